@@ -1,0 +1,45 @@
+"""The record of one end-to-end case."""
+
+
+class Case:
+    """One run of the binary.
+
+    files:    input files laid out before the run, name -> bytes; a name that
+              ends in "/" is an empty directory.
+    args:     the command-line arguments after the program name.
+    stdout, stderr: the expected bytes (LF line ends); None skips the check.
+    status:   the expected exit status.
+    created:  files that the run must leave behind, name -> bytes; every other
+              file must be as it was before the run.
+    env:      environment variables on top of LC_ALL=C.
+    stdout_closed: run with standard output closed.
+    check:    a function (root, stdout, stderr) giving an error text or None,
+              for what a byte comparison cannot say.
+    skip_on:  platforms ("posix", "windows") where the case cannot be made.
+    """
+
+    def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
+                 created=None, env=None, stdout_closed=False, check=None,
+                 skip_on=()):
+        self.name = name
+        self.args = list(args)
+        self.files = files or {}
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+        self.created = created or {}
+        self.env = env or {}
+        self.stdout_closed = stdout_closed
+        self.check = check
+        self.skip_on = tuple(skip_on)
+
+
+class Symlink:
+    """A symbolic link to lay out as an input file, or expected as a file."""
+
+    def __init__(self, target):
+        self.target = target
+
+
+# Expected content of a created file whose bytes the case does not compare.
+ANY = object()

@@ -1,0 +1,28 @@
+"""Inputs and texts shared by the end-to-end suites."""
+
+USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
+         b"  -?           This help.\n"
+         b"  -csv         Output .csv\n"
+         b"  -pukicsv     Output .csv for p(y)ukiwiki\n"
+         b"  -pukitbl     Output table for p(y)ukiwiki\n"
+         b"  -notestname  no test-filename column\n"
+         b"  -nobrief     no brief column\n"
+         b"  -l<str>      Replace 'same as the left' to 'str'\n"
+         b"  -s<PageName> Make source page (pukiwiki)\n"
+         b"  -r<FILE>     Names and options is input from 'FILE'.\n"
+         b"  -o<FILE>     Output 'FILE'.\n"
+         b"\n")
+
+# The small table used throughout: a heading, a section, a source with a
+# link and a plain word whose repeated long text is replaced.
+ITEMS = (b"[test],description\n"
+         b"[basic],basic tests\n"
+         b"hello.c,prints a greeting\n"
+         b"summary,overall\n")
+RUN_A = (b"[test],compiler A\n"
+         b"hello.c,ok\n"
+         b"summary,all 12 tests passed\n")
+RUN_B = (b"[test],compiler B\n"
+         b"hello.c,warning\n"
+         b"summary,all 12 tests passed\n")
+WORKED = {"items.txt": ITEMS, "a.txt": RUN_A, "b.txt": RUN_B}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Runs the real gridweave binary on fixture files and compares bytes.
+
+Each suite module (test_*.py) holds a list CASES of Case records.  A case
+lays its input files into a fresh temporary directory, runs the binary there
+and compares standard output, standard error, the exit status and every file
+that the run left behind, byte for byte.  Expected texts are written with LF
+line ends; with --crlf (the Windows build) every line the program writes is
+expected to end with CR LF instead.
+"""
+
+import argparse
+import importlib
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+
+from case import ANY, Symlink
+
+
+def to_platform(data, crlf):
+    if not crlf or data is None:
+        return data
+    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def lay_files(root, files):
+    for name, content in files.items():
+        path = os.path.join(root, name)
+        if name.endswith("/"):
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(content, Symlink):
+            os.symlink(content.target, path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content)
+
+
+def snapshot(root):
+    found = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in filenames:
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            if os.path.islink(path):
+                found[rel] = Symlink(os.readlink(path))
+            else:
+                with open(path, "rb") as f:
+                    found[rel] = f.read()
+    return found
+
+
+def show(data, limit=2000):
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit] + "...(%d bytes)" % len(data)
+
+
+def run_case(case, binary, emulator, crlf):
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="gridweave-e2e-") as root:
+        lay_files(root, case.files)
+        before = snapshot(root)
+        env = dict(os.environ)
+        env.update({"LC_ALL": "C", "LANG": "C"})
+        env.update(case.env)
+        command = emulator + [binary] + case.args
+        stdout_target = subprocess.PIPE
+        preexec = None
+        if case.stdout_closed:
+            stdout_target = None
+
+            def preexec():
+                os.close(1)
+        proc = subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
+                              stdout=stdout_target, stderr=subprocess.PIPE,
+                              preexec_fn=preexec, timeout=600)
+        out = proc.stdout if proc.stdout is not None else b""
+        if proc.returncode != case.status:
+            problems.append("exit status %d, expected %d" % (proc.returncode, case.status))
+        if case.stdout is not None and out != to_platform(case.stdout, crlf):
+            problems.append("stdout:\n  got      %s\n  expected %s"
+                            % (show(out), show(to_platform(case.stdout, crlf))))
+        if case.stderr is not None and proc.stderr != to_platform(case.stderr, crlf):
+            problems.append("stderr:\n  got      %s\n  expected %s"
+                            % (show(proc.stderr), show(to_platform(case.stderr, crlf))))
+        after = snapshot(root)
+        expected = dict(before)
+        for name, content in case.created.items():
+            expected[name] = to_platform(content, crlf) if isinstance(content, bytes) else content
+        for name in sorted(set(after) | set(expected)):
+            got, want = after.get(name), expected.get(name)
+            if isinstance(got, Symlink) and isinstance(want, Symlink):
+                continue
+            if want is ANY and got is not None:
+                continue
+            if got != want:
+                if got is None:
+                    problems.append("file %s was not written" % name)
+                elif want is None:
+                    problems.append("file %s was not expected:\n  got %s" % (name, show(got)))
+                else:
+                    problems.append("file %s:\n  got      %s\n  expected %s"
+                                    % (name, show(got), show(want)))
+        if case.check:
+            try:
+                message = case.check(root, out, proc.stderr)
+                if message:
+                    problems.append(message)
+            except Exception:
+                problems.append(traceback.format_exc())
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--emulator", default="",
+                        help="command that runs the binary, such as wine")
+    parser.add_argument("--crlf", action="store_true",
+                        help="expect CR LF line ends (the Windows build)")
+    parser.add_argument("--only", default="", help="run only cases whose name holds this")
+    parser.add_argument("suites", nargs="+")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    emulator = shlex.split(args.emulator)
+    platform = "windows" if args.crlf else "posix"
+    passed = failed = skipped = 0
+    for suite in args.suites:
+        module = importlib.import_module(os.path.splitext(os.path.basename(suite))[0])
+        for case in module.CASES:
+            if args.only and args.only not in case.name:
+                continue
+            if platform in case.skip_on:
+                skipped += 1
+                continue
+            problems = run_case(case, binary, emulator, args.crlf)
+            if problems:
+                failed += 1
+                print("FAIL %s (gridweave %s)" % (case.name, " ".join(map(repr, case.args))))
+                for p in problems:
+                    print("  " + p.replace("\n", "\n  "))
+            else:
+                passed += 1
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed or passed == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

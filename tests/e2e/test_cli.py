@@ -1,0 +1,77 @@
+"""The command line: usage, option syntax, messages and exit status."""
+
+from case import Case
+from fixtures import USAGE, WORKED
+
+INPUTS = ["items.txt", "a.txt", "b.txt"]
+CSV = (b"[test],description,compiler A,compiler B,\n"
+       b"[basic],basic tests,compiler A,compiler B,\n"
+       b"hello.c,prints a greeting,ok,warning,\n"
+       b"summary,overall,all 12 tests passed,all 12 tests passed,\n")
+
+CASES = [
+    Case("no arguments", [], stderr=USAGE, status=1),
+    Case("-? with text behind it", ["-?whatever"] + INPUTS, WORKED, stderr=USAGE, status=1),
+    Case("-? stops before an unknown option", ["-?", "-x"] + INPUTS, WORKED,
+         stderr=USAGE, status=1),
+    Case("an unknown option stops before -?", ["-x", "-?"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-x'\n", status=1),
+    Case("an unknown option is quoted whole", ["-x7"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-x7'\n", status=1),
+    Case("- alone", ["-"] + INPUTS, WORKED, stderr=b"Unkown option '-'\n", status=1),
+    Case("options are case-sensitive", ["-CSV"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-CSV'\n", status=1),
+    Case("options are whole words", ["-csvx"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-csvx'\n", status=1),
+    Case("options but no name", ["-pukitbl", "-oout.txt"], stderr=USAGE, status=1),
+    Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,
+         stderr=b"-o requires a output file name.\n", status=1),
+    Case("-l without a value", ["-l"] + INPUTS, WORKED,
+         stderr=b"-l requires a string.\n", status=1),
+    Case("-s without a value", ["-s", "Page"] + INPUTS, WORKED,
+         stderr=b"-s requires a quillbench-source-page-name.\n", status=1),
+    Case("a value keeps its blanks", ["-o out file "] + INPUTS, WORKED,
+         created={" out file ": CSV}),
+    Case("an empty name is the item-brief file", [""] + INPUTS[1:], WORKED,
+         stderr=b"'' cannot be opened.\n", status=1),
+    Case("an item-brief file alone", ["-nobrief", "items.txt"], WORKED,
+         stdout=b"[test],\n[basic],\nhello.c,\nsummary,\n"),
+    Case("a result file named twice gives two columns", ["items.txt", "a.txt", "a.txt"],
+         WORKED, stdout=b"[test],description,compiler A,compiler A,\n"
+                        b"[basic],basic tests,compiler A,compiler A,\n"
+                        b"hello.c,prints a greeting,ok,ok,\n"
+                        b"summary,overall,all 12 tests passed,all 12 tests passed,\n"),
+    Case("names and options mix", ["items.txt", "-nobrief", "a.txt"], WORKED,
+         stdout=b"[test],compiler A,\n[basic],compiler A,\nhello.c,ok,\n"
+                b"summary,all 12 tests passed,\n"),
+
+    # Files that cannot be opened end the run before any output is opened.
+    Case("a missing item-brief file", ["-oout.txt", "nothere.txt", "a.txt"], WORKED,
+         stderr=b"'nothere.txt' cannot be opened.\n", status=1),
+    Case("a missing result file stops before later ones",
+         ["-oout.txt", "items.txt", "a.txt", "nothere.txt", "missing2.txt"], WORKED,
+         stderr=b"'nothere.txt' cannot be opened.\n", status=1),
+    Case("a failed run leaves an existing output alone",
+         ["-oout.txt", "items.txt", "nothere.txt"], dict(WORKED, **{"out.txt": b"keep\n"}),
+         stderr=b"'nothere.txt' cannot be opened.\n", status=1),
+    Case("a directory as the item-brief file", ["dir", "a.txt"],
+         dict(WORKED, **{"dir/": None}), stderr=b"'dir' cannot be opened.\n", status=1),
+    Case("a directory as a result file", ["items.txt", "dir"],
+         dict(WORKED, **{"dir/": None}), stderr=b"'dir' cannot be opened.\n", status=1),
+    Case("the output file cannot be opened", ["-onodir/out.txt"] + INPUTS, WORKED,
+         stderr=b"'nodir/out.txt' cannot be opened..\n", status=1),
+    Case("a directory as the output file", ["-odir"] + INPUTS,
+         dict(WORKED, **{"dir/": None}), stderr=b"'dir' cannot be opened..\n", status=1),
+    Case("-o replaces an existing file", ["-oout.txt"] + INPUTS,
+         dict(WORKED, **{"out.txt": b"old contents that are longer than the table" * 20}),
+         created={"out.txt": CSV}),
+
+    # A failed write is an error.
+    Case("the table to a full disk", ["-o/dev/full"] + INPUTS, WORKED,
+         stderr=b"/dev/full: output error.\n", status=1, skip_on=["windows"]),
+    Case("the table to a closed standard output", INPUTS, WORKED, stdout=b"",
+         stdout_closed=True, stderr=b"<stdout>: output error.\n", status=1,
+         skip_on=["windows"]),
+    Case("html to a full disk writes nothing and succeeds", ["-html", "-o/dev/full"] + INPUTS,
+         WORKED, skip_on=["windows"]),
+]

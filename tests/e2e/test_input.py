@@ -1,0 +1,69 @@
+"""The item-brief and result files: line syntax, bytes and messages."""
+
+from case import Case
+
+CASES = [
+    # Fields: commas cut, blanks are trimmed, a trailing comma adds no field,
+    # a comma and a blank add an empty one.
+    Case("fields and trimming", ["i.txt", "r.txt"],
+         {"i.txt": b"[t] ,\t d \n  a.c\t, brief with  inner  blanks ,remark,4th,5th\n"
+                   b"b.c,two fields\n",
+          "r.txt": b" [t] , R \na.c,text, after the comma\nb.c, first\nb.c,\n"},
+         stdout=b"[t],d,R,\na.c,brief with  inner  blanks,text,\nb.c,two fields,first,\n"),
+    Case("a comma and a blank empties a cell", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nb.c,x\n", "r.txt": b"b.c,first\nb.c, \n"},
+         stdout=b"[t],d,,\nb.c,x,,\n"),
+    Case("the last line for an item wins", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nb.c,x\n", "r.txt": b"b.c,first\nb.c,second\n"},
+         stdout=b"[t],d,,\nb.c,x,second,\n"),
+    Case("skipped lines give no message and still count", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n\n   \nno comma\n,empty name\n#c,hash\n \t,x\n#c,again\n",
+          "r.txt": b"\n\nmissing,1\nno comma\n"},
+         stdout=b"[t],d,,\n#c,hash,,\n#c,again,,\n",
+         stderr=b"i.txt (8): error: already regist '#c'\n"
+                b"r.txt (3): error: not found 'missing'\n"),
+    Case("repeated sections warn, repeated items are errors", ["i.txt"],
+         {"i.txt": b"[t],d\n[s],1\n[s],2\nx.c,1\nx.c,2\n"},
+         stdout=b"[t],d,\n[s],1,\n[s],2,\nx.c,1,\nx.c,2,\n",
+         stderr=b"i.txt (3): warning: already regist '[s]'\n"
+                b"i.txt (5): error: already regist 'x.c'\n"),
+    Case("names are matched case-sensitively", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nfoo.c,x\n", "r.txt": b"FOO.c,1\n"},
+         stdout=b"[t],d,,\nfoo.c,x,,\n", stderr=b"r.txt (1): error: not found 'FOO.c'\n"),
+    Case("an empty item list reports every result line", ["i.txt", "r.txt"],
+         {"i.txt": b"", "r.txt": b"a,1\nb,2\n"},
+         stderr=b"r.txt (1): error: not found 'a'\nr.txt (2): error: not found 'b'\n"),
+    Case("an empty result file is an empty column", ["i.txt", "r.txt", "s.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"", "s.txt": b"x.c,1"},
+         stdout=b"[t],d,,,\nx.c,b,,1,\n"),
+    Case("messages name the file as it was given", ["./i.txt", "sub/../r.txt"],
+         {"i.txt": b"[t],d\nx,1\nx,2\n", "r.txt": b"y,1\n", "sub/": None},
+         stdout=b"[t],d,,\nx,1,,\nx,2,,\n",
+         stderr=b"./i.txt (3): error: already regist 'x'\n"
+                b"sub/../r.txt (1): error: not found 'y'\n"),
+
+    # Line ends and bytes: LF ends a line, CR before it is dropped, a last
+    # line without LF is read; Ctrl-Z, NUL and high bytes are ordinary.
+    Case("CR LF reads like LF", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\r\nx.c,b\r\n", "r.txt": b"[t],R\r\nx.c,1\r\n"},
+         stdout=b"[t],d,R,\nx.c,b,1,\n"),
+    Case("a last line without a line feed", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b", "r.txt": b"x.c,1"}, stdout=b"[t],d,,\nx.c,b,1,\n"),
+    Case("a lone CR inside a line stays", ["-notestname", "-nobrief", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,a\rb\n"}, stdout=b",\na\rb,\n"),
+    Case("Ctrl-Z ends nothing", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\x1a\ny.c,c\n", "r.txt": b"x.c,\x1a1\ny.c,2\n"},
+         stdout=b"[t],d,,\nx.c,b\x1a,\x1a1,\ny.c,c,2,\n"),
+    Case("zero and high bytes are kept", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx\x00y.c,\xff\xfe\x80\n", "r.txt": b"x\x00y.c,\xc3\x28\x00\n"},
+         stdout=b"[t],d,,\nx\x00y.c,\xff\xfe\x80,\xc3\x28\x00,\n"),
+    Case("a byte-order mark belongs to the first name", ["i.txt", "r.txt"],
+         {"i.txt": b"\xef\xbb\xbf[t],d\n", "r.txt": b"[t],R\n"},
+         stdout=b"\xef\xbb\xbf[t],d,,\n", stderr=b"r.txt (1): error: not found '[t]'\n"),
+    Case("a line that is 10 MB long", ["-notestname", "-nobrief", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c," + b"y" * 10_000_000 + b"\n"},
+         stdout=b",\n" + b"y" * 10_000_000 + b",\n"),
+    Case("a read error is not the end of the file", ["i.txt", "/proc/self/mem"],
+         {"i.txt": b"[t],d\n"}, stderr=b"'/proc/self/mem' cannot be read.\n", status=1,
+         skip_on=["windows"]),
+]

@@ -1,0 +1,80 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> readAll(LineReader& in) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (in.next(&line))
+    lines.emplace_back(line);
+  return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  LineReader in;
+  in.openBytes(bytes);
+  return readAll(in);
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LineReaderTest, LineEnds) {
+  struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"\n\r\n\n", {"", "", ""}},
+      {"a\r", {"a\r"}},
+      {"a\r\r\n", {"a\r"}},
+      {"a\rb\n", {"a\rb"}},
+      {std::string("x\0y\x1az\n\x1a", 7), {std::string("x\0y\x1az", 5), "\x1a"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.lines, linesOf(c.bytes)) << testing::PrintToString(c.bytes);
+}
+
+TEST(LineReaderTest, FileLinesLongerThanABlock) {
+  std::string path = testing::TempDir() + "line_reader_test.txt";
+  std::string longLine(300000, 'x');
+  longLine[150000] = '\r';
+  Lines expected;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    expected.push_back(std::to_string(i));
+    bytes += expected.back() + (i % 2 ? "\n" : "\r\n");
+  }
+  expected.push_back(longLine);
+  expected.push_back("end");
+  bytes += longLine + "\r\nend";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+
+  LineReader in;
+  ASSERT_TRUE(in.open(path));
+  EXPECT_EQ(expected, readAll(in));
+  EXPECT_FALSE(in.failed());
+  std::remove(path.c_str());
+}
+
+TEST(LineReaderTest, MissingFilesAndDirectoriesDoNotOpen) {
+  LineReader in;
+  EXPECT_FALSE(in.open(testing::TempDir() + "no such file"));
+  EXPECT_FALSE(in.open(testing::TempDir()));
+  EXPECT_FALSE(in.open(std::string("a\0b", 3)));
+  std::string_view line;
+  EXPECT_FALSE(in.next(&line));
+}

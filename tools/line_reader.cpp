@@ -1,0 +1,87 @@
+#include "line_reader.h"
+
+#include <cstring>
+
+#include "file_util.h"
+
+namespace {
+const size_t kBlockSize = 1 << 16;
+}
+
+LineReader::LineReader()
+    : file_(nullptr), begin_(0), end_(0), scan_(0), atEnd_(true),
+      failed_(false) {}
+
+LineReader::~LineReader() { close(); }
+
+void LineReader::close() {
+  if (file_)
+    std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool LineReader::open(const std::string& name) {
+  close();
+  begin_ = end_ = scan_ = 0;
+  failed_ = false;
+  file_ = openInputFile(name);
+  atEnd_ = file_ == nullptr;
+  return file_ != nullptr;
+}
+
+void LineReader::openBytes(std::string_view bytes) {
+  close();
+  buffer_.assign(bytes.data(), bytes.size());
+  begin_ = scan_ = 0;
+  end_ = bytes.size();
+  atEnd_ = true;
+  failed_ = false;
+}
+
+bool LineReader::fill() {
+  if (atEnd_)
+    return false;
+  if (begin_ > 0) {
+    std::memmove(&buffer_[0], buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    scan_ -= begin_;
+    begin_ = 0;
+  }
+  if (buffer_.size() - end_ < kBlockSize)
+    buffer_.resize(buffer_.size() < kBlockSize ? 2 * kBlockSize
+                                               : 2 * buffer_.size());
+  size_t n = std::fread(&buffer_[end_], 1, buffer_.size() - end_, file_);
+  end_ += n;
+  if (n == 0) {
+    atEnd_ = true;
+    failed_ = std::ferror(file_) != 0;
+    close();
+  }
+  return n > 0;
+}
+
+bool LineReader::next(std::string_view* line) {
+  for (;;) {
+    const char* base = buffer_.data();
+    const void* lf = scan_ < end_
+                         ? std::memchr(base + scan_, '\n', end_ - scan_)
+                         : nullptr;
+    if (lf) {
+      size_t stop = static_cast<const char*>(lf) - base;
+      size_t len = stop - begin_;
+      if (len > 0 && base[stop - 1] == '\r')
+        --len;
+      *line = std::string_view(base + begin_, len);
+      begin_ = scan_ = stop + 1;
+      return true;
+    }
+    scan_ = end_;
+    if (!fill()) {
+      if (failed_ || begin_ == end_)
+        return false;
+      *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = scan_ = end_;
+      return true;
+    }
+  }
+}

@@ -1,0 +1,51 @@
+// Byte-exact line input, the same on every platform.
+#ifndef GRIDWEAVE_LINE_READER_H_
+#define GRIDWEAVE_LINE_READER_H_
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+/// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
+/// line and a carriage return directly before it is dropped; a last line
+/// without a line feed is still a line.  Every other byte, zero and Ctrl-Z
+/// included, belongs to the line.  The file is read in large blocks and
+/// lines are handed out as views into the block.
+class LineReader {
+ public:
+  LineReader();
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Opens the file \a name; false when it cannot be opened or is a
+  /// directory.
+  bool open(const std::string& name);
+
+  /// Reads from a copy of \a bytes instead of a file.
+  void openBytes(std::string_view bytes);
+
+  /// Gives the next line in \a line, valid until the next call; false at the
+  /// end of the input or after a read error.
+  bool next(std::string_view* line);
+
+  /// True when reading stopped at a read error rather than at the end.
+  bool failed() const { return failed_; }
+
+ private:
+  /// Reads more bytes behind those still unread; false when none came.
+  bool fill();
+  void close();
+
+  std::FILE* file_;
+  /// Bytes read and not yet handed out lie in [begin_, end_) of buffer_.
+  std::string buffer_;
+  size_t begin_;
+  size_t end_;
+  /// Where the search for the next line feed goes on.
+  size_t scan_;
+  bool atEnd_;
+  bool failed_;
+};
+
+#endif  // GRIDWEAVE_LINE_READER_H_

@@ -1,0 +1,55 @@
+// Writing the wiki source page that lists every test source.
+#ifndef GRIDWEAVE_SOURCE_PAGE_WRITER_H_
+#define GRIDWEAVE_SOURCE_PAGE_WRITER_H_
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "utf8_converter.h"
+
+class ResultStore;
+
+/// Writes the page file (the page name followed by ".txt") with a numbered
+/// section per C or C++ test source: heading and anchor, brief, the header
+/// and source listings, remark.
+class SourcePageWriter {
+ public:
+  explicit SourcePageWriter(const ResultStore& store);
+  SourcePageWriter(const SourcePageWriter&) = delete;
+  SourcePageWriter& operator=(const SourcePageWriter&) = delete;
+
+  /// The page name, written in the title line.
+  void setPageName(const std::string& name) { pageName_ = name; }
+  /// The page file; empty means that no page was requested.
+  void setOutputName(const std::string& name) { outputName_ = name; }
+
+  /// Writes the page if one was requested; false after a failure has been
+  /// reported.
+  bool write();
+
+  /// The length of the source suffix of \a item: 1 for x.c, 3 for x.cpp,
+  /// 0 for a name that has no section.
+  static size_t suffixLength(const std::string& item);
+
+ private:
+  /// Opens the page file and writes the page; false after a failure has been
+  /// reported.
+  bool writePage();
+  /// Lists the file \a name on \a out, under a name line when \a showName;
+  /// false when the file cannot be opened.
+  bool listFile(const std::string& name, std::ostream& out, bool showName);
+  /// Writes \a text and a line end to \a out and flushes.
+  void writeLine(std::ostream& out, std::string_view text);
+
+  const ResultStore& store_;
+  std::string outputName_;
+  std::string pageName_;
+  /// Converts the lines of utf files.
+  Utf8Converter converter_;
+  /// The line being written, and the converted text of a utf line.
+  std::string line_;
+  std::string converted_;
+};
+
+#endif  // GRIDWEAVE_SOURCE_PAGE_WRITER_H_

@@ -1,0 +1,68 @@
+// Writing the merged comparison table.
+#ifndef GRIDWEAVE_TABLE_WRITER_H_
+#define GRIDWEAVE_TABLE_WRITER_H_
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class ResultStore;
+
+/// The table's form.
+enum OutputMode : int32_t { Csv = 0, PukiCsv = 1, PukiTable = 2, Html = 3 };
+
+/// How a row is written; a kind above Plain takes its data cells from item 1,
+/// a kind above Section is a header row of the wiki table.
+enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+
+/// Writes one row per item and one data cell per result file to standard
+/// output or to the -o file.
+class TableWriter {
+ public:
+  explicit TableWriter(ResultStore* store);
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  void setMode(OutputMode mode) { mode_ = mode; }
+  void setTestNameColumn(bool on) { testNameColumn_ = on; }
+  void setBriefColumn(bool on) { briefColumn_ = on; }
+  /// An empty name means standard output.
+  void setOutputName(const std::string& name) { outputName_ = name; }
+  /// The source page that the item cells of the wiki table link to.
+  void setPageName(const std::string& name) { pageName_ = name; }
+  /// The text that replaces a repeated long cell of a row without a link.
+  void setSameAsLeft(const std::string& text) { sameAsLeft_ = text; }
+
+  /// Opens the destination and writes the table; false after a failure has
+  /// been reported.
+  bool write();
+
+  /// The kind of the row of item \a i.
+  RowKind rowKind(size_t i) const;
+
+ private:
+  /// Writes every row; false when a write failed.
+  bool writeTable();
+  /// The body of the html form, which writes nothing.
+  bool writeHtml();
+  /// Adds one cell to the row being built.
+  void cell(std::string_view text);
+  /// Ends the row being built, writes it and flushes; false when that failed.
+  bool endRow(RowKind kind);
+
+  ResultStore* store_;
+  std::string outputName_;
+  std::string pageName_;
+  OutputMode mode_;
+  bool testNameColumn_;
+  bool briefColumn_;
+  std::ofstream file_;
+  std::ostream* out_;
+  std::string sameAsLeft_;
+  /// The row being built, written whole by endRow.
+  std::string row_;
+};
+
+#endif  // GRIDWEAVE_TABLE_WRITER_H_

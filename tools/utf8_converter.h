@@ -1,0 +1,34 @@
+// Converting UTF-8 text to the process's narrow code page.
+#ifndef GRIDWEAVE_UTF8_CONVERTER_H_
+#define GRIDWEAVE_UTF8_CONVERTER_H_
+
+#include <string>
+#include <string_view>
+
+/// Converts lines from UTF-8 to the narrow code page: the ANSI code page on
+/// Windows, the charset of the user's locale elsewhere.  Malformed input and
+/// characters that the code page lacks become replacement characters and
+/// the conversion goes on after them; every byte of the input is converted,
+/// zero bytes included.
+class Utf8Converter {
+ public:
+  Utf8Converter();
+  ~Utf8Converter();
+  Utf8Converter(const Utf8Converter&) = delete;
+  Utf8Converter& operator=(const Utf8Converter&) = delete;
+
+  /// Replaces \a out with \a in converted.
+  void convert(std::string_view in, std::string& out);
+
+ private:
+  /// The platform's conversion state, opened on first use.
+  void* handle_;
+  /// What stands for a character that cannot be converted.
+  std::string replacement_;
+};
+
+/// The length of the well-formed UTF-8 sequence at the start of [p, p + n),
+/// or 0 when it does not begin with one.
+size_t utf8SequenceLength(const unsigned char* p, size_t n);
+
+#endif  // GRIDWEAVE_UTF8_CONVERTER_H_
