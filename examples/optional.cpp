@@ -1,0 +1,6 @@
+#include <optional>
+
+int main() {
+    int v = 1;
+    std::optional<int&> ref(v);  // ill-formed: optional of a reference
+}

@@ -1,0 +1,181 @@
+"""The source page of -s: sections, anchors, listings and utf conversion."""
+
+import re
+
+from case import ANY, Case, Symlink
+
+# The four items and the sources of the page's worked example.
+EXAMPLE_ITEMS = (b"[Integer tests],integer arithmetic\n"
+                 b"i001.c,addition\n"
+                 b"i002.txt,notes\n"
+                 b"i003.cpp,#define in a block,see also i001.c\n")
+EXAMPLE = {"items.txt": EXAMPLE_ITEMS,
+           "i001.h": b"int add(int a, int b);\n",
+           "i001.c": b"// addition\n\nint add(int a, int b) { return a + b; }\n",
+           "i003.cpp": b"#define K 3\nint k() { return K; }\n"}
+EXAMPLE_PAGE = (b"** CSource\n"
+                b"\n"
+                b"*** &aname(a1);  i001.c\n"
+                b"\n"
+                b"addition\n"
+                b"\n"
+                b"[i001.h]\n"
+                b" int add(int a, int b);\n"
+                b"\n"
+                b"[i001.c]\n"
+                b" // addition\n"
+                b" \n"
+                b" int add(int a, int b) { return a + b; }\n"
+                b"\n"
+                b"*** &aname(a3);  i003.cpp\n"
+                b"\n"
+                b"&color(#000){ #define in a block };\n"
+                b"\n"
+                b" #define K 3\n"
+                b" int k() { return K; }\n"
+                b"\n"
+                b"see also i001.c\n"
+                b"\n")
+EXAMPLE_TABLE = (b"[Integer tests],integer arithmetic,\n"
+                 b"i001.c,addition,\n"
+                 b"i002.txt,notes,\n"
+                 b"i003.cpp,#define in a block,\n")
+
+
+def section(number, name, brief=b"", body=b""):
+    return b"*** &aname(a%d);  %s\n\n%s\n\n%s" % (number, name, brief, body)
+
+
+def one_source(items, files, body, stderr=b"", args=(), env=None, name="P"):
+    """A run of -sP on the given items and files whose page has body after
+    the title; standard output is not compared."""
+    return dict(args=["-s" + name] + list(args) + ["items.txt"],
+                files=dict(files, **{"items.txt": items}), stdout=None, stderr=stderr,
+                created={name + ".txt": b"** " + name.encode() + b"\n\n" + body},
+                env=env)
+
+
+def links_match_anchors(root, stdout, stderr):
+    """Every link of the table names the anchor that the page gives to the
+    item of the same row."""
+    page = open(root + "/P.txt", "rb").read()
+    anchors = dict((name, number) for number, name in
+                   re.findall(rb"^\*\*\* &aname\(a(\d+)\);  (.*)$", page, re.M))
+    links = re.findall(rb"^\|\[\[([^>]*)>P#a(\d+)\]\]", stdout, re.M)
+    if not links:
+        return "the table has no links"
+    for name, number in links:
+        if name.endswith((b".c", b".cpp")) and anchors.get(name) != number:
+            return "link of %r names a%s, the page gives a%s" % (name, number,
+                                                                 anchors.get(name))
+    return None
+
+
+LINKED_ITEMS = b"%s,t\nx.c,b\nword,b\n[sec],s\ny.cpp,b\nz.txt,b\nw.c,b\n"
+LINKED_FILES = {"x.c": b"x\n", "y.cpp": b"y\n", "w.c": b"w\n"}
+
+CASES = [
+    Case("the worked example", ["-sCSource", "items.txt"], EXAMPLE,
+         stdout=EXAMPLE_TABLE, created={"CSource.txt": EXAMPLE_PAGE}),
+    Case("without -s no page is written", ["items.txt"], EXAMPLE, stdout=EXAMPLE_TABLE),
+    Case("the page replaces an existing file", ["-sCSource", "items.txt"],
+         dict(EXAMPLE, **{"CSource.txt": b"old\n" * 100}),
+         stdout=EXAMPLE_TABLE, created={"CSource.txt": EXAMPLE_PAGE}),
+    Case("the later -s wins", ["-sFirst", "-sCSource", "items.txt"], EXAMPLE,
+         stdout=EXAMPLE_TABLE, created={"CSource.txt": EXAMPLE_PAGE}),
+    Case("a page name with a directory part", ["-pukitbl", "-ssub/Page", "items.txt"],
+         {"items.txt": b"[t],d\na.c,b\n", "a.c": b"int a;\n", "sub/": None},
+         stdout=b"|~d|h\n|[[a.c>sub/Page#a1]] &br(); b|\n",
+         created={"sub/Page.txt": b"** sub/Page\n\n" + section(1, b"a.c", b"b", b" int a;\n\n")}),
+    Case("the page is written in -html mode too", ["-html", "-sP", "items.txt"],
+         {"items.txt": b"[t],d\n"}, stdout=b"", created={"P.txt": b"** P\n\n"}),
+
+    # Numbering: every item from item 1 on that is not a section counts,
+    # with or without a section of its own.
+    Case("item names that have a section", **one_source(
+        b"test,first\n.c,x\n.cpp,x\nx.c,x\nx.cpp,x\na.C,x\na.cc,x\na.h,x\n[s],x\n[x.c,x\nlast.c,x\n",
+        {"x.c": b"c\n", "x.cpp": b"cpp\n", "last.c": b"last\n"},
+        section(4, b"x.c", b"x", b" c\n\n") + section(5, b"x.cpp", b"x", b" cpp\n\n")
+        + section(9, b"last.c", b"x", b" last\n\n"))),
+    Case("no source items", **one_source(b"[t],d\nplain,x\nnotes.txt,y\n", {}, b"")),
+    Case("a repeated item gets two sections", **one_source(
+        b"[t],d\na.c,one\na.c,two\n", {"a.c": b"int a;\n"},
+        section(1, b"a.c", b"one", b" int a;\n\n") + section(2, b"a.c", b"two", b" int a;\n\n"),
+        stderr=b"items.txt (3): error: already regist 'a.c'\n")),
+
+    # Header and source listings.
+    Case("an empty header shows its name alone", **one_source(
+        b"[t],d\na.c,b\n", {"a.h": b"", "a.c": b"x\n"},
+        section(1, b"a.c", b"b", b"[a.h]\n\n[a.c]\n x\n\n"))),
+    Case("a header without its source", **one_source(
+        b"[t],d\na.cpp,b,the remark\n", {"a.hpp": b"h\n"},
+        section(1, b"a.cpp", b"b", b"[a.hpp]\n h\n\nthe remark\n\n"),
+        stderr=b"'a.cpp' cannot be opened...\n")),
+    Case("a missing source leaves the status at 0 and the page goes on", **one_source(
+        b"[t],d\nmissing.c,b\nthere.c,c\n", {"there.c": b"t\n"},
+        section(1, b"missing.c", b"b") + section(2, b"there.c", b"c", b" t\n\n"),
+        stderr=b"'missing.c' cannot be opened...\n")),
+    Case("a directory as the source, a directory as the header", **one_source(
+        b"[t],d\nd.c,b\ne.c,c\n", {"d.c/": None, "e.h/": None, "e.c": b"e\n"},
+        section(1, b"d.c", b"b") + section(2, b"e.c", b"c", b" e\n\n"),
+        stderr=b"'d.c' cannot be opened...\n")),
+    Case("lines of a listing", **one_source(
+        b"[t],d\na.c,b\n",
+        {"a.c": b"\r\nfirst\r\n\tsecond  \r\n\x00nul\x1a\xff\r\nlast, without a line end"},
+        section(1, b"a.c", b"b",
+                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n"))),
+    Case("directory parts of a source stay in the header name", **one_source(
+        b"[t],d\nsrc.c/x.c,b\n", {"src.c/x.h": b"h\n", "src.c/x.c": b"c\n"},
+        section(1, b"src.c/x.c", b"b", b"[src.c/x.h]\n h\n\n[src.c/x.c]\n c\n\n"))),
+
+    # Briefs and remarks.
+    Case("a brief beginning with # is coloured, a remark is not", **one_source(
+        b"[t],d\na.c,#1 brief,#remark\nb.c,,\n", {},
+        section(1, b"a.c", b"&color(#000){ #1 brief };") + b"#remark\n\n"
+        + b"*** &aname(a2);  b.c\n\n\n\n",
+        stderr=b"'a.c' cannot be opened...\n'b.c' cannot be opened...\n")),
+
+    # Failures of the page itself.
+    Case("the page file cannot be opened", ["-snodir/P", "items.txt"], EXAMPLE,
+         stdout=EXAMPLE_TABLE, stderr=b"'nodir/P.txt' cannot be opened...\n", status=1),
+    Case("no page after a failed table", ["-snodir/P", "-onodir/t", "items.txt"], EXAMPLE,
+         stderr=b"'nodir/t' cannot be opened..\n", status=1),
+    Case("the page on a full disk", ["-sP", "-otable.txt", "items.txt"],
+         dict(EXAMPLE, **{"P.txt": Symlink("/dev/full")}),
+         created={"table.txt": EXAMPLE_TABLE}, stderr=b"P.txt: output error.\n", status=1,
+         skip_on=["windows"]),
+
+    # utf files are converted from UTF-8 to the locale's charset; other
+    # files are copied byte for byte.
+    Case("utf listing in a UTF-8 locale", **one_source(
+        b"[t],d\nsrc/utf8/x.c,b\n",
+        {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"},
+        section(1, b"src/utf8/x.c", b"b",
+                b" \xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
+                b" \x00z\n\n"),
+        env={"LC_ALL": "C.UTF-8"})),
+    Case("utf listing in the C locale", **one_source(
+        b"[t],d\nutf.c,b\n",
+        {"utf.c": b"caf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii\n", "utf.h": b"\xc3\xa9\n"},
+        section(1, b"utf.c", b"b", b"[utf.h]\n ?\n\n[utf.c]\n caf? ?!\n ?? ascii\n\n"),
+        env={"LC_ALL": "C"}), skip_on=["windows"]),
+    Case("only names holding utf are converted", **one_source(
+        b"[t],d\nx_UTF8.c,b\n", {"x_UTF8.c": b"caf\xc3\xa9 \xff\n"},
+        section(1, b"x_UTF8.c", b"b", b" caf\xc3\xa9 \xff\n\n"), env={"LC_ALL": "C"})),
+    Case("a long utf line is converted whole", **one_source(
+        b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
+        section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),
+        env={"LC_ALL": "C.UTF-8"})),
+
+    # The table's links and the page's anchors agree.
+    Case("links match anchors when item 1 is a section",
+         ["-pukitbl", "-sP", "items.txt"],
+         dict(LINKED_FILES, **{"items.txt": LINKED_ITEMS % b"[test]"}),
+         stdout=None, created={"P.txt": ANY}, check=links_match_anchors,
+         stderr=None),
+    Case("links match anchors when item 1 is not a section",
+         ["-pukitbl", "-sP", "items.txt"],
+         dict(LINKED_FILES, **{"items.txt": LINKED_ITEMS % b"test"}),
+         stdout=None, created={"P.txt": ANY}, check=links_match_anchors,
+         stderr=None),
+]
