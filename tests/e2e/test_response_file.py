@@ -1,0 +1,68 @@
+"""Response files of -r: tokens, order, located errors."""
+
+from case import Case
+from fixtures import USAGE
+
+ITEMS = b"[t],d\nx.c,b\n"
+
+
+def runs(*names):
+    """Result files, each naming its column after itself."""
+    return dict((n, b"[t],%s\nx.c,%s\n" % (n.encode(), n.encode())) for n in names)
+
+
+def columns(*names):
+    head = b",".join(n.encode() for n in names)
+    return b"[t],d,%s,\nx.c,b,%s,\n" % (head, head)
+
+
+def files(response, *names, **more):
+    laid = dict(runs(*names), **{"items.txt": ITEMS, "resp": response})
+    laid.update(more)
+    return laid
+
+
+CASES = [
+    Case("names fall into place at the -r", ["items.txt", "a", "-rresp", "d"],
+         files(b"b c\n", "a", "b", "c", "d"), stdout=columns("a", "b", "c", "d")),
+    Case("two response files in turn", ["items.txt", "-rresp", "-rresp2", "c"],
+         files(b"a\n", "a", "b", "c", resp2=b"b\n"), stdout=columns("a", "b", "c")),
+    Case("tokens, blanks and comments",
+         ["items.txt", "-rresp"],
+         files(b"\n   \t \n# a comment line\n  a\tb#c  # the rest: d -x\n\r\n"
+               b"e \x0b\x0c\r\n#\n", "a", "b#c", "e"),
+         stdout=columns("a", "b#c", "e")),
+    Case("Ctrl-Z is part of a name", ["items.txt", "-rresp"],
+         files(b"a\x1a\n", "a\x1a"), stdout=columns("a\x1a")),
+    Case("an empty response file adds nothing", ["items.txt", "-rresp", "a"],
+         files(b"", "a"), stdout=columns("a")),
+    Case("a response file never names the item-brief file", ["-rresp", "items.txt", "b"],
+         files(b"a\n", "a", "b"), stdout=columns("a", "b")),
+    Case("options alone in a response file", ["-rresp"], files(b"a b\n", "a", "b"),
+         stderr=USAGE, status=1),
+    Case("a response option overrides the command line", ["-pukitbl", "-rresp", "items.txt"],
+         files(b"-csv -nobrief\n"), stdout=b"[t],\nx.c,\n"),
+    Case("the command line overrides a response option", ["-rresp", "-pukicsv", "items.txt"],
+         files(b"-csv -oout.txt\n"), stdout=b"",
+         created={"out.txt": b",[t],d\n,x.c,b\n"}),
+    Case("a refused option is located, counting every line",
+         ["items.txt", "-rresp"], files(b"a\n\n# comment\n   \n b -x7 c\n", "a"),
+         stderr=b"Unkown option '-x7'\nresp (5) : error\n", status=1),
+    Case("- alone", ["items.txt", "-rresp"], files(b"-\n"),
+         stderr=b"Unkown option '-'\nresp (1) : error\n", status=1),
+    Case("-o as a token of its own", ["items.txt", "-rresp"], files(b"-o out.txt\n"),
+         stderr=b"-o requires a output file name.\nresp (1) : error\n", status=1),
+    Case("-? in a response file", ["items.txt", "-rresp"], files(b"a\n-?\n", "a"),
+         stderr=USAGE + b"resp (2) : error\n", status=1),
+    Case("-r inside a response file", ["items.txt", "-rresp"], files(b"-rother\n",
+                                                                    other=b"a\n"),
+         stderr=b"-r requires a response file name.\nresp (1) : error\n", status=1),
+    Case("the file name is given as typed", ["items.txt", "-r./resp"], files(b"\n-x\n"),
+         stderr=b"Unkown option '-x'\n./resp (2) : error\n", status=1),
+    Case("arguments after a failed -r are not examined", ["-rmissing", "-x", "items.txt"],
+         files(b""), stderr=b"-r : 'missing' cannot be opened.\n", status=1),
+    Case("an empty -r", ["items.txt", "-r"], files(b""),
+         stderr=b"-r : '' cannot be opened.\n", status=1),
+    Case("a directory named by -r", ["items.txt", "-rdir"], files(b"", **{"dir/": None}),
+         stderr=b"-r : 'dir' cannot be opened.\n", status=1),
+]
