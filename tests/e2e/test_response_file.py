@@ -32,8 +32,8 @@ CASES = [
          files(b"\n   \t \n# a comment line\n  a\tb#c  # the rest: d -x\n\r\n"
                b"e \x0b\x0c\r\n#\n", "a", "b#c", "e"),
          stdout=columns("a", "b#c", "e")),
-    Case("Ctrl-Z is part of a name", ["items.txt", "-rresp"],
-         files(b"a\x1a\n", "a\x1a"), stdout=columns("a\x1a")),
+    Case("Ctrl-Z ends nothing", ["items.txt", "-rresp"],
+         files(b"a #\x1a\nb\n", "a", "b"), stdout=columns("a", "b")),
     Case("an empty response file adds nothing", ["items.txt", "-rresp", "a"],
          files(b"", "a"), stdout=columns("a")),
     Case("a response file never names the item-brief file", ["-rresp", "items.txt", "b"],

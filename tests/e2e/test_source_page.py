@@ -60,7 +60,7 @@ def links_match_anchors(root, stdout, stderr):
     item of the same row."""
     page = open(root + "/P.txt", "rb").read()
     anchors = dict((name, number) for number, name in
-                   re.findall(rb"^\*\*\* &aname\(a(\d+)\);  (.*)$", page, re.M))
+                   re.findall(rb"^\*\*\* &aname\(a(\d+)\);  ([^\r\n]*)", page, re.M))
     links = re.findall(rb"^\|\[\[([^>]*)>P#a(\d+)\]\]", stdout, re.M)
     if not links:
         return "the table has no links"
@@ -153,7 +153,12 @@ CASES = [
         section(1, b"src/utf8/x.c", b"b",
                 b" \xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
                 b" \x00z\n\n"),
-        env={"LC_ALL": "C.UTF-8"})),
+        env={"LC_ALL": "C.UTF-8"}), skip_on=["windows"]),
+    Case("utf listing in the ANSI code page 1252", **one_source(
+        b"[t],d\nutf.c,b\n",
+        {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\n\xff bad \xc3(\n"},
+        section(1, b"utf.c", b"b", b" ?caf\xe9 \x80 ?? O\n ? bad ?(\n\n"),
+        env={"LANG": "C"}), skip_on=["posix"]),
     Case("utf listing in the C locale", **one_source(
         b"[t],d\nutf.c,b\n",
         {"utf.c": b"caf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii\n", "utf.h": b"\xc3\xa9\n"},
@@ -165,7 +170,10 @@ CASES = [
     Case("a long utf line is converted whole", **one_source(
         b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
         section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),
-        env={"LC_ALL": "C.UTF-8"})),
+        env={"LC_ALL": "C.UTF-8"}), skip_on=["windows"]),
+    Case("a long utf line is converted whole to code page 1252", **one_source(
+        b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
+        section(1, b"utf.c", b"b", b" " + b"\xe9" * 100_000 + b"\n\n")), skip_on=["posix"]),
 
     # The table's links and the page's anchors agree.
     Case("links match anchors when item 1 is a section",
