@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "line_reader.h"
 #include "message.h"
 
 App::App()
@@ -103,6 +102,10 @@ bool App::readResponseFile(const std::string& name) {
     writeMessage("-r : '" + name + "' cannot be opened.");
     return false;
   }
+  return readResponseLines(in, name);
+}
+
+bool App::readResponseLines(LineReader& in, const std::string& name) {
   std::string_view line;
   size_t lineNo = 0;
   while (in.next(&line)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input_reader.h"
+#include "line_reader.h"
 #include "result_store.h"
 #include "source_page_writer.h"
 #include "table_writer.h"
@@ -30,6 +31,9 @@ class App {
   /// Takes the names and options of the response file \a name in place;
   /// false when it cannot be opened or one of its options is refused.
   bool readResponseFile(const std::string& name);
+  /// readResponseFile on lines that are open already; \a name is the name
+  /// that the messages give.
+  bool readResponseLines(LineReader& in, const std::string& name);
 
  private:
   std::vector<std::string> resultFiles_;

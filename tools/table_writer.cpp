@@ -11,9 +11,9 @@ TableWriter::TableWriter(ResultStore* store)
       out_(&std::cout), sameAsLeft_("same as the left") {}
 
 bool TableWriter::write() {
+  std::ostream* out = &std::cout;
   if (outputName_.empty()) {
     outputName_ = "<stdout>";
-    out_ = &std::cout;
   } else {
     if (isUsableFileName(outputName_))
       file_.open(outputName_, std::ios::out | std::ios::trunc);
@@ -21,19 +21,23 @@ bool TableWriter::write() {
       writeMessage("'" + outputName_ + "' cannot be opened..");
       return false;
     }
-    out_ = &file_;
+    out = &file_;
   }
-  bool ok = false;
-  try {
-    ok = mode_ == Html ? writeHtml() : writeTable();
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) {
+  if (!writeTo(*out)) {
     writeMessage(outputName_ + ": output error.");
     return false;
   }
   return true;
+}
+
+bool TableWriter::writeTo(std::ostream& out) {
+  out_ = &out;
+  row_.clear();
+  try {
+    return mode_ == Html ? writeHtml() : writeTable();
+  } catch (...) {
+    return false;
+  }
 }
 
 RowKind TableWriter::rowKind(size_t i) const {

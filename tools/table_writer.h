@@ -38,6 +38,9 @@ class TableWriter {
   /// Opens the destination and writes the table; false after a failure has
   /// been reported.
   bool write();
+  /// Writes the table to \a out; false when a write failed or an exception
+  /// left the body.  Reports nothing.
+  bool writeTo(std::ostream& out);
 
   /// The kind of the row of item \a i.
   RowKind rowKind(size_t i) const;

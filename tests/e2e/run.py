@@ -10,6 +10,7 @@ expected to end with CR LF instead.
 """
 
 import argparse
+import concurrent.futures
 import importlib
 import os
 import shlex
@@ -71,15 +72,12 @@ def run_case(case, binary, emulator, crlf):
         env.update(case.env)
         command = emulator + [binary] + case.args
         stdout_target = subprocess.PIPE
-        preexec = None
         if case.stdout_closed:
-            stdout_target = None
-
-            def preexec():
-                os.close(1)
+            # The shell closes standard output before it starts the program.
+            command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+            stdout_target = subprocess.DEVNULL
         proc = subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
-                              stdout=stdout_target, stderr=subprocess.PIPE,
-                              preexec_fn=preexec, timeout=600)
+                              stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
         out = proc.stdout if proc.stdout is not None else b""
         if proc.returncode != case.status:
             problems.append("exit status %d, expected %d" % (proc.returncode, case.status))
@@ -125,12 +123,14 @@ def main():
     parser.add_argument("--crlf", action="store_true",
                         help="expect CR LF line ends (the Windows build)")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
+    parser.add_argument("--jobs", type=int, default=1, help="cases run at once")
     parser.add_argument("suites", nargs="+")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     emulator = shlex.split(args.emulator)
     platform = "windows" if args.crlf else "posix"
-    passed = failed = skipped = 0
+    cases = []
+    skipped = 0
     for suite in args.suites:
         module = importlib.import_module(os.path.splitext(os.path.basename(suite))[0])
         for case in module.CASES:
@@ -139,14 +139,18 @@ def main():
             if platform in case.skip_on:
                 skipped += 1
                 continue
-            problems = run_case(case, binary, emulator, args.crlf)
-            if problems:
-                failed += 1
-                print("FAIL %s (gridweave %s)" % (case.name, " ".join(map(repr, case.args))))
-                for p in problems:
-                    print("  " + p.replace("\n", "\n  "))
-            else:
-                passed += 1
+            cases.append(case)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf), cases))
+    passed = failed = 0
+    for case, problems in zip(cases, outcomes):
+        if problems:
+            failed += 1
+            print("FAIL %s (gridweave %s)" % (case.name, " ".join(map(repr, case.args))))
+            for p in problems:
+                print("  " + p.replace("\n", "\n  "))
+        else:
+            passed += 1
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed or passed == 0 else 0
 

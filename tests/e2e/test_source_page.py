@@ -149,11 +149,15 @@ CASES = [
     # files are copied byte for byte.
     Case("utf listing in a UTF-8 locale", **one_source(
         b"[t],d\nsrc/utf8/x.c,b\n",
-        {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"},
+        {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"
+                         b"\xf4\x90\x80\x80|\xed\xa0\x80\n"},
         section(1, b"src/utf8/x.c", b"b",
                 b" \xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
-                b" \x00z\n\n"),
+                b" \x00z\n"
+                # above U+10FFFF and a surrogate: every byte is replaced
+                b" " + b"\xef\xbf\xbd" * 4 + b"|" + b"\xef\xbf\xbd" * 3 + b"\n\n"),
         env={"LC_ALL": "C.UTF-8"}), skip_on=["windows"]),
+    # A surrogate pair gives two "?" and a missing letter may get a near one.
     Case("utf listing in the ANSI code page 1252", **one_source(
         b"[t],d\nutf.c,b\n",
         {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\n\xff bad \xc3(\n"},

@@ -1,0 +1,64 @@
+// The line reader and the field splitter: lines rebuild the input, fields
+// hold no comma and no white space at their ends.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_reader.h"
+#include "line_reader.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition)
+    std::abort();
+}
+
+size_t expectedFieldCount(std::string_view line) {
+  size_t commas = 0;
+  for (char c : line)
+    commas += c == ',';
+  size_t last = line.rfind(',');
+  bool tail = last == std::string_view::npos ? !line.empty()
+                                             : last + 1 < line.size();
+  return commas + (tail ? 1 : 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // What the lines must rebuild: every CR directly before an LF dropped and
+  // a line feed after a last line that lacks one.
+  std::string expected;
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+      continue;
+    expected += bytes[i];
+  }
+  if (!expected.empty() && expected.back() != '\n')
+    expected += '\n';
+
+  LineReader in;
+  in.openBytes(bytes);
+  std::string rebuilt;
+  std::string_view line;
+  std::vector<std::string_view> clms;
+  while (in.next(&line)) {
+    require(line.find('\n') == std::string_view::npos);
+    rebuilt.append(line.data(), line.size());
+    rebuilt += '\n';
+    InputReader::split(line, clms);
+    require(clms.size() == expectedFieldCount(line));
+    for (std::string_view field : clms) {
+      require(field.find(',') == std::string_view::npos);
+      require(field.empty() || (!InputReader::isSpace(field.front()) &&
+                                !InputReader::isSpace(field.back())));
+    }
+  }
+  require(!in.failed());
+  require(rebuilt == expected);
+  return 0;
+}
