@@ -1,6 +1,5 @@
 #include "input_reader.h"
 
-#include <cstring>
 
 #include "line_reader.h"
 #include "message.h"
@@ -29,31 +28,6 @@ std::string located(const std::string& name, size_t lineNo) {
 
 InputReader::InputReader(ResultStore& store) : store_(store) {}
 
-std::string_view InputReader::trim(const char* begin, const char* end) {
-  while (begin < end && isSpace(*begin))
-    ++begin;
-  while (end > begin && isSpace(end[-1]))
-    --end;
-  return std::string_view(begin, end - begin);
-}
-
-void InputReader::split(std::string_view line,
-                        std::vector<std::string_view>& clms) {
-  clms.clear();
-  const char* start = line.data();
-  const char* end = line.data() + line.size();
-  for (;;) {
-    const char* comma = static_cast<const char*>(
-        start < end ? std::memchr(start, ',', end - start) : nullptr);
-    if (!comma)
-      break;
-    clms.push_back(trim(start, comma));
-    start = comma + 1;
-  }
-  if (start < end)
-    clms.push_back(trim(start, end));
-}
-
 bool InputReader::readItemBriefs(const std::string& name) {
   LineReader in;
   if (!in.open(name)) {
@@ -72,7 +46,7 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
     ++lineNo;
     if (line.empty())
       continue;
-    split(line, clms);
+    split(line, clms, 3);
     if (clms.size() < 2 || clms[0].empty())
       continue;
     std::string_view remark = clms.size() > 2 ? clms[2] : empstr;
@@ -97,20 +71,38 @@ bool InputReader::readResult(const std::string& name) {
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {
   store_.addResult(name);
+  // Lines are taken in batches: the item of every line of a batch is looked
+  // up in the index only after all of them have been asked for, so that the
+  // lookups do not wait for memory one after the other.
+  struct Entry {
+    std::string_view item;
+    std::string_view text;
+    uint64_t hash;
+    size_t lineNo;
+  };
+  std::vector<std::string_view> lines;
+  std::vector<Entry> entries;
   std::vector<std::string_view> clms;
-  std::string_view line;
   size_t lineNo = 0;
-  while (in.next(&line)) {
-    ++lineNo;
-    if (line.empty())
-      continue;
-    split(line, clms);
-    if (clms.size() < 2 || clms[0].empty())
-      continue;
-    if (!store_.setResult(clms[0], clms[1])) {
-      writeMessage(located(name, lineNo) + "error: not found '" +
-                   std::string(clms[0]) + "'");
+  while (in.nextBatch(lines, 32)) {
+    entries.clear();
+    for (std::string_view line : lines) {
+      ++lineNo;
+      if (line.empty())
+        continue;
+      split(line, clms, 2);
+      if (clms.size() < 2 || clms[0].empty())
+        continue;
+      entries.push_back(
+          Entry{clms[0], clms[1], store_.prefetchItem(clms[0]), lineNo});
+    }
+    for (const Entry& entry : entries) {
+      if (!store_.setResult(entry.item, entry.text, entry.hash)) {
+        writeMessage(located(name, entry.lineNo) + "error: not found '" +
+                     std::string(entry.item) + "'");
+      }
     }
   }
+  store_.finishResult();
   return reportReadError(in, name);
 }

@@ -48,7 +48,7 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (buffer_.size() - end_ < kBlockSize)
-    buffer_.resize(buffer_.size() < kBlockSize ? 2 * kBlockSize
+    buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
   size_t n = std::fread(&buffer_[end_], 1, buffer_.size() - end_, file_);
   end_ += n;
@@ -84,4 +84,27 @@ bool LineReader::next(std::string_view* line) {
       return true;
     }
   }
+}
+
+bool LineReader::nextBatch(std::vector<std::string_view>& lines, size_t max) {
+  lines.clear();
+  std::string_view line;
+  if (!next(&line))
+    return false;
+  lines.push_back(line);
+  // Further lines only as far as they lie in the buffer already, so that
+  // no refill moves the bytes of the lines handed out.
+  const char* base = buffer_.data();
+  while (lines.size() < max && scan_ < end_) {
+    const void* lf = std::memchr(base + scan_, '\n', end_ - scan_);
+    if (!lf)
+      break;
+    size_t stop = static_cast<const char*>(lf) - base;
+    size_t len = stop - begin_;
+    if (len > 0 && base[stop - 1] == '\r')
+      --len;
+    lines.emplace_back(base + begin_, len);
+    begin_ = scan_ = stop + 1;
+  }
+  return true;
 }

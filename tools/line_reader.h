@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -28,6 +29,11 @@ class LineReader {
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.
   bool next(std::string_view* line);
+
+  /// Gives the next lines, at least one and at most \a max, in \a lines,
+  /// all valid until the next call; false at the end of the input or after
+  /// a read error.
+  bool nextBatch(std::vector<std::string_view>& lines, size_t max);
 
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }

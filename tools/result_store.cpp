@@ -1,5 +1,7 @@
 #include "result_store.h"
 
+#include <cstring>
+
 #include "check.h"
 
 ItemBrief::ItemBrief() : index_(-1) {}
@@ -8,17 +10,69 @@ ItemBrief::ItemBrief(std::string_view item, std::string_view brief,
                      std::string_view remark, int32_t index)
     : item_(item), brief_(brief), remark_(remark), index_(index) {}
 
-Result1::Result1(std::string_view name, size_t count)
-    : name_(name), result_(count) {}
-
-std::string_view Result1::text(size_t n) const {
-  GW_ASSERT(n < result_.size());
-  return result_[n];
+Result1::Result1(std::string_view name, size_t count, std::string buffer)
+    : name_(name), result_(count, 0), texts_(std::move(buffer)),
+      textsUsed_(1) {
+  if (texts_.size() < 64)
+    texts_.resize(64);
+  texts_[0] = '\0';
 }
 
 void Result1::setText(size_t n, std::string_view text) {
   GW_ASSERT(n < result_.size());
-  result_[n].assign(text.data(), text.size());
+  if (text.empty()) {
+    result_[n] = 0;
+    return;
+  }
+  result_[n] = appendText(texts_, textsUsed_, text);
+}
+
+uint64_t Result1::appendText(std::string& texts, size_t& used,
+                             std::string_view text) {
+  if (texts.size() - used < text.size() + 10)
+    texts.resize(2 * texts.size() + text.size() + 10);
+  char* p = &texts[used];
+  uint64_t length = text.size();
+  while (length >= 0x80) {
+    *p++ = static_cast<char>((length & 0x7F) | 0x80);
+    length >>= 7;
+  }
+  *p++ = static_cast<char>(length);
+  std::memcpy(p, text.data(), text.size());
+  uint64_t at = used;
+  used = p + text.size() - texts.data();
+  return at;
+}
+
+void Result1::compact(std::string& spare) {
+  size_t size = 1;
+  for (size_t n = 0; n < result_.size(); ++n) {
+    if (result_[n] != 0) {
+      uint64_t length = text(n).size();
+      size += length + 1;
+      for (; length >= 0x80; length >>= 7)
+        ++size;
+    }
+  }
+  std::string texts(size, '\0');
+  size_t used = 1;
+  for (size_t n = 0; n < result_.size(); ++n) {
+    if (result_[n] != 0) {
+      std::string_view t = text(n);
+      uint64_t length = t.size();
+      result_[n] = used;
+      while (length >= 0x80) {
+        texts[used++] = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+      }
+      texts[used++] = static_cast<char>(length);
+      std::memcpy(&texts[used], t.data(), t.size());
+      used += t.size();
+    }
+  }
+  texts_.swap(texts);
+  textsUsed_ = used;
+  spare.swap(texts);
 }
 
 ResultStore::ResultStore() : itemBriefsFixed_(false) {
@@ -31,32 +85,34 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
                                std::string_view remark) {
   int32_t k = static_cast<int32_t>(itemBriefs_.size());
   itemBriefs_.emplace_back(item, brief, remark, k);
-  return itemIndex_.emplace(std::string(item), k).second;
+  return itemIndex_.insert(item, k);
 }
 
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size());
+  results_.emplace_back(name, itemBriefs_.size(), std::move(spare_));
+  spare_.clear();
 }
 
-bool ResultStore::setResult(std::string_view item, std::string_view text) {
+bool ResultStore::setResult(std::string_view item, std::string_view text,
+                            uint64_t hash) {
   GW_ASSERT(itemBriefsFixed_);
-  auto found = itemIndex_.find(std::string(item));
-  if (found == itemIndex_.end())
+  int32_t k = itemIndex_.find(item, hash);
+  if (k < 0)
     return false;
-  results_.back().setText(found->second, text);
+  results_.back().setText(k, text);
   return true;
+}
+
+void ResultStore::finishResult() {
+  GW_ASSERT(itemBriefsFixed_);
+  if (!results_.empty())
+    results_.back().compact(spare_);
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {
   GW_ASSERT(n < itemBriefs_.size());
   return itemBriefs_[n];
-}
-
-std::string_view ResultStore::result(size_t n, size_t idx) const {
-  GW_ASSERT(itemBriefsFixed_);
-  GW_ASSERT(idx < results_.size());
-  return results_[idx].text(n);
 }
