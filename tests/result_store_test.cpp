@@ -84,6 +84,26 @@ TEST(ResultStoreTest, ListsGrowPastTheReservedRoom) {
   EXPECT_EQ("0", store.result(2000, 0));
 }
 
+TEST(ResultStoreTest, TextsOfAnyLengthSurviveReplacementAndCompaction) {
+  ResultStore store;
+  const std::string lengths[] = {"", "x", std::string(127, 'a'), std::string(128, 'b'),
+                                 std::string(20000, 'c'), std::string("z\0z", 3)};
+  for (int i = 0; i < 6; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  for (int round = 0; round < 2; ++round) {
+    store.addResult("r");
+    for (int i = 0; i < 6; ++i)
+      store.setResult("i" + std::to_string(i), "replaced later");
+    for (int i = 5; i >= 0; --i)
+      store.setResult("i" + std::to_string(i), lengths[i]);
+    store.finishResult();
+  }
+  for (size_t idx = 0; idx < 2; ++idx)
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(lengths[i], store.result(i + 1, idx)) << idx << " " << i;
+}
+
 TEST(ResultStoreDeathTest, PreconditionsAreAsserted) {
   ResultStore store;
   store.addItemBrief("a", "", "");

@@ -1,0 +1,1 @@
+#define SHIFT_WIDTH 31
