@@ -71,35 +71,39 @@ bool InputReader::readResult(const std::string& name) {
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {
   store_.addResult(name);
-  // Lines are taken in batches: the item of every line of a batch is looked
-  // up in the index only after all of them have been asked for, so that the
-  // lookups do not wait for memory one after the other.
+  // The lines of a block are taken in groups: the item of every line of a
+  // group is looked up in the index only after all of them have been asked
+  // for, so that the lookups do not wait for memory one after the other.
   struct Entry {
     std::string_view item;
     std::string_view text;
     uint64_t hash;
     size_t lineNo;
   };
-  std::vector<std::string_view> lines;
-  std::vector<Entry> entries;
-  std::vector<std::string_view> clms;
+  const size_t kGroup = 32;
+  Entry entries[kGroup];
+  std::string_view block;
   size_t lineNo = 0;
-  while (in.nextBatch(lines, 32)) {
-    entries.clear();
-    for (std::string_view line : lines) {
-      ++lineNo;
-      if (line.empty())
-        continue;
-      split(line, clms, 2);
-      if (clms.size() < 2 || clms[0].empty())
-        continue;
-      entries.push_back(
-          Entry{clms[0], clms[1], store_.prefetchItem(clms[0]), lineNo});
-    }
-    for (const Entry& entry : entries) {
-      if (!store_.setResult(entry.item, entry.text, entry.hash)) {
-        writeMessage(located(name, entry.lineNo) + "error: not found '" +
-                     std::string(entry.item) + "'");
+  while (in.nextBlock(&block)) {
+    const char* p = block.data();
+    const char* end = p + block.size();
+    while (p < end) {
+      size_t count = 0;
+      while (count < kGroup && p < end) {
+        Entry& entry = entries[count];
+        ++lineNo;
+        if (cutResultLine(p, end, &entry.item, &entry.text)) {
+          entry.hash = store_.prefetchItem(entry.item);
+          entry.lineNo = lineNo;
+          ++count;
+        }
+      }
+      for (size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
+        if (!store_.setResult(entry.item, entry.text, entry.hash)) {
+          writeMessage(located(name, entry.lineNo) + "error: not found '" +
+                       std::string(entry.item) + "'");
+        }
       }
     }
   }

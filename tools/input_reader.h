@@ -35,6 +35,12 @@ class InputReader {
   /// first \a maxFields are not looked at.
   static void split(std::string_view line, std::vector<std::string_view>& clms,
                     size_t maxFields = SIZE_MAX);
+  /// Cuts the line that starts at \a p, in the run of lines that ends at
+  /// \a end, as split and the result reader do: gives true with the first
+  /// two fields in \a item and \a text when the line has two fields and a
+  /// name.  \a p is moved past the line and its line feed.
+  static bool cutResultLine(const char*& p, const char* end,
+                            std::string_view* item, std::string_view* text);
   /// The bytes of [\a begin, \a end) without white space at both ends.
   static std::string_view trim(const char* begin, const char* end);
   /// True for the six white-space bytes: blank, tab, LF, VT, FF and CR.
@@ -54,6 +60,65 @@ inline std::string_view InputReader::trim(const char* begin, const char* end) {
   while (end > begin && isSpace(end[-1]))
     --end;
   return std::string_view(begin, end - begin);
+}
+
+namespace input_reader_detail {
+
+/// The first comma or line feed in [p, end), or end.  Eight bytes are tested
+/// at a time, which spares a call or a mispredicted loop exit per field.
+inline const char* findCommaOrLineFeed(const char* p, const char* end) {
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t highs = 0x8080808080808080ull;
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    uint64_t c = w ^ (ones * ',');
+    uint64_t n = w ^ (ones * '\n');
+    uint64_t hit = (((c - ones) & ~c) | ((n - ones) & ~n)) & highs;
+    if (hit) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The lowest flag marks the first match; flags above it may be false.
+      return p + (__builtin_ctzll(hit) >> 3);
+#else
+      break;
+#endif
+    }
+  }
+  while (p < end && *p != ',' && *p != '\n')
+    ++p;
+  return p;
+}
+
+}  // namespace input_reader_detail
+
+inline bool InputReader::cutResultLine(const char*& p, const char* end,
+                                       std::string_view* item,
+                                       std::string_view* text) {
+  using input_reader_detail::findCommaOrLineFeed;
+  const char* start = p;
+  const char* comma = findCommaOrLineFeed(start, end);
+  if (comma == end || *comma == '\n') {
+    p = comma == end ? end : comma + 1;
+    return false;
+  }
+  *item = trim(start, comma);
+  const char* from = comma + 1;
+  const char* stop = findCommaOrLineFeed(from, end);
+  if (stop == end || *stop == '\n') {
+    p = stop == end ? end : stop + 1;
+    const char* last = stop;
+    if (stop != end && last > from && last[-1] == '\r')
+      --last;
+    if (last == from)
+      return false;
+    *text = trim(from, last);
+  } else {
+    *text = trim(from, stop);
+    const void* lf = std::memchr(stop, '\n', end - stop);
+    p = lf ? static_cast<const char*>(lf) + 1 : end;
+  }
+  return !item->empty();
 }
 
 inline void InputReader::split(std::string_view line,

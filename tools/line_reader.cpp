@@ -108,3 +108,25 @@ bool LineReader::nextBatch(std::vector<std::string_view>& lines, size_t max) {
   }
   return true;
 }
+
+bool LineReader::nextBlock(std::string_view* block) {
+  for (;;) {
+    const char* base = buffer_.data();
+    size_t stop = end_;
+    while (stop > scan_ && base[stop - 1] != '\n')
+      --stop;
+    if (stop > scan_) {
+      *block = std::string_view(base + begin_, stop - begin_);
+      begin_ = scan_ = stop;
+      return true;
+    }
+    scan_ = end_;
+    if (!fill()) {
+      if (failed_ || begin_ == end_)
+        return false;
+      *block = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = scan_ = end_;
+      return true;
+    }
+  }
+}

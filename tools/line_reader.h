@@ -35,6 +35,12 @@ class LineReader {
   /// a read error.
   bool nextBatch(std::vector<std::string_view>& lines, size_t max);
 
+  /// Gives in \a block the next run of whole lines, each with its line feed
+  /// (the last line of the input may lack it), valid until the next call;
+  /// false at the end of the input or after a read error.  Not to be mixed
+  /// with next and nextBatch on one input.
+  bool nextBlock(std::string_view* block);
+
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 

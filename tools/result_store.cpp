@@ -45,18 +45,17 @@ uint64_t Result1::appendText(std::string& texts, size_t& used,
 }
 
 void Result1::compact(std::string& spare) {
-  size_t size = 1;
-  for (size_t n = 0; n < result_.size(); ++n) {
-    if (result_[n] != 0) {
-      uint64_t length = text(n).size();
-      size += length + 1;
-      for (; length >= 0x80; length >>= 7)
-        ++size;
-    }
-  }
-  std::string texts(size, '\0');
+  // The texts were filled in file order, so the cells point all over the
+  // buffer: the text of a cell a little ahead is asked for early.
+  const size_t kAhead = 16;
+  std::string texts(textsUsed_, '\0');
   size_t used = 1;
-  for (size_t n = 0; n < result_.size(); ++n) {
+  const size_t count = result_.size();
+  for (size_t n = 0; n < count; ++n) {
+#if defined(__GNUC__)
+    if (n + kAhead < count)
+      __builtin_prefetch(texts_.data() + result_[n + kAhead]);
+#endif
     if (result_[n] != 0) {
       std::string_view t = text(n);
       uint64_t length = t.size();
@@ -70,6 +69,7 @@ void Result1::compact(std::string& spare) {
       used += t.size();
     }
   }
+  texts.resize(used);
   texts_.swap(texts);
   textsUsed_ = used;
   spare.swap(texts);

@@ -1,5 +1,6 @@
 // The line reader and the field splitter: lines rebuild the input, fields
-// hold no comma and no white space at their ends.
+// hold no comma and no white space at their ends, and the result reader's
+// own cutting of a run of lines agrees with split line by line.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -46,7 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string rebuilt;
   std::string_view line;
   std::vector<std::string_view> clms;
+  const char* cut = bytes.data();
+  const char* cutEnd = bytes.data() + bytes.size();
   while (in.next(&line)) {
+    std::string_view item, text;
+    require(cut < cutEnd);
+    bool two = InputReader::cutResultLine(cut, cutEnd, &item, &text);
+    InputReader::split(line, clms, 2);
+    require(two == (clms.size() == 2 && !clms[0].empty()));
+    if (two)
+      require(item == clms[0] && text == clms[1]);
     require(line.find('\n') == std::string_view::npos);
     rebuilt.append(line.data(), line.size());
     rebuilt += '\n';
@@ -59,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   require(!in.failed());
+  require(cut == cutEnd);
   require(rebuilt == expected);
   return 0;
 }
