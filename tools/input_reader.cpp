@@ -7,8 +7,12 @@
 
 namespace {
 
-void reportCannotOpen(const std::string& name) {
+/// Opens \a name into \a in; reports a file that cannot be opened.
+bool openInput(LineReader& in, const std::string& name) {
+  if (in.open(name))
+    return true;
   writeMessage("'" + name + "' cannot be opened.");
+  return false;
 }
 
 /// A read error after the open loses the rest of the file, so it fails the
@@ -30,11 +34,7 @@ InputReader::InputReader(ResultStore& store) : store_(store) {}
 
 bool InputReader::readItemBriefs(const std::string& name) {
   LineReader in;
-  if (!in.open(name)) {
-    reportCannotOpen(name);
-    return false;
-  }
-  return readItemBriefLines(in, name);
+  return openInput(in, name) && readItemBriefLines(in, name);
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
@@ -62,11 +62,7 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
 
 bool InputReader::readResult(const std::string& name) {
   LineReader in;
-  if (!in.open(name)) {
-    reportCannotOpen(name);
-    return false;
-  }
-  return readResultLines(in, name);
+  return openInput(in, name) && readResultLines(in, name);
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {

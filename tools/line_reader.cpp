@@ -86,29 +86,6 @@ bool LineReader::next(std::string_view* line) {
   }
 }
 
-bool LineReader::nextBatch(std::vector<std::string_view>& lines, size_t max) {
-  lines.clear();
-  std::string_view line;
-  if (!next(&line))
-    return false;
-  lines.push_back(line);
-  // Further lines only as far as they lie in the buffer already, so that
-  // no refill moves the bytes of the lines handed out.
-  const char* base = buffer_.data();
-  while (lines.size() < max && scan_ < end_) {
-    const void* lf = std::memchr(base + scan_, '\n', end_ - scan_);
-    if (!lf)
-      break;
-    size_t stop = static_cast<const char*>(lf) - base;
-    size_t len = stop - begin_;
-    if (len > 0 && base[stop - 1] == '\r')
-      --len;
-    lines.emplace_back(base + begin_, len);
-    begin_ = scan_ = stop + 1;
-  }
-  return true;
-}
-
 bool LineReader::nextBlock(std::string_view* block) {
   for (;;) {
     const char* base = buffer_.data();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -30,15 +29,10 @@ class LineReader {
   /// end of the input or after a read error.
   bool next(std::string_view* line);
 
-  /// Gives the next lines, at least one and at most \a max, in \a lines,
-  /// all valid until the next call; false at the end of the input or after
-  /// a read error.
-  bool nextBatch(std::vector<std::string_view>& lines, size_t max);
-
   /// Gives in \a block the next run of whole lines, each with its line feed
   /// (the last line of the input may lack it), valid until the next call;
   /// false at the end of the input or after a read error.  Not to be mixed
-  /// with next and nextBatch on one input.
+  /// with next on one input.
   bool nextBlock(std::string_view* block);
 
   /// True when reading stopped at a read error rather than at the end.
