@@ -1,6 +1,5 @@
 #include "input_reader.h"
 
-
 #include "line_reader.h"
 #include "message.h"
 #include "result_store.h"

@@ -60,6 +60,14 @@ bool LineReader::fill() {
   return n > 0;
 }
 
+bool LineReader::takeRest(std::string_view* rest) {
+  if (failed_ || begin_ == end_)
+    return false;
+  *rest = std::string_view(buffer_.data() + begin_, end_ - begin_);
+  begin_ = scan_ = end_;
+  return true;
+}
+
 bool LineReader::next(std::string_view* line) {
   for (;;) {
     const char* base = buffer_.data();
@@ -76,13 +84,8 @@ bool LineReader::next(std::string_view* line) {
       return true;
     }
     scan_ = end_;
-    if (!fill()) {
-      if (failed_ || begin_ == end_)
-        return false;
-      *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
-      begin_ = scan_ = end_;
-      return true;
-    }
+    if (!fill())
+      return takeRest(line);
   }
 }
 
@@ -98,12 +101,7 @@ bool LineReader::nextBlock(std::string_view* block) {
       return true;
     }
     scan_ = end_;
-    if (!fill()) {
-      if (failed_ || begin_ == end_)
-        return false;
-      *block = std::string_view(buffer_.data() + begin_, end_ - begin_);
-      begin_ = scan_ = end_;
-      return true;
-    }
+    if (!fill())
+      return takeRest(block);
   }
 }

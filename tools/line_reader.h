@@ -41,6 +41,9 @@ class LineReader {
  private:
   /// Reads more bytes behind those still unread; false when none came.
   bool fill();
+  /// At the end of the input: gives the bytes left after the last line feed
+  /// as a last line; false when there are none or reading failed.
+  bool takeRest(std::string_view* rest);
   void close();
 
   std::FILE* file_;

@@ -48,7 +48,8 @@ void Result1::compact(std::string& spare) {
   // The texts were filled in file order, so the cells point all over the
   // buffer: the text of a cell a little ahead is asked for early.
   const size_t kAhead = 16;
-  std::string texts(textsUsed_, '\0');
+  // Room for every text kept, and the slack that appendText asks for.
+  std::string texts(textsUsed_ + 10, '\0');
   size_t used = 1;
   const size_t count = result_.size();
   for (size_t n = 0; n < count; ++n) {
@@ -56,18 +57,8 @@ void Result1::compact(std::string& spare) {
     if (n + kAhead < count)
       __builtin_prefetch(texts_.data() + result_[n + kAhead]);
 #endif
-    if (result_[n] != 0) {
-      std::string_view t = text(n);
-      uint64_t length = t.size();
-      result_[n] = used;
-      while (length >= 0x80) {
-        texts[used++] = static_cast<char>((length & 0x7F) | 0x80);
-        length >>= 7;
-      }
-      texts[used++] = static_cast<char>(length);
-      std::memcpy(&texts[used], t.data(), t.size());
-      used += t.size();
-    }
+    if (result_[n] != 0)
+      result_[n] = appendText(texts, used, text(n));
   }
   texts.resize(used);
   texts_.swap(texts);

@@ -29,8 +29,10 @@ size_t SourcePageWriter::suffixLength(const std::string& item) {
   return 0;
 }
 
-void SourcePageWriter::writeLine(std::ostream& out, std::string_view text) {
-  line_.assign(text.data(), text.size());
+void SourcePageWriter::writeLine(std::ostream& out, std::string_view text,
+                                 std::string_view prefix) {
+  line_.assign(prefix.data(), prefix.size());
+  line_.append(text.data(), text.size());
   line_ += '\n';
   out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   out.flush();
@@ -97,11 +99,7 @@ bool SourcePageWriter::listFile(const std::string& name, std::ostream& out,
       converter_.convert(line, converted_);
       text = converted_;
     }
-    line_.assign(1, ' ');
-    line_.append(text.data(), text.size());
-    line_ += '\n';
-    out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    out.flush();
+    writeLine(out, text, " ");
   }
   if (in.failed())
     writeMessage("'" + name + "' cannot be read...");

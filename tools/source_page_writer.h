@@ -39,8 +39,9 @@ class SourcePageWriter {
   /// Lists the file \a name on \a out, under a name line when \a showName;
   /// false when the file cannot be opened.
   bool listFile(const std::string& name, std::ostream& out, bool showName);
-  /// Writes \a text and a line end to \a out and flushes.
-  void writeLine(std::ostream& out, std::string_view text);
+  /// Writes \a prefix, \a text and a line end to \a out and flushes.
+  void writeLine(std::ostream& out, std::string_view text,
+                 std::string_view prefix = {});
 
   const ResultStore& store_;
   std::string outputName_;
