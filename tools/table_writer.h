@@ -50,8 +50,13 @@ class TableWriter {
   bool writeTable();
   /// The body of the html form, which writes nothing.
   bool writeHtml();
-  /// Adds one cell to the row being built.
-  void cell(std::string_view text);
+  /// Adds one cell to the row being built; \a header makes it a header
+  /// cell of the wiki table.
+  void cell(std::string_view text, bool header = false);
+  /// cell in the wiki table: no text of a cell may change the table's
+  /// shape, so every "|" becomes a character reference, and so does the
+  /// first byte of a text that the wiki would read as a cell directive.
+  void wikiCell(std::string_view text, bool header);
   /// Ends the row being built, writes it and flushes; false when that failed.
   bool endRow(RowKind kind);
 

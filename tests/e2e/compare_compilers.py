@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs examples/compare-compilers/run.sh with the real binary and checks
-its table and source page: a row per item, a column per compiler, and the
-link of every test source naming that source's anchor on the page."""
+its table and source page: a row per item, a column per compiler, header
+rows only at the top, and the link of every test source naming that
+source's anchor on the page."""
 
 import argparse
 import os
@@ -36,6 +37,14 @@ def main():
             if len(cells) != 3:
                 problems.append("row %r has %d cells, not an item and two compilers"
                                 % (row, len(cells)))
+        # The wiki moves every "|h" row into the table's head: only the
+        # heading rows at the top may end so, or a section would move.
+        leading = 1
+        while leading < len(items) and items[leading].startswith(b"[="):
+            leading += 1
+        heads = [i for i, row in enumerate(table) if row.endswith(b"|h")]
+        if heads != list(range(leading)):
+            problems.append("rows %r end with |h, not the first %d" % (heads, leading))
         if not (gcc[0].startswith(b"[test],gcc ") and clang[0].startswith(b"[test],clang ")):
             problems.append("the heading lines do not name the compilers: %r %r"
                             % (gcc[0], clang[0]))

@@ -1,7 +1,49 @@
 """The merged table in its forms, columns and link numbering."""
 
-from case import Case
+import os
+
+from case import ANY, Case
 from fixtures import ITEMS, RUN_A, RUN_B, WORKED
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+with open(os.path.join(EXAMPLES, "compare-compilers", "items.txt"), "rb") as f:
+    COMPARE_ITEMS = f.read()
+# Result files as examples/compare-compilers/run.sh writes them.
+COMPARE_GCC = (b"[test],gcc 12.2.0\nint_promote.c,ok\nint_overflow.c,wraps\n"
+               b"shift_width.c,2147483648\nsizeof_types.c,int 4; long 8\n"
+               b"char_signed.c,signed\neval_order.c,right to left\n"
+               b"compiler_id.c,gcc 12.2\nstructured_bindings.cpp,42\nif_constexpr.cpp,ok\n"
+               b"optional_ref.cpp,compile error: union member\nsummary,9 of 10 programs ran\n")
+COMPARE_CLANG = (COMPARE_GCC.replace(b"gcc 12.2.0", b"clang 14.0.6")
+                 .replace(b"right to left", b"left to right")
+                 .replace(b"gcc 12.2", b"clang 14.0"))
+COMPARE_TABLE = (
+    b"|~compiler comparison|gcc 12.2.0|clang 14.0.6|h\n"
+    b"|~C programs (-std=c11 -O2)|gcc 12.2.0|clang 14.0.6|h\n"
+    b"|~integer arithmetic|gcc 12.2.0|clang 14.0.6|\n"
+    b"|[[int_promote.c>CompilerSources#a1]] &br(); unsigned char operands promote to int"
+    b"|ok|ok|\n"
+    b"|[[int_overflow.c>CompilerSources#a2]] &br(); signed overflow wraps under -fwrapv"
+    b"|wraps|wraps|\n"
+    b"|[[shift_width.c>CompilerSources#a3]] &br(); #define-driven shift width"
+    b"|2147483648|2147483648|\n"
+    b"|~sizes and signedness|gcc 12.2.0|clang 14.0.6|\n"
+    b"|[[sizeof_types.c>CompilerSources#a4]] &br(); sizes of the basic types"
+    b"|int 4; long 8|int 4; long 8|\n"
+    b"|[[char_signed.c>CompilerSources#a5]] &br(); signedness of plain char|signed|signed|\n"
+    b"|~what the standard leaves open|gcc 12.2.0|clang 14.0.6|\n"
+    b"|[[eval_order.c>CompilerSources#a6]] &br(); order of evaluation of function arguments"
+    b"|right to left|left to right|\n"
+    b"|[[compiler_id.c>CompilerSources#a7]] &br(); the predefined macros name the compiler"
+    b"|gcc 12.2|clang 14.0|\n"
+    b"|~C++ programs (-std=c++17 -O2)|gcc 12.2.0|clang 14.0.6|\n"
+    b"|[[structured_bindings.cpp>CompilerSources#a8]] &br(); structured bindings of a pair"
+    b"|42|42|\n"
+    b"|[[if_constexpr.cpp>CompilerSources#a9]] &br(); if constexpr discards the untaken branch"
+    b"|ok|ok|\n"
+    b"|[[optional_ref.cpp>CompilerSources#a10]] &br(); std::optional of a reference"
+    b"|compile error: union member|compile error: union member|\n"
+    b"|summary &br(); tests run|9 of 10 programs ran|same as the left|\n")
 
 INPUTS = ["items.txt", "a.txt", "b.txt"]
 
@@ -17,6 +59,31 @@ PUKITBL = (b"|~description|compiler A|compiler B|h\n"
            b"|~basic tests|compiler A|compiler B|\n"
            b"|[[hello.c>srcpage#a1]] &br(); prints a greeting|ok|warning|\n"
            b"|summary &br(); overall|all 12 tests passed|same as the left|\n")
+
+# Texts that PukiWiki would read as table syntax, each a result of its own
+# file, with what -pukitbl writes for it; near misses stay as they are.
+WIKI_TEXTS = [
+    (b"invalid operands to binary | (have 'float')",
+     b"invalid operands to binary &#124; (have 'float')"),
+    (b"no match for 'operator||'", b"no match for 'operator&#124;&#124;'"),
+    (b"~", b"&#126;"), (b">", b"&#62;"), (b"~0 == -1", b"&#126;0 == -1"),
+    (b"LEFT:x", b"&#76;EFT:x"), (b"CENTER:x", b"&#67;ENTER:x"),
+    (b"RIGHT:", b"&#82;IGHT:"), (b"BOLD:x", b"&#66;OLD:x"),
+    (b"COLOR(red):x", b"&#67;OLOR(red):x"), (b"BGCOLOR(#fff):x", b"&#66;GCOLOR(#fff):x"),
+    (b"COLOR(" + b"w" * 20 + b"):x", b"&#67;OLOR(" + b"w" * 20 + b"):x"),
+    (b"SIZE(12):x", b"&#83;IZE(12):x"), (b"LEFT:|", b"&#76;EFT:&#124;"),
+    # not directives
+    (b">>", b">>"), (b"x~", b"x~"), (b"left:x", b"left:x"), (b"LEFT :x", b"LEFT :x"),
+    (b"SIZE(123):x", b"SIZE(123):x"), (b"COLOR():x", b"COLOR():x"),
+    (b"COLOR(red)x", b"COLOR(red)x"), (b"COLOR(" + b"w" * 21 + b"):x",
+                                       b"COLOR(" + b"w" * 21 + b"):x"),
+    # inline markup and block plugins are the user's
+    (b"''bold'' [[link]] &br;", b"''bold'' [[link]] &br;"), (b"#br", b"#br"),
+]
+WIKI_RESULTS = dict((b"r%02d" % i, b"x.c,%s\n" % text)
+                    for i, (text, _) in enumerate(WIKI_TEXTS))
+WIKI_ARGS = ["-pukitbl", "-nobrief", "i.txt"] + sorted(n.decode() for n in WIKI_RESULTS)
+WIKI_ROW = b"|x.c|" + b"|".join(cell for _, cell in WIKI_TEXTS) + b"|\n"
 
 CASES = [
     # The worked example in every form.
@@ -72,10 +139,27 @@ CASES = [
                        .replace(b"srcpage#", b"#")),
 
     # Row kinds and the texts of heading and section rows.
+    # Only the heading rows at the top end with "|h": the wiki moves every
+    # such row into the table's head, so a later one ends like a section.
     Case("row kinds", ["-pukitbl", "items.txt", "r.txt"],
-         {"items.txt": b"first,top\n[,bare\n[=head,heading\n[sec, \nx.c, \n",
+         {"items.txt": b"first,top\n[=lead,leading\n[,bare\n[=head,heading\n[sec, \n"
+                       b"x.c, \n",
           "r.txt": b"first,R\n[,own\n[=head,own\n[sec,own\nx.c,1\n"},
-         stdout=b"|~top|R|h\n|~bare|R|\n|~heading|R|h\n|~[sec|R|\n|[[x.c>#a2]] &br(); |1|\n"),
+         stdout=b"|~top|R|h\n|~leading|R|h\n|~bare|R|\n|~heading|R|\n|~[sec|R|\n"
+                b"|[[x.c>#a2]] &br(); |1|\n"),
+    Case("a heading row after a test row keeps its place",
+         ["-pukitbl", "-nobrief", "items.txt", "r.txt"],
+         {"items.txt": b"[t],d\n[=C],c\na.c,x\n[=C++],cpp\nb.cpp,y\n",
+          "r.txt": b"[t],R\na.c,1\nb.cpp,2\n"},
+         stdout=b"|~[t]|R|h\n|~[=C]|R|h\n|a.c|1|\n|~[=C++]|R|\n|b.cpp|2|\n"),
+    Case("the compare-compilers example", ["-pukitbl", "-sCompilerSources",
+                                           "items.txt", "gcc.txt", "clang.txt"],
+         {"items.txt": COMPARE_ITEMS, "gcc.txt": COMPARE_GCC, "clang.txt": COMPARE_CLANG},
+         stdout=COMPARE_TABLE, stderr=None, created={"CompilerSources.txt": ANY}),
+    Case("heading rows in csv keep their place and have no row end",
+         ["-pukicsv", "-nobrief", "items.txt", "r.txt"],
+         {"items.txt": b"[t],d\n[=C],c\na.c,x\n[=C++],cpp\n", "r.txt": b"[t],R\n"},
+         stdout=b",[t],R\n,[=C],R\n,a.c,\n,[=C++],R\n"),
     Case("a single item is the heading row", ["items.txt", "r.txt"],
          {"items.txt": b"only.c,just one\n", "r.txt": b"only.c,fine\n"},
          stdout=b"only.c,just one,fine,\n"),
@@ -90,6 +174,30 @@ CASES = [
          {"items.txt": b"[t],d\na.c,one\na.c,two\n", "r.txt": b"[t],R\na.c,x\n"},
          stdout=b"[t],d,R,\na.c,one,x,\na.c,two,,\n",
          stderr=b"items.txt (3): error: already regist 'a.c'\n"),
+
+    # No text changes the shape of the wiki table: every "|" and the first
+    # byte of a text that reads as a cell directive become references.
+    Case("wiki syntax in result texts", WIKI_ARGS,
+         dict({"i.txt": b"[t],d\nx.c,b\n"}, **dict((n.decode(), t) for n, t in
+                                                    WIKI_RESULTS.items())),
+         stdout=b"|~[t]" + b"|" * (len(WIKI_TEXTS) + 1) + b"h\n" + WIKI_ROW),
+    Case("wiki syntax in names, briefs, the page name and -l",
+         ["-pukitbl", "-sP|Q", "-l~|", "i.txt", "r.txt", "r.txt"],
+         {"i.txt": b"[t|1],~top|brief\n[=h],~\nLEFT:|a.c,b|c\n~plain,>\n>,~b\n",
+          "r.txt": b"[t|1],R|1\n~plain,repeated long text|\n>,~\n"},
+         stdout=b"|~&#126;top&#124;brief|R&#124;1|R&#124;1|h\n"
+                b"|~&#126;|R&#124;1|R&#124;1|h\n"
+                b"|[[LEFT:&#124;a.c>P&#124;Q#a1]] &br(); b&#124;c|||\n"
+                b"|&#126;plain &br(); >|repeated long text&#124;|&#126;&#124;|\n"
+                b"|> &br(); ~b|&#126;|&#126;|\n",
+         stderr=b"'LEFT:|a.c' cannot be opened...\n",
+         created={"P|Q.txt": ANY}, skip_on=["windows"]),
+    Case("wiki syntax in names without a brief", ["-pukitbl", "-nobrief", "i.txt"],
+         {"i.txt": b"~t,d\n[s],e\nLEFT:x,f\n~,g\nBOLD:x.c,h\n"},
+         stdout=b"|~&#126;t|h\n|~[s]|\n|&#76;EFT:x|\n|&#126;|\n|&#66;OLD:x.c|\n"),
+    Case("csv forms keep every byte", ["-pukicsv", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n~x,LEFT:b|c\n", "r.txt": b"~x,~|>\n"},
+         stdout=b",[t],d,\n,~x,LEFT:b|c,~|>\n"),
 
     # Replacement: only in rows without a full stop, never in the first data
     # cell, from the second of a run of equal long texts on.
