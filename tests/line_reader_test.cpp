@@ -45,6 +45,32 @@ TEST(LineReaderTest, LineEnds) {
     EXPECT_EQ(c.lines, linesOf(c.bytes)) << testing::PrintToString(c.bytes);
 }
 
+TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
+  struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\n", {""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n", {"\xEF\xBB\xBF" "a"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+  };
+  for (const auto& c : cases) {
+    LineReader in;
+    in.openBytes(c.bytes);
+    in.skipByteOrderMark();
+    EXPECT_EQ(c.lines, readAll(in)) << testing::PrintToString(c.bytes);
+    in.openBytes(c.bytes);
+    in.skipByteOrderMark();
+    std::string blocks;
+    std::string_view block;
+    while (in.nextBlock(&block))
+      blocks.append(block.data(), block.size());
+    EXPECT_EQ(c.bytes.substr(c.bytes.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3), blocks);
+  }
+}
+
 TEST(LineReaderTest, FileLinesLongerThanABlock) {
   std::string path = testing::TempDir() + "line_reader_test.txt";
   std::string longLine(300000, 'x');

@@ -106,6 +106,7 @@ bool App::readResponseFile(const std::string& name) {
 }
 
 bool App::readResponseLines(LineReader& in, const std::string& name) {
+  in.skipByteOrderMark();
   std::string_view line;
   size_t lineNo = 0;
   while (in.next(&line)) {

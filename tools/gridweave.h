@@ -29,7 +29,8 @@ class App {
   /// Writes the usage text; gives 1.
   int usage();
   /// Takes the names and options of the response file \a name in place;
-  /// false when it cannot be opened or one of its options is refused.
+  /// false when it cannot be opened or one of its options is refused.  A
+  /// UTF-8 byte-order mark at the very start is no part of the first line.
   bool readResponseFile(const std::string& name);
   /// readResponseFile on lines that are open already; \a name is the name
   /// that the messages give.

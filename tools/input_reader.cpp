@@ -37,6 +37,7 @@ bool InputReader::readItemBriefs(const std::string& name) {
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
+  in.skipByteOrderMark();
   std::vector<std::string_view> clms;
   std::string_view line;
   const std::string_view empstr;
@@ -65,6 +66,7 @@ bool InputReader::readResult(const std::string& name) {
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {
+  in.skipByteOrderMark();
   store_.addResult(name);
   // The lines of a block are taken in groups: the item of every line of a
   // group is looked up in the index only after all of them have been asked

@@ -18,7 +18,8 @@ class InputReader {
   explicit InputReader(ResultStore& store);
 
   /// Reads the item-brief file \a name and fixes the item list; false when
-  /// the file cannot be opened or read.
+  /// the file cannot be opened or read.  In both files a UTF-8 byte-order
+  /// mark at the very start is no part of the first line.
   bool readItemBriefs(const std::string& name);
   /// Reads one result file into a new result column; false when the file
   /// cannot be opened or read.

@@ -10,7 +10,7 @@ const size_t kBlockSize = 1 << 16;
 
 LineReader::LineReader()
     : file_(nullptr), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false) {}
+      failed_(false), skipByteOrderMark_(false) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -24,6 +24,7 @@ bool LineReader::open(const std::string& name) {
   close();
   begin_ = end_ = scan_ = 0;
   failed_ = false;
+  skipByteOrderMark_ = false;
   file_ = openInputFile(name);
   atEnd_ = file_ == nullptr;
   return file_ != nullptr;
@@ -36,6 +37,7 @@ void LineReader::openBytes(std::string_view bytes) {
   end_ = bytes.size();
   atEnd_ = true;
   failed_ = false;
+  skipByteOrderMark_ = false;
 }
 
 bool LineReader::fill() {
@@ -68,7 +70,22 @@ bool LineReader::takeRest(std::string_view* rest) {
   return true;
 }
 
+void LineReader::dropByteOrderMark() {
+  skipByteOrderMark_ = false;
+  static const char kMark[] = "\xEF\xBB\xBF";
+  while (end_ - begin_ < 3 && fill()) {
+  }
+  if (std::string_view(buffer_.data() + begin_, end_ - begin_).substr(0, 3) ==
+      kMark) {
+    begin_ += 3;
+    if (scan_ < begin_)
+      scan_ = begin_;
+  }
+}
+
 bool LineReader::next(std::string_view* line) {
+  if (skipByteOrderMark_)
+    dropByteOrderMark();
   for (;;) {
     const char* base = buffer_.data();
     const void* lf = scan_ < end_
@@ -90,6 +107,8 @@ bool LineReader::next(std::string_view* line) {
 }
 
 bool LineReader::nextBlock(std::string_view* block) {
+  if (skipByteOrderMark_)
+    dropByteOrderMark();
   for (;;) {
     const char* base = buffer_.data();
     size_t stop = end_;

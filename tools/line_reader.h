@@ -25,6 +25,10 @@ class LineReader {
   /// Reads from a copy of \a bytes instead of a file.
   void openBytes(std::string_view bytes);
 
+  /// Makes a UTF-8 byte-order mark at the very start of the input no part of
+  /// the first line.  To be called before the first line is read.
+  void skipByteOrderMark() { skipByteOrderMark_ = true; }
+
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.
   bool next(std::string_view* line);
@@ -44,6 +48,9 @@ class LineReader {
   /// At the end of the input: gives the bytes left after the last line feed
   /// as a last line; false when there are none or reading failed.
   bool takeRest(std::string_view* rest);
+  /// Drops the byte-order mark that skipByteOrderMark asked for, if the
+  /// input begins with one.
+  void dropByteOrderMark();
   void close();
 
   std::FILE* file_;
@@ -55,6 +62,7 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
+  bool skipByteOrderMark_;
 };
 
 #endif  // GRIDWEAVE_LINE_READER_H_
