@@ -29,6 +29,17 @@ size_t SourcePageWriter::suffixLength(const std::string& item) {
   return 0;
 }
 
+bool SourcePageWriter::isLineMarkup(std::string_view text) {
+  if (text.empty())
+    return false;
+  if (std::string_view("#*-+:><|,~").find(text[0]) != std::string_view::npos)
+    return true;
+  for (std::string_view start : {"//", "LEFT:", "CENTER:", "RIGHT:"})
+    if (text.substr(0, start.size()) == start)
+      return true;
+  return false;
+}
+
 void SourcePageWriter::writeLine(std::ostream& out, std::string_view text,
                                  std::string_view prefix) {
   line_.assign(prefix.data(), prefix.size());
@@ -62,7 +73,7 @@ bool SourcePageWriter::writePage() {
     writeLine(out, "*** &aname(a" + std::to_string(number) + ");  " + name);
     writeLine(out, "");
     const std::string& brief = item.brief();
-    if (!brief.empty() && brief[0] == '#')
+    if (isLineMarkup(brief))
       writeLine(out, "&color(#000){ " + brief + " };");
     else
       writeLine(out, brief);
@@ -90,6 +101,10 @@ bool SourcePageWriter::listFile(const std::string& name, std::ostream& out,
   LineReader in;
   if (!in.open(name))
     return false;
+  // A byte-order mark is no character of the text; in a listing copied byte
+  // for byte it stays.
+  if (utf)
+    in.skipByteOrderMark();
   if (showName)
     writeLine(out, "[" + name + "]");
   std::string_view line;

@@ -71,6 +71,13 @@ def links_match_anchors(root, stdout, stderr):
     return None
 
 
+# Briefs and the brief line that the page gives each.
+BRIEFS = [(b, b"&color(#000){ " + b + b" };") for b in [
+    b"#1 brief", b"*volatile* access", b"-O2 keeps the loop", b"----", b"+1 wraps",
+    b":term", b">quoted", b"<quoted", b"|a|b|", b"// a comment", b"~0 == -1",
+    b"LEFT: aligned", b"CENTER:x", b"RIGHT:x"]] + [(b, b) for b in [
+    b"/ alone", b"left: lower case", b"a*b", b"=x", b"!x", b"x // y", b"LEFT"]]
+
 LINKED_ITEMS = b"%s,t\nx.c,b\nword,b\n[sec],s\ny.cpp,b\nz.txt,b\nw.c,b\n"
 LINKED_FILES = {"x.c": b"x\n", "y.cpp": b"y\n", "w.c": b"w\n"}
 
@@ -128,12 +135,19 @@ CASES = [
         b"[t],d\nsrc.c/x.c,b\n", {"src.c/x.h": b"h\n", "src.c/x.c": b"c\n"},
         section(1, b"src.c/x.c", b"b", b"[src.c/x.h]\n h\n\n[src.c/x.c]\n c\n\n"))),
 
-    # Briefs and remarks.
-    Case("a brief beginning with # is coloured, a remark is not", **one_source(
-        b"[t],d\na.c,#1 brief,#remark\nb.c,,\n", {},
-        section(1, b"a.c", b"&color(#000){ #1 brief };") + b"#remark\n\n"
-        + b"*** &aname(a2);  b.c\n\n\n\n",
-        stderr=b"'a.c' cannot be opened...\n'b.c' cannot be opened...\n")),
+    # Briefs and remarks: a brief that the wiki would read as line markup is
+    # wrapped so that it shows as its text; a remark is the user's markup.
+    Case("briefs that begin with line markup are coloured, remarks are not", **one_source(
+        b"[t],d\n" + b"".join(b"s%d.c,%s\n" % (i, brief)
+                              for i, (brief, _) in enumerate(BRIEFS))
+        + b"r.c,b,*remark\nh.c,b,#ref(x.png)\ne.c,,\n", {},
+        b"".join(section(i + 1, b"s%d.c" % i, line) for i, (_, line) in enumerate(BRIEFS))
+        + section(len(BRIEFS) + 1, b"r.c", b"b") + b"*remark\n\n"
+        + section(len(BRIEFS) + 2, b"h.c", b"b") + b"#ref(x.png)\n\n"
+        + section(len(BRIEFS) + 3, b"e.c"),
+        stderr=b"".join(b"'s%d.c' cannot be opened...\n" % i for i in range(len(BRIEFS)))
+        + b"'r.c' cannot be opened...\n'h.c' cannot be opened...\n"
+        b"'e.c' cannot be opened...\n")),
 
     # Failures of the page itself.
     Case("the page file cannot be opened", ["-snodir/P", "items.txt"], EXAMPLE,
@@ -145,14 +159,15 @@ CASES = [
          created={"table.txt": EXAMPLE_TABLE}, stderr=b"P.txt: output error.\n", status=1,
          skip_on=["windows"]),
 
-    # utf files are converted from UTF-8 to the locale's charset; other
-    # files are copied byte for byte.
+    # utf files are converted from UTF-8 to the locale's charset, with a
+    # byte-order mark at the start dropped; other files are copied byte for
+    # byte, byte-order mark included.
     Case("utf listing in a UTF-8 locale", **one_source(
         b"[t],d\nsrc/utf8/x.c,b\n",
         {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"
                          b"\xf4\x90\x80\x80|\xed\xa0\x80\n"},
         section(1, b"src/utf8/x.c", b"b",
-                b" \xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
+                b" caf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
                 b" \x00z\n"
                 # above U+10FFFF and a surrogate: every byte is replaced
                 b" " + b"\xef\xbf\xbd" * 4 + b"|" + b"\xef\xbf\xbd" * 3 + b"\n\n"),
@@ -160,17 +175,20 @@ CASES = [
     # A surrogate pair gives two "?" and a missing letter may get a near one.
     Case("utf listing in the ANSI code page 1252", **one_source(
         b"[t],d\nutf.c,b\n",
-        {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\n\xff bad \xc3(\n"},
-        section(1, b"utf.c", b"b", b" ?caf\xe9 \x80 ?? O\n ? bad ?(\n\n"),
+        {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\r\n\xff bad \xc3(\r\n"
+                  b"\xef\xbb\xbfagain\r\n", "utf.h": b"\xef\xbb\xbf\r\n"},
+        section(1, b"utf.c", b"b", b"[utf.h]\n \n\n"
+                b"[utf.c]\n caf\xe9 \x80 ?? O\n ? bad ?(\n ?again\n\n"),
         env={"LANG": "C"}), skip_on=["posix"]),
     Case("utf listing in the C locale", **one_source(
         b"[t],d\nutf.c,b\n",
-        {"utf.c": b"caf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii\n", "utf.h": b"\xc3\xa9\n"},
-        section(1, b"utf.c", b"b", b"[utf.h]\n ?\n\n[utf.c]\n caf? ?!\n ?? ascii\n\n"),
+        {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii \xef\xbb\xbf\n",
+         "utf.h": b"\xc3\xa9\n"},
+        section(1, b"utf.c", b"b", b"[utf.h]\n ?\n\n[utf.c]\n caf? ?!\n ?? ascii ?\n\n"),
         env={"LC_ALL": "C"}), skip_on=["windows"]),
     Case("only names holding utf are converted", **one_source(
-        b"[t],d\nx_UTF8.c,b\n", {"x_UTF8.c": b"caf\xc3\xa9 \xff\n"},
-        section(1, b"x_UTF8.c", b"b", b" caf\xc3\xa9 \xff\n\n"), env={"LC_ALL": "C"})),
+        b"[t],d\nx_UTF8.c,b\n", {"x_UTF8.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xff\n"},
+        section(1, b"x_UTF8.c", b"b", b" \xef\xbb\xbfcaf\xc3\xa9 \xff\n\n"), env={"LC_ALL": "C"})),
     Case("a long utf line is converted whole", **one_source(
         b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
         section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),
