@@ -2,6 +2,69 @@
 
 #include <windows.h>
 
+#include <vector>
+
+namespace {
+
+/// Finds the volume and index of the existing file or directory \a name.
+bool identify(const std::string& name, FileId* id) {
+  HANDLE file = CreateFileA(name.c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool found = GetFileInformationByHandle(file, &info) != 0;
+  if (found) {
+    id->regular = GetFileType(file) == FILE_TYPE_DISK &&
+                  !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    id->device = info.dwVolumeSerialNumber;
+    id->index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 |
+                info.nFileIndexLow;
+  }
+  CloseHandle(file);
+  return found;
+}
+
+/// \a name as a full path, with "." and ".." parts and trailing dots and
+/// blanks resolved as Windows resolves them; empty when that fails.
+std::string fullPathOf(const std::string& name) {
+  DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0)
+    return std::string();
+  std::vector<char> path(size);
+  DWORD length = GetFullPathNameA(name.c_str(), size, path.data(), nullptr);
+  if (length == 0 || length >= size)
+    return std::string();
+  return std::string(path.data(), length);
+}
+
+/// The position after the last path separator of \a path, 0 for none.
+size_t leafStart(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+/// True when \a a and \a b are one name to the file system: equal but for
+/// letter case.
+bool equalNames(const std::string& a, const std::string& b) {
+  auto wide = [](const std::string& s) {
+    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()),
+                                nullptr, 0);
+    std::wstring w(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+      MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+  };
+  std::wstring wa = wide(a);
+  std::wstring wb = wide(b);
+  return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(),
+                              static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
 std::FILE* openInputFile(const std::string& name) {
   if (!isUsableFileName(name))
     return nullptr;
@@ -10,4 +73,30 @@ std::FILE* openInputFile(const std::string& name) {
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return nullptr;
   return std::fopen(name.c_str(), "rb");
+}
+
+bool fileIdOf(const std::string& name, FileId* id) {
+  if (!isUsableFileName(name))
+    return false;
+  id->leaf.clear();
+  if (identify(name, id)) {
+    id->exists = true;
+    return true;
+  }
+  std::string path = fullPathOf(name);
+  size_t leaf = leafStart(path);
+  if (leaf == 0 || !identify(path.substr(0, leaf), id))
+    return false;
+  id->exists = false;
+  id->regular = false;
+  id->leaf = path.substr(leaf);
+  return true;
+}
+
+bool isSameFile(const std::string& name, const FileId& id) {
+  FileId other;
+  if (!fileIdOf(name, &other) || other.exists != id.exists ||
+      other.device != id.device || other.index != id.index)
+    return false;
+  return id.exists || equalNames(other.leaf, id.leaf);
 }

@@ -1,7 +1,8 @@
-// Opening input files the same way on every platform.
+// Opening files and telling them apart, the same way on every platform.
 #ifndef GRIDWEAVE_FILE_UTIL_H_
 #define GRIDWEAVE_FILE_UTIL_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -15,5 +16,29 @@ std::FILE* openInputFile(const std::string& name);
 inline bool isUsableFileName(const std::string& name) {
   return name.find('\0') == std::string::npos;
 }
+
+/// Where a name leads, to tell whether two names are one file.
+struct FileId {
+  /// True when the name leads to a file that exists; false when only the
+  /// directory that it would be made in was found.
+  bool exists = false;
+  /// True for a regular file, the only kind that writing destroys.
+  bool regular = false;
+  /// The file's device and index (on Windows its volume serial number and
+  /// file index), or those of its directory when it does not exist.
+  uint64_t device = 0;
+  uint64_t index = 0;
+  /// The name's last part, when the file does not exist.
+  std::string leaf;
+};
+
+/// Finds where \a name leads; false when neither the file nor the directory
+/// that it would be made in can be found.
+bool fileIdOf(const std::string& name, FileId* id);
+
+/// True when \a name leads to the file that \a id stands for.  Names of
+/// files that do not exist are compared by their directory and last part
+/// (on Windows without regard to case).
+bool isSameFile(const std::string& name, const FileId& id);
 
 #endif  // GRIDWEAVE_FILE_UTIL_H_

@@ -1,28 +1,34 @@
 #include "gridweave.h"
 
-#include <cstdio>
+#include <new>
 
+#include "file_util.h"
 #include "message.h"
+#include "output_file.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {}
 
 int App::usage() {
-  static const char kText[] =
-      "usage gridweave [-opts] item-brief-file result-file(s)\n"
-      "  -?           This help.\n"
-      "  -csv         Output .csv\n"
-      "  -pukicsv     Output .csv for p(y)ukiwiki\n"
-      "  -pukitbl     Output table for p(y)ukiwiki\n"
-      "  -notestname  no test-filename column\n"
-      "  -nobrief     no brief column\n"
-      "  -l<str>      Replace 'same as the left' to 'str'\n"
-      "  -s<PageName> Make source page (pukiwiki)\n"
-      "  -r<FILE>     Names and options is input from 'FILE'.\n"
-      "  -o<FILE>     Output 'FILE'.\n"
-      "\n";
-  std::fputs(kText, stderr);
-  std::fflush(stderr);
+  static const char* const kLines[] = {
+      "usage gridweave [-opts] item-brief-file result-file(s)",
+      "  -?           This help.",
+      "  -csv         Output .csv",
+      "  -pukicsv     Output .csv for p(y)ukiwiki",
+      "  -pukitbl     Output table for p(y)ukiwiki",
+      "  -notestname  no test-filename column",
+      "  -nobrief     no brief column",
+      "  -l<str>      Replace 'same as the left' to 'str'",
+      "  -s<PageName> Make source page (pukiwiki)",
+      "  -r<FILE>     Names and options is input from 'FILE'.",
+      "  -o<FILE>     Output 'FILE'.",
+      ""};
+  std::string text;
+  for (const char* line : kLines) {
+    text += line;
+    text += OutputFile::lineEnd();
+  }
+  writeText(text);
   return 1;
 }
 
@@ -97,12 +103,18 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
 }
 
 bool App::readResponseFile(const std::string& name) {
-  LineReader in;
-  if (!in.open(name)) {
-    writeMessage("-r : '" + name + "' cannot be opened.");
-    return false;
+  try {
+    LineReader in;
+    if (!in.open(name)) {
+      writeMessage("-r : '" + name + "' cannot be opened.");
+      return false;
+    }
+    responseFiles_.push_back(name);
+    return readResponseLines(in, name);
+  } catch (const std::bad_alloc&) {
   }
-  return readResponseLines(in, name);
+  writeMessage("-r : '" + name + "' cannot be read: out of memory.");
+  return false;
 }
 
 bool App::readResponseLines(LineReader& in, const std::string& name) {
@@ -165,6 +177,8 @@ int App::run(int argc, char** argv) {
     if (!reader_.readResult(name))
       return 1;
   }
+  if (!checkOutputs(itemBriefFile))
+    return 1;
   if (!tableWriter_.write())
     return 1;
   if (!sourcePageWriter_.write())
@@ -172,7 +186,63 @@ int App::run(int argc, char** argv) {
   return 0;
 }
 
+bool App::checkOutputs(const std::string& itemBriefFile) {
+  const std::string& table = tableWriter_.outputName();
+  const std::string& page = sourcePageWriter_.outputName();
+  // Only a regular file, or one still to be made, is destroyed by writing.
+  FileId tableId;
+  FileId pageId;
+  const bool checkTable = !table.empty() && fileIdOf(table, &tableId) &&
+                          (!tableId.exists || tableId.regular);
+  const bool checkPage = !page.empty() && fileIdOf(page, &pageId) &&
+                         (!pageId.exists || pageId.regular);
+  if (!checkTable && !checkPage)
+    return true;
+  auto isInput = [&](const std::string& input) {
+    const std::string* output = nullptr;
+    if (checkTable && isSameFile(input, tableId))
+      output = &table;
+    else if (checkPage && isSameFile(input, pageId))
+      output = &page;
+    if (output)
+      writeMessage("'" + *output + "' would overwrite the input '" + input + "'.");
+    return output != nullptr;
+  };
+  if (isInput(itemBriefFile))
+    return false;
+  for (const std::string& name : resultFiles_)
+    if (isInput(name))
+      return false;
+  for (const std::string& name : responseFiles_)
+    if (isInput(name))
+      return false;
+  if (!page.empty()) {
+    // The sources and headers that the page lists, after the table has
+    // been written.
+    for (size_t i = 1; i < store_.itemCount(); ++i) {
+      const std::string& name = store_.itemBrief(i).item();
+      size_t suffix = SourcePageWriter::suffixLength(name);
+      if (suffix == 0)
+        continue;
+      std::string hname = name;
+      hname[name.size() - suffix] = 'h';
+      if (isInput(hname) || isInput(name))
+        return false;
+    }
+  }
+  if (checkTable && checkPage && isSameFile(page, tableId)) {
+    writeMessage("'" + page + "' would overwrite the table '" + table + "'.");
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
-  App app;
-  return app.run(argc, argv);
+  try {
+    App app;
+    return app.run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    writeOutOfMemory();
+  }
+  return 1;
 }

@@ -35,9 +35,15 @@ class App {
   /// readResponseFile on lines that are open already; \a name is the name
   /// that the messages give.
   bool readResponseLines(LineReader& in, const std::string& name);
+  /// Refuses, with its message, an output file (the table's or the page's)
+  /// that is an input of the run (the item-brief file, a result or response
+  /// file, a source or header that the page lists) or the other output.
+  bool checkOutputs(const std::string& itemBriefFile);
 
  private:
   std::vector<std::string> resultFiles_;
+  /// The response files read, for checkOutputs.
+  std::vector<std::string> responseFiles_;
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;

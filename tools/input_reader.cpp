@@ -1,5 +1,7 @@
 #include "input_reader.h"
 
+#include <new>
+
 #include "line_reader.h"
 #include "message.h"
 #include "result_store.h"
@@ -23,6 +25,18 @@ bool reportReadError(const LineReader& in, const std::string& name) {
   return false;
 }
 
+/// Runs \a read, the reading of the file \a name; memory that runs out
+/// while it reads is reported as the file's failure.
+template <typename Read>
+bool guarded(const std::string& name, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+  }
+  writeMessage("'" + name + "' cannot be read: out of memory.");
+  return false;
+}
+
 std::string located(const std::string& name, size_t lineNo) {
   return name + " (" + std::to_string(lineNo) + "): ";
 }
@@ -32,8 +46,10 @@ std::string located(const std::string& name, size_t lineNo) {
 InputReader::InputReader(ResultStore& store) : store_(store) {}
 
 bool InputReader::readItemBriefs(const std::string& name) {
-  LineReader in;
-  return openInput(in, name) && readItemBriefLines(in, name);
+  return guarded(name, [&] {
+    LineReader in;
+    return openInput(in, name) && readItemBriefLines(in, name);
+  });
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
@@ -61,8 +77,10 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
 }
 
 bool InputReader::readResult(const std::string& name) {
-  LineReader in;
-  return openInput(in, name) && readResultLines(in, name);
+  return guarded(name, [&] {
+    LineReader in;
+    return openInput(in, name) && readResultLines(in, name);
+  });
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {

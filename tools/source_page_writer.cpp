@@ -1,23 +1,37 @@
 #include "source_page_writer.h"
 
-#include <fstream>
+#include <new>
 
-#include "file_util.h"
 #include "line_reader.h"
 #include "message.h"
 #include "result_store.h"
 
-SourcePageWriter::SourcePageWriter(const ResultStore& store) : store_(store) {}
+SourcePageWriter::SourcePageWriter(const ResultStore& store)
+    : store_(store), writeFailed_(false), listingFailed_(false) {}
 
 bool SourcePageWriter::write() {
   if (outputName_.empty())
     return true;
-  try {
-    return writePage();
-  } catch (...) {
-    writeMessage(outputName_ + ": output error.");
+  if (!file_.open(outputName_)) {
+    writeMessage("'" + outputName_ + "' cannot be opened...");
     return false;
   }
+  writeFailed_ = false;
+  listingFailed_ = false;
+  bool outOfMemory = false;
+  try {
+    writePage();
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  } catch (...) {
+    writeFailed_ = true;
+  }
+  if (!outOfMemory && !writeFailed_ && file_.commit())
+    return !listingFailed_;
+  file_.abandon();
+  std::string().swap(line_);
+  writeMessage(outputName_ + (outOfMemory ? ": out of memory." : ": output error."));
+  return false;
 }
 
 size_t SourcePageWriter::suffixLength(const std::string& item) {
@@ -40,28 +54,21 @@ bool SourcePageWriter::isLineMarkup(std::string_view text) {
   return false;
 }
 
-void SourcePageWriter::writeLine(std::ostream& out, std::string_view text,
+void SourcePageWriter::writeLine(std::string_view text,
                                  std::string_view prefix) {
   line_.assign(prefix.data(), prefix.size());
   line_.append(text.data(), text.size());
-  line_ += '\n';
-  out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-  out.flush();
+  line_ += OutputFile::lineEnd();
+  if (!writeFailed_ && !file_.write(line_))
+    writeFailed_ = true;
 }
 
-bool SourcePageWriter::writePage() {
-  std::ofstream out;
-  if (isUsableFileName(outputName_))
-    out.open(outputName_, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) {
-    writeMessage("'" + outputName_ + "' cannot be opened...");
-    return false;
-  }
-  writeLine(out, "** " + pageName_);
-  writeLine(out, "");
+void SourcePageWriter::writePage() {
+  writeLine("** " + pageName_);
+  writeLine("");
   const size_t n = store_.itemCount();
   int number = 0;
-  for (size_t i = 0; i < n && out.good(); ++i) {
+  for (size_t i = 0; i < n && !writeFailed_; ++i) {
     const ItemBrief& item = store_.itemBrief(i);
     const std::string& name = item.item();
     if (name.empty() || name[0] == '[')
@@ -70,54 +77,58 @@ bool SourcePageWriter::writePage() {
     size_t suffix = suffixLength(name);
     if (suffix == 0)
       continue;
-    writeLine(out, "*** &aname(a" + std::to_string(number) + ");  " + name);
-    writeLine(out, "");
+    writeLine("*** &aname(a" + std::to_string(number) + ");  " + name);
+    writeLine("");
     const std::string& brief = item.brief();
     if (isLineMarkup(brief))
-      writeLine(out, "&color(#000){ " + brief + " };");
+      writeLine("&color(#000){ " + brief + " };");
     else
-      writeLine(out, brief);
-    writeLine(out, "");
+      writeLine(brief);
+    writeLine("");
     std::string hname = name;
     hname[name.size() - suffix] = 'h';
-    bool headerListed = listFile(hname, out, true);
-    if (!listFile(name, out, headerListed))
+    bool headerListed = listFile(hname, true);
+    if (!listFile(name, headerListed))
       writeMessage("'" + name + "' cannot be opened...");
     if (!item.remark().empty()) {
-      writeLine(out, item.remark());
-      writeLine(out, "");
+      writeLine(item.remark());
+      writeLine("");
     }
   }
-  if (!out.good()) {
-    writeMessage(outputName_ + ": output error.");
-    return false;
-  }
-  return true;
 }
 
-bool SourcePageWriter::listFile(const std::string& name, std::ostream& out,
-                                bool showName) {
+bool SourcePageWriter::listFile(const std::string& name, bool showName) {
   const bool utf = name.find("utf") != std::string::npos;
-  LineReader in;
-  if (!in.open(name))
-    return false;
-  // A byte-order mark is no character of the text; in a listing copied byte
-  // for byte it stays.
-  if (utf)
-    in.skipByteOrderMark();
-  if (showName)
-    writeLine(out, "[" + name + "]");
-  std::string_view line;
-  while (in.next(&line) && out.good()) {
-    std::string_view text = line;
-    if (utf) {
-      converter_.convert(line, converted_);
-      text = converted_;
+  try {
+    LineReader in;
+    if (!in.open(name))
+      return false;
+    // A byte-order mark is no character of the text; in a listing copied
+    // byte for byte it stays.
+    if (utf)
+      in.skipByteOrderMark();
+    if (showName)
+      writeLine("[" + name + "]");
+    std::string_view line;
+    while (!writeFailed_ && in.next(&line)) {
+      std::string_view text = line;
+      if (utf) {
+        converter_.convert(line, converted_);
+        text = converted_;
+      }
+      writeLine(text, " ");
     }
-    writeLine(out, text, " ");
+    if (in.failed()) {
+      writeMessage("'" + name + "' cannot be read...");
+      listingFailed_ = true;
+    }
+  } catch (const std::bad_alloc&) {
+    // What the listing holds stays; the page goes on without the rest.
+    std::string().swap(line_);
+    std::string().swap(converted_);
+    writeMessage("'" + name + "' cannot be listed: out of memory.");
+    listingFailed_ = true;
   }
-  if (in.failed())
-    writeMessage("'" + name + "' cannot be read...");
-  writeLine(out, "");
+  writeLine("");
   return true;
 }

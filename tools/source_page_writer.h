@@ -2,10 +2,10 @@
 #ifndef GRIDWEAVE_SOURCE_PAGE_WRITER_H_
 #define GRIDWEAVE_SOURCE_PAGE_WRITER_H_
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "output_file.h"
 #include "utf8_converter.h"
 
 class ResultStore;
@@ -24,8 +24,12 @@ class SourcePageWriter {
   /// The page file; empty means that no page was requested.
   void setOutputName(const std::string& name) { outputName_ = name; }
 
+  /// The page file; empty when no page was requested.
+  const std::string& outputName() const { return outputName_; }
+
   /// Writes the page if one was requested; false after a failure has been
-  /// reported.
+  /// reported, also when a listed file could not be read to its end.  A
+  /// file is replaced only once the whole page has been written.
   bool write();
 
   /// The length of the source suffix of \a item: 1 for x.c, 3 for x.cpp,
@@ -37,15 +41,13 @@ class SourcePageWriter {
   static bool isLineMarkup(std::string_view text);
 
  private:
-  /// Opens the page file and writes the page; false after a failure has been
-  /// reported.
-  bool writePage();
-  /// Lists the file \a name on \a out, under a name line when \a showName;
-  /// false when the file cannot be opened.
-  bool listFile(const std::string& name, std::ostream& out, bool showName);
-  /// Writes \a prefix, \a text and a line end to \a out and flushes.
-  void writeLine(std::ostream& out, std::string_view text,
-                 std::string_view prefix = {});
+  /// Writes the title and a section per source item.
+  void writePage();
+  /// Lists the file \a name, under a name line when \a showName; false
+  /// when the file cannot be opened.
+  bool listFile(const std::string& name, bool showName);
+  /// Writes \a prefix, \a text and a line end in one write.
+  void writeLine(std::string_view text, std::string_view prefix = {});
 
   const ResultStore& store_;
   std::string outputName_;
@@ -55,6 +57,12 @@ class SourcePageWriter {
   /// The line being written, and the converted text of a utf line.
   std::string line_;
   std::string converted_;
+  /// The page file, open while write runs.
+  OutputFile file_;
+  /// True once a write to the page failed.
+  bool writeFailed_;
+  /// True once a listed file could not be read to its end.
+  bool listingFailed_;
 };
 
 #endif  // GRIDWEAVE_SOURCE_PAGE_WRITER_H_

@@ -1,8 +1,7 @@
 #include "table_writer.h"
 
-#include <iostream>
+#include <new>
 
-#include "file_util.h"
 #include "message.h"
 #include "result_store.h"
 
@@ -61,36 +60,38 @@ bool isCellDirective(std::string_view text) {
 
 TableWriter::TableWriter(ResultStore* store)
     : store_(store), mode_(Csv), testNameColumn_(true), briefColumn_(true),
-      out_(&std::cout), sameAsLeft_("same as the left") {}
+      out_(&file_), sameAsLeft_("same as the left"),
+      lineEnd_(OutputFile::lineEnd()) {}
 
 bool TableWriter::write() {
-  std::ostream* out = &std::cout;
   if (outputName_.empty()) {
     outputName_ = "<stdout>";
-  } else {
-    if (isUsableFileName(outputName_))
-      file_.open(outputName_, std::ios::out | std::ios::trunc);
-    if (!file_.is_open()) {
-      writeMessage("'" + outputName_ + "' cannot be opened..");
-      return false;
-    }
-    out = &file_;
-  }
-  if (!writeTo(*out)) {
-    writeMessage(outputName_ + ": output error.");
+    file_.openStandardOutput();
+  } else if (!file_.open(outputName_)) {
+    writeMessage("'" + outputName_ + "' cannot be opened..");
     return false;
   }
-  return true;
+  bool written = false;
+  bool outOfMemory = false;
+  try {
+    written = writeTo(file_);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  } catch (...) {
+  }
+  if (written && file_.commit())
+    return true;
+  file_.abandon();
+  // Memory may have run out while the row grew: give it back for the message.
+  std::string().swap(row_);
+  writeMessage(outputName_ + (outOfMemory ? ": out of memory." : ": output error."));
+  return false;
 }
 
-bool TableWriter::writeTo(std::ostream& out) {
+bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
-  try {
-    return mode_ == Html ? writeHtml() : writeTable();
-  } catch (...) {
-    return false;
-  }
+  return mode_ == Html ? writeHtml() : writeTable();
 }
 
 RowKind TableWriter::rowKind(size_t i) const {
@@ -211,9 +212,8 @@ void TableWriter::wikiCell(std::string_view text, bool header) {
 bool TableWriter::endRow(RowKind kind) {
   if (mode_ == PukiTable)
     row_ += kind > Section ? "|h" : "|";
-  row_ += '\n';
-  out_->write(row_.data(), static_cast<std::streamsize>(row_.size()));
-  out_->flush();
+  row_ += lineEnd_;
+  bool written = out_->write(row_);
   row_.clear();
-  return out_->good();
+  return written;
 }

@@ -3,10 +3,10 @@
 #define GRIDWEAVE_TABLE_WRITER_H_
 
 #include <cstdint>
-#include <fstream>
-#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "output_file.h"
 
 class ResultStore;
 
@@ -35,12 +35,16 @@ class TableWriter {
   /// The text that replaces a repeated long cell of a row without a link.
   void setSameAsLeft(const std::string& text) { sameAsLeft_ = text; }
 
+  /// The -o file; empty for standard output.
+  const std::string& outputName() const { return outputName_; }
+
   /// Opens the destination and writes the table; false after a failure has
-  /// been reported.
+  /// been reported.  A file is replaced only once the whole table has been
+  /// written.
   bool write();
-  /// Writes the table to \a out; false when a write failed or an exception
-  /// left the body.  Reports nothing.
-  bool writeTo(std::ostream& out);
+  /// Writes the table to \a out; false when a write failed.  Reports
+  /// nothing; memory running out throws.
+  bool writeTo(OutputFile& out);
 
   /// The kind of the row of item \a i.
   RowKind rowKind(size_t i) const;
@@ -66,11 +70,15 @@ class TableWriter {
   OutputMode mode_;
   bool testNameColumn_;
   bool briefColumn_;
-  std::ofstream file_;
-  std::ostream* out_;
+  /// The destination, opened by write.
+  OutputFile file_;
+  /// Where cell and endRow write to.
+  OutputFile* out_;
   std::string sameAsLeft_;
   /// The row being built, written whole by endRow.
   std::string row_;
+  /// OutputFile::lineEnd, looked up once.
+  std::string_view lineEnd_;
 };
 
 #endif  // GRIDWEAVE_TABLE_WRITER_H_

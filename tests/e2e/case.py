@@ -13,13 +13,17 @@ class Case:
               file must be as it was before the run.
     env:      environment variables on top of LC_ALL=C.
     stdout_closed: run with standard output closed.
+    shell:    a sh script that runs the binary as "$@", for limits, signals
+              and several runs at once.
     check:    a function (root, stdout, stderr) giving an error text or None,
               for what a byte comparison cannot say.
-    skip_on:  platforms ("posix", "windows") where the case cannot be made.
+    skip_on:  where the case cannot be made: a platform ("posix",
+              "windows"), or "instrumented" for runs under a sanitizer or
+              valgrind, whose memory use no limit fits.
     """
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
-                 created=None, env=None, stdout_closed=False, check=None,
+                 created=None, env=None, stdout_closed=False, shell=None, check=None,
                  skip_on=()):
         self.name = name
         self.args = list(args)
@@ -30,6 +34,7 @@ class Case:
         self.created = created or {}
         self.env = env or {}
         self.stdout_closed = stdout_closed
+        self.shell = shell
         self.check = check
         self.skip_on = tuple(skip_on)
 

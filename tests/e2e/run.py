@@ -72,6 +72,8 @@ def run_case(case, binary, emulator, crlf):
         env.update(case.env)
         command = emulator + [binary] + case.args
         stdout_target = subprocess.PIPE
+        if case.shell:
+            command = ["sh", "-c", case.shell, "sh"] + command
         if case.stdout_closed:
             # The shell closes standard output before it starts the program.
             command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
@@ -122,6 +124,8 @@ def main():
                         help="command that runs the binary, such as wine")
     parser.add_argument("--crlf", action="store_true",
                         help="expect CR LF line ends (the Windows build)")
+    parser.add_argument("--instrumented", action="store_true",
+                        help="the binary runs under a sanitizer or valgrind")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
     parser.add_argument("--jobs", type=int, default=1, help="cases run at once")
     parser.add_argument("suites", nargs="+")
@@ -136,7 +140,8 @@ def main():
         for case in module.CASES:
             if args.only and args.only not in case.name:
                 continue
-            if platform in case.skip_on:
+            if platform in case.skip_on or (args.instrumented
+                                            and "instrumented" in case.skip_on):
                 skipped += 1
                 continue
             cases.append(case)

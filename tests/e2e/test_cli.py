@@ -1,6 +1,6 @@
 """The command line: usage, option syntax, messages and exit status."""
 
-from case import Case
+from case import ANY, Case
 from fixtures import USAGE, WORKED
 
 INPUTS = ["items.txt", "a.txt", "b.txt"]
@@ -8,6 +8,19 @@ CSV = (b"[test],description,compiler A,compiler B,\n"
        b"[basic],basic tests,compiler A,compiler B,\n"
        b"hello.c,prints a greeting,ok,warning,\n"
        b"summary,overall,all 12 tests passed,all 12 tests passed,\n")
+
+def whole_log_lines(root, runs, lines):
+    """The log holds every line of every run, each whole."""
+    got = open(root + "/log", "rb").read().split(b"\n")
+    if got[-1] != b"":
+        return "the log does not end with a line end"
+    want = set(lines)
+    broken = [line for line in got[:-1] if line not in want]
+    if broken or len(got) - 1 != runs * len(lines):
+        return "%d lines, %d of them broken, such as %r" % (len(got) - 1, len(broken),
+                                                            broken[:2])
+    return None
+
 
 CASES = [
     Case("no arguments", [], stderr=USAGE, status=1),
@@ -65,6 +78,31 @@ CASES = [
     Case("-o replaces an existing file", ["-oout.txt"] + INPUTS,
          dict(WORKED, **{"out.txt": b"old contents that are longer than the table" * 20}),
          created={"out.txt": CSV}),
+
+    # Control bytes in messages are written as \x and two hex digits, so that
+    # no name acts on the terminal; tables keep every byte.
+    Case("control bytes in a file name", ["items.txt", "a\x1b[2J\x07\tb\x7f"], WORKED,
+         stderr=b"'a\\x1B[2J\\x07\tb\\x7F' cannot be opened.\n", status=1,
+         skip_on=["windows"]),
+    Case("control bytes in item names", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx\x1b]0;owned\x07,b\nx\x1b]0;owned\x07,c\n",
+          "r.txt": b"a\r\x00\x01\x1fb,1\n"},
+         stdout=b"[t],d,,\nx\x1b]0;owned\x07,b,,\nx\x1b]0;owned\x07,c,,\n",
+         stderr=b"i.txt (3): error: already regist 'x\\x1B]0;owned\\x07'\n"
+                b"r.txt (1): error: not found 'a\\x0D\\x00\\x01\\x1Fb'\n"),
+    Case("control bytes in an option", ["-\x1bx"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-\\x1Bx'\n", status=1),
+
+    # Each message line is written in one call, so that runs sharing a log
+    # never mix their lines.
+    Case("parallel runs append whole lines to one log", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"".join(b"item%04d-%s,1\n" % (i, b"n" * 60)
+                                               for i in range(2000))},
+         shell='for i in 1 2 3 4 5 6 7 8; do "$@" 2>> log > /dev/null & done; wait',
+         stdout=b"", stderr=b"", created={"log": ANY}, check=lambda root, out, err:
+             whole_log_lines(root, 8, [b"r.txt (%d): error: not found 'item%04d-%s'"
+                                       % (i + 1, i, b"n" * 60) for i in range(2000)]),
+         skip_on=["windows"]),
 
     # A failed write is an error.
     Case("the table to a full disk", ["-o/dev/full"] + INPUTS, WORKED,

@@ -22,6 +22,24 @@ def every_result_arrived(root, stdout, stderr):
     return None
 
 
+# A memory limit for one run, in KiB, far above what a normal run needs.
+LIMIT = 'ulimit -v %d; exec "$@"'
+LONG_LINE = b"x.c," + b"y" * 48_000_000 + b"\n"
+
+# A table of about 7 KB, to write under a file size limit of 4 KiB.
+WIDE_ITEMS = b"[t],d\n" + b"".join(b"x%03d.c,%s\n" % (i, b"b" * 60) for i in range(100))
+OLD = b"the old contents\n" * 600
+# Writes beyond 4 KiB fail as on a full disk (the signal that would end the
+# program is ignored, so the write reports the failure).
+FULL = 'trap "" XFSZ; exec prlimit --fsize=4096 -- "$@"'
+
+
+def no_temporary_files(root, stdout, stderr):
+    import os
+    left = [n for n in os.listdir(root) if "gridweave-" in n]
+    return "left behind: %r" % left if left else None
+
+
 CASES = [
     Case("a 50 MB line with every byte", ["-notestname", "-nobrief", "i.txt", "r.txt"],
          {"i.txt": ITEMS, "r.txt": BIG_LINE},
@@ -32,6 +50,102 @@ CASES = [
     Case("a million items and results", ["i.txt", "r.txt"],
          {"i.txt": MANY_ITEMS, "r.txt": MANY_RESULTS}, stdout=None,
          check=every_result_arrived),
+
+    # Memory that runs out while a file is read ends the run with one line
+    # that names the file, before any output is opened.
+    Case("memory runs out in a result file", ["-oout.txt", "i.txt", "/dev/zero"],
+         {"i.txt": ITEMS, "out.txt": b"keep\n"}, shell=LIMIT % 100_000,
+         stderr=b"'/dev/zero' cannot be read: out of memory.\n", status=1,
+         skip_on=["windows", "instrumented"]),
+    Case("memory runs out in the item-brief file", ["-oout.txt", "/dev/zero", "r.txt"],
+         {"r.txt": b"x.c,1\n"}, shell=LIMIT % 100_000,
+         stderr=b"'/dev/zero' cannot be read: out of memory.\n", status=1,
+         skip_on=["windows", "instrumented"]),
+    Case("memory runs out in a response file", ["i.txt", "-r/dev/zero"], {"i.txt": ITEMS},
+         shell=LIMIT % 100_000,
+         stderr=b"-r : '/dev/zero' cannot be read: out of memory.\n", status=1,
+         skip_on=["windows", "instrumented"]),
+    Case("memory runs out in a long line", ["-oout.txt", "i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": LONG_LINE, "out.txt": b"keep\n"}, shell=LIMIT % 40_000,
+         stderr=b"'r.txt' cannot be read: out of memory.\n", status=1,
+         skip_on=["windows", "instrumented"]),
+    Case("memory runs out in a listing", ["-sP", "i.txt"],
+         {"i.txt": ITEMS, "x.c": Symlink("/dev/zero")}, shell=LIMIT % 100_000,
+         stdout=b"[t],d,\nx.c,b,\n", stderr=b"'x.c' cannot be listed: out of memory.\n",
+         status=1, created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n\n"},
+         skip_on=["windows", "instrumented"]),
+
+    # A failed write leaves the old file as it was, and no new file behind.
+    Case("a full disk keeps the old table", ["-oout.txt", "i.txt"],
+         {"i.txt": WIDE_ITEMS, "out.txt": OLD}, shell=FULL,
+         stderr=b"out.txt: output error.\n", status=1, check=no_temporary_files,
+         skip_on=["windows", "instrumented"]),
+    Case("a full disk leaves no new table", ["-oout.txt", "i.txt"],
+         {"i.txt": WIDE_ITEMS}, shell=FULL,
+         stderr=b"out.txt: output error.\n", status=1, check=no_temporary_files,
+         skip_on=["windows", "instrumented"]),
+    Case("a full disk keeps the old page after a new table",
+         ["-sP", "-oout.txt", "-notestname", "-nobrief", "i.txt"],
+         {"i.txt": WIDE_ITEMS, "P.txt": OLD}, shell=FULL,
+         stderr=None, status=1, created={"out.txt": b"\n" * 101},
+         check=lambda root, out, err: no_temporary_files(root, out, err) or (
+             None if err.endswith(b"cannot be opened...\nP.txt: output error.\n")
+             else "stderr ends %r" % err[-80:]),
+         skip_on=["windows", "instrumented"]),
+    Case("a replaced table keeps the file's permission bits", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD},
+         shell='chmod 604 out.txt; "$@"; s=$?; stat -c %a out.txt >&2; exit $s',
+         created={"out.txt": b"[t],d,\nx.c,b,\n"}, stderr=b"604\n", skip_on=["windows"]),
+    Case("a new table gets the permission bits of the umask", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS}, shell='umask 027; "$@"; s=$?; stat -c %a out.txt >&2; exit $s',
+         created={"out.txt": b"[t],d,\nx.c,b,\n"}, stderr=b"640\n", skip_on=["windows"]),
+    Case("a table through a link replaces the file the link leads to", ["-olink", "i.txt"],
+         {"i.txt": ITEMS, "real.txt": OLD, "link": Symlink("real.txt")},
+         created={"real.txt": b"[t],d,\nx.c,b,\n"}, skip_on=["windows"]),
+    Case("a table to a FIFO is written directly", ["-ofifo", "i.txt"], {"i.txt": ITEMS},
+         shell='mkfifo fifo; cat fifo > got & "$@"; s=$?; wait; rm fifo; exit $s',
+         created={"got": b"[t],d,\nx.c,b,\n"}, skip_on=["windows"]),
+
+    # An output that is one of the inputs, or the other output, is refused
+    # before anything is written.
+    Case("the table over a result file", ["-ogcc.txt", "i.txt", "gcc.txt"],
+         {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"},
+         stderr=b"'gcc.txt' would overwrite the input 'gcc.txt'.\n", status=1),
+    Case("the page over the item-brief file", ["-sitems", "items.txt"], {"items.txt": ITEMS},
+         stderr=b"'items.txt' would overwrite the input 'items.txt'.\n", status=1),
+    Case("the table over a response file", ["-oresp", "i.txt", "-rresp"],
+         {"i.txt": ITEMS, "resp": b"-csv\n"},
+         stderr=b"'resp' would overwrite the input 'resp'.\n", status=1),
+    Case("the table over a source that the page lists", ["-ox.c", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "x.c": b"int x;\n"},
+         stderr=b"'x.c' would overwrite the input 'x.c'.\n", status=1),
+    Case("the table over a header still to be made", ["-ox.h", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "x.c": b"int x;\n"},
+         stderr=b"'x.h' would overwrite the input 'x.h'.\n", status=1),
+    Case("without a page a source is no input", ["-ox.c", "i.txt"],
+         {"i.txt": ITEMS, "x.c": b"int x;\n"}, created={"x.c": b"[t],d,\nx.c,b,\n"}),
+    Case("the page over the table", ["-oP.txt", "-sP", "i.txt"], {"i.txt": ITEMS},
+         stderr=b"'P.txt' would overwrite the table 'P.txt'.\n", status=1),
+    Case("the page over the table by another name", ["-o./sub/../P.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "P.txt": b"old\n", "sub/": None},
+         stderr=b"'P.txt' would overwrite the table './sub/../P.txt'.\n", status=1),
+    Case("the table through a link to a result file", ["-oout.txt", "i.txt", "gcc.txt"],
+         {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n", "out.txt": Symlink("gcc.txt")},
+         stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
+         skip_on=["windows"]),
+    Case("the table over a hard link to a result file", ["-oout.txt", "i.txt", "gcc.txt"],
+         {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"}, shell='ln gcc.txt out.txt; exec "$@"',
+         stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
+         created={"out.txt": b"x.c,1\n"}, skip_on=["windows"]),
+    Case("names differ in letter case only: one file on Windows",
+         ["-oGCC.TXT", "i.txt", "gcc.txt"], {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"},
+         stderr=b"'GCC.TXT' would overwrite the input 'gcc.txt'.\n", status=1,
+         skip_on=["posix"]),
+    Case("names differ in letter case only: two files on POSIX",
+         ["-oGCC.TXT", "i.txt", "gcc.txt"], {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"},
+         created={"GCC.TXT": b"[t],d,,\nx.c,b,1,\n"}, skip_on=["windows"]),
+    Case("a device may be an input and the output", ["-o/dev/null", "i.txt", "/dev/null"],
+         {"i.txt": ITEMS}, skip_on=["windows"]),
 
     # Directories where files are expected.
     Case("a directory as the page file", ["-sP", "i.txt"],

@@ -66,6 +66,8 @@ CASES = [
          files(b""), stderr=b"-r : 'missing' cannot be opened.\n", status=1),
     Case("an empty -r", ["items.txt", "-r"], files(b""),
          stderr=b"-r : '' cannot be opened.\n", status=1),
+    Case("a response file that cannot be read", ["items.txt", "-r/proc/self/mem"], files(b""),
+         stderr=b"-r : '/proc/self/mem' cannot be read.\n", status=1, skip_on=["windows"]),
     Case("a directory named by -r", ["items.txt", "-rdir"], files(b"", **{"dir/": None}),
          stderr=b"-r : 'dir' cannot be opened.\n", status=1),
 ]

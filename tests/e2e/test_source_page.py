@@ -149,6 +149,11 @@ CASES = [
         + b"'r.c' cannot be opened...\n'h.c' cannot be opened...\n"
         b"'e.c' cannot be opened...\n")),
 
+    Case("a listing that cannot be read ends the run with status 1", **dict(one_source(
+        b"[t],d\nx.c,b\ny.c,c\n", {"x.c": Symlink("/proc/self/mem"), "y.c": b"y\n"},
+        section(1, b"x.c", b"b", b"\n") + section(2, b"y.c", b"c", b" y\n\n"),
+        stderr=b"'x.c' cannot be read...\n"), status=1), skip_on=["windows"]),
+
     # Failures of the page itself.
     Case("the page file cannot be opened", ["-snodir/P", "items.txt"], EXAMPLE,
          stdout=EXAMPLE_TABLE, stderr=b"'nodir/P.txt' cannot be opened...\n", status=1),

@@ -3,13 +3,13 @@
 // files separated by lines of "===".
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input_reader.h"
 #include "line_reader.h"
+#include "output_file.h"
 #include "result_store.h"
 #include "table_writer.h"
 
@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writer.setSameAsLeft("");
   else if (flags & 64)
     writer.setSameAsLeft("=");
-  std::ostringstream out;
+  std::string table;
+  OutputFile out;
+  out.openMemory(&table);
   require(writer.writeTo(out));
-  const std::string table = out.str();
   size_t rows = 0;
   for (char c : table)
     rows += c == '\n';
