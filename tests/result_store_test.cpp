@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "input_reader.h"
+#include "line_reader.h"
+
 TEST(ResultStoreTest, NewStoreHoldsThePlaceholder) {
   ResultStore store;
   EXPECT_EQ(1u, store.itemCount());
@@ -102,6 +107,67 @@ TEST(ResultStoreTest, TextsOfAnyLengthSurviveReplacementAndCompaction) {
   for (size_t idx = 0; idx < 2; ++idx)
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(lengths[i], store.result(i + 1, idx)) << idx << " " << i;
+}
+
+TEST(ResultStoreTest, ReplacedCopiesAreDroppedAsTheyPileUp) {
+  // Texts that do not lie in kept bytes (those of a pipe) are copied; an
+  // item given again and again leaves replaced copies behind, which are
+  // dropped once they outweigh the live ones, many times over here.  A text
+  // too long for a cell's length field moves with the others.
+  ResultStore store;
+  const int kItems = 10;
+  for (int i = 0; i < kItems; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  store.addResult("r");
+  std::string last[kItems];
+  const std::string huge(5 << 20, 'h');
+  for (int round = 0; round < 60000; ++round) {
+    const int i = (round * 7) % kItems;
+    last[i] = round % 20000 == 5 ? huge + std::to_string(round)
+                                 : std::string(60 + round % 50, 'a' + round % 26) +
+                                       std::to_string(round);
+    ASSERT_TRUE(store.setResult("i" + std::to_string(i), last[i]));
+    if (round % 4999 == 0) {
+      for (int k = 0; k < kItems; ++k)
+        ASSERT_EQ(last[k], store.result(k + 1, 0)) << round << " " << k;
+    }
+  }
+  store.finishResult();
+  for (int k = 0; k < kItems; ++k)
+    EXPECT_EQ(last[k], store.result(k + 1, 0)) << k;
+}
+
+TEST(ResultStoreTest, KeptBytesAreCopiedOutInItemOrder) {
+  // A file held whole: the names and texts are views of its bytes until the
+  // column is finished, which copies the live texts out and gives the file
+  // back (ASan sees any view that outlives it).
+  std::string items = "[t],d\n";
+  std::string results;
+  for (int i = 0; i < 300; ++i) {
+    items += "item" + std::to_string(i) + ",brief\n";
+    results += "item" + std::to_string((i * 37) % 300) + ",first text of some length\n";
+  }
+  const std::string huge(5 << 20, 'h');
+  results += "item7," + huge + "\nitem8,short\nitem9,replaced later\nitem9,x\n";
+  for (int i = 100; i < 300; ++i)
+    results += "item" + std::to_string(i) + ",second text " + std::to_string(i) + "\n";
+  ResultStore store;
+  InputReader reader(store);
+  LineReader in;
+  in.openBytes(items, true);
+  ASSERT_TRUE(reader.readItemBriefLines(in, "items"));
+  in.openBytes(results, true);
+  ASSERT_TRUE(reader.readResultLines(in, "r"));
+  in.openBytes("", true);
+  // Item n of the file is at position n + 2, after "[t]".
+  ASSERT_EQ(302u, store.itemCount());
+  EXPECT_EQ("item299", store.itemBrief(301).item());
+  EXPECT_EQ("first text of some length", store.result(2, 0));
+  EXPECT_EQ(huge, store.result(9, 0));
+  EXPECT_EQ("short", store.result(10, 0));
+  EXPECT_EQ("x", store.result(11, 0));
+  EXPECT_EQ("second text 299", store.result(301, 0));
 }
 
 TEST(ResultStoreDeathTest, PreconditionsAreAsserted) {

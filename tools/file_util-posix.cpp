@@ -27,34 +27,41 @@ std::FILE* openInputFile(const std::string& name) {
   return f;
 }
 
-bool fileIdOf(const std::string& name, FileId* id) {
-  if (!isUsableFileName(name))
-    return false;
+bool existingFileIdOf(const std::string& name, FileId* id) {
   struct stat st;
-  id->leaf.clear();
-  if (stat(name.c_str(), &st) == 0) {
-    id->exists = true;
-    id->regular = S_ISREG(st.st_mode);
-  } else {
-    size_t leaf = leafStart(name);
-    std::string directory = leaf == 0 ? "." : name.substr(0, leaf);
-    if (stat(directory.c_str(), &st) != 0)
-      return false;
-    id->exists = false;
-    id->regular = false;
-    id->leaf = name.substr(leaf);
-  }
+  if (!isUsableFileName(name) || stat(name.c_str(), &st) != 0)
+    return false;
+  id->exists = true;
+  id->regular = S_ISREG(st.st_mode);
   id->device = st.st_dev;
   id->index = st.st_ino;
+  id->leaf.clear();
   return true;
 }
 
-bool isSameFile(const std::string& name, const FileId& id) {
-  // Most names that do not exist differ in their last part already.
-  if (!id.exists && name.compare(leafStart(name), std::string::npos, id.leaf) != 0)
+bool fileIdOf(const std::string& name, FileId* id) {
+  if (existingFileIdOf(name, id))
+    return true;
+  if (!isUsableFileName(name))
     return false;
-  FileId other;
-  return fileIdOf(name, &other) && other.exists == id.exists &&
-         other.device == id.device && other.index == id.index &&
-         other.leaf == id.leaf;
+  size_t leaf = leafStart(name);
+  std::string directory = leaf == 0 ? "." : name.substr(0, leaf);
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0)
+    return false;
+  id->exists = false;
+  id->regular = false;
+  id->device = st.st_dev;
+  id->index = st.st_ino;
+  id->leaf = name.substr(leaf);
+  return true;
+}
+
+bool isSameFile(const FileId& a, const FileId& b) {
+  return a.exists == b.exists && a.device == b.device && a.index == b.index &&
+         a.leaf == b.leaf;
+}
+
+bool mayBeSameNewFile(const std::string& name, const FileId& id) {
+  return name.compare(leafStart(name), std::string::npos, id.leaf) == 0;
 }

@@ -75,14 +75,19 @@ std::FILE* openInputFile(const std::string& name) {
   return std::fopen(name.c_str(), "rb");
 }
 
+bool existingFileIdOf(const std::string& name, FileId* id) {
+  if (!isUsableFileName(name) || !identify(name, id))
+    return false;
+  id->exists = true;
+  id->leaf.clear();
+  return true;
+}
+
 bool fileIdOf(const std::string& name, FileId* id) {
+  if (existingFileIdOf(name, id))
+    return true;
   if (!isUsableFileName(name))
     return false;
-  id->leaf.clear();
-  if (identify(name, id)) {
-    id->exists = true;
-    return true;
-  }
   std::string path = fullPathOf(name);
   size_t leaf = leafStart(path);
   if (leaf == 0 || !identify(path.substr(0, leaf), id))
@@ -93,10 +98,13 @@ bool fileIdOf(const std::string& name, FileId* id) {
   return true;
 }
 
-bool isSameFile(const std::string& name, const FileId& id) {
-  FileId other;
-  if (!fileIdOf(name, &other) || other.exists != id.exists ||
-      other.device != id.device || other.index != id.index)
-    return false;
-  return id.exists || equalNames(other.leaf, id.leaf);
+bool isSameFile(const FileId& a, const FileId& b) {
+  return a.exists == b.exists && a.device == b.device && a.index == b.index &&
+         (a.exists || equalNames(a.leaf, b.leaf));
+}
+
+bool mayBeSameNewFile(const std::string&, const FileId&) {
+  // Windows resolves the last part of a name (letter case, trailing dots
+  // and blanks) in ways that only fileIdOf follows.
+  return true;
 }

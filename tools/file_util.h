@@ -36,9 +36,18 @@ struct FileId {
 /// that it would be made in can be found.
 bool fileIdOf(const std::string& name, FileId* id);
 
-/// True when \a name leads to the file that \a id stands for.  Names of
-/// files that do not exist are compared by their directory and last part
-/// (on Windows without regard to case).
-bool isSameFile(const std::string& name, const FileId& id);
+/// fileIdOf for a file that exists; false, at the cost of one look at the
+/// file system, for any other.
+bool existingFileIdOf(const std::string& name, FileId* id);
+
+/// True when \a a and \a b stand for one file.  Files that do not exist are
+/// compared by their directory and last part (on Windows without regard to
+/// case).
+bool isSameFile(const FileId& a, const FileId& b);
+
+/// True when \a name, whose file does not exist, may still be one with the
+/// file \a id, which does not exist either: their last parts match.  A
+/// quick test before fileIdOf.
+bool mayBeSameNewFile(const std::string& name, const FileId& id);
 
 #endif  // GRIDWEAVE_FILE_UTIL_H_

@@ -198,11 +198,23 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
                          (!pageId.exists || pageId.regular);
   if (!checkTable && !checkPage)
     return true;
+  // One look at the file system tells an input that exists; only a name that
+  // leads nowhere may still be an output that is still to be made.
+  auto isOutput = [](const std::string& input, const FileId* inputId,
+                     const FileId& output) {
+    if (output.exists)
+      return inputId && isSameFile(*inputId, output);
+    FileId full;
+    return !inputId && mayBeSameNewFile(input, output) && fileIdOf(input, &full) &&
+           isSameFile(full, output);
+  };
   auto isInput = [&](const std::string& input) {
+    FileId id;
+    const FileId* inputId = existingFileIdOf(input, &id) ? &id : nullptr;
     const std::string* output = nullptr;
-    if (checkTable && isSameFile(input, tableId))
+    if (checkTable && isOutput(input, inputId, tableId))
       output = &table;
-    else if (checkPage && isSameFile(input, pageId))
+    else if (checkPage && isOutput(input, inputId, pageId))
       output = &page;
     if (output)
       writeMessage("'" + *output + "' would overwrite the input '" + input + "'.");
@@ -220,7 +232,7 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     // The sources and headers that the page lists, after the table has
     // been written.
     for (size_t i = 1; i < store_.itemCount(); ++i) {
-      const std::string& name = store_.itemBrief(i).item();
+      const std::string name(store_.itemBrief(i).item());
       size_t suffix = SourcePageWriter::suffixLength(name);
       if (suffix == 0)
         continue;
@@ -230,7 +242,7 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
         return false;
     }
   }
-  if (checkTable && checkPage && isSameFile(page, tableId)) {
+  if (checkTable && checkPage && isSameFile(pageId, tableId)) {
     writeMessage("'" + page + "' would overwrite the table '" + table + "'.");
     return false;
   }

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class LineReader;
 class ResultStore;
 
@@ -46,7 +50,9 @@ class InputReader {
   static std::string_view trim(const char* begin, const char* end);
   /// True for the six white-space bytes: blank, tab, LF, VT, FF and CR.
   static bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    const unsigned char u = static_cast<unsigned char>(c);
+    // Most bytes are above the blank, which one comparison tells.
+    return u <= ' ' && (u == ' ' || (u >= '\t' && u <= '\r'));
   }
 
  private:
@@ -65,9 +71,21 @@ inline std::string_view InputReader::trim(const char* begin, const char* end) {
 
 namespace input_reader_detail {
 
-/// The first comma or line feed in [p, end), or end.  Eight bytes are tested
-/// at a time, which spares a call or a mispredicted loop exit per field.
+/// The first comma or line feed in [p, end), or end.  Sixteen bytes (eight
+/// without SSE2) are tested at a time, which spares a call or a mispredicted
+/// loop exit per field.
 inline const char* findCommaOrLineFeed(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  const __m128i commas = _mm_set1_epi8(',');
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, commas), _mm_cmpeq_epi8(v, feeds)));
+    if (hits)
+      return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
   const uint64_t ones = 0x0101010101010101ull;
   const uint64_t highs = 0x8080808080808080ull;
   for (; end - p >= 8; p += 8) {

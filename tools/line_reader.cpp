@@ -5,12 +5,17 @@
 #include "file_util.h"
 
 namespace {
+
 const size_t kBlockSize = 1 << 16;
-}
+/// A regular file this small is read at once rather than mapped: mapping
+/// costs more system calls than it saves.
+const uint64_t kMapFrom = 1 << 16;
+
+}  // namespace
 
 LineReader::LineReader()
-    : file_(nullptr), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), skipByteOrderMark_(false) {}
+    : file_(nullptr), base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
+      failed_(false), whole_(false), skipByteOrderMark_(false) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -22,22 +27,55 @@ void LineReader::close() {
 
 bool LineReader::open(const std::string& name) {
   close();
+  bytes_.release();
+  base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
-  failed_ = false;
-  skipByteOrderMark_ = false;
+  failed_ = whole_ = skipByteOrderMark_ = false;
   file_ = openInputFile(name);
   atEnd_ = file_ == nullptr;
-  return file_ != nullptr;
+  if (!file_)
+    return false;
+  uint64_t size;
+  if (regularFileSize(file_, &size)) {
+    FileBytes bytes;
+    if (size < kMapFrom) {
+      if (!bytes.read(file_, size)) {
+        failed_ = atEnd_ = true;
+        close();
+        return true;
+      }
+      holdWhole(std::move(bytes));
+    } else if (bytes.map(file_, size)) {
+      holdWhole(std::move(bytes));
+    }
+  }
+  return true;
 }
 
-void LineReader::openBytes(std::string_view bytes) {
+void LineReader::holdWhole(FileBytes bytes) {
   close();
+  bytes_ = std::move(bytes);
+  base_ = bytes_.view().data();
+  begin_ = scan_ = 0;
+  end_ = bytes_.view().size();
+  atEnd_ = whole_ = true;
+}
+
+void LineReader::openBytes(std::string_view bytes, bool whole) {
+  close();
+  bytes_.release();
+  failed_ = whole_ = skipByteOrderMark_ = false;
+  if (whole) {
+    FileBytes copy;
+    copy.copy(bytes);
+    holdWhole(std::move(copy));
+    return;
+  }
   buffer_.assign(bytes.data(), bytes.size());
+  base_ = buffer_.data();
   begin_ = scan_ = 0;
   end_ = bytes.size();
   atEnd_ = true;
-  failed_ = false;
-  skipByteOrderMark_ = false;
 }
 
 bool LineReader::fill() {
@@ -52,6 +90,7 @@ bool LineReader::fill() {
   if (buffer_.size() - end_ < kBlockSize)
     buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
+  base_ = buffer_.data();
   size_t n = std::fread(&buffer_[end_], 1, buffer_.size() - end_, file_);
   end_ += n;
   if (n == 0) {
@@ -65,7 +104,7 @@ bool LineReader::fill() {
 bool LineReader::takeRest(std::string_view* rest) {
   if (failed_ || begin_ == end_)
     return false;
-  *rest = std::string_view(buffer_.data() + begin_, end_ - begin_);
+  *rest = std::string_view(base_ + begin_, end_ - begin_);
   begin_ = scan_ = end_;
   return true;
 }
@@ -75,8 +114,7 @@ void LineReader::dropByteOrderMark() {
   static const char kMark[] = "\xEF\xBB\xBF";
   while (end_ - begin_ < 3 && fill()) {
   }
-  if (std::string_view(buffer_.data() + begin_, end_ - begin_).substr(0, 3) ==
-      kMark) {
+  if (std::string_view(base_ + begin_, end_ - begin_).substr(0, 3) == kMark) {
     begin_ += 3;
     if (scan_ < begin_)
       scan_ = begin_;
@@ -87,7 +125,7 @@ bool LineReader::next(std::string_view* line) {
   if (skipByteOrderMark_)
     dropByteOrderMark();
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = base_;
     const void* lf = scan_ < end_
                          ? std::memchr(base + scan_, '\n', end_ - scan_)
                          : nullptr;
@@ -110,7 +148,7 @@ bool LineReader::nextBlock(std::string_view* block) {
   if (skipByteOrderMark_)
     dropByteOrderMark();
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = base_;
     size_t stop = end_;
     while (stop > scan_ && base[stop - 1] != '\n')
       --stop;

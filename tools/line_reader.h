@@ -6,11 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "file_bytes.h"
+
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
 /// without a line feed is still a line.  Every other byte, zero and Ctrl-Z
-/// included, belongs to the line.  The file is read in large blocks and
-/// lines are handed out as views into the block.
+/// included, belongs to the line.
+///
+/// A regular file is held whole (mapped, or read at once when it is small),
+/// and its lines are views into those bytes, which the caller may take over
+/// and keep.  Anything else (a pipe, a device, a file that cannot be mapped)
+/// is read in large blocks, and its lines are views into the block.
 class LineReader {
  public:
   LineReader();
@@ -22,19 +28,28 @@ class LineReader {
   /// directory.
   bool open(const std::string& name);
 
-  /// Reads from a copy of \a bytes instead of a file.
-  void openBytes(std::string_view bytes);
+  /// Reads from a copy of \a bytes instead of a file: held whole, as a
+  /// regular file is, when \a whole, else as a pipe is read.
+  void openBytes(std::string_view bytes, bool whole = false);
 
   /// Makes a UTF-8 byte-order mark at the very start of the input no part of
   /// the first line.  To be called before the first line is read.
   void skipByteOrderMark() { skipByteOrderMark_ = true; }
 
-  /// Gives the next line in \a line, valid until the next call; false at the
-  /// end of the input or after a read error.
+  /// True when the input is held whole: every line and block handed out
+  /// stays valid as long as the bytes that takeBytes gives are kept.
+  bool holdsWholeFile() const { return whole_; }
+  /// Hands the bytes of an input held whole over to the caller; reading
+  /// goes on in them.
+  FileBytes takeBytes() { return std::move(bytes_); }
+
+  /// Gives the next line in \a line, valid until the next call (for an input
+  /// held whole, as long as its bytes); false at the end of the input or
+  /// after a read error.
   bool next(std::string_view* line);
 
   /// Gives in \a block the next run of whole lines, each with its line feed
-  /// (the last line of the input may lack it), valid until the next call;
+  /// (the last line of the input may lack it), valid as next's lines are;
   /// false at the end of the input or after a read error.  Not to be mixed
   /// with next on one input.
   bool nextBlock(std::string_view* block);
@@ -51,17 +66,25 @@ class LineReader {
   /// Drops the byte-order mark that skipByteOrderMark asked for, if the
   /// input begins with one.
   void dropByteOrderMark();
+  /// Starts reading \a bytes, held whole.
+  void holdWhole(FileBytes bytes);
   void close();
 
   std::FILE* file_;
-  /// Bytes read and not yet handed out lie in [begin_, end_) of buffer_.
+  /// The bytes of an input held whole, until takeBytes.
+  FileBytes bytes_;
+  /// The block buffer of an input read in blocks.
   std::string buffer_;
+  /// The bytes being read: those of bytes_, or buffer_'s.  Bytes read and
+  /// not yet handed out lie in [begin_, end_).
+  const char* base_;
   size_t begin_;
   size_t end_;
   /// Where the search for the next line feed goes on.
   size_t scan_;
   bool atEnd_;
   bool failed_;
+  bool whole_;
   bool skipByteOrderMark_;
 };
 

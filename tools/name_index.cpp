@@ -1,136 +1,100 @@
 #include "name_index.h"
 
-#include <cstring>
+#include <chrono>
+#include <random>
 
 namespace {
 
-inline uint64_t load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+/// Slots to start with: room for 819 names, beyond the item list of a
+/// typical suite, in 32 KiB.
+const size_t kFirstSlots = 1024;
 
-inline uint64_t load32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+/// The largest share of slots taken: beyond it, linear probing walks long
+/// runs.  Four fifths keep an item list of 200,000 names in 8 MiB.
+bool isCrowded(size_t count, size_t slots) { return count * 5 > slots * 4; }
 
-inline uint64_t mix(uint64_t h) {
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  h ^= h >> 32;
-  return h;
+using name_index_detail::mix;
+
+/// Odd constants with as many one bits as zero bits, so that every bit of
+/// the seed reaches both keys.
+const uint64_t kOdd0 = 0xA0761D6478BD642Full;
+const uint64_t kOdd1 = 0xE7037ED1A0B428DBull;
+
+uint64_t drawSeed() {
+  try {
+    std::random_device device;
+    return static_cast<uint64_t>(device()) << 32 ^ device();
+  } catch (...) {
+    // No source of randomness: the clock and the address of a local still
+    // differ from run to run.
+    int local = 0;
+    return static_cast<uint64_t>(
+               std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           reinterpret_cast<uintptr_t>(&local);
+  }
 }
 
 }  // namespace
 
-NameIndex::NameIndex() : slots_(1024), count_(0) {
+NameIndex::NameIndex() : NameIndex(drawSeed()) {}
+
+NameIndex::NameIndex(uint64_t seed)
+    : slots_(kFirstSlots), mask_(kFirstSlots - 1), count_(0) {
   for (Slot& slot : slots_)
     slot.position = -1;
+  seed_[0] = mix(seed ^ kOdd0, kOdd1);
+  seed_[1] = mix(seed ^ kOdd1, kOdd0) | 1;
 }
 
-uint64_t NameIndex::hashOf(std::string_view name) {
-  const char* p = name.data();
-  const size_t n = name.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  uint64_t tail;
-  if (n >= 8) {
-    size_t i = 0;
-    for (; i + 8 < n; i += 8)
-      h = mix(h ^ load64(p + i));
-    tail = load64(p + n - 8);  // overlaps bytes hashed already
-  } else if (n >= 4) {
-    tail = load32(p) | load32(p + n - 4) << 32;
-  } else if (n > 0) {
-    tail = static_cast<unsigned char>(p[0]) |
-           static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-           static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-  } else {
-    tail = 0;
-  }
-  return mix(h ^ tail ^ 0xA0761D6478BD642Full);
+void NameIndex::reserve(size_t count) {
+  size_t slots = slots_.size();
+  while (isCrowded(count, slots))
+    slots *= 2;
+  if (slots > slots_.size())
+    grow(slots);
 }
 
-bool NameIndex::matches(const Slot& slot, std::string_view name) const {
-  if (slot.length != kLongKey) {
-    if (slot.length != name.size())
-      return false;
-    return std::memcmp(slot.key, name.data(), name.size()) == 0;
-  }
-  uint64_t at;
-  std::memcpy(&at, slot.key, 8);
-  uint64_t length;
-  std::memcpy(&length, longKeys_.data() + at, 8);
-  return length == name.size() &&
-         std::memcmp(longKeys_.data() + at + 8, name.data(), name.size()) == 0;
-}
-
-size_t NameIndex::slotFor(std::string_view name, uint64_t hash) const {
-  const size_t mask = slots_.size() - 1;
+bool NameIndex::insert(std::string_view name, int32_t position, uint64_t hash) {
   const uint32_t tag = static_cast<uint32_t>(hash >> 32);
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  size_t i = hash & mask_;
+  for (;; i = (i + 1) & mask_) {
     const Slot& slot = slots_[i];
-    if (slot.position < 0 || (slot.tag == tag && matches(slot, name)))
-      return i;
+    if (slot.position < 0)
+      break;
+    if (holds(slot, name, tag))
+      return false;
   }
-}
-
-int32_t NameIndex::find(std::string_view name, uint64_t hash) const {
-  return slots_[slotFor(name, hash)].position;
-}
-
-void NameIndex::prefetch(uint64_t hash) const {
-#if defined(__GNUC__)
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-#else
-  (void)hash;
-#endif
-}
-
-bool NameIndex::insert(std::string_view name, int32_t position) {
-  const uint64_t hash = hashOf(name);
-  Slot& slot = slots_[slotFor(name, hash)];
-  if (slot.position >= 0)
-    return false;
-  slot.tag = static_cast<uint32_t>(hash >> 32);
+  Slot& slot = slots_[i];
+  slot.tag = tag;
   slot.position = position;
+  slot.length = static_cast<uint32_t>(name.size());
+  std::memset(slot.key, 0, kInlineKey);
   if (name.size() <= kInlineKey) {
-    slot.length = static_cast<uint32_t>(name.size());
     std::memcpy(slot.key, name.data(), name.size());
   } else {
-    slot.length = kLongKey;
-    uint64_t at = longKeys_.size();
-    uint64_t length = name.size();
-    std::memcpy(slot.key, &at, 8);
-    longKeys_.append(reinterpret_cast<const char*>(&length), 8);
-    longKeys_.append(name.data(), name.size());
+    const char* key = name.data();
+    std::memcpy(slot.key, &key, sizeof key);
   }
-  if (++count_ * 2 > slots_.size())
-    grow();
+  if (isCrowded(++count_, slots_.size()))
+    grow(2 * slots_.size());
   return true;
 }
 
-void NameIndex::grow() {
-  std::vector<Slot> old(2 * slots_.size());
+void NameIndex::grow(size_t slots) {
+  std::vector<Slot> old(slots);
   for (Slot& slot : old)
     slot.position = -1;
   old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
+  mask_ = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.position < 0)
       continue;
-    std::string_view key(slot.key, slot.length);
-    if (slot.length == kLongKey) {
-      uint64_t at;
-      uint64_t length;
-      std::memcpy(&at, slot.key, 8);
-      std::memcpy(&length, longKeys_.data() + at, 8);
-      key = std::string_view(longKeys_.data() + at + 8, length);
-    }
-    size_t i = hashOf(key) & mask;
+    const char* key = slot.key;
+    if (slot.length > kInlineKey)
+      std::memcpy(&key, slot.key, sizeof key);
+    size_t i = hashOf(std::string_view(key, slot.length)) & mask_;
     while (slots_[i].position >= 0)
-      i = (i + 1) & mask;
+      i = (i + 1) & mask_;
     slots_[i] = slot;
   }
 }

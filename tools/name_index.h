@@ -4,53 +4,173 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
-/// Maps byte strings to positions with open addressing.  Keys are compared
-/// byte for byte.  A short key lies in its slot, so that a lookup touches a
-/// single cache line; longer keys lie in a buffer of their own.  Lookups
-/// take views and allocate nothing.
+/// Maps byte strings to positions with open addressing and linear probing.
+/// Keys are compared byte for byte.  A key of up to 20 bytes lies in its
+/// 32-byte slot, so that most lookups touch one cache line; a longer key is
+/// kept as a pointer to the caller's bytes, which must outlive the index.
+///
+/// The hash is keyed with a seed drawn when the index is made, so that no
+/// input can be made of names that all land in one place; nothing that the
+/// program writes depends on the seed.
 class NameIndex {
  public:
+  /// An index whose hash is keyed with a seed drawn from the system.
   NameIndex();
+  /// An index whose hash is keyed with \a seed; for tests.
+  explicit NameIndex(uint64_t seed);
 
+  /// Makes room for \a count names, so that entering them moves nothing.
+  void reserve(size_t count);
   /// The hash of \a name, for the operations that take one.
-  static uint64_t hashOf(std::string_view name);
+  uint64_t hashOf(std::string_view name) const;
   /// The position entered for \a name, or -1.
   int32_t find(std::string_view name) const { return find(name, hashOf(name)); }
   /// find for a name whose hash is known.
   int32_t find(std::string_view name, uint64_t hash) const;
   /// Enters \a name with \a position unless it is present; false when it was
   /// present (the entry is left as it was).
-  bool insert(std::string_view name, int32_t position);
+  bool insert(std::string_view name, int32_t position) {
+    return insert(name, position, hashOf(name));
+  }
+  /// insert for a name whose hash is known.
+  bool insert(std::string_view name, int32_t position, uint64_t hash);
   /// Starts loading the slot of the name with \a hash into the cache, for a
-  /// find soon after.
+  /// find or insert soon after.
   void prefetch(uint64_t hash) const;
   /// The number of names entered.
   size_t size() const { return count_; }
 
  private:
-  static const uint32_t kInlineKey = 20;
-  static const uint32_t kLongKey = UINT32_MAX;
+  static constexpr uint32_t kInlineKey = 20;
 
   struct Slot {
-    uint32_t tag;       ///< the hash's upper half
-    int32_t position;   ///< -1 for an empty slot
-    uint32_t length;    ///< the key's length, or kLongKey
-    char key[kInlineKey];  ///< a short key, or where a long one lies
+    uint32_t tag;          ///< the hash's upper half
+    int32_t position;      ///< -1 for an empty slot
+    uint32_t length;       ///< the key's length
+    char key[kInlineKey];  ///< a short key, or a pointer to a long one
   };
 
-  /// The slot that holds \a name, or the empty slot where it would go.
-  size_t slotFor(std::string_view name, uint64_t hash) const;
-  bool matches(const Slot& slot, std::string_view name) const;
-  void grow();
+  /// True when \a slot holds \a name, whose hash has \a tag.
+  static bool holds(const Slot& slot, std::string_view name, uint32_t tag);
+  /// Gives the index \a slots slots; every name goes to its place anew.
+  void grow(size_t slots);
 
   std::vector<Slot> slots_;
-  /// Long keys, each behind its 8-byte length.
-  std::string longKeys_;
+  size_t mask_;
   size_t count_;
+  /// The keys of the hash.
+  uint64_t seed_[2];
 };
+
+// Inline implementations: every line of every input looks a name up.
+
+namespace name_index_detail {
+
+inline uint64_t load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint64_t load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+/// The two halves of the 128-bit product of \a a and \a b, folded: the
+/// mixing step of the hash, as in wyhash.
+inline uint64_t mix(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 Wide;
+  Wide product = static_cast<Wide>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+#else
+  uint64_t ha = a >> 32, la = a & 0xFFFFFFFF, hb = b >> 32, lb = b & 0xFFFFFFFF;
+  uint64_t hh = ha * hb, hl = ha * lb, lh = la * hb, ll = la * lb;
+  uint64_t mid = (ll >> 32) + (hl & 0xFFFFFFFF) + (lh & 0xFFFFFFFF);
+  uint64_t low = (ll & 0xFFFFFFFF) | (mid << 32);
+  uint64_t high = hh + (hl >> 32) + (lh >> 32) + (mid >> 32);
+  return low ^ high;
+#endif
+}
+
+}  // namespace name_index_detail
+
+inline uint64_t NameIndex::hashOf(std::string_view name) const {
+  using namespace name_index_detail;
+  const char* p = name.data();
+  const size_t n = name.size();
+  uint64_t seed = seed_[0];
+  uint64_t a, b;
+  // Short names, nearly all of them, in a few overlapping loads.
+  if (n <= 16) {
+    if (n >= 4) {
+      const size_t step = (n >> 3) << 2;
+      a = load32(p) << 32 | load32(p + step);
+      b = load32(p + n - 4) << 32 | load32(p + n - 4 - step);
+    } else if (n > 0) {
+      const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+      a = static_cast<uint64_t>(u[0]) << 16 | static_cast<uint64_t>(u[n >> 1]) << 8 |
+          u[n - 1];
+      b = 0;
+    } else {
+      a = b = 0;
+    }
+  } else {
+    size_t left = n;
+    while (left > 16) {
+      seed = mix(load64(p) ^ seed_[1], load64(p + 8) ^ seed);
+      p += 16;
+      left -= 16;
+    }
+    a = load64(p + left - 16);
+    b = load64(p + left - 8);
+  }
+  return mix(seed_[1] ^ n, mix(a ^ seed_[1], b ^ seed));
+}
+
+inline bool NameIndex::holds(const Slot& slot, std::string_view name, uint32_t tag) {
+  using namespace name_index_detail;
+  if (slot.tag != tag || slot.length != name.size())
+    return false;
+  const char* p = name.data();
+  const size_t n = name.size();
+  if (n > kInlineKey) {
+    const char* key;
+    std::memcpy(&key, slot.key, sizeof key);
+    return std::memcmp(key, p, n) == 0;
+  }
+  // The tags match, so the keys are all but sure to: a short one is compared
+  // in a few loads of a fixed size, none beyond the end of either.
+  const char* key = slot.key;
+  if (n >= 8)
+    return load64(key) == load64(p) && load64(key + n - 8) == load64(p + n - 8) &&
+           (n <= 16 || load64(key + 8) == load64(p + 8));
+  if (n >= 4)
+    return load32(key) == load32(p) && load32(key + n - 4) == load32(p + n - 4);
+  return n == 0 || (key[0] == p[0] && key[n / 2] == p[n / 2] && key[n - 1] == p[n - 1]);
+}
+
+inline int32_t NameIndex::find(std::string_view name, uint64_t hash) const {
+  const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+  for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const Slot& slot = slots_[i];
+    if (slot.position < 0 || holds(slot, name, tag))
+      return slot.position;
+  }
+}
+
+inline void NameIndex::prefetch(uint64_t hash) const {
+#if defined(__GNUC__)
+  __builtin_prefetch(&slots_[hash & mask_]);
+#else
+  (void)hash;
+#endif
+}
 
 #endif  // GRIDWEAVE_NAME_INDEX_H_

@@ -1,8 +1,26 @@
 #include "result_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "check.h"
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "A Result1 cell keeps its inline text below its length byte: little-endian only"
+#endif
+
+namespace {
+
+/// The smallest block of an arena, and of the buffer of copies.
+const size_t kFirstRoom = 1 << 16;
+/// Replaced copies are dropped once they outweigh the live ones by this
+/// much, so that compacting often costs little.
+const size_t kSlack = 1 << 20;
+
+}  // namespace
 
 ItemBrief::ItemBrief() : index_(-1) {}
 
@@ -10,97 +28,246 @@ ItemBrief::ItemBrief(std::string_view item, std::string_view brief,
                      std::string_view remark, int32_t index)
     : item_(item), brief_(brief), remark_(remark), index_(index) {}
 
-Result1::Result1(std::string_view name, size_t count, std::string buffer)
-    : name_(name), result_(count, 0), texts_(std::move(buffer)),
-      textsUsed_(1) {
-  if (texts_.size() < 64)
-    texts_.resize(64);
-  texts_[0] = '\0';
+std::string_view TextArena::add(std::string_view text) {
+  if (text.empty())
+    return std::string_view();
+  if (text.size() > room_) {
+    size_t room = std::max(kFirstRoom, text.size());
+    if (!blocks_.empty())
+      room = std::max(room, 2 * room_);
+    blocks_.emplace_back(new char[room]);
+    free_ = blocks_.back().get();
+    room_ = room;
+  }
+  std::memcpy(free_, text.data(), text.size());
+  std::string_view copy(free_, text.size());
+  free_ += text.size();
+  room_ -= text.size();
+  return copy;
 }
 
-void Result1::setText(size_t n, std::string_view text) {
-  GW_ASSERT(n < result_.size());
-  if (text.empty()) {
-    result_[n] = 0;
+Result1::Result1(std::string_view name, size_t count)
+    : name_(name), result_(count, 0), copiesUsed_(0), copiesRoom_(0),
+      liveInBytes_(0), liveCopies_(0) {}
+
+uint64_t Result1::reference(bool copied, uint64_t place, uint64_t length) {
+  uint64_t cell = kReference | (copied ? kCopied : 0);
+  if (length >= kLongLength) {
+    long_.push_back(LongText{place, length});
+    place = long_.size() - 1;
+    length = kLongLength;
+  }
+  GW_ASSERT(place <= kPlaceMask);
+  return cell | length << kPlaceBits | place;
+}
+
+void Result1::forget(uint64_t cell) {
+  if (!(cell & kReference))
+    return;
+  uint64_t place, length;
+  decode(cell, &place, &length);
+  (cell & kCopied ? liveCopies_ : liveInBytes_) -= length;
+}
+
+void Result1::setOtherText(size_t n, std::string_view text) {
+  uint64_t& cell = result_[n];
+  if (bytes_.holds(text)) {
+    cell = reference(false, text.data() - bytes_.view().data(), text.size());
+    liveInBytes_ += text.size();
+  } else {
+    // The old text is forgotten already; a compaction must not see it.
+    cell = 0;
+    const uint64_t place = copy(text);
+    result_[n] = reference(true, place, text.size());
+    liveCopies_ += text.size();
+  }
+}
+
+void Result1::keepBytes(FileBytes bytes) { bytes_ = std::move(bytes); }
+
+uint64_t Result1::copy(std::string_view text) {
+  if (copiesRoom_ - copiesUsed_ < text.size()) {
+    if (copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
+      compactCopies();
+    if (copiesRoom_ - copiesUsed_ < text.size())
+      moveCopies(std::max({kFirstRoom, 2 * copiesRoom_, copiesUsed_ + text.size()}));
+  }
+  uint64_t place = copiesUsed_;
+  std::memcpy(copies_.get() + copiesUsed_, text.data(), text.size());
+  copiesUsed_ += text.size();
+  return place;
+}
+
+void Result1::moveCopies(size_t room) {
+  std::unique_ptr<char[]> copies(new char[room]);
+  if (copiesUsed_ > 0)
+    std::memcpy(copies.get(), copies_.get(), copiesUsed_);
+  copies_ = std::move(copies);
+  copiesRoom_ = room;
+}
+
+void Result1::compactCopies() {
+  // Where each live copy lies, and which cell (or long text) names it: the
+  // copies keep their order, so each moves towards the front, never over
+  // another that is still to move.
+  struct Live {
+    uint64_t place;
+    size_t cell;
+  };
+  std::vector<Live> live;
+  for (size_t n = 0; n < result_.size(); ++n) {
+    const uint64_t cell = result_[n];
+    if ((cell & kReference) && (cell & kCopied)) {
+      uint64_t place, length;
+      decode(cell, &place, &length);
+      live.push_back(Live{place, n});
+    }
+  }
+  std::sort(live.begin(), live.end(),
+            [](const Live& a, const Live& b) { return a.place < b.place; });
+  size_t to = 0;
+  for (const Live& copy : live) {
+    uint64_t& cell = result_[copy.cell];
+    uint64_t place, length;
+    decode(cell, &place, &length);
+    std::memmove(copies_.get() + to, copies_.get() + place, length);
+    if (isLong(cell))
+      long_[cell & kPlaceMask].place = to;
+    else
+      cell = (cell & ~kPlaceMask) | to;
+    to += length;
+  }
+  copiesUsed_ = to;
+}
+
+void Result1::finish() {
+  // A file read into a buffer of its own (a small one) is given back once
+  // its live texts are copied out, and the memory goes to the next file; a
+  // mapped file is kept while its live texts are a quarter of it or more:
+  // its pages are the kernel's, and copying would cost more than it saves.
+  const size_t kept = bytes_.view().size();
+  if (kept > 0 && (!bytes_.isMapped() || liveInBytes_ < kept / 4)) {
+    layOutInItemOrder();
     return;
   }
-  result_[n] = appendText(texts_, textsUsed_, text);
-}
-
-uint64_t Result1::appendText(std::string& texts, size_t& used,
-                             std::string_view text) {
-  if (texts.size() - used < text.size() + 10)
-    texts.resize(2 * texts.size() + text.size() + 10);
-  char* p = &texts[used];
-  uint64_t length = text.size();
-  while (length >= 0x80) {
-    *p++ = static_cast<char>((length & 0x7F) | 0x80);
-    length >>= 7;
+  if (copiesUsed_ - liveCopies_ > liveCopies_ + kSlack) {
+    compactCopies();
+    moveCopies(copiesUsed_);
   }
-  *p++ = static_cast<char>(length);
-  std::memcpy(p, text.data(), text.size());
-  uint64_t at = used;
-  used = p + text.size() - texts.data();
-  return at;
 }
 
-void Result1::compact(std::string& spare) {
-  // The texts were filled in file order, so the cells point all over the
-  // buffer: the text of a cell a little ahead is asked for early.
-  const size_t kAhead = 16;
-  // Room for every text kept, and the slack that appendText asks for.
-  std::string texts(textsUsed_ + 10, '\0');
-  size_t used = 1;
+void Result1::layOutInItemOrder() {
+  // The writer reads the cells of a column in item order; texts that lie in
+  // the order of their file would each cost it a miss of the cache.
+  const size_t live = static_cast<size_t>(liveCopies_ + liveInBytes_);
+  std::unique_ptr<char[]> texts(new char[live > 0 ? live : 1]);
+  const char* const copies = copies_.get();
+  const char* const file = bytes_.view().data();
   const size_t count = result_.size();
+  const size_t kAhead = 16;
+  size_t used = 0;
   for (size_t n = 0; n < count; ++n) {
 #if defined(__GNUC__)
-    if (n + kAhead < count)
-      __builtin_prefetch(texts_.data() + result_[n + kAhead]);
+    if (n + kAhead < count) {
+      const uint64_t next = result_[n + kAhead];
+      if ((next & kReference) && !isLong(next))
+        __builtin_prefetch((next & kCopied ? copies : file) + (next & kPlaceMask));
+    }
 #endif
-    if (result_[n] != 0)
-      result_[n] = appendText(texts, used, text(n));
+    uint64_t& cell = result_[n];
+    if (!(cell & kReference))
+      continue;
+    uint64_t place, length;
+    decode(cell, &place, &length);
+    std::memcpy(texts.get() + used, (cell & kCopied ? copies : file) + place, length);
+    if (isLong(cell))
+      long_[cell & kPlaceMask].place = used;
+    else
+      cell = (cell & ~kPlaceMask) | used;
+    cell |= kCopied;
+    used += length;
   }
-  texts.resize(used);
-  texts_.swap(texts);
-  textsUsed_ = used;
-  spare.swap(texts);
+  copies_ = std::move(texts);
+  copiesUsed_ = copiesRoom_ = used;
+  liveCopies_ = used;
+  liveInBytes_ = 0;
+  bytes_.release();
 }
 
-ResultStore::ResultStore() : itemBriefsFixed_(false) {
+ResultStore::ResultStore() : itemsEntered_(1), itemBriefsFixed_(false) {
   itemBriefs_.reserve(500);
   itemBriefs_.emplace_back();
   results_.reserve(100);
 }
 
+void ResultStore::reserveItems(size_t count) {
+  // The count may be far too high for a file of odd lines: the room is only
+  // asked for, not touched, and not insisted on.
+  try {
+    itemBriefs_.reserve(itemBriefs_.size() + count);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
+void ResultStore::keepItemBytes(FileBytes bytes) { itemBytes_ = std::move(bytes); }
+
+std::string_view ResultStore::keep(std::string_view text) {
+  return itemBytes_.holds(text) ? text : itemTexts_.add(text);
+}
+
 bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
-                               std::string_view remark) {
+                               std::string_view remark, uint64_t hash) {
+  GW_ASSERT(itemsEntered_ == itemBriefs_.size());
+  appendItemBrief(item, brief, remark);
+  ++itemsEntered_;
+  const ItemBrief& added = itemBriefs_.back();
+  return itemIndex_.insert(added.item(), added.index(), hash);
+}
+
+void ResultStore::appendItemBrief(std::string_view item, std::string_view brief,
+                                  std::string_view remark) {
+  GW_ASSERT(!itemBriefsFixed_);
+  GW_ASSERT(itemBriefs_.size() < INT32_MAX);
   int32_t k = static_cast<int32_t>(itemBriefs_.size());
-  itemBriefs_.emplace_back(item, brief, remark, k);
-  return itemIndex_.insert(item, k);
+  itemBriefs_.emplace_back(keep(item), keep(brief), keep(remark), k);
+}
+
+void ResultStore::enterItemBriefs(std::vector<size_t>* repeated) {
+  // In groups, every slot of a group asked for before the first is used.
+  const size_t kGroup = 32;
+  const size_t count = itemBriefs_.size();
+  itemIndex_.reserve(count - 1);
+  uint64_t hashes[kGroup];
+  for (size_t from = itemsEntered_; from < count; from += kGroup) {
+    const size_t to = std::min(count, from + kGroup);
+    for (size_t i = from; i < to; ++i)
+      hashes[i - from] = prefetchItem(itemBriefs_[i].item());
+    for (size_t i = from; i < to; ++i) {
+      if (!itemIndex_.insert(itemBriefs_[i].item(), static_cast<int32_t>(i),
+                             hashes[i - from]))
+        repeated->push_back(i);
+    }
+  }
+  itemsEntered_ = count;
 }
 
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size(), std::move(spare_));
-  spare_.clear();
+  results_.emplace_back(name, itemBriefs_.size());
 }
 
-bool ResultStore::setResult(std::string_view item, std::string_view text,
-                            uint64_t hash) {
-  GW_ASSERT(itemBriefsFixed_);
-  int32_t k = itemIndex_.find(item, hash);
-  if (k < 0)
-    return false;
-  results_.back().setText(k, text);
-  return true;
+void ResultStore::keepResultBytes(FileBytes bytes) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  results_.back().keepBytes(std::move(bytes));
 }
 
 void ResultStore::finishResult() {
   GW_ASSERT(itemBriefsFixed_);
   if (!results_.empty())
-    results_.back().compact(spare_);
+    results_.back().finish();
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {

@@ -4,14 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check.h"
+#include "file_bytes.h"
 #include "name_index.h"
+#include "text_buffer.h"
 
-/// One item: a line of the item-brief file.
+/// One item: a line of the item-brief file.  Its texts are views of bytes
+/// that the store keeps for as long as it lives.
 class ItemBrief {
  public:
   /// The placeholder at position 0: empty texts, index -1.
@@ -20,54 +24,138 @@ class ItemBrief {
             std::string_view remark, int32_t index);
 
   /// The item name, never empty for a real item.
-  const std::string& item() const { return item_; }
+  std::string_view item() const { return item_; }
   /// The brief description; may be empty.
-  const std::string& brief() const { return brief_; }
+  std::string_view brief() const { return brief_; }
   /// The optional remark; empty when the line had no third field.
-  const std::string& remark() const { return remark_; }
+  std::string_view remark() const { return remark_; }
   /// The record's position in the item list; -1 for the placeholder.
   int32_t index() const { return index_; }
 
  private:
-  std::string item_;
-  std::string brief_;
-  std::string remark_;
+  std::string_view item_;
+  std::string_view brief_;
+  std::string_view remark_;
   int32_t index_;
 };
 
-/// One result file's column: a text per item, placeholder included.  The
-/// texts lie one after the other in one buffer, each behind its length, so
-/// that a cell costs no allocation of its own.
-class Result1 {
+/// Texts copied in, in blocks that never move, so that a view of a text
+/// stays valid for as long as the arena lives.
+class TextArena {
  public:
-  /// A result of \a count empty cells; \a buffer is memory to fill texts
-  /// into, taken over whatever it holds.
-  Result1(std::string_view name, size_t count, std::string buffer = {});
-
-  /// The text of cell \a n.
-  std::string_view text(size_t n) const;
-  /// Replaces the text of cell \a n.
-  void setText(size_t n, std::string_view text);
-  /// Lays the texts out anew in cell order, dropping replaced ones, so that
-  /// reading the cells in order walks the buffer from front to back.  The
-  /// buffer that the texts were filled into is handed back in \a spare.
-  void compact(std::string& spare);
+  /// Copies \a text in; gives the copy.
+  std::string_view add(std::string_view text);
 
  private:
-  /// Appends \a text behind its length to \a texts, whose first \a used
-  /// bytes are taken; gives where it lies.
-  static uint64_t appendText(std::string& texts, size_t& used,
-                             std::string_view text);
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  size_t room_ = 0;
+};
+
+/// One result file's column: a cell per item, placeholder included.
+///
+/// A cell is 8 bytes.  A text of up to 7 bytes lies in the cell itself; a
+/// longer one is a reference, the place and length of the text either in
+/// the result file's own bytes, which the column keeps (see keepBytes), or
+/// in the column's buffer of copied texts.  A replaced copy is dropped when
+/// the buffer is compacted, so the column's memory follows its live texts
+/// however often its file repeats an item.
+class Result1 {
+ public:
+  /// A result of \a count empty cells.
+  Result1(std::string_view name, size_t count);
+
+  /// The text of cell \a n.
+  std::string_view text(size_t n) const { return textOf(&result_[n], n); }
+  /// Copies \a count cells from cell \a n on to \a to, each \a stride cells
+  /// after the one before, for a writer that reads many columns a row at a
+  /// time.
+  void copyCells(size_t n, size_t count, uint64_t* to, size_t stride) const;
+  /// The text of the cell at \a cell, a copy of cell \a n (or the cell
+  /// itself), valid as long as that copy is.
+  std::string_view textOf(const uint64_t* cell, size_t n) const;
+  /// Starts loading the text of cell \a n into the cache.
+  void prefetch(size_t n) const;
+  /// Starts loading cell \a n itself into the cache.
+  void prefetchCell(size_t n) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(result_.data() + n, 1);
+#else
+    (void)n;
+#endif
+  }
+  /// Replaces the text of cell \a n; a text that lies in the kept bytes is
+  /// referenced there, any other is copied.
+  void setText(size_t n, std::string_view text);
+
+  /// Keeps \a bytes, the result file's own, for the texts that lie in them.
+  void keepBytes(FileBytes bytes);
+  /// Ends the filling: the live texts of a kept file that was read into a
+  /// buffer, or of a mapped one whose texts were mostly replaced, are copied
+  /// out in item order and the file is given back; a buffer of copies that
+  /// is mostly replaced texts is compacted.
+  void finish();
+
+ private:
+  /// A cell is inline while its top bit is clear: the top byte holds the
+  /// length, the bytes below (in memory order) the text.  A reference has
+  /// the top bit set, kCopied when the text is a copy, a length of
+  /// kLengthBits bits and a place of kPlaceBits bits.  A text too long for
+  /// the length field has kLongLength there, and its place is the index of
+  /// its entry in long_.
+  static constexpr uint64_t kReference = uint64_t(1) << 63;
+  static constexpr uint64_t kCopied = uint64_t(1) << 62;
+  static constexpr unsigned kLengthBits = 22;
+  static constexpr unsigned kPlaceBits = 40;
+  static constexpr uint64_t kLongLength = (uint64_t(1) << kLengthBits) - 1;
+  static constexpr uint64_t kPlaceMask = (uint64_t(1) << kPlaceBits) - 1;
+  static constexpr size_t kInlineText = 7;
+
+  /// Where a text lies that is too long for a cell's length field.
+  struct LongText {
+    uint64_t place;
+    uint64_t length;
+  };
+
+  /// True when the reference \a cell names an entry of long_.
+  static bool isLong(uint64_t cell) {
+    return ((cell >> kPlaceBits) & kLongLength) == kLongLength;
+  }
+  /// The length of the text that the reference \a cell names, and where.
+  void decode(uint64_t cell, uint64_t* place, uint64_t* length) const;
+  /// A reference to \a length bytes at \a place, among the copies when
+  /// \a copied.
+  uint64_t reference(bool copied, uint64_t place, uint64_t length);
+  /// Takes the text of \a cell out of the count of live bytes.
+  void forget(uint64_t cell);
+  /// setText for a text that is neither inline nor a short reference into
+  /// the kept bytes.
+  void setOtherText(size_t n, std::string_view text);
+  /// Copies \a text among the copies; gives its place.
+  uint64_t copy(std::string_view text);
+  /// Moves the live copies to the front of the buffer, in their order.
+  void compactCopies();
+  /// Gives the copies a buffer of \a room bytes.
+  void moveCopies(size_t room);
+  /// Copies every live text, in the order of the cells, into a buffer of its
+  /// own, and gives the kept bytes back.
+  void layOutInItemOrder();
 
   /// The result file's name as it was given.
   std::string name_;
-  /// Cell n belongs to the item at position n: where its text lies in
-  /// texts_; 0 for the empty text.
+  /// Cell n belongs to the item at position n.
   std::vector<uint64_t> result_;
-  /// The texts, each a variable-length length and the bytes; byte 0 is the
-  /// length 0 of the empty text.  Only the first textsUsed_ bytes are taken.
-  std::string texts_;
-  size_t textsUsed_;
+  /// The result file's bytes, when it was held whole.
+  FileBytes bytes_;
+  /// The copied texts: the first copiesUsed_ of copiesRoom_ bytes.
+  std::unique_ptr<char[]> copies_;
+  size_t copiesUsed_;
+  size_t copiesRoom_;
+  /// The texts too long for a cell's length field.
+  std::vector<LongText> long_;
+  /// The bytes of the live texts that lie in bytes_ and among the copies.
+  uint64_t liveInBytes_;
+  uint64_t liveCopies_;
 };
 
 /// Holds the item list and the result columns.  Items are added first; once
@@ -78,25 +166,59 @@ class ResultStore {
   ResultStore(const ResultStore&) = delete;
   ResultStore& operator=(const ResultStore&) = delete;
 
+  /// Makes room for \a count more items, if memory allows.
+  void reserveItems(size_t count);
+  /// Keeps \a bytes, the item-brief file's own, for the texts of items that
+  /// lie in them; all other texts are copied.
+  void keepItemBytes(FileBytes bytes);
   /// Appends an item; false when an item of that name was added before (the
   /// item is appended all the same).
   bool addItemBrief(std::string_view item, std::string_view brief,
-                    std::string_view remark);
+                    std::string_view remark) {
+    return addItemBrief(item, brief, remark, itemIndex_.hashOf(item));
+  }
+  /// addItemBrief for an item whose hash prefetchItem gave.
+  bool addItemBrief(std::string_view item, std::string_view brief,
+                    std::string_view remark, uint64_t hash);
+  /// Appends an item without entering its name in the index, which
+  /// enterItemBriefs does for all such items at once.
+  void appendItemBrief(std::string_view item, std::string_view brief,
+                       std::string_view remark);
+  /// Enters the names of the items appended since, in their order; gives
+  /// in \a repeated the positions of the items whose name was taken.
+  void enterItemBriefs(std::vector<size_t>* repeated);
   /// Ends the item phase for good.
   void fixItemBriefs();
   /// Appends a result column with an empty cell per item.
   void addResult(std::string_view name);
+  /// Keeps \a bytes, the last result file's own, for its texts.
+  void keepResultBytes(FileBytes bytes);
   /// Sets the text of the named item in the last result; false when no item
   /// bears the name.
   bool setResult(std::string_view item, std::string_view text) {
-    return setResult(item, text, NameIndex::hashOf(item));
+    return setResult(item, text, itemIndex_.hashOf(item));
   }
   /// setResult for an item whose hash prefetchItem gave.
-  bool setResult(std::string_view item, std::string_view text, uint64_t hash);
-  /// Starts loading what setResult needs to find \a item; gives the hash
-  /// to pass to it.
+  bool setResult(std::string_view item, std::string_view text, uint64_t hash) {
+    int32_t k = findItem(item, hash);
+    if (k >= 0)
+      setResultAt(k, text);
+    return k >= 0;
+  }
+  /// The position of the first item named \a item, whose hash prefetchItem
+  /// gave, or -1.
+  int32_t findItem(std::string_view item, uint64_t hash) const {
+    return itemIndex_.find(item, hash);
+  }
+  /// Starts loading the cell of item \a k (-1: none) in the last result.
+  void prefetchCell(int32_t k) const;
+  /// Sets the text of item \a k, a position that findItem gave, in the last
+  /// result.
+  void setResultAt(int32_t k, std::string_view text);
+  /// Starts loading what addItemBrief or setResult needs to find \a item;
+  /// gives the hash to pass to it.
   uint64_t prefetchItem(std::string_view item) const {
-    uint64_t hash = NameIndex::hashOf(item);
+    uint64_t hash = itemIndex_.hashOf(item);
     itemIndex_.prefetch(hash);
     return hash;
   }
@@ -111,30 +233,114 @@ class ResultStore {
   const ItemBrief& itemBrief(size_t n) const;
   /// The text of item \a n in result \a idx.
   std::string_view result(size_t n, size_t idx) const;
+  /// The result column \a idx, for reading its cells one after the other.
+  const Result1& column(size_t idx) const;
+  /// Starts loading the text of item \a n in result \a idx into the cache.
+  void prefetchResult(size_t n, size_t idx) const { results_[idx].prefetch(n); }
 
  private:
+  /// \a text where it stays valid: in the kept item bytes, or copied.
+  std::string_view keep(std::string_view text);
+
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.
   NameIndex itemIndex_;
+  /// The items before this position are entered in itemIndex_.
+  size_t itemsEntered_;
   std::vector<Result1> results_;
   bool itemBriefsFixed_;
-  /// Memory that the next result fills its texts into.
-  std::string spare_;
+  /// The item-brief file's bytes, and the item texts copied from elsewhere.
+  FileBytes itemBytes_;
+  TextArena itemTexts_;
 };
 
-// The writers read every cell through these two, so they are inline.
+// The writers read every cell through these, so they are inline.
 
-inline std::string_view Result1::text(size_t n) const {
-  GW_ASSERT(n < result_.size());
-  const unsigned char* p =
-      reinterpret_cast<const unsigned char*>(texts_.data()) + result_[n];
-  uint64_t length = 0;
-  for (int shift = 0;; shift += 7) {
-    length |= static_cast<uint64_t>(*p & 0x7F) << shift;
-    if (!(*p++ & 0x80))
-      break;
+inline void Result1::decode(uint64_t cell, uint64_t* place,
+                            uint64_t* length) const {
+  *place = cell & kPlaceMask;
+  *length = (cell >> kPlaceBits) & kLongLength;
+  if (isLong(cell)) {
+    const LongText& text = long_[*place];
+    *place = text.place;
+    *length = text.length;
   }
-  return std::string_view(reinterpret_cast<const char*>(p), length);
+}
+
+inline void Result1::copyCells(size_t n, size_t count, uint64_t* to,
+                               size_t stride) const {
+  GW_ASSERT(n + count <= result_.size());
+  const uint64_t* from = result_.data() + n;
+  const char* const copies = copies_.get();
+  const char* const file = bytes_.view().data();
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t cell = from[i];
+    to[i * stride] = cell;
+#if defined(__GNUC__)
+    // The texts are read soon after, in another order.
+    if ((cell & kReference) && !isLong(cell))
+      __builtin_prefetch((cell & kCopied ? copies : file) + (cell & kPlaceMask));
+#endif
+  }
+}
+
+inline std::string_view Result1::textOf(const uint64_t* where, size_t n) const {
+  GW_ASSERT(n < result_.size());
+  const uint64_t cell = *where;
+  if (!(cell & kReference))
+    return std::string_view(reinterpret_cast<const char*>(where),
+                            static_cast<size_t>(cell >> 56));
+  uint64_t place, length;
+  decode(cell, &place, &length);
+  const char* base = cell & kCopied ? copies_.get() : bytes_.view().data();
+  return std::string_view(base + place, static_cast<size_t>(length));
+}
+
+inline void Result1::prefetch(size_t n) const {
+#if defined(__GNUC__)
+  const uint64_t cell = result_[n];
+  if (cell & kReference) {
+    const char* base = cell & kCopied ? copies_.get() : bytes_.view().data();
+    __builtin_prefetch(base + (cell & kPlaceMask));
+  }
+#else
+  (void)n;
+#endif
+}
+
+inline const Result1& ResultStore::column(size_t idx) const {
+  GW_ASSERT(itemBriefsFixed_);
+  GW_ASSERT(idx < results_.size());
+  return results_[idx];
+}
+
+inline void Result1::setText(size_t n, std::string_view text) {
+  GW_ASSERT(n < result_.size());
+  uint64_t& cell = result_[n];
+  if (cell & kReference)
+    forget(cell);
+  const size_t size = text.size();
+  if (size <= kInlineText) {
+    uint64_t bytes = static_cast<uint64_t>(size) << 56;
+    copyBytes(reinterpret_cast<char*>(&bytes), text.data(), size);
+    cell = bytes;
+  } else if (size < kLongLength && bytes_.holds(text)) {
+    cell = kReference | static_cast<uint64_t>(size) << kPlaceBits |
+           static_cast<uint64_t>(text.data() - bytes_.view().data());
+    liveInBytes_ += size;
+  } else {
+    setOtherText(n, text);
+  }
+}
+
+inline void ResultStore::prefetchCell(int32_t k) const {
+  if (k >= 0)
+    results_.back().prefetchCell(static_cast<size_t>(k));
+}
+
+inline void ResultStore::setResultAt(int32_t k, std::string_view text) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  results_.back().setText(static_cast<size_t>(k), text);
 }
 
 inline std::string_view ResultStore::result(size_t n, size_t idx) const {

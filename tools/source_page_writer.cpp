@@ -34,7 +34,7 @@ bool SourcePageWriter::write() {
   return false;
 }
 
-size_t SourcePageWriter::suffixLength(const std::string& item) {
+size_t SourcePageWriter::suffixLength(std::string_view item) {
   size_t n = item.size();
   if (n > 2 && item.compare(n - 2, 2, ".c") == 0)
     return 1;
@@ -70,7 +70,7 @@ void SourcePageWriter::writePage() {
   int number = 0;
   for (size_t i = 0; i < n && !writeFailed_; ++i) {
     const ItemBrief& item = store_.itemBrief(i);
-    const std::string& name = item.item();
+    const std::string name(item.item());
     if (name.empty() || name[0] == '[')
       continue;
     ++number;
@@ -79,7 +79,7 @@ void SourcePageWriter::writePage() {
       continue;
     writeLine("*** &aname(a" + std::to_string(number) + ");  " + name);
     writeLine("");
-    const std::string& brief = item.brief();
+    const std::string brief(item.brief());
     if (isLineMarkup(brief))
       writeLine("&color(#000){ " + brief + " };");
     else

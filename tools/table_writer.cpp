@@ -1,9 +1,12 @@
 #include "table_writer.h"
 
+#include <algorithm>
 #include <new>
 
+#include "code_page.h"
 #include "message.h"
 #include "result_store.h"
+#include "source_page_writer.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ bool TableWriter::write() {
     return true;
   file_.abandon();
   // Memory may have run out while the row grew: give it back for the message.
-  std::string().swap(row_);
+  row_.release();
   writeMessage(outputName_ + (outOfMemory ? ": out of memory." : ": output error."));
   return false;
 }
@@ -97,72 +100,211 @@ bool TableWriter::writeTo(OutputFile& out) {
 RowKind TableWriter::rowKind(size_t i) const {
   if (i == 1)
     return Heading;
-  const std::string& name = store_->itemBrief(i).item();
+  std::string_view name = store_->itemBrief(i).item();
   if (name.empty() || name[0] != '[')
     return Plain;
   return name.size() >= 2 && name[1] == '=' ? Heading : Section;
 }
 
-bool TableWriter::writeHtml() { return true; }
+namespace {
+
+/// The style sheet of the report: the leading heading rows as its head,
+/// later headings set off, the rows where the results differ marked, a
+/// missing result said so.
+const char* const kStyle[] = {
+    "body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:#222}",
+    "table{border-collapse:collapse}",
+    "th,td{border:1px solid #b8c0c8;padding:.25em .6em;text-align:left;vertical-align:top}",
+    "td{max-width:36em;overflow-wrap:anywhere}",
+    "thead th,tbody tr.heading th{background:#d9e2ec}",
+    "tbody tr.section th{background:#eef2f6}",
+    "th[scope=row]{font-weight:normal;background:#fafbfc;min-width:14em}",
+    ".brief{color:#5a6470;font-size:90%}",
+    "tr.differs td{background:#fff1c2}",
+    "tr.differs th[scope=row]{border-left:4px solid #e0a800}",
+    "td.missing::after{content:\"no result\";color:#8a949e;font-style:italic}",
+    "td.same{color:#8a949e;font-style:italic}",
+};
+
+}  // namespace
+
+void TableWriter::htmlText(std::string_view text) {
+  for (;;) {
+    size_t at = text.find_first_of("&<>\"'");
+    row_.append(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return;
+    switch (text[at]) {
+      case '&':
+        row_.append("&amp;");
+        break;
+      case '<':
+        row_.append("&lt;");
+        break;
+      case '>':
+        row_.append("&gt;");
+        break;
+      case '"':
+        row_.append("&quot;");
+        break;
+      default:
+        row_.append("&#39;");
+        break;
+    }
+    text.remove_prefix(at + 1);
+  }
+}
+
+bool TableWriter::htmlLine(std::string_view line) {
+  row_.append(line);
+  row_.append(lineEnd_);
+  bool written = out_->write(row_.view());
+  row_.clear();
+  return written;
+}
+
+bool TableWriter::writeHtml() {
+  const size_t itemCount = store_->itemCount();
+  columns_.clear();
+  for (size_t j = 0; j < store_->resultCount(); ++j)
+    columns_.push_back(&store_->column(j));
+  std::string_view title = itemCount > 1 ? store_->itemBrief(1).brief() : "";
+  bool ok = htmlLine("<!DOCTYPE html>") && htmlLine("<html>") && htmlLine("<head>");
+  row_.append("<meta charset=\"");
+  htmlText(htmlCharsetName());
+  ok = ok && htmlLine("\">");
+  row_.append("<title>");
+  htmlText(title.empty() ? "gridweave" : title);
+  ok = ok && htmlLine("</title>") && htmlLine("<style>");
+  for (const char* rule : kStyle)
+    ok = ok && htmlLine(rule);
+  ok = ok && htmlLine("</style>") && htmlLine("</head>") && htmlLine("<body>") &&
+       htmlLine("<table>") && htmlLine("<thead>");
+  // The numbers of the source page's anchors, as the wiki table's links.
+  int linkNumber = 0;
+  bool inHead = true;
+  for (size_t i = 1; i < itemCount && ok; ++i) {
+    const ItemBrief& item = store_->itemBrief(i);
+    const RowKind kind = rowKind(i);
+    if (!item.item().empty() && item.item()[0] != '[')
+      ++linkNumber;
+    if (inHead && kind != Heading) {
+      inHead = false;
+      ok = htmlLine("</thead>") && htmlLine("<tbody>");
+    }
+    if (ok)
+      ok = htmlRow(item, kind, inHead, linkNumber);
+  }
+  if (inHead)
+    ok = ok && htmlLine("</thead>") && htmlLine("<tbody>");
+  return ok && htmlLine("</tbody>") && htmlLine("</table>") && htmlLine("</body>") &&
+         htmlLine("</html>");
+}
+
+bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead,
+                          int linkNumber) {
+  std::string_view name = item.item();
+  std::string_view brief = item.brief();
+  if (kind > Plain) {
+    // A heading or section row: header cells, item 1's texts, as in the
+    // wiki table.
+    row_.append(inHead ? "<tr>" : kind == Heading ? "<tr class=\"heading\">"
+                                                  : "<tr class=\"section\">");
+    if (testNameColumn_) {
+      row_.append("<th>");
+      htmlText(briefColumn_ && !brief.empty() ? brief : name);
+      row_.append("</th>");
+    }
+    for (const Result1* column : columns_) {
+      row_.append("<th>");
+      htmlText(column->text(1));
+      row_.append("</th>");
+    }
+    return htmlLine("</tr>");
+  }
+  bool differs = false;
+  for (size_t j = 1; j < columns_.size() && !differs; ++j)
+    differs = columns_[j]->text(item.index()) != columns_[0]->text(item.index());
+  row_.append(differs ? "<tr class=\"differs\">" : "<tr>");
+  // A row whose name has no full stop may say "same as the left", as in the
+  // wiki table.
+  const bool sameAsLeftRow = testNameColumn_ && briefColumn_ &&
+                             name.find('.') == std::string_view::npos;
+  if (testNameColumn_) {
+    row_.append("<th scope=\"row\"");
+    if (!pageName_.empty() && SourcePageWriter::suffixLength(name) > 0) {
+      row_.append(" data-anchor=\"a");
+      row_.append(std::to_string(linkNumber));
+      row_.append('"');
+    }
+    row_.append('>');
+    htmlText(name);
+    if (briefColumn_) {
+      row_.append("<br><span class=\"brief\">");
+      htmlText(brief);
+      row_.append("</span>");
+    }
+    row_.append("</th>");
+  }
+  std::string_view prev;
+  for (const Result1* column : columns_) {
+    std::string_view value = column->text(item.index());
+    if (sameAsLeftRow && value == prev && value.size() > sameAsLeft_.size() &&
+        !sameAsLeft_.empty()) {
+      row_.append("<td class=\"same\" title=\"");
+      htmlText(value);
+      row_.append("\">");
+      htmlText(sameAsLeft_);
+    } else {
+      row_.append(value.empty() ? "<td class=\"missing\">" : "<td>");
+      htmlText(value);
+      prev = value;
+    }
+    row_.append("</td>");
+  }
+  return htmlLine("</tr>");
+}
 
 bool TableWriter::writeTable() {
   const size_t itemCount = store_->itemCount();
-  const size_t resultCount = store_->resultCount();
+  columns_.clear();
+  for (size_t j = 0; j < store_->resultCount(); ++j)
+    columns_.push_back(&store_->column(j));
   // Links are numbered as the source page numbers its anchors: every item
   // from item 1 on whose name is not empty and does not begin with "[".
   int linkNumber = 0;
-  std::string itemStr;
   // The wiki puts every "|h" row into the table's head, wherever it stands,
   // so only the heading rows above the first other row are written as such.
   bool leadingHeadings = true;
+  const size_t width = columns_.size();
+  headCells_.resize(width);
+  block_.resize(kBlock * width);
+  if (itemCount > 1)
+    for (size_t j = 0; j < width; ++j)
+      columns_[j]->copyCells(1, 1, headCells_.data() + j, 1);
+  size_t blockStart = 1;
   for (size_t i = 1; i < itemCount; ++i) {
+    // The cells of a block of rows are gathered a column at a time: a
+    // column's cells of several rows lie side by side.
+    if (i == blockStart + kBlock || i == 1) {
+      blockStart = i;
+      const size_t rows = std::min(kBlock, itemCount - i);
+      for (size_t j = 0; j < width; ++j)
+        columns_[j]->copyCells(i, rows, block_.data() + j, width);
+    }
     const ItemBrief& item = store_->itemBrief(i);
-    const std::string& name = item.item();
-    const std::string& briefStr = item.brief();
     const RowKind kind = rowKind(i);
-    bool sameAsLeftRow = false;
-    if (!name.empty() && name[0] != '[')
+    if (!item.item().empty() && item.item()[0] != '[')
       ++linkNumber;
-
-    if (testNameColumn_) {
-      if (mode_ != PukiTable) {
-        cell(name);
-      } else if (kind > Plain) {
-        cell(briefColumn_ && !briefStr.empty() ? briefStr : name, true);
-      } else if (briefColumn_) {
-        if (name.find('.') == std::string::npos) {
-          sameAsLeftRow = true;
-          itemStr = name;
-        } else {
-          itemStr = "[[";
-          itemStr += name;
-          itemStr += '>';
-          itemStr += pageName_;
-          itemStr += "#a";
-          itemStr += std::to_string(linkNumber);
-          itemStr += "]]";
-        }
-        itemStr += " &br(); ";
-        itemStr += briefStr;
-        cell(itemStr);
-      } else {
-        cell(name);
-      }
-    }
+    bool sameAsLeftRow = false;
+    if (testNameColumn_)
+      sameAsLeftRow = itemCell(item, kind, linkNumber);
     if (briefColumn_ && mode_ != PukiTable)
-      cell(briefStr);
-
-    std::string_view prev;
-    for (size_t j = 0; j < resultCount; ++j) {
-      std::string_view value = store_->result(kind > Plain ? 1 : i, j);
-      if (sameAsLeftRow && value == prev &&
-          value.size() > sameAsLeft_.size() && !sameAsLeft_.empty()) {
-        cell(sameAsLeft_);
-      } else {
-        cell(value);
-        prev = value;
-      }
-    }
+      cell(item.brief());
+    if (kind > Plain)
+      resultCells(headCells_.data(), 1, sameAsLeftRow);
+    else
+      resultCells(block_.data() + (i - blockStart) * width, i, sameAsLeftRow);
     if (kind != Heading)
       leadingHeadings = false;
     if (!endRow(kind == Heading && !leadingHeadings ? Section : kind))
@@ -171,14 +313,75 @@ bool TableWriter::writeTable() {
   return true;
 }
 
+bool TableWriter::itemCell(const ItemBrief& item, RowKind kind, int linkNumber) {
+  std::string_view name = item.item();
+  std::string_view brief = item.brief();
+  if (mode_ != PukiTable || (kind == Plain && !briefColumn_)) {
+    cell(name);
+    return false;
+  }
+  if (kind > Plain) {
+    cell(briefColumn_ && !brief.empty() ? brief : name, true);
+    return false;
+  }
+  // A name without a full stop is no file: it gets no link, and its row may
+  // say "same as the left".
+  const bool sameAsLeftRow = name.find('.') == std::string_view::npos;
+  itemText_.clear();
+  if (sameAsLeftRow) {
+    itemText_.append(name);
+  } else {
+    itemText_.append("[[");
+    itemText_.append(name);
+    itemText_.append('>');
+    itemText_.append(pageName_);
+    itemText_.append("#a");
+    itemText_.append(std::to_string(linkNumber));
+    itemText_.append("]]");
+  }
+  itemText_.append(" &br(); ");
+  itemText_.append(brief);
+  cell(itemText_.view());
+  return sameAsLeftRow;
+}
+
+void TableWriter::resultCells(const uint64_t* cells, size_t from, bool sameAsLeftRow) {
+  const size_t width = columns_.size();
+  if (mode_ == Csv) {
+    for (size_t j = 0; j < width; ++j) {
+      row_.append(columns_[j]->textOf(cells + j, from));
+      row_.append(',');
+    }
+    return;
+  }
+  if (mode_ == PukiCsv) {
+    for (size_t j = 0; j < width; ++j) {
+      row_.append(',');
+      row_.append(columns_[j]->textOf(cells + j, from));
+    }
+    return;
+  }
+  std::string_view prev;
+  for (size_t j = 0; j < width; ++j) {
+    std::string_view value = columns_[j]->textOf(cells + j, from);
+    if (sameAsLeftRow && value == prev && value.size() > sameAsLeft_.size() &&
+        !sameAsLeft_.empty()) {
+      cell(sameAsLeft_);
+    } else {
+      cell(value);
+      prev = value;
+    }
+  }
+}
+
 void TableWriter::cell(std::string_view text, bool header) {
   switch (mode_) {
     case Csv:
       row_.append(text);
-      row_ += ',';
+      row_.append(',');
       break;
     case PukiCsv:
-      row_ += ',';
+      row_.append(',');
       row_.append(text);
       break;
     default:
@@ -188,14 +391,14 @@ void TableWriter::cell(std::string_view text, bool header) {
 }
 
 void TableWriter::wikiCell(std::string_view text, bool header) {
-  row_ += '|';
+  row_.append('|');
   if (header)
-    row_ += '~';
+    row_.append('~');
   // In a header cell the wiki still eats a "~" that begins the text.
   if (header ? text.substr(0, 1) == "~" : isCellDirective(text)) {
-    row_ += "&#";
-    row_ += std::to_string(static_cast<unsigned char>(text[0]));
-    row_ += ';';
+    row_.append("&#");
+    row_.append(std::to_string(static_cast<unsigned char>(text[0])));
+    row_.append(';');
     text.remove_prefix(1);
   }
   // The wiki cuts cells at every "|", with no escape but a reference.
@@ -204,16 +407,16 @@ void TableWriter::wikiCell(std::string_view text, bool header) {
     row_.append(text.substr(0, bar));
     if (bar == std::string_view::npos)
       break;
-    row_ += "&#124;";
+    row_.append("&#124;");
     text.remove_prefix(bar + 1);
   }
 }
 
 bool TableWriter::endRow(RowKind kind) {
   if (mode_ == PukiTable)
-    row_ += kind > Section ? "|h" : "|";
-  row_ += lineEnd_;
-  bool written = out_->write(row_);
+    row_.append(kind > Section ? "|h" : "|");
+  row_.append(lineEnd_);
+  bool written = out_->write(row_.view());
   row_.clear();
   return written;
 }

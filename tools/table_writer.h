@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output_file.h"
+#include "text_buffer.h"
 
+class ItemBrief;
+class Result1;
 class ResultStore;
 
 /// The table's form.
@@ -52,8 +56,23 @@ class TableWriter {
  private:
   /// Writes every row; false when a write failed.
   bool writeTable();
-  /// The body of the html form, which writes nothing.
+  /// Adds the item cell of \a item, whose row is of \a kind and, if it is a
+  /// test, of \a linkNumber; true when the row may say "same as the left".
+  bool itemCell(const ItemBrief& item, RowKind kind, int linkNumber);
+  /// Adds the result cells of item \a from, whose cells of every column
+  /// (copies) are at \a cells, replaced where they repeat the left cell when
+  /// \a sameAsLeftRow.
+  void resultCells(const uint64_t* cells, size_t from, bool sameAsLeftRow);
+  /// Writes the table as an HTML document; false when a write failed.
   bool writeHtml();
+  /// Writes the HTML row of \a item, whose row is of \a kind, in the table's
+  /// head when \a inHead, with the source page's \a linkNumber.
+  bool htmlRow(const ItemBrief& item, RowKind kind, bool inHead, int linkNumber);
+  /// Adds \a text to the row, with every character that HTML gives a
+  /// meaning (& < > " ') written as a reference.
+  void htmlText(std::string_view text);
+  /// Writes the row built so far and \a line, and a line end, in one call.
+  bool htmlLine(std::string_view line);
   /// Adds one cell to the row being built; \a header makes it a header
   /// cell of the wiki table.
   void cell(std::string_view text, bool header = false);
@@ -76,7 +95,16 @@ class TableWriter {
   OutputFile* out_;
   std::string sameAsLeft_;
   /// The row being built, written whole by endRow.
-  std::string row_;
+  TextBuffer row_;
+  /// The item cell being built.
+  TextBuffer itemText_;
+  /// The result columns, in order.
+  std::vector<const Result1*> columns_;
+  /// The cells of item 1, and those of a block of rows, column by column.
+  std::vector<uint64_t> headCells_;
+  std::vector<uint64_t> block_;
+  /// The rows of a block: those that one cache line of a column holds.
+  static constexpr size_t kBlock = 8;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
 };

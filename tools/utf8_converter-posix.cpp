@@ -1,10 +1,10 @@
 #include "utf8_converter.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <iconv.h>
-#include <langinfo.h>
+
+#include "code_page.h"
 
 namespace {
 
@@ -66,13 +66,12 @@ Utf8Converter::~Utf8Converter() {
 
 void Utf8Converter::convert(std::string_view in, std::string& out) {
   if (!handle_) {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    if (std::strcmp(codeset, "UTF-8") == 0) {
+    const std::string codeset = codePageName();
+    if (codeset == "UTF-8") {
       handle_ = &utf8Marker;
       replacement_ = "\xEF\xBF\xBD";
     } else {
-      handle_ = iconv_open(codeset, "UTF-8");
+      handle_ = iconv_open(codeset.c_str(), "UTF-8");
       replacement_ = "?";
     }
   }

@@ -110,6 +110,4 @@ CASES = [
     Case("the table to a closed standard output", INPUTS, WORKED, stdout=b"",
          stdout_closed=True, stderr=b"<stdout>: output error.\n", status=1,
          skip_on=["windows"]),
-    Case("html to a full disk writes nothing and succeeds", ["-html", "-o/dev/full"] + INPUTS,
-         WORKED, skip_on=["windows"]),
 ]

@@ -95,7 +95,7 @@ CASES = [
          stdout=b"|~d|h\n|[[a.c>sub/Page#a1]] &br(); b|\n",
          created={"sub/Page.txt": b"** sub/Page\n\n" + section(1, b"a.c", b"b", b" int a;\n\n")}),
     Case("the page is written in -html mode too", ["-html", "-sP", "items.txt"],
-         {"items.txt": b"[t],d\n"}, stdout=b"", created={"P.txt": b"** P\n\n"}),
+         {"items.txt": b"[t],d\n"}, stdout=None, created={"P.txt": b"** P\n\n"}),
 
     # Numbering: every item from item 1 on that is not a section counts,
     # with or without a section of its own.

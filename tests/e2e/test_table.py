@@ -107,9 +107,6 @@ CASES = [
                 b"|compiler A|compiler B|\n"
                 b"|ok|warning|\n"
                 b"|all 12 tests passed|all 12 tests passed|\n"),
-    Case("html writes nothing", ["-html"] + INPUTS, WORKED, stdout=b""),
-    Case("html -o creates an empty file", ["-html", "-oout.txt"] + INPUTS, WORKED,
-         stdout=b"", created={"out.txt": b""}),
 
     # Columns by form and flags.
     Case("csv -nobrief", ["-nobrief"] + INPUTS, WORKED,

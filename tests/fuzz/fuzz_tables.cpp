@@ -1,6 +1,6 @@
-// The readers feeding the store and the table writer in every form.  The
-// input is a flags byte, then the item-brief file and up to three result
-// files separated by lines of "===".
+// The readers feeding the store and the table writer in every form, from
+// inputs held whole and read as a pipe.  The input is a flags byte, then the
+// item-brief file and up to three result files separated by lines of "===".
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,34 +38,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts.push_back(rest);
 
-  ResultStore store;
-  InputReader reader(store);
-  LineReader in;
-  in.openBytes(parts[0]);
-  require(reader.readItemBriefLines(in, "items"));
-  for (size_t i = 1; i < parts.size(); ++i) {
-    in.openBytes(parts[i]);
-    require(reader.readResultLines(in, "result"));
-  }
-  require(store.resultCount() == parts.size() - 1);
+  // The table is made twice: once from inputs held whole, whose texts the
+  // store keeps where they lie, and once from inputs read as a pipe is,
+  // whose texts it copies.  Both must give the same bytes.
+  std::string tables[2];
+  for (int whole = 0; whole < 2; ++whole) {
+    ResultStore store;
+    InputReader reader(store);
+    LineReader in;
+    in.openBytes(parts[0], whole);
+    require(reader.readItemBriefLines(in, "items"));
+    for (size_t i = 1; i < parts.size(); ++i) {
+      in.openBytes(parts[i], whole);
+      require(reader.readResultLines(in, "result"));
+    }
+    require(store.resultCount() == parts.size() - 1);
 
-  TableWriter writer(&store);
-  writer.setMode(static_cast<OutputMode>(flags & 3));
-  writer.setTestNameColumn(!(flags & 4));
-  writer.setBriefColumn(!(flags & 8));
-  if (flags & 16)
-    writer.setPageName("Page");
-  if (flags & 32)
-    writer.setSameAsLeft("");
-  else if (flags & 64)
-    writer.setSameAsLeft("=");
-  std::string table;
-  OutputFile out;
-  out.openMemory(&table);
-  require(writer.writeTo(out));
-  size_t rows = 0;
-  for (char c : table)
-    rows += c == '\n';
-  require(rows == ((flags & 3) == Html ? 0 : store.itemCount() - 1));
+    TableWriter writer(&store);
+    writer.setMode(static_cast<OutputMode>(flags & 3));
+    writer.setTestNameColumn(!(flags & 4));
+    writer.setBriefColumn(!(flags & 8));
+    if (flags & 16)
+      writer.setPageName("Page");
+    if (flags & 32)
+      writer.setSameAsLeft("");
+    else if (flags & 64)
+      writer.setSameAsLeft("=");
+    std::string& table = tables[whole];
+    OutputFile out;
+    out.openMemory(&table);
+    require(writer.writeTo(out));
+    // A line per row; an HTML document holds them as <tr> lines.
+    size_t rows = 0;
+    for (size_t at = 0; at < table.size(); ++at) {
+      if (table[at] != '\n')
+        continue;
+      ++rows;
+      if ((flags & 3) == Html && table.compare(at + 1, 3, "<tr") != 0)
+        --rows;
+    }
+    if ((flags & 3) == Html && table.compare(0, 3, "<tr") == 0)
+      ++rows;
+    require(rows == store.itemCount() - 1);
+    if ((flags & 3) == Html)
+      require(table.compare(table.size() - 8, 8, "</html>\n") == 0);
+  }
+  require(tables[0] == tables[1]);
   return 0;
 }

@@ -1,0 +1,63 @@
+#include "file_bytes.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+bool FileBytes::read(std::FILE* file, uint64_t sizeHint) {
+  release();
+  // One byte more than the file is expected to hold, so that its end is
+  // seen without a second buffer.
+  size_t capacity = static_cast<size_t>(sizeHint) + 1;
+  char* buffer = new char[capacity];
+  size_t used = 0;
+  for (;;) {
+    if (used == capacity) {
+      size_t larger = capacity * 2;
+      char* grown = new (std::nothrow) char[larger];
+      if (!grown) {
+        delete[] buffer;
+        throw std::bad_alloc();
+      }
+      std::memcpy(grown, buffer, used);
+      delete[] buffer;
+      buffer = grown;
+      capacity = larger;
+    }
+    size_t n = std::fread(buffer + used, 1, capacity - used, file);
+    used += n;
+    if (n == 0)
+      break;
+  }
+  if (std::ferror(file)) {
+    delete[] buffer;
+    return false;
+  }
+  data_ = buffer;
+  size_ = used;
+  mapped_ = false;
+  return true;
+}
+
+void FileBytes::copy(std::string_view bytes) {
+  release();
+  char* buffer = new char[bytes.size() + 1];
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  data_ = buffer;
+  size_ = bytes.size();
+}
