@@ -1,13 +1,14 @@
 #!/bin/sh
 # Compiles and runs every test of items.txt with GCC and with Clang, writes
 # one result file per compiler, and merges them with gridweave into a
-# PukiWiki table (table.txt) and a source page (CompilerSources.txt).
+# PukiWiki table (table.txt) with its source page (CompilerSources.txt), and
+# an HTML report (report.html).
 #
 #   examples/compare-compilers/run.sh [OUTDIR]
 #
 # OUTDIR (default: ./compare-out) receives a copy of the tests, the result
-# files gcc.txt and clang.txt, the table and the page.  GRIDWEAVE names the
-# gridweave binary (default: gridweave on PATH).
+# files gcc.txt and clang.txt, the table, the page and the report.
+# GRIDWEAVE names the gridweave binary (default: gridweave on PATH).
 set -eu
 export LC_ALL=C  # plain ASCII messages from the compilers
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,4 +57,5 @@ for compiler in gcc clang; do
 done
 
 "$gridweave" -pukitbl -sCompilerSources -otable.txt items.txt gcc.txt clang.txt
-echo "wrote $out/table.txt and $out/CompilerSources.txt"
+"$gridweave" -html -oreport.html items.txt gcc.txt clang.txt
+echo "wrote $out/table.txt, $out/CompilerSources.txt and $out/report.html"

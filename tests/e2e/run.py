@@ -20,6 +20,7 @@ import sys
 import tempfile
 import traceback
 
+import html_check
 from case import ANY, Symlink
 
 
@@ -62,7 +63,7 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + "...(%d bytes)" % len(data)
 
 
-def run_case(case, binary, emulator, crlf):
+def run_case(case, binary, emulator, crlf, html5lib=None):
     problems = []
     with tempfile.TemporaryDirectory(prefix="gridweave-e2e-") as root:
         lay_files(root, case.files)
@@ -107,6 +108,13 @@ def run_case(case, binary, emulator, crlf):
                 else:
                     problems.append("file %s:\n  got      %s\n  expected %s"
                                     % (name, show(got), show(want)))
+        # Every HTML document the case writes is parsed as a browser would.
+        if html5lib:
+            for name, data in [("stdout", out)] + sorted(after.items()):
+                if html_check.is_document(data) and name not in before:
+                    message = html_check.problems(data, html5lib)
+                    if message:
+                        problems.append("the HTML of %s: %s" % (name, message))
         if case.check:
             try:
                 message = case.check(root, out, proc.stderr)
@@ -124,6 +132,8 @@ def main():
                         help="command that runs the binary, such as wine")
     parser.add_argument("--crlf", action="store_true",
                         help="expect CR LF line ends (the Windows build)")
+    parser.add_argument("--html-parser", action="store_true",
+                        help="parse every HTML document written (needs html5lib)")
     parser.add_argument("--instrumented", action="store_true",
                         help="the binary runs under a sanitizer or valgrind")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
@@ -145,8 +155,15 @@ def main():
                 skipped += 1
                 continue
             cases.append(case)
+    html5lib = None
+    if args.html_parser:
+        html5lib = html_check.load_html5lib()
+        if not html5lib:
+            print("FAIL --html-parser needs html5lib (apt-get install python3-html5lib)")
+            return 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf), cases))
+        outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf, html5lib),
+                                 cases))
     passed = failed = 0
     for case, problems in zip(cases, outcomes):
         if problems:
