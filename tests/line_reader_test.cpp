@@ -39,7 +39,8 @@ TEST(LineReaderTest, LineEnds) {
       {"a\r", {"a\r"}},
       {"a\r\r\n", {"a\r"}},
       {"a\rb\n", {"a\rb"}},
-      {std::string("x\0y\x1az\n\x1a", 7), {std::string("x\0y\x1az", 5), "\x1a"}},
+      {std::string("x\0y\x1az\n\x1a", 7),
+       {std::string("x\0y\x1az", 5), "\x1a"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.lines, linesOf(c.bytes)) << testing::PrintToString(c.bytes);
@@ -52,9 +53,16 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
   } cases[] = {
       {"\xEF\xBB\xBF", {}},
       {"\xEF\xBB\xBF\n", {""}},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n", {"\xEF\xBB\xBF" "a"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\r\n",
+       {"\xEF\xBB\xBF"
+        "a"}},
       {"\xEF\xBB", {"\xEF\xBB"}},
-      {"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
   for (const auto& c : cases) {
     LineReader in;
@@ -67,7 +75,8 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
     std::string_view block;
     while (in.nextBlock(&block))
       blocks.append(block.data(), block.size());
-    EXPECT_EQ(c.bytes.substr(c.bytes.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3), blocks);
+    EXPECT_EQ(c.bytes.substr(c.bytes.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3),
+              blocks);
   }
 }
 

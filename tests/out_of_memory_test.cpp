@@ -84,8 +84,8 @@ struct ProgramRun {
 /// Runs the program on \a args with its standard output and error going to
 /// files, with the allocation after \a allocations failing.  \a hit tells
 /// whether that allocation came.
-ProgramRun runProgram(std::vector<std::string> args, long allocations, bool always,
-               bool* hit) {
+ProgramRun runProgram(std::vector<std::string> args, long allocations,
+                      bool always, bool* hit) {
   std::fflush(stdout);
   std::fflush(stderr);
   int savedOut = dup(1);
@@ -123,10 +123,12 @@ class OutOfMemoryTest : public testing::Test {
     ASSERT_TRUE(mkdtemp(pattern));
     dir_ = pattern;
     ASSERT_EQ(0, chdir(dir_.c_str()));
-    writeFile("items.txt",
-              "[t],heading\n[=C],C programs\nx.c,first\nutf.c,converted,a remark\n"
-              "summary,overall\n");
-    writeFile("r1.txt", "[t],one\nx.c,ok\nutf.c,fine\nsummary,a long text to repeat\n");
+    writeFile(
+        "items.txt",
+        "[t],heading\n[=C],C programs\nx.c,first\nutf.c,converted,a remark\n"
+        "summary,overall\n");
+    writeFile("r1.txt",
+              "[t],one\nx.c,ok\nutf.c,fine\nsummary,a long text to repeat\n");
     writeFile("r2.txt", "[t],two\nx.c,ok\nsummary,a long text to repeat\n");
     writeFile("resp", "-pukitbl\nr1.txt\n");
     writeFile("x.h", "int x(void);\n");
@@ -134,8 +136,9 @@ class OutOfMemoryTest : public testing::Test {
     writeFile("utf.c", "\xEF\xBB\xBF// caf\xC3\xA9\n");
   }
   void TearDown() override {
-    for (const char* name : {"items.txt", "r1.txt", "r2.txt", "resp", "x.h", "x.c",
-                             "utf.c", "out.txt", "P.txt", "stdout.txt", "stderr.txt"})
+    for (const char* name :
+         {"items.txt", "r1.txt", "r2.txt", "resp", "x.h", "x.c", "utf.c",
+          "out.txt", "P.txt", "stdout.txt", "stderr.txt"})
       unlink(name);
     ASSERT_EQ(0, chdir("/"));
     EXPECT_EQ(0, rmdir(dir_.c_str())) << "files left behind in " << dir_;
@@ -145,8 +148,8 @@ class OutOfMemoryTest : public testing::Test {
 };
 
 TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
-  const std::vector<std::string> args = {"gridweave", "-sP", "-oout.txt", "items.txt",
-                                         "-rresp", "r2.txt"};
+  const std::vector<std::string> args = {"gridweave", "-sP",    "-oout.txt",
+                                         "items.txt", "-rresp", "r2.txt"};
   const std::string oldTable = "the old table\n";
   const std::string oldPage = "the old page\n";
   writeFile("out.txt", oldTable);
@@ -166,7 +169,8 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
       const ProgramRun run = runProgram(args, k, always, &hit);
       const std::string gotTable = readFile("out.txt");
       const std::string gotPage = readFile("P.txt");
-      SCOPED_TRACE("allocation " + std::to_string(k) + (always ? " and after" : ""));
+      SCOPED_TRACE("allocation " + std::to_string(k) +
+                   (always ? " and after" : ""));
       EXPECT_EQ(std::vector<std::string>(), namesWith(".gridweave-"));
       if (run.status == 0) {
         EXPECT_EQ("", run.err);
@@ -174,7 +178,8 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
         EXPECT_EQ(page, gotPage);
       } else {
         ASSERT_EQ(1, run.status) << run.err;
-        ASSERT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+        ASSERT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n'))
+            << run.err;
         EXPECT_NE(std::string::npos, run.err.find("out of memory.")) << run.err;
         EXPECT_TRUE(gotTable == oldTable || gotTable == table) << gotTable;
         // A listing that runs out of memory leaves a page without it.

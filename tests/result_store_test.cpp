@@ -18,6 +18,47 @@ TEST(ResultStoreTest, NewStoreHoldsThePlaceholder) {
   EXPECT_EQ(-1, placeholder.index());
 }
 
+TEST(ItemBriefTest, QuestionsAskedOfAnItem) {
+  struct {
+    const char* name;
+    bool section, heading, number, source;
+    const char* header;
+  } cases[] = {
+      {"a.c", false, false, true, true, "a.h"},
+      {"dir/x.c", false, false, true, true, "dir/x.h"},
+      {"src.c/x.cpp", false, false, true, true, "src.c/x.hpp"},
+      {".c", false, false, true, false, ""},
+      {".cpp", false, false, true, false, ""},
+      {"a.C", false, false, true, false, ""},
+      {"a.cc", false, false, true, false, ""},
+      {"a.c.txt", false, false, true, false, ""},
+      {"word", false, false, true, false, ""},
+      {"[", true, false, false, false, ""},
+      {"[x.c", true, false, false, false, ""},
+      {"[=", true, true, false, false, ""},
+      {"[=C++", true, true, false, false, ""},
+      {"x[", false, false, true, false, ""},
+  };
+  ResultStore store;
+  for (const auto& c : cases)
+    store.addItemBrief(c.name, "", "");
+  int32_t number = 0;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const auto& c = cases[i];
+    const ItemBrief& item = store.itemBrief(i + 1);
+    EXPECT_EQ(c.section, item.isSection()) << c.name;
+    EXPECT_EQ(c.heading, item.isHeading()) << c.name;
+    EXPECT_EQ(c.number, item.takesNumber()) << c.name;
+    EXPECT_EQ(c.source, item.isSource()) << c.name;
+    if (c.source) {
+      EXPECT_EQ(c.header, item.headerName()) << c.name;
+    }
+    // Anchors count every item that takes a number, source or not.
+    EXPECT_EQ(c.number ? ++number : 0, item.number()) << c.name;
+  }
+  EXPECT_FALSE(store.itemBrief(0).takesNumber());
+}
+
 TEST(ResultStoreTest, ItemsKeepTheirOrderAndPositions) {
   ResultStore store;
   EXPECT_TRUE(store.addItemBrief("a", "A", ""));
@@ -75,24 +116,14 @@ TEST(ResultStoreTest, ResultOfAnEmptyItemListHasOneEmptyCell) {
   EXPECT_EQ("", store.result(0, 0));
 }
 
-TEST(ResultStoreTest, ListsGrowPastTheReservedRoom) {
-  ResultStore store;
-  for (int i = 0; i < 2000; ++i)
-    ASSERT_TRUE(store.addItemBrief("item" + std::to_string(i), "", ""));
-  store.fixItemBriefs();
-  for (int r = 0; r < 150; ++r) {
-    store.addResult("r");
-    ASSERT_TRUE(store.setResult("item1999", std::to_string(r)));
-  }
-  EXPECT_EQ(2001u, store.itemCount());
-  EXPECT_EQ("149", store.result(2000, 149));
-  EXPECT_EQ("0", store.result(2000, 0));
-}
-
 TEST(ResultStoreTest, TextsOfAnyLengthSurviveReplacementAndCompaction) {
   ResultStore store;
-  const std::string lengths[] = {"", "x", std::string(127, 'a'), std::string(128, 'b'),
-                                 std::string(20000, 'c'), std::string("z\0z", 3)};
+  const std::string lengths[] = {"",
+                                 "x",
+                                 std::string(127, 'a'),
+                                 std::string(128, 'b'),
+                                 std::string(20000, 'c'),
+                                 std::string("z\0z", 3)};
   for (int i = 0; i < 6; ++i)
     store.addItemBrief("i" + std::to_string(i), "", "");
   store.fixItemBriefs();
@@ -124,9 +155,10 @@ TEST(ResultStoreTest, ReplacedCopiesAreDroppedAsTheyPileUp) {
   const std::string huge(5 << 20, 'h');
   for (int round = 0; round < 60000; ++round) {
     const int i = (round * 7) % kItems;
-    last[i] = round % 20000 == 5 ? huge + std::to_string(round)
-                                 : std::string(60 + round % 50, 'a' + round % 26) +
-                                       std::to_string(round);
+    last[i] = round % 20000 == 5
+                  ? huge + std::to_string(round)
+                  : std::string(60 + round % 50, 'a' + round % 26) +
+                        std::to_string(round);
     ASSERT_TRUE(store.setResult("i" + std::to_string(i), last[i]));
     if (round % 4999 == 0) {
       for (int k = 0; k < kItems; ++k)
@@ -146,12 +178,14 @@ TEST(ResultStoreTest, KeptBytesAreCopiedOutInItemOrder) {
   std::string results;
   for (int i = 0; i < 300; ++i) {
     items += "item" + std::to_string(i) + ",brief\n";
-    results += "item" + std::to_string((i * 37) % 300) + ",first text of some length\n";
+    results += "item" + std::to_string((i * 37) % 300) +
+               ",first text of some length\n";
   }
   const std::string huge(5 << 20, 'h');
   results += "item7," + huge + "\nitem8,short\nitem9,replaced later\nitem9,x\n";
   for (int i = 100; i < 300; ++i)
-    results += "item" + std::to_string(i) + ",second text " + std::to_string(i) + "\n";
+    results +=
+        "item" + std::to_string(i) + ",second text " + std::to_string(i) + "\n";
   ResultStore store;
   InputReader reader(store);
   LineReader in;

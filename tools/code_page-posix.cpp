@@ -1,8 +1,8 @@
 #include "code_page.h"
 
+#include <langinfo.h>
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 
 std::string codePageName() {
   // Texts are bytes in the charset of the user's locale; the C library

@@ -18,15 +18,7 @@ bool FileBytes::map(std::FILE* file, uint64_t size) {
   return true;
 }
 
-void FileBytes::release() {
-  if (mapped_)
-    munmap(data_, size_);
-  else
-    delete[] data_;
-  data_ = nullptr;
-  size_ = 0;
-  mapped_ = false;
-}
+void FileBytes::unmap(char* data, size_t size) { munmap(data, size); }
 
 bool regularFileSize(std::FILE* file, uint64_t* size) {
   struct stat st;

@@ -15,12 +15,12 @@ bool FileBytes::map(std::FILE* file, uint64_t size) {
   release();
   if (size == 0 || size > SIZE_MAX)
     return false;
-  HANDLE mapping = CreateFileMappingA(handleOf(file), nullptr, PAGE_READONLY,
-                                      0, 0, nullptr);
+  HANDLE mapping =
+      CreateFileMappingA(handleOf(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (!mapping)
     return false;
-  void* p = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0,
-                          static_cast<SIZE_T>(size));
+  void* p =
+      MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
   // The view keeps the mapping alive.
   CloseHandle(mapping);
   if (!p)
@@ -31,15 +31,7 @@ bool FileBytes::map(std::FILE* file, uint64_t size) {
   return true;
 }
 
-void FileBytes::release() {
-  if (mapped_)
-    UnmapViewOfFile(data_);
-  else
-    delete[] data_;
-  data_ = nullptr;
-  size_ = 0;
-  mapped_ = false;
-}
+void FileBytes::unmap(char* data, size_t) { UnmapViewOfFile(data); }
 
 bool regularFileSize(std::FILE* file, uint64_t* size) {
   HANDLE handle = handleOf(file);

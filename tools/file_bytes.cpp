@@ -61,3 +61,13 @@ void FileBytes::copy(std::string_view bytes) {
   data_ = buffer;
   size_ = bytes.size();
 }
+
+void FileBytes::release() {
+  if (mapped_)
+    unmap(data_, size_);
+  else
+    delete[] data_;
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}

@@ -40,6 +40,9 @@ class FileBytes {
   void release();
 
  private:
+  /// Gives back the mapping of \a size bytes at \a data; the platform's part.
+  static void unmap(char* data, size_t size);
+
   char* data_ = nullptr;
   size_t size_ = 0;
   /// True when data_ is a mapping rather than a buffer of new[].

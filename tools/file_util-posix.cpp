@@ -39,21 +39,11 @@ bool existingFileIdOf(const std::string& name, FileId* id) {
   return true;
 }
 
-bool fileIdOf(const std::string& name, FileId* id) {
-  if (existingFileIdOf(name, id))
-    return true;
-  if (!isUsableFileName(name))
-    return false;
-  size_t leaf = leafStart(name);
-  std::string directory = leaf == 0 ? "." : name.substr(0, leaf);
-  struct stat st;
-  if (stat(directory.c_str(), &st) != 0)
-    return false;
-  id->exists = false;
-  id->regular = false;
-  id->device = st.st_dev;
-  id->index = st.st_ino;
-  id->leaf = name.substr(leaf);
+bool splitNewFileName(const std::string& name, std::string* directory,
+                      std::string* leaf) {
+  size_t start = leafStart(name);
+  *directory = start == 0 ? "." : name.substr(0, start);
+  *leaf = name.substr(start);
   return true;
 }
 

@@ -8,10 +8,9 @@ namespace {
 
 /// Finds the volume and index of the existing file or directory \a name.
 bool identify(const std::string& name, FileId* id) {
-  HANDLE file = CreateFileA(name.c_str(), 0,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                            nullptr);
+  HANDLE file = CreateFileA(
+      name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
   BY_HANDLE_FILE_INFORMATION info;
@@ -20,8 +19,8 @@ bool identify(const std::string& name, FileId* id) {
     id->regular = GetFileType(file) == FILE_TYPE_DISK &&
                   !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     id->device = info.dwVolumeSerialNumber;
-    id->index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 |
-                info.nFileIndexLow;
+    id->index =
+        static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   }
   CloseHandle(file);
   return found;
@@ -54,7 +53,8 @@ bool equalNames(const std::string& a, const std::string& b) {
                                 nullptr, 0);
     std::wstring w(n > 0 ? n : 0, L'\0');
     if (n > 0)
-      MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+      MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()),
+                          &w[0], n);
     return w;
   };
   std::wstring wa = wide(a);
@@ -83,18 +83,14 @@ bool existingFileIdOf(const std::string& name, FileId* id) {
   return true;
 }
 
-bool fileIdOf(const std::string& name, FileId* id) {
-  if (existingFileIdOf(name, id))
-    return true;
-  if (!isUsableFileName(name))
-    return false;
+bool splitNewFileName(const std::string& name, std::string* directory,
+                      std::string* leaf) {
   std::string path = fullPathOf(name);
-  size_t leaf = leafStart(path);
-  if (leaf == 0 || !identify(path.substr(0, leaf), id))
+  size_t start = leafStart(path);
+  if (start == 0)
     return false;
-  id->exists = false;
-  id->regular = false;
-  id->leaf = path.substr(leaf);
+  *directory = path.substr(0, start);
+  *leaf = path.substr(start);
   return true;
 }
 

@@ -6,10 +6,18 @@
 #include <cstdio>
 #include <string>
 
+#include "message.h"
+
+class OutputFile;
+
 /// Opens \a name for reading in binary.  Gives null when the file cannot be
 /// opened, when it is a directory, or when the name holds a zero byte (which
 /// would silently name another file).
 std::FILE* openInputFile(const std::string& name);
+
+/// Opens \a file on \a name for writing, reporting a file that cannot be
+/// opened ("cannot be opened" and \a dots); false then.
+bool openOutputFile(OutputFile& file, const std::string& name, Dots dots);
 
 /// True when \a name can be handed to the platform as a file name: it holds
 /// no zero byte.
@@ -44,6 +52,12 @@ bool existingFileIdOf(const std::string& name, FileId* id);
 /// compared by their directory and last part (on Windows without regard to
 /// case).
 bool isSameFile(const FileId& a, const FileId& b);
+
+/// Cuts \a name, the name of a file that does not exist, into the directory
+/// that it would be made in and its last part, as the platform resolves
+/// them; false when it has no directory part that can be looked at.
+bool splitNewFileName(const std::string& name, std::string* directory,
+                      std::string* leaf);
 
 /// True when \a name, whose file does not exist, may still be one with the
 /// file \a id, which does not exist either: their last parts match.  A

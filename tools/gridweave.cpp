@@ -69,21 +69,21 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
       return false;
     case 'l':
       if (value.empty()) {
-        writeMessage("-l requires a string.");
+        reportMissingValue('l');
         return false;
       }
       tableWriter_.setSameAsLeft(value);
       return true;
     case 'o':
       if (value.empty()) {
-        writeMessage("-o requires a output file name.");
+        reportMissingValue('o');
         return false;
       }
       tableWriter_.setOutputName(value);
       return true;
     case 's':
       if (value.empty()) {
-        writeMessage("-s requires a quillbench-source-page-name.");
+        reportMissingValue('s');
         return false;
       }
       tableWriter_.setPageName(value);
@@ -92,12 +92,12 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
       return true;
     case 'r':
       if (fromResponseFile) {
-        writeMessage("-r requires a response file name.");
+        reportNestedResponseFile();
         return false;
       }
       return readResponseFile(value);
     default:
-      writeMessage("Unkown option '-" + optionText + "'");
+      reportUnknownOption(optionText);
       return false;
   }
 }
@@ -106,14 +106,14 @@ bool App::readResponseFile(const std::string& name) {
   try {
     LineReader in;
     if (!in.open(name)) {
-      writeMessage("-r : '" + name + "' cannot be opened.");
+      reportResponseCannotOpen(name);
       return false;
     }
     responseFiles_.push_back(name);
     return readResponseLines(in, name);
   } catch (const std::bad_alloc&) {
   }
-  writeMessage("-r : '" + name + "' cannot be read: out of memory.");
+  reportResponseOutOfMemory(name);
   return false;
 }
 
@@ -139,13 +139,13 @@ bool App::readResponseLines(LineReader& in, const std::string& name) {
       if (token[0] != '-') {
         addResultFile(token);
       } else if (!parseOption(token.substr(1), true)) {
-        writeMessage(name + " (" + std::to_string(lineNo) + ") : error");
+        reportRefusedInResponseFile(name, lineNo);
         return false;
       }
     }
   }
   if (in.failed()) {
-    writeMessage("-r : '" + name + "' cannot be read.");
+    reportResponseCannotRead(name);
     return false;
   }
   return true;
@@ -205,8 +205,8 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     if (output.exists)
       return inputId && isSameFile(*inputId, output);
     FileId full;
-    return !inputId && mayBeSameNewFile(input, output) && fileIdOf(input, &full) &&
-           isSameFile(full, output);
+    return !inputId && mayBeSameNewFile(input, output) &&
+           fileIdOf(input, &full) && isSameFile(full, output);
   };
   auto isInput = [&](const std::string& input) {
     FileId id;
@@ -217,7 +217,7 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     else if (checkPage && isOutput(input, inputId, pageId))
       output = &page;
     if (output)
-      writeMessage("'" + *output + "' would overwrite the input '" + input + "'.");
+      reportOverwritesInput(*output, input);
     return output != nullptr;
   };
   if (isInput(itemBriefFile))
@@ -232,18 +232,14 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     // The sources and headers that the page lists, after the table has
     // been written.
     for (size_t i = 1; i < store_.itemCount(); ++i) {
-      const std::string name(store_.itemBrief(i).item());
-      size_t suffix = SourcePageWriter::suffixLength(name);
-      if (suffix == 0)
-        continue;
-      std::string hname = name;
-      hname[name.size() - suffix] = 'h';
-      if (isInput(hname) || isInput(name))
+      const ItemBrief& item = store_.itemBrief(i);
+      if (item.isSource() &&
+          (isInput(item.headerName()) || isInput(std::string(item.item()))))
         return false;
     }
   }
   if (checkTable && checkPage && isSameFile(pageId, tableId)) {
-    writeMessage("'" + page + "' would overwrite the table '" + table + "'.");
+    reportOverwritesTable(page, table);
     return false;
   }
   return true;
@@ -254,7 +250,7 @@ int main(int argc, char** argv) {
     App app;
     return app.run(argc, argv);
   } catch (const std::bad_alloc&) {
-    writeOutOfMemory();
+    reportOutOfMemory();
   }
   return 1;
 }

@@ -17,7 +17,7 @@ const size_t kGroup = 32;
 bool openInput(LineReader& in, const std::string& name) {
   if (in.open(name))
     return true;
-  writeMessage("'" + name + "' cannot be opened.");
+  reportCannotOpen(name, Dots::Input);
   return false;
 }
 
@@ -26,7 +26,7 @@ bool openInput(LineReader& in, const std::string& name) {
 bool reportReadError(const LineReader& in, const std::string& name) {
   if (!in.failed())
     return true;
-  writeMessage("'" + name + "' cannot be read.");
+  reportCannotRead(name, Dots::Input);
   return false;
 }
 
@@ -38,17 +38,30 @@ bool guarded(const std::string& name, Read read) {
     return read();
   } catch (const std::bad_alloc&) {
   }
-  writeMessage("'" + name + "' cannot be read: out of memory.");
+  reportOutOfMemoryReading(name);
   return false;
-}
-
-std::string located(const std::string& name, size_t lineNo) {
-  return name + " (" + std::to_string(lineNo) + "): ";
 }
 
 }  // namespace
 
 InputReader::InputReader(ResultStore& store) : store_(store) {}
+
+void InputReader::split(std::string_view line,
+                        std::vector<std::string_view>& clms, size_t maxFields) {
+  clms.clear();
+  const char* start = line.data();
+  const char* end = line.data() + line.size();
+  while (clms.size() < maxFields) {
+    const char* comma = static_cast<const char*>(
+        start < end ? std::memchr(start, ',', end - start) : nullptr);
+    if (!comma)
+      break;
+    clms.push_back(trim(start, comma));
+    start = comma + 1;
+  }
+  if (start < end && clms.size() < maxFields)
+    clms.push_back(trim(start, end));
+}
 
 bool InputReader::readItemBriefs(const std::string& name) {
   return guarded(name, [&] {
@@ -76,8 +89,7 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
     return false;
   };
   auto reportRepeated = [&](std::string_view item, size_t at) {
-    writeMessage(located(name, at) + (item[0] == '[' ? "warning" : "error") +
-                 ": already regist '" + std::string(item) + "'");
+    reportRepeatedItem(name, at, item, ItemBrief::isSectionName(item));
   };
   std::string_view remark;
   if (!in.holdsWholeFile()) {
@@ -94,8 +106,10 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
     FileBytes bytes = in.takeBytes();
     std::string_view all = bytes.view();
     size_t lines = 1;
-    for (const char* p = all.data(), *end = p + all.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+    for (const char *p = all.data(), *end = p + all.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) !=
+         nullptr;
+         ++p)
       ++lines;
     // No item line is shorter than "a,b" and its line end.
     store_.reserveItems(std::min(lines, all.size() / 4 + 1));
@@ -166,8 +180,7 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name) {
         if (entry.position >= 0) {
           store_.setResultAt(entry.position, entry.text);
         } else {
-          writeMessage(located(name, entry.lineNo) + "error: not found '" +
-                       std::string(entry.item) + "'");
+          reportNotFound(name, entry.lineNo, entry.item);
         }
       }
     }

@@ -41,9 +41,10 @@ class InputReader {
   static void split(std::string_view line, std::vector<std::string_view>& clms,
                     size_t maxFields = SIZE_MAX);
   /// Cuts the line that starts at \a p, in the run of lines that ends at
-  /// \a end, as split and the result reader do: gives true with the first
-  /// two fields in \a item and \a text when the line has two fields and a
-  /// name.  \a p is moved past the line and its line feed.
+  /// \a end, into its first two fields, as split would: gives true with them
+  /// in \a item and \a text when the line has two fields and a name.  \a p
+  /// is moved past the line and its line feed.  One scan finds the comma
+  /// and the line end, which is what reading a result file costs per line.
   static bool cutResultLine(const char*& p, const char* end,
                             std::string_view* item, std::string_view* text);
   /// The bytes of [\a begin, \a end) without white space at both ends.
@@ -59,7 +60,8 @@ class InputReader {
   ResultStore& store_;
 };
 
-// split and trim run for every line and field, so they are inline.
+// Inline implementations: cutResultLine and trim run for every line of
+// every result file, and the profile wants them inline.
 
 inline std::string_view InputReader::trim(const char* begin, const char* end) {
   while (begin < end && isSpace(*begin))
@@ -138,24 +140,6 @@ inline bool InputReader::cutResultLine(const char*& p, const char* end,
     p = lf ? static_cast<const char*>(lf) + 1 : end;
   }
   return !item->empty();
-}
-
-inline void InputReader::split(std::string_view line,
-                               std::vector<std::string_view>& clms,
-                               size_t maxFields) {
-  clms.clear();
-  const char* start = line.data();
-  const char* end = line.data() + line.size();
-  while (clms.size() < maxFields) {
-    const char* comma = static_cast<const char*>(
-        start < end ? std::memchr(start, ',', end - start) : nullptr);
-    if (!comma)
-      break;
-    clms.push_back(trim(start, comma));
-    start = comma + 1;
-  }
-  if (start < end && clms.size() < maxFields)
-    clms.push_back(trim(start, end));
 }
 
 #endif  // GRIDWEAVE_INPUT_READER_H_

@@ -126,9 +126,8 @@ bool LineReader::next(std::string_view* line) {
     dropByteOrderMark();
   for (;;) {
     const char* base = base_;
-    const void* lf = scan_ < end_
-                         ? std::memchr(base + scan_, '\n', end_ - scan_)
-                         : nullptr;
+    const void* lf =
+        scan_ < end_ ? std::memchr(base + scan_, '\n', end_ - scan_) : nullptr;
     if (lf) {
       size_t stop = static_cast<const char*>(lf) - base;
       size_t len = stop - begin_;

@@ -6,13 +6,122 @@
 
 #include "output_file.h"
 
+namespace {
+
+/// 'NAME' and \a rest.
+std::string quoted(std::string_view name, std::string_view rest) {
+  std::string text = "'";
+  text.append(name.data(), name.size());
+  text += "'";
+  text.append(rest.data(), rest.size());
+  return text;
+}
+
+std::string dots(Dots dots) {
+  return std::string(static_cast<size_t>(dots), '.');
+}
+
+/// FILE (N) and \a rest: where in a file a message is about.
+std::string located(std::string_view file, size_t line, std::string_view rest) {
+  std::string text(file);
+  text += " (" + std::to_string(line) + ")";
+  text.append(rest.data(), rest.size());
+  return text;
+}
+
+}  // namespace
+
+void reportCannotOpen(std::string_view name, Dots d) {
+  writeMessage(quoted(name, " cannot be opened" + dots(d)));
+}
+
+void reportCannotRead(std::string_view name, Dots d) {
+  writeMessage(quoted(name, " cannot be read" + dots(d)));
+}
+
+void reportOutOfMemoryReading(std::string_view name) {
+  writeMessage(quoted(name, " cannot be read: out of memory."));
+}
+
+void reportResponseCannotOpen(std::string_view name) {
+  writeMessage("-r : " + quoted(name, " cannot be opened."));
+}
+
+void reportResponseCannotRead(std::string_view name) {
+  writeMessage("-r : " + quoted(name, " cannot be read."));
+}
+
+void reportResponseOutOfMemory(std::string_view name) {
+  writeMessage("-r : " + quoted(name, " cannot be read: out of memory."));
+}
+
+void reportOverwritesInput(std::string_view output, std::string_view input) {
+  writeMessage(quoted(output, " would overwrite the input ") +
+               quoted(input, "."));
+}
+
+void reportOverwritesTable(std::string_view page, std::string_view table) {
+  writeMessage(quoted(page, " would overwrite the table ") +
+               quoted(table, "."));
+}
+
+void reportOutputError(std::string_view name) {
+  writeMessage(std::string(name) + ": output error.");
+}
+
+void reportOutOfMemoryWriting(std::string_view name) {
+  writeMessage(std::string(name) + ": out of memory.");
+}
+
+void reportOutOfMemoryListing(std::string_view name) {
+  writeMessage(quoted(name, " cannot be listed: out of memory."));
+}
+
+void reportRepeatedItem(std::string_view file, size_t line,
+                        std::string_view item, bool section) {
+  writeMessage(located(file, line,
+                       section ? ": warning: already regist "
+                               : ": error: already regist ") +
+               quoted(item, ""));
+}
+
+void reportNotFound(std::string_view file, size_t line, std::string_view item) {
+  writeMessage(located(file, line, ": error: not found ") + quoted(item, ""));
+}
+
+void reportUnknownOption(std::string_view text) {
+  writeMessage("Unkown option '-" + std::string(text) + "'");
+}
+
+void reportMissingValue(char letter) {
+  switch (letter) {
+    case 'l':
+      writeMessage("-l requires a string.");
+      break;
+    case 'o':
+      writeMessage("-o requires a output file name.");
+      break;
+    default:
+      writeMessage("-s requires a quillbench-source-page-name.");
+      break;
+  }
+}
+
+void reportNestedResponseFile() {
+  writeMessage("-r requires a response file name.");
+}
+
+void reportRefusedInResponseFile(std::string_view file, size_t line) {
+  writeMessage(located(file, line, " : error"));
+}
+
 void writeText(std::string_view text) {
   OutputFile err;
   err.openStandardError();
   err.write(text);
 }
 
-void writeOutOfMemory() {
+void reportOutOfMemory() {
   // Allocates nothing: the line is put together on the stack.
   static const char kText[] = "gridweave: out of memory.";
   char line[sizeof kText + 8];
@@ -39,7 +148,7 @@ void writeMessage(std::string_view text) {
     }
     line += OutputFile::lineEnd();
   } catch (const std::bad_alloc&) {
-    writeOutOfMemory();
+    reportOutOfMemory();
     return;
   }
   writeText(line);

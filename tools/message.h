@@ -1,8 +1,58 @@
-// Diagnostics on standard error.
+// Diagnostics on standard error: the catalogue of every message the program
+// writes, each with its one builder, in the order of the man page's list.
 #ifndef GRIDWEAVE_MESSAGE_H_
 #define GRIDWEAVE_MESSAGE_H_
 
+#include <cstddef>
 #include <string_view>
+
+/// The full stops that end "cannot be opened" and "cannot be read", which
+/// tell what the file is to the run.
+enum class Dots {
+  Input = 1,  ///< the item-brief file, a result file
+  Table = 2,  ///< the -o file
+  Page = 3,   ///< the source page's file, a file that it lists
+};
+
+/// 'NAME' cannot be opened. (.. for the table, ... for the page)
+void reportCannotOpen(std::string_view name, Dots dots);
+/// 'NAME' cannot be read. (... for a file that the page lists)
+void reportCannotRead(std::string_view name, Dots dots);
+/// 'NAME' cannot be read: out of memory.
+void reportOutOfMemoryReading(std::string_view name);
+/// -r : 'NAME' cannot be opened.
+void reportResponseCannotOpen(std::string_view name);
+/// -r : 'NAME' cannot be read.
+void reportResponseCannotRead(std::string_view name);
+/// -r : 'NAME' cannot be read: out of memory.
+void reportResponseOutOfMemory(std::string_view name);
+/// 'OUTPUT' would overwrite the input 'INPUT'.
+void reportOverwritesInput(std::string_view output, std::string_view input);
+/// 'PAGE' would overwrite the table 'TABLE'.
+void reportOverwritesTable(std::string_view page, std::string_view table);
+/// NAME: output error.
+void reportOutputError(std::string_view name);
+/// NAME: out of memory.  (memory ran out while the table or page was
+/// written)
+void reportOutOfMemoryWriting(std::string_view name);
+/// 'NAME' cannot be listed: out of memory.
+void reportOutOfMemoryListing(std::string_view name);
+/// FILE (N): error: already regist 'NAME' (warning for a section)
+void reportRepeatedItem(std::string_view file, size_t line,
+                        std::string_view item, bool section);
+/// FILE (N): error: not found 'NAME'
+void reportNotFound(std::string_view file, size_t line, std::string_view item);
+/// Unkown option '-TEXT'
+void reportUnknownOption(std::string_view text);
+/// -l requires a string., -o requires a output file name., -s requires a
+/// quillbench-source-page-name.: the letter option \a letter without its value.
+void reportMissingValue(char letter);
+/// -r requires a response file name.
+void reportNestedResponseFile();
+/// FILE (N) : error  (after the message of an option refused on line N)
+void reportRefusedInResponseFile(std::string_view file, size_t line);
+/// gridweave: out of memory.  (with no file at hand; allocates nothing)
+void reportOutOfMemory();
 
 /// Writes \a text and a line end to standard error, in one write, so that
 /// the lines of runs that share a log never mix.  A control byte of the
@@ -13,8 +63,5 @@ void writeMessage(std::string_view text);
 /// Writes \a text to standard error as it is, in one write; for the usage
 /// text, whose lines end in \a text itself.
 void writeText(std::string_view text);
-
-/// The message of a run that memory ran out for while no file was at hand.
-void writeOutOfMemory();
 
 #endif  // GRIDWEAVE_MESSAGE_H_

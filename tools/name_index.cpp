@@ -36,10 +36,10 @@ uint64_t drawSeed() {
 
 }  // namespace
 
-NameIndex::NameIndex() : NameIndex(drawSeed()) {}
+NameIndex::NameIndex() : NameIndex(drawSeed(), kFirstSlots) {}
 
-NameIndex::NameIndex(uint64_t seed)
-    : slots_(kFirstSlots), mask_(kFirstSlots - 1), count_(0) {
+NameIndex::NameIndex(uint64_t seed, size_t slots)
+    : slots_(slots), mask_(slots - 1), count_(0) {
   for (Slot& slot : slots_)
     slot.position = -1;
   seed_[0] = mix(seed ^ kOdd0, kOdd1);

@@ -20,8 +20,9 @@ class NameIndex {
  public:
   /// An index whose hash is keyed with a seed drawn from the system.
   NameIndex();
-  /// An index whose hash is keyed with \a seed; for tests.
-  explicit NameIndex(uint64_t seed);
+  /// An index of \a slots slots (a power of two) whose hash is keyed with
+  /// \a seed; for tests.
+  explicit NameIndex(uint64_t seed, size_t slots = 1024);
 
   /// Makes room for \a count names, so that entering them moves nothing.
   void reserve(size_t count);
@@ -115,8 +116,8 @@ inline uint64_t NameIndex::hashOf(std::string_view name) const {
       b = load32(p + n - 4) << 32 | load32(p + n - 4 - step);
     } else if (n > 0) {
       const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-      a = static_cast<uint64_t>(u[0]) << 16 | static_cast<uint64_t>(u[n >> 1]) << 8 |
-          u[n - 1];
+      a = static_cast<uint64_t>(u[0]) << 16 |
+          static_cast<uint64_t>(u[n >> 1]) << 8 | u[n - 1];
       b = 0;
     } else {
       a = b = 0;
@@ -134,7 +135,8 @@ inline uint64_t NameIndex::hashOf(std::string_view name) const {
   return mix(seed_[1] ^ n, mix(a ^ seed_[1], b ^ seed));
 }
 
-inline bool NameIndex::holds(const Slot& slot, std::string_view name, uint32_t tag) {
+inline bool NameIndex::holds(const Slot& slot, std::string_view name,
+                             uint32_t tag) {
   using namespace name_index_detail;
   if (slot.tag != tag || slot.length != name.size())
     return false;
@@ -149,11 +151,13 @@ inline bool NameIndex::holds(const Slot& slot, std::string_view name, uint32_t t
   // in a few loads of a fixed size, none beyond the end of either.
   const char* key = slot.key;
   if (n >= 8)
-    return load64(key) == load64(p) && load64(key + n - 8) == load64(p + n - 8) &&
+    return load64(key) == load64(p) &&
+           load64(key + n - 8) == load64(p + n - 8) &&
            (n <= 16 || load64(key + 8) == load64(p + 8));
   if (n >= 4)
     return load32(key) == load32(p) && load32(key + n - 4) == load32(p + n - 4);
-  return n == 0 || (key[0] == p[0] && key[n / 2] == p[n / 2] && key[n - 1] == p[n - 1]);
+  return n == 0 ||
+         (key[0] == p[0] && key[n / 2] == p[n / 2] && key[n - 1] == p[n - 1]);
 }
 
 inline int32_t NameIndex::find(std::string_view name, uint64_t hash) const {

@@ -34,10 +34,6 @@ int aboveStandard(int fd) {
 
 std::string_view OutputFile::lineEnd() { return "\n"; }
 
-OutputFile::OutputFile() : handle_(-1), memory_(nullptr), owned_(false) {}
-
-OutputFile::~OutputFile() { abandon(); }
-
 void OutputFile::openStandardOutput() {
   abandon();
   handle_ = STDOUT_FILENO;
@@ -46,11 +42,6 @@ void OutputFile::openStandardOutput() {
 void OutputFile::openStandardError() {
   abandon();
   handle_ = STDERR_FILENO;
-}
-
-void OutputFile::openMemory(std::string* bytes) {
-  abandon();
-  memory_ = bytes;
 }
 
 bool OutputFile::open(const std::string& name) {
@@ -101,9 +92,8 @@ bool OutputFile::open(const std::string& name) {
     // A directory that takes no new file may still hold a file that can
     // be written: write it directly.
   }
-  int fd = aboveStandard(::open(name.c_str(),
-                                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC,
-                                0666));
+  int fd = aboveStandard(::open(
+      name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
   if (fd < 0)
     return false;
   handle_ = fd;
@@ -111,13 +101,7 @@ bool OutputFile::open(const std::string& name) {
   return true;
 }
 
-bool OutputFile::write(std::string_view bytes) {
-  if (memory_) {
-    memory_->append(bytes.data(), bytes.size());
-    return true;
-  }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
+bool OutputFile::writeAll(const char* p, size_t left) {
   while (left > 0) {
     ssize_t n = ::write(static_cast<int>(handle_), p, left);
     if (n < 0) {
@@ -131,33 +115,12 @@ bool OutputFile::write(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::close() {
-  bool ok = true;
-  if (owned_ && handle_ >= 0)
-    ok = ::close(static_cast<int>(handle_)) == 0;
-  handle_ = -1;
-  owned_ = false;
-  memory_ = nullptr;
-  return ok;
+bool OutputFile::closeHandle() {
+  return ::close(static_cast<int>(handle_)) == 0;
 }
 
-bool OutputFile::commit() {
-  bool ok = close();
-  if (temporary_.empty())
-    return ok;
-  if (ok && std::rename(temporary_.c_str(), target_.c_str()) != 0)
-    ok = false;
-  if (!ok)
-    unlink(temporary_.c_str());
-  temporary_.clear();
-  target_.clear();
-  return ok;
+bool OutputFile::moveOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-void OutputFile::abandon() {
-  close();
-  if (!temporary_.empty())
-    unlink(temporary_.c_str());
-  temporary_.clear();
-  target_.clear();
-}
+void OutputFile::removeFile(const std::string& name) { unlink(name.c_str()); }

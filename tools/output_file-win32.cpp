@@ -8,15 +8,9 @@ namespace {
 
 HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-const intptr_t kNoHandle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-
 }  // namespace
 
 std::string_view OutputFile::lineEnd() { return "\r\n"; }
-
-OutputFile::OutputFile() : handle_(kNoHandle), memory_(nullptr), owned_(false) {}
-
-OutputFile::~OutputFile() { abandon(); }
 
 void OutputFile::openStandardOutput() {
   abandon();
@@ -28,11 +22,6 @@ void OutputFile::openStandardError() {
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
 }
 
-void OutputFile::openMemory(std::string* bytes) {
-  abandon();
-  memory_ = bytes;
-}
-
 bool OutputFile::open(const std::string& name) {
   abandon();
   if (!isUsableFileName(name))
@@ -42,8 +31,8 @@ bool OutputFile::open(const std::string& name) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
     replace = error == ERROR_FILE_NOT_FOUND;
-  } else if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY |
-                             FILE_ATTRIBUTE_REPARSE_POINT))) {
+  } else if (!(attributes &
+               (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
     // What may not be written may not be replaced either; a device (CON,
     // NUL) or a file of several names is written in place.
     HANDLE probe = CreateFileA(name.c_str(), GENERIC_WRITE,
@@ -77,9 +66,9 @@ bool OutputFile::open(const std::string& name) {
         break;
     }
   }
-  HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
   handle_ = reinterpret_cast<intptr_t>(file);
@@ -87,13 +76,7 @@ bool OutputFile::open(const std::string& name) {
   return true;
 }
 
-bool OutputFile::write(std::string_view bytes) {
-  if (memory_) {
-    memory_->append(bytes.data(), bytes.size());
-    return true;
-  }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
+bool OutputFile::writeAll(const char* p, size_t left) {
   while (left > 0) {
     DWORD piece = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
     DWORD written = 0;
@@ -106,34 +89,12 @@ bool OutputFile::write(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::close() {
-  bool ok = true;
-  if (owned_ && handle_ != kNoHandle)
-    ok = CloseHandle(asHandle(handle_)) != 0;
-  handle_ = kNoHandle;
-  owned_ = false;
-  memory_ = nullptr;
-  return ok;
+bool OutputFile::closeHandle() { return CloseHandle(asHandle(handle_)) != 0; }
+
+bool OutputFile::moveOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool OutputFile::commit() {
-  bool ok = close();
-  if (temporary_.empty())
-    return ok;
-  if (ok && !MoveFileExA(temporary_.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING))
-    ok = false;
-  if (!ok)
-    DeleteFileA(temporary_.c_str());
-  temporary_.clear();
-  target_.clear();
-  return ok;
-}
-
-void OutputFile::abandon() {
-  close();
-  if (!temporary_.empty())
-    DeleteFileA(temporary_.c_str());
-  temporary_.clear();
-  target_.clear();
+void OutputFile::removeFile(const std::string& name) {
+  DeleteFileA(name.c_str());
 }

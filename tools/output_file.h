@@ -50,8 +50,20 @@ class OutputFile {
   /// Closes what is open; false when closing reported an error.
   bool close();
 
-  /// The open descriptor (POSIX) or handle (Windows), -1 when none.
+  // The platform's part, in output_file-posix.cpp and -win32.cpp.
+
+  /// Writes all of [\a p, \a p + \a n) to handle_; false when that failed.
+  bool writeAll(const char* p, size_t n);
+  /// Closes handle_; false when closing reported an error.
+  bool closeHandle();
+  /// Moves the file \a from over the file \a to; false when that failed.
+  static bool moveOver(const std::string& from, const std::string& to);
+  /// Removes the file \a name.
+  static void removeFile(const std::string& name);
+
+  /// The open descriptor (POSIX) or handle (Windows), kNone when none.
   intptr_t handle_;
+  static constexpr intptr_t kNone = -1;
   /// Where openMemory writes to; null otherwise.
   std::string* memory_;
   /// True when handle_ belongs to this object and is closed by it.

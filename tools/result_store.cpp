@@ -9,7 +9,8 @@
 #include "check.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "A Result1 cell keeps its inline text below its length byte: little-endian only"
+#error \
+    "A Result1 cell keeps its inline text below its length byte: little-endian only"
 #endif
 
 namespace {
@@ -22,11 +23,27 @@ const size_t kSlack = 1 << 20;
 
 }  // namespace
 
-ItemBrief::ItemBrief() : index_(-1) {}
+ItemBrief::ItemBrief() : index_(-1), number_(0) {}
 
 ItemBrief::ItemBrief(std::string_view item, std::string_view brief,
-                     std::string_view remark, int32_t index)
-    : item_(item), brief_(brief), remark_(remark), index_(index) {}
+                     std::string_view remark, int32_t index, int32_t number)
+    : item_(item), brief_(brief), remark_(remark), index_(index),
+      number_(number) {}
+
+size_t ItemBrief::sourceSuffixLength(std::string_view name) {
+  const size_t n = name.size();
+  if (n > 2 && name.substr(n - 2) == ".c")
+    return 1;
+  if (n > 4 && name.substr(n - 4) == ".cpp")
+    return 3;
+  return 0;
+}
+
+std::string ItemBrief::headerName() const {
+  std::string header(item_);
+  header[header.size() - sourceSuffixLength(item_)] = 'h';
+  return header;
+}
 
 std::string_view TextArena::add(std::string_view text) {
   if (text.empty())
@@ -49,17 +66,6 @@ std::string_view TextArena::add(std::string_view text) {
 Result1::Result1(std::string_view name, size_t count)
     : name_(name), result_(count, 0), copiesUsed_(0), copiesRoom_(0),
       liveInBytes_(0), liveCopies_(0) {}
-
-uint64_t Result1::reference(bool copied, uint64_t place, uint64_t length) {
-  uint64_t cell = kReference | (copied ? kCopied : 0);
-  if (length >= kLongLength) {
-    long_.push_back(LongText{place, length});
-    place = long_.size() - 1;
-    length = kLongLength;
-  }
-  GW_ASSERT(place <= kPlaceMask);
-  return cell | length << kPlaceBits | place;
-}
 
 void Result1::forget(uint64_t cell) {
   if (!(cell & kReference))
@@ -90,7 +96,8 @@ uint64_t Result1::copy(std::string_view text) {
     if (copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
       compactCopies();
     if (copiesRoom_ - copiesUsed_ < text.size())
-      moveCopies(std::max({kFirstRoom, 2 * copiesRoom_, copiesUsed_ + text.size()}));
+      moveCopies(
+          std::max({kFirstRoom, 2 * copiesRoom_, copiesUsed_ + text.size()}));
   }
   uint64_t place = copiesUsed_;
   std::memcpy(copies_.get() + copiesUsed_, text.data(), text.size());
@@ -171,7 +178,8 @@ void Result1::layOutInItemOrder() {
     if (n + kAhead < count) {
       const uint64_t next = result_[n + kAhead];
       if ((next & kReference) && !isLong(next))
-        __builtin_prefetch((next & kCopied ? copies : file) + (next & kPlaceMask));
+        __builtin_prefetch((next & kCopied ? copies : file) +
+                           (next & kPlaceMask));
     }
 #endif
     uint64_t& cell = result_[n];
@@ -179,7 +187,8 @@ void Result1::layOutInItemOrder() {
       continue;
     uint64_t place, length;
     decode(cell, &place, &length);
-    std::memcpy(texts.get() + used, (cell & kCopied ? copies : file) + place, length);
+    std::memcpy(texts.get() + used, (cell & kCopied ? copies : file) + place,
+                length);
     if (isLong(cell))
       long_[cell & kPlaceMask].place = used;
     else
@@ -194,7 +203,8 @@ void Result1::layOutInItemOrder() {
   bytes_.release();
 }
 
-ResultStore::ResultStore() : itemsEntered_(1), itemBriefsFixed_(false) {
+ResultStore::ResultStore()
+    : itemsEntered_(1), lastNumber_(0), itemBriefsFixed_(false) {
   itemBriefs_.reserve(500);
   itemBriefs_.emplace_back();
   results_.reserve(100);
@@ -210,7 +220,9 @@ void ResultStore::reserveItems(size_t count) {
   }
 }
 
-void ResultStore::keepItemBytes(FileBytes bytes) { itemBytes_ = std::move(bytes); }
+void ResultStore::keepItemBytes(FileBytes bytes) {
+  itemBytes_ = std::move(bytes);
+}
 
 std::string_view ResultStore::keep(std::string_view text) {
   return itemBytes_.holds(text) ? text : itemTexts_.add(text);
@@ -229,8 +241,11 @@ void ResultStore::appendItemBrief(std::string_view item, std::string_view brief,
                                   std::string_view remark) {
   GW_ASSERT(!itemBriefsFixed_);
   GW_ASSERT(itemBriefs_.size() < INT32_MAX);
-  int32_t k = static_cast<int32_t>(itemBriefs_.size());
-  itemBriefs_.emplace_back(keep(item), keep(brief), keep(remark), k);
+  const int32_t k = static_cast<int32_t>(itemBriefs_.size());
+  // Anchors are numbered in item order, over every item that takes one.
+  const int32_t number =
+      !item.empty() && !ItemBrief::isSectionName(item) ? ++lastNumber_ : 0;
+  itemBriefs_.emplace_back(keep(item), keep(brief), keep(remark), k, number);
 }
 
 void ResultStore::enterItemBriefs(std::vector<size_t>* repeated) {

@@ -15,13 +15,15 @@
 #include "text_buffer.h"
 
 /// One item: a line of the item-brief file.  Its texts are views of bytes
-/// that the store keeps for as long as it lives.
+/// that the store keeps for as long as it lives.  The questions that the
+/// readers and writers ask of an item are answered here, so that the table
+/// and the source page agree on them.
 class ItemBrief {
  public:
-  /// The placeholder at position 0: empty texts, index -1.
+  /// The placeholder at position 0: empty texts, index -1, no number.
   ItemBrief();
   ItemBrief(std::string_view item, std::string_view brief,
-            std::string_view remark, int32_t index);
+            std::string_view remark, int32_t index, int32_t number);
 
   /// The item name, never empty for a real item.
   std::string_view item() const { return item_; }
@@ -31,12 +33,45 @@ class ItemBrief {
   std::string_view remark() const { return remark_; }
   /// The record's position in the item list; -1 for the placeholder.
   int32_t index() const { return index_; }
+  /// The number of the item's anchor on the source page, which the links of
+  /// the wiki table name; 0 for an item that takes none.
+  int32_t number() const { return number_; }
+
+  /// True for a section name, one that begins with "[": its row repeats the
+  /// column headings, and it takes no number.
+  bool isSection() const { return isSectionName(item_); }
+  /// True for a heading name, one that begins with "[=": a heading row of
+  /// the table wherever it stands.
+  bool isHeading() const {
+    return isSection() && item_.size() >= 2 && item_[1] == '=';
+  }
+  /// True for an item that takes the next anchor number: every real item
+  /// that is no section, whether or not the page gives it a section.
+  bool takesNumber() const { return !item_.empty() && !isSection(); }
+  /// True for a C or C++ test source (x.c, x.cpp, but no section), which
+  /// has a section on the source page.
+  bool isSource() const {
+    return takesNumber() && sourceSuffixLength(item_) > 0;
+  }
+  /// The name of a source's header file: x.h for x.c, x.hpp for x.cpp.
+  std::string headerName() const;
+
+  /// True when \a name begins with "[".
+  static bool isSectionName(std::string_view name) {
+    return !name.empty() && name[0] == '[';
+  }
+  /// The length of the source suffix of \a name: 1 for x.c, 3 for x.cpp
+  /// (case-sensitively, and with a name before the dot), 0 for any other
+  /// name.  The header's name has an "h" in place of the suffix's first
+  /// byte.
+  static size_t sourceSuffixLength(std::string_view name);
 
  private:
   std::string_view item_;
   std::string_view brief_;
   std::string_view remark_;
   int32_t index_;
+  int32_t number_;
 };
 
 /// Texts copied in, in blocks that never move, so that a view of a text
@@ -247,6 +282,8 @@ class ResultStore {
   NameIndex itemIndex_;
   /// The items before this position are entered in itemIndex_.
   size_t itemsEntered_;
+  /// The anchor number of the last item that took one.
+  int32_t lastNumber_;
   std::vector<Result1> results_;
   bool itemBriefsFixed_;
   /// The item-brief file's bytes, and the item texts copied from elsewhere.
@@ -254,7 +291,20 @@ class ResultStore {
   TextArena itemTexts_;
 };
 
-// The writers read every cell through these, so they are inline.
+// Inline implementations: the readers set every cell and the writers read
+// every cell through these.
+
+inline uint64_t Result1::reference(bool copied, uint64_t place,
+                                   uint64_t length) {
+  uint64_t cell = kReference | (copied ? kCopied : 0);
+  if (length >= kLongLength) {
+    long_.push_back(LongText{place, length});
+    place = long_.size() - 1;
+    length = kLongLength;
+  }
+  GW_ASSERT(place <= kPlaceMask);
+  return cell | length << kPlaceBits | place;
+}
 
 inline void Result1::decode(uint64_t cell, uint64_t* place,
                             uint64_t* length) const {
@@ -279,7 +329,8 @@ inline void Result1::copyCells(size_t n, size_t count, uint64_t* to,
 #if defined(__GNUC__)
     // The texts are read soon after, in another order.
     if ((cell & kReference) && !isLong(cell))
-      __builtin_prefetch((cell & kCopied ? copies : file) + (cell & kPlaceMask));
+      __builtin_prefetch((cell & kCopied ? copies : file) +
+                         (cell & kPlaceMask));
 #endif
   }
 }

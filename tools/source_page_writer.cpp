@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "file_util.h"
 #include "line_reader.h"
 #include "message.h"
 #include "result_store.h"
@@ -12,10 +13,8 @@ SourcePageWriter::SourcePageWriter(const ResultStore& store)
 bool SourcePageWriter::write() {
   if (outputName_.empty())
     return true;
-  if (!file_.open(outputName_)) {
-    writeMessage("'" + outputName_ + "' cannot be opened...");
+  if (!openOutputFile(file_, outputName_, Dots::Page))
     return false;
-  }
   writeFailed_ = false;
   listingFailed_ = false;
   bool outOfMemory = false;
@@ -30,17 +29,11 @@ bool SourcePageWriter::write() {
     return !listingFailed_;
   file_.abandon();
   std::string().swap(line_);
-  writeMessage(outputName_ + (outOfMemory ? ": out of memory." : ": output error."));
+  if (outOfMemory)
+    reportOutOfMemoryWriting(outputName_);
+  else
+    reportOutputError(outputName_);
   return false;
-}
-
-size_t SourcePageWriter::suffixLength(std::string_view item) {
-  size_t n = item.size();
-  if (n > 2 && item.compare(n - 2, 2, ".c") == 0)
-    return 1;
-  if (n > 4 && item.compare(n - 4, 4, ".cpp") == 0)
-    return 3;
-  return 0;
 }
 
 bool SourcePageWriter::isLineMarkup(std::string_view text) {
@@ -67,17 +60,12 @@ void SourcePageWriter::writePage() {
   writeLine("** " + pageName_);
   writeLine("");
   const size_t n = store_.itemCount();
-  int number = 0;
-  for (size_t i = 0; i < n && !writeFailed_; ++i) {
+  for (size_t i = 1; i < n && !writeFailed_; ++i) {
     const ItemBrief& item = store_.itemBrief(i);
+    if (!item.isSource())
+      continue;
     const std::string name(item.item());
-    if (name.empty() || name[0] == '[')
-      continue;
-    ++number;
-    size_t suffix = suffixLength(name);
-    if (suffix == 0)
-      continue;
-    writeLine("*** &aname(a" + std::to_string(number) + ");  " + name);
+    writeLine("*** &aname(a" + std::to_string(item.number()) + ");  " + name);
     writeLine("");
     const std::string brief(item.brief());
     if (isLineMarkup(brief))
@@ -85,11 +73,9 @@ void SourcePageWriter::writePage() {
     else
       writeLine(brief);
     writeLine("");
-    std::string hname = name;
-    hname[name.size() - suffix] = 'h';
-    bool headerListed = listFile(hname, true);
+    bool headerListed = listFile(item.headerName(), true);
     if (!listFile(name, headerListed))
-      writeMessage("'" + name + "' cannot be opened...");
+      reportCannotOpen(name, Dots::Page);
     if (!item.remark().empty()) {
       writeLine(item.remark());
       writeLine("");
@@ -119,14 +105,14 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
       writeLine(text, " ");
     }
     if (in.failed()) {
-      writeMessage("'" + name + "' cannot be read...");
+      reportCannotRead(name, Dots::Page);
       listingFailed_ = true;
     }
   } catch (const std::bad_alloc&) {
     // What the listing holds stays; the page goes on without the rest.
     std::string().swap(line_);
     std::string().swap(converted_);
-    writeMessage("'" + name + "' cannot be listed: out of memory.");
+    reportOutOfMemoryListing(name);
     listingFailed_ = true;
   }
   writeLine("");

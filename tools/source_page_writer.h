@@ -32,9 +32,6 @@ class SourcePageWriter {
   /// file is replaced only once the whole page has been written.
   bool write();
 
-  /// The length of the source suffix of \a item: 1 for x.c, 3 for x.cpp,
-  /// 0 for a name that has no section.
-  static size_t suffixLength(std::string_view item);
   /// True when the wiki would read a page line that begins with \a text as
   /// markup of its own (a heading, a list, a quote, a table, a block plugin,
   /// a comment, an alignment) rather than as a paragraph of that text.

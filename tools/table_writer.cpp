@@ -4,9 +4,9 @@
 #include <new>
 
 #include "code_page.h"
+#include "file_util.h"
 #include "message.h"
 #include "result_store.h"
-#include "source_page_writer.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ bool TableWriter::write() {
   if (outputName_.empty()) {
     outputName_ = "<stdout>";
     file_.openStandardOutput();
-  } else if (!file_.open(outputName_)) {
-    writeMessage("'" + outputName_ + "' cannot be opened..");
+  } else if (!openOutputFile(file_, outputName_, Dots::Table)) {
     return false;
   }
   bool written = false;
@@ -87,7 +86,10 @@ bool TableWriter::write() {
   file_.abandon();
   // Memory may have run out while the row grew: give it back for the message.
   row_.release();
-  writeMessage(outputName_ + (outOfMemory ? ": out of memory." : ": output error."));
+  if (outOfMemory)
+    reportOutOfMemoryWriting(outputName_);
+  else
+    reportOutputError(outputName_);
   return false;
 }
 
@@ -98,12 +100,10 @@ bool TableWriter::writeTo(OutputFile& out) {
 }
 
 RowKind TableWriter::rowKind(size_t i) const {
-  if (i == 1)
+  const ItemBrief& item = store_->itemBrief(i);
+  if (i == 1 || item.isHeading())
     return Heading;
-  std::string_view name = store_->itemBrief(i).item();
-  if (name.empty() || name[0] != '[')
-    return Plain;
-  return name.size() >= 2 && name[1] == '=' ? Heading : Section;
+  return item.isSection() ? Section : Plain;
 }
 
 namespace {
@@ -114,7 +114,8 @@ namespace {
 const char* const kStyle[] = {
     "body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:#222}",
     "table{border-collapse:collapse}",
-    "th,td{border:1px solid #b8c0c8;padding:.25em .6em;text-align:left;vertical-align:top}",
+    ("th,td{border:1px solid #b8c0c8;padding:.25em .6em;"
+     "text-align:left;vertical-align:top}"),
     "td{max-width:36em;overflow-wrap:anywhere}",
     "thead th,tbody tr.heading th{background:#d9e2ec}",
     "tbody tr.section th{background:#eef2f6}",
@@ -169,7 +170,8 @@ bool TableWriter::writeHtml() {
   for (size_t j = 0; j < store_->resultCount(); ++j)
     columns_.push_back(&store_->column(j));
   std::string_view title = itemCount > 1 ? store_->itemBrief(1).brief() : "";
-  bool ok = htmlLine("<!DOCTYPE html>") && htmlLine("<html>") && htmlLine("<head>");
+  bool ok =
+      htmlLine("<!DOCTYPE html>") && htmlLine("<html>") && htmlLine("<head>");
   row_.append("<meta charset=\"");
   htmlText(htmlCharsetName());
   ok = ok && htmlLine("\">");
@@ -178,38 +180,34 @@ bool TableWriter::writeHtml() {
   ok = ok && htmlLine("</title>") && htmlLine("<style>");
   for (const char* rule : kStyle)
     ok = ok && htmlLine(rule);
-  ok = ok && htmlLine("</style>") && htmlLine("</head>") && htmlLine("<body>") &&
-       htmlLine("<table>") && htmlLine("<thead>");
-  // The numbers of the source page's anchors, as the wiki table's links.
-  int linkNumber = 0;
+  ok = ok && htmlLine("</style>") && htmlLine("</head>") &&
+       htmlLine("<body>") && htmlLine("<table>") && htmlLine("<thead>");
   bool inHead = true;
   for (size_t i = 1; i < itemCount && ok; ++i) {
     const ItemBrief& item = store_->itemBrief(i);
     const RowKind kind = rowKind(i);
-    if (!item.item().empty() && item.item()[0] != '[')
-      ++linkNumber;
     if (inHead && kind != Heading) {
       inHead = false;
       ok = htmlLine("</thead>") && htmlLine("<tbody>");
     }
     if (ok)
-      ok = htmlRow(item, kind, inHead, linkNumber);
+      ok = htmlRow(item, kind, inHead);
   }
   if (inHead)
     ok = ok && htmlLine("</thead>") && htmlLine("<tbody>");
-  return ok && htmlLine("</tbody>") && htmlLine("</table>") && htmlLine("</body>") &&
-         htmlLine("</html>");
+  return ok && htmlLine("</tbody>") && htmlLine("</table>") &&
+         htmlLine("</body>") && htmlLine("</html>");
 }
 
-bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead,
-                          int linkNumber) {
+bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead) {
   std::string_view name = item.item();
   std::string_view brief = item.brief();
   if (kind > Plain) {
     // A heading or section row: header cells, item 1's texts, as in the
     // wiki table.
-    row_.append(inHead ? "<tr>" : kind == Heading ? "<tr class=\"heading\">"
-                                                  : "<tr class=\"section\">");
+    row_.append(inHead            ? "<tr>"
+                : kind == Heading ? "<tr class=\"heading\">"
+                                  : "<tr class=\"section\">");
     if (testNameColumn_) {
       row_.append("<th>");
       htmlText(briefColumn_ && !brief.empty() ? brief : name);
@@ -224,7 +222,8 @@ bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead,
   }
   bool differs = false;
   for (size_t j = 1; j < columns_.size() && !differs; ++j)
-    differs = columns_[j]->text(item.index()) != columns_[0]->text(item.index());
+    differs =
+        columns_[j]->text(item.index()) != columns_[0]->text(item.index());
   row_.append(differs ? "<tr class=\"differs\">" : "<tr>");
   // A row whose name has no full stop may say "same as the left", as in the
   // wiki table.
@@ -232,9 +231,9 @@ bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead,
                              name.find('.') == std::string_view::npos;
   if (testNameColumn_) {
     row_.append("<th scope=\"row\"");
-    if (!pageName_.empty() && SourcePageWriter::suffixLength(name) > 0) {
+    if (!pageName_.empty() && item.isSource()) {
       row_.append(" data-anchor=\"a");
-      row_.append(std::to_string(linkNumber));
+      row_.append(std::to_string(item.number()));
       row_.append('"');
     }
     row_.append('>');
@@ -270,9 +269,6 @@ bool TableWriter::writeTable() {
   columns_.clear();
   for (size_t j = 0; j < store_->resultCount(); ++j)
     columns_.push_back(&store_->column(j));
-  // Links are numbered as the source page numbers its anchors: every item
-  // from item 1 on whose name is not empty and does not begin with "[".
-  int linkNumber = 0;
   // The wiki puts every "|h" row into the table's head, wherever it stands,
   // so only the heading rows above the first other row are written as such.
   bool leadingHeadings = true;
@@ -294,11 +290,9 @@ bool TableWriter::writeTable() {
     }
     const ItemBrief& item = store_->itemBrief(i);
     const RowKind kind = rowKind(i);
-    if (!item.item().empty() && item.item()[0] != '[')
-      ++linkNumber;
     bool sameAsLeftRow = false;
     if (testNameColumn_)
-      sameAsLeftRow = itemCell(item, kind, linkNumber);
+      sameAsLeftRow = itemCell(item, kind);
     if (briefColumn_ && mode_ != PukiTable)
       cell(item.brief());
     if (kind > Plain)
@@ -313,7 +307,7 @@ bool TableWriter::writeTable() {
   return true;
 }
 
-bool TableWriter::itemCell(const ItemBrief& item, RowKind kind, int linkNumber) {
+bool TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
   std::string_view name = item.item();
   std::string_view brief = item.brief();
   if (mode_ != PukiTable || (kind == Plain && !briefColumn_)) {
@@ -336,7 +330,7 @@ bool TableWriter::itemCell(const ItemBrief& item, RowKind kind, int linkNumber) 
     itemText_.append('>');
     itemText_.append(pageName_);
     itemText_.append("#a");
-    itemText_.append(std::to_string(linkNumber));
+    itemText_.append(std::to_string(item.number()));
     itemText_.append("]]");
   }
   itemText_.append(" &br(); ");
@@ -345,7 +339,8 @@ bool TableWriter::itemCell(const ItemBrief& item, RowKind kind, int linkNumber) 
   return sameAsLeftRow;
 }
 
-void TableWriter::resultCells(const uint64_t* cells, size_t from, bool sameAsLeftRow) {
+void TableWriter::resultCells(const uint64_t* cells, size_t from,
+                              bool sameAsLeftRow) {
   const size_t width = columns_.size();
   if (mode_ == Csv) {
     for (size_t j = 0; j < width; ++j) {

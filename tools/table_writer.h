@@ -56,9 +56,9 @@ class TableWriter {
  private:
   /// Writes every row; false when a write failed.
   bool writeTable();
-  /// Adds the item cell of \a item, whose row is of \a kind and, if it is a
-  /// test, of \a linkNumber; true when the row may say "same as the left".
-  bool itemCell(const ItemBrief& item, RowKind kind, int linkNumber);
+  /// Adds the item cell of \a item, whose row is of \a kind; true when the
+  /// row may say "same as the left".
+  bool itemCell(const ItemBrief& item, RowKind kind);
   /// Adds the result cells of item \a from, whose cells of every column
   /// (copies) are at \a cells, replaced where they repeat the left cell when
   /// \a sameAsLeftRow.
@@ -66,8 +66,8 @@ class TableWriter {
   /// Writes the table as an HTML document; false when a write failed.
   bool writeHtml();
   /// Writes the HTML row of \a item, whose row is of \a kind, in the table's
-  /// head when \a inHead, with the source page's \a linkNumber.
-  bool htmlRow(const ItemBrief& item, RowKind kind, bool inHead, int linkNumber);
+  /// head when \a inHead.
+  bool htmlRow(const ItemBrief& item, RowKind kind, bool inHead);
   /// Adds \a text to the row, with every character that HTML gives a
   /// meaning (& < > " ') written as a reference.
   void htmlText(std::string_view text);

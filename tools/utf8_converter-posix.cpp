@@ -1,16 +1,14 @@
 #include "utf8_converter.h"
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 #include "code_page.h"
 
 namespace {
 
 const iconv_t kNotOpen = reinterpret_cast<iconv_t>(-1);
-/// The handle_ of a converter whose locale uses UTF-8 itself.
-char utf8Marker;
 
 /// Converts [p, p + n), which is well-formed UTF-8, with \a cd; characters
 /// that the charset lacks become \a replacement.
@@ -57,22 +55,33 @@ void convertWellFormed(iconv_t cd, const unsigned char* p, size_t n,
 
 }  // namespace
 
-Utf8Converter::Utf8Converter() : handle_(nullptr) {}
+/// The locale's charset: UTF-8 itself, or one that iconv converts to, or
+/// one that it does not know, for which ASCII is kept and the rest replaced.
+struct Utf8Converter::State {
+  bool utf8 = false;
+  iconv_t cd = kNotOpen;
+  /// What stands for a character that cannot be converted.
+  std::string replacement;
+};
+
+Utf8Converter::Utf8Converter() : state_(nullptr) {}
 
 Utf8Converter::~Utf8Converter() {
-  if (handle_ && handle_ != kNotOpen && handle_ != &utf8Marker)
-    iconv_close(static_cast<iconv_t>(handle_));
+  if (state_ && state_->cd != kNotOpen)
+    iconv_close(state_->cd);
+  delete state_;
 }
 
 void Utf8Converter::convert(std::string_view in, std::string& out) {
-  if (!handle_) {
+  if (!state_) {
+    state_ = new State;
     const std::string codeset = codePageName();
     if (codeset == "UTF-8") {
-      handle_ = &utf8Marker;
-      replacement_ = "\xEF\xBF\xBD";
+      state_->utf8 = true;
+      state_->replacement = "\xEF\xBF\xBD";
     } else {
-      handle_ = iconv_open(codeset.c_str(), "UTF-8");
-      replacement_ = "?";
+      state_->cd = iconv_open(codeset.c_str(), "UTF-8");
+      state_->replacement = "?";
     }
   }
   out.clear();
@@ -91,14 +100,13 @@ void Utf8Converter::convert(std::string_view in, std::string& out) {
       j += len;
     }
     if (j > i) {
-      if (handle_ == &utf8Marker)
+      if (state_->utf8)
         out.append(reinterpret_cast<const char*>(p + i), j - i);
       else
-        convertWellFormed(static_cast<iconv_t>(handle_), p + i, j - i,
-                          replacement_, out);
+        convertWellFormed(state_->cd, p + i, j - i, state_->replacement, out);
     }
     if (j < n) {
-      out += replacement_;
+      out += state_->replacement;
       ++j;
     }
     i = j;

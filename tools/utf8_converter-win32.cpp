@@ -15,20 +15,22 @@ void convertPiece(const char* in, int n, std::vector<wchar_t>& wide,
     return;
   wide.resize(units);
   MultiByteToWideChar(CP_UTF8, 0, in, n, wide.data(), units);
-  int bytes =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0,
-                          nullptr, nullptr);
+  int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0,
+                                  nullptr, nullptr);
   if (bytes <= 0)
     return;
   size_t at = out.size();
   out.resize(at + bytes);
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, &out[at], bytes,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, &out[at], bytes, nullptr,
+                      nullptr);
 }
 
 }  // namespace
 
-Utf8Converter::Utf8Converter() : handle_(nullptr) {}
+/// Windows converts with the system's services and keeps no state.
+struct Utf8Converter::State {};
+
+Utf8Converter::Utf8Converter() : state_(nullptr) {}
 
 Utf8Converter::~Utf8Converter() {}
 

@@ -21,10 +21,12 @@ class Utf8Converter {
   void convert(std::string_view in, std::string& out);
 
  private:
-  /// The platform's conversion state, opened on first use.
-  void* handle_;
-  /// What stands for a character that cannot be converted.
-  std::string replacement_;
+  /// What the platform's conversion needs, set up on first use; each
+  /// platform's file defines it.
+  struct State;
+
+  /// Null until the first conversion.
+  State* state_;
 };
 
 /// The length of the well-formed UTF-8 sequence at the start of [p, p + n),

@@ -26,3 +26,10 @@ RUN_B = (b"[test],compiler B\n"
          b"hello.c,warning\n"
          b"summary,all 12 tests passed\n")
 WORKED = {"items.txt": ITEMS, "a.txt": RUN_A, "b.txt": RUN_B}
+INPUTS = ["items.txt", "a.txt", "b.txt"]
+
+# The worked example's table in the default form.
+CSV = (b"[test],description,compiler A,compiler B,\n"
+       b"[basic],basic tests,compiler A,compiler B,\n"
+       b"hello.c,prints a greeting,ok,warning,\n"
+       b"summary,overall,all 12 tests passed,all 12 tests passed,\n")

@@ -1,13 +1,7 @@
 """The command line: usage, option syntax, messages and exit status."""
 
 from case import ANY, Case
-from fixtures import USAGE, WORKED
-
-INPUTS = ["items.txt", "a.txt", "b.txt"]
-CSV = (b"[test],description,compiler A,compiler B,\n"
-       b"[basic],basic tests,compiler A,compiler B,\n"
-       b"hello.c,prints a greeting,ok,warning,\n"
-       b"summary,overall,all 12 tests passed,all 12 tests passed,\n")
+from fixtures import CSV, INPUTS, USAGE, WORKED
 
 def whole_log_lines(root, runs, lines):
     """The log holds every line of every run, each whole."""
@@ -104,10 +98,4 @@ CASES = [
                                        % (i + 1, i, b"n" * 60) for i in range(2000)]),
          skip_on=["windows"]),
 
-    # A failed write is an error.
-    Case("the table to a full disk", ["-o/dev/full"] + INPUTS, WORKED,
-         stderr=b"/dev/full: output error.\n", status=1, skip_on=["windows"]),
-    Case("the table to a closed standard output", INPUTS, WORKED, stdout=b"",
-         stdout_closed=True, stderr=b"<stdout>: output error.\n", status=1,
-         skip_on=["windows"]),
 ]

@@ -3,9 +3,7 @@ the charset and failed writes.  run.py parses every document with an HTML5
 parser as well (html_check.py)."""
 
 from case import ANY, Case
-from fixtures import WORKED
-
-INPUTS = ["items.txt", "a.txt", "b.txt"]
+from fixtures import INPUTS, WORKED
 
 STYLE = (b"<style>\n"
          b"body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:#222}\n"

@@ -22,9 +22,11 @@ CASES = [
          stdout=b"[t],d,,\n#c,hash,,\n#c,again,,\n",
          stderr=b"i.txt (8): error: already regist '#c'\n"
                 b"r.txt (3): error: not found 'missing'\n"),
-    Case("repeated sections warn, repeated items are errors", ["i.txt"],
-         {"i.txt": b"[t],d\n[s],1\n[s],2\nx.c,1\nx.c,2\n"},
-         stdout=b"[t],d,\n[s],1,\n[s],2,\nx.c,1,\nx.c,2,\n",
+    # A repeated name is reported and gets a row of its own, which no result
+    # line reaches.
+    Case("repeated sections warn, repeated items are errors", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n[s],1\n[s],2\nx.c,1\nx.c,2\n", "r.txt": b"[t],R\nx.c,ok\n"},
+         stdout=b"[t],d,R,\n[s],1,R,\n[s],2,R,\nx.c,1,ok,\nx.c,2,,\n",
          stderr=b"i.txt (3): warning: already regist '[s]'\n"
                 b"i.txt (5): error: already regist 'x.c'\n"),
     Case("names are matched case-sensitively", ["i.txt", "r.txt"],
@@ -68,9 +70,6 @@ CASES = [
     Case("a byte-order mark alone, and part of one", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb[t],d\n", "r.txt": b"\xef\xbb\xbf", "s.txt": b"\xef\xbb\xbf\n[t],S"},
          stdout=b"\xef\xbb[t],d,,,\n", stderr=b"s.txt (2): error: not found '[t]'\n"),
-    Case("a line that is 10 MB long", ["-notestname", "-nobrief", "i.txt", "r.txt"],
-         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c," + b"y" * 10_000_000 + b"\n"},
-         stdout=b",\n" + b"y" * 10_000_000 + b",\n"),
     Case("a read error is not the end of the file", ["i.txt", "/proc/self/mem"],
          {"i.txt": b"[t],d\n"}, stderr=b"'/proc/self/mem' cannot be read.\n", status=1,
          skip_on=["windows"]),

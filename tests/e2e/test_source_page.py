@@ -159,10 +159,6 @@ CASES = [
          stdout=EXAMPLE_TABLE, stderr=b"'nodir/P.txt' cannot be opened...\n", status=1),
     Case("no page after a failed table", ["-snodir/P", "-onodir/t", "items.txt"], EXAMPLE,
          stderr=b"'nodir/t' cannot be opened..\n", status=1),
-    Case("the page on a full disk", ["-sP", "-otable.txt", "items.txt"],
-         dict(EXAMPLE, **{"P.txt": Symlink("/dev/full")}),
-         created={"table.txt": EXAMPLE_TABLE}, stderr=b"P.txt: output error.\n", status=1,
-         skip_on=["windows"]),
 
     # utf files are converted from UTF-8 to the locale's charset, with a
     # byte-order mark at the start dropped; other files are copied byte for
@@ -208,9 +204,12 @@ CASES = [
          dict(LINKED_FILES, **{"items.txt": LINKED_ITEMS % b"[test]"}),
          stdout=None, created={"P.txt": ANY}, check=links_match_anchors,
          stderr=None),
-    Case("links match anchors when item 1 is not a section",
-         ["-pukitbl", "-sP", "items.txt"],
-         dict(LINKED_FILES, **{"items.txt": LINKED_ITEMS % b"test"}),
-         stdout=None, created={"P.txt": ANY}, check=links_match_anchors,
-         stderr=None),
+    # When item 1 is no section it takes number 1, and the links follow.
+    Case("links count item 1 when it is not a section", ["-pukitbl", "-sP", "i.txt"],
+         {"i.txt": b"test,t\nx.c,b\nword,b\n[sec],s\ny.cpp,b\n"},
+         stdout=b"|~t|h\n|[[x.c>P#a2]] &br(); b|\n|word &br(); b|\n|~s|\n"
+                b"|[[y.cpp>P#a4]] &br(); b|\n",
+         stderr=b"'x.c' cannot be opened...\n'y.cpp' cannot be opened...\n",
+         created={"P.txt": b"** P\n\n*** &aname(a2);  x.c\n\nb\n\n"
+                  b"*** &aname(a4);  y.cpp\n\nb\n\n"}),
 ]

@@ -3,7 +3,7 @@
 import os
 
 from case import ANY, Case
-from fixtures import ITEMS, RUN_A, RUN_B, WORKED
+from fixtures import CSV, INPUTS, ITEMS, RUN_A, RUN_B, WORKED
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 with open(os.path.join(EXAMPLES, "compare-compilers", "items.txt"), "rb") as f:
@@ -45,12 +45,6 @@ COMPARE_TABLE = (
     b"|compile error: union member|compile error: union member|\n"
     b"|summary &br(); tests run|9 of 10 programs ran|same as the left|\n")
 
-INPUTS = ["items.txt", "a.txt", "b.txt"]
-
-CSV = (b"[test],description,compiler A,compiler B,\n"
-       b"[basic],basic tests,compiler A,compiler B,\n"
-       b"hello.c,prints a greeting,ok,warning,\n"
-       b"summary,overall,all 12 tests passed,all 12 tests passed,\n")
 PUKICSV = (b",[test],description,compiler A,compiler B\n"
            b",[basic],basic tests,compiler A,compiler B\n"
            b",hello.c,prints a greeting,ok,warning\n"
@@ -167,10 +161,6 @@ CASES = [
          {"items.txt": ITEMS, "a.txt": RUN_A, "b.txt": b"[test],B\n"},
          stdout=b",[test],description,compiler A,B\n,[basic],basic tests,compiler A,B\n"
                 b",hello.c,prints a greeting,ok,\n,summary,overall,all 12 tests passed,\n"),
-    Case("a later duplicate row has empty cells", ["items.txt", "r.txt"],
-         {"items.txt": b"[t],d\na.c,one\na.c,two\n", "r.txt": b"[t],R\na.c,x\n"},
-         stdout=b"[t],d,R,\na.c,one,x,\na.c,two,,\n",
-         stderr=b"items.txt (3): error: already regist 'a.c'\n"),
 
     # No text changes the shape of the wiki table: every "|" and the first
     # byte of a text that reads as a cell directive become references.
@@ -206,13 +196,4 @@ CASES = [
                 b"|plain &br(); b|seventeen bytes!!|same as the left|same as the left|other|\n"
                 b"|[[chapter.2>#a2]] &br(); b|seventeen bytes!!|seventeen bytes!!"
                 b"|seventeen bytes!!||\n"),
-
-    # Links name the anchor that the source page gives the same item.
-    Case("links count item 1 when it is not a section", ["-pukitbl", "-sP", "i.txt"],
-         {"i.txt": b"test,t\nx.c,b\nword,b\n[sec],s\ny.cpp,b\n"},
-         stdout=b"|~t|h\n|[[x.c>P#a2]] &br(); b|\n|word &br(); b|\n|~s|\n"
-                b"|[[y.cpp>P#a4]] &br(); b|\n",
-         stderr=b"'x.c' cannot be opened...\n'y.cpp' cannot be opened...\n",
-         created={"P.txt": b"** P\n\n*** &aname(a2);  x.c\n\nb\n\n"
-                  b"*** &aname(a4);  y.cpp\n\nb\n\n"}),
 ]

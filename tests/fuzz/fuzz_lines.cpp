@@ -7,23 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "input_reader.h"
 #include "line_reader.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition)
-    std::abort();
-}
 
 size_t expectedFieldCount(std::string_view line) {
   size_t commas = 0;
   for (char c : line)
     commas += c == ',';
   size_t last = line.rfind(',');
-  bool tail = last == std::string_view::npos ? !line.empty()
-                                             : last + 1 < line.size();
+  bool tail =
+      last == std::string_view::npos ? !line.empty() : last + 1 < line.size();
   return commas + (tail ? 1 : 0);
 }
 

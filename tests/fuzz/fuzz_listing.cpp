@@ -6,15 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "line_reader.h"
 #include "utf8_converter.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition)
-    std::abort();
-}
 
 bool isValidUtf8(std::string_view s) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());

@@ -7,20 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "input_reader.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "result_store.h"
 #include "table_writer.h"
-
-namespace {
-
-void require(bool condition) {
-  if (!condition)
-    std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)

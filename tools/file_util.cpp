@@ -1,0 +1,23 @@
+#include "file_util.h"
+
+#include "output_file.h"
+
+bool openOutputFile(OutputFile& file, const std::string& name, Dots dots) {
+  if (file.open(name))
+    return true;
+  reportCannotOpen(name, dots);
+  return false;
+}
+
+bool fileIdOf(const std::string& name, FileId* id) {
+  if (existingFileIdOf(name, id))
+    return true;
+  std::string directory, leaf;
+  if (!isUsableFileName(name) || !splitNewFileName(name, &directory, &leaf) ||
+      !existingFileIdOf(directory, id))
+    return false;
+  id->exists = false;
+  id->regular = false;
+  id->leaf = leaf;
+  return true;
+}
