@@ -1,7 +1,7 @@
 #include "file_bytes.h"
 
 #include <cstring>
-#include <new>
+#include <memory>
 #include <utility>
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -24,31 +24,23 @@ bool FileBytes::read(std::FILE* file, uint64_t sizeHint) {
   // One byte more than the file is expected to hold, so that its end is
   // seen without a second buffer.
   size_t capacity = static_cast<size_t>(sizeHint) + 1;
-  char* buffer = new char[capacity];
+  std::unique_ptr<char[]> buffer(new char[capacity]);
   size_t used = 0;
   for (;;) {
     if (used == capacity) {
-      size_t larger = capacity * 2;
-      char* grown = new (std::nothrow) char[larger];
-      if (!grown) {
-        delete[] buffer;
-        throw std::bad_alloc();
-      }
-      std::memcpy(grown, buffer, used);
-      delete[] buffer;
-      buffer = grown;
-      capacity = larger;
+      std::unique_ptr<char[]> grown(new char[2 * capacity]);
+      std::memcpy(grown.get(), buffer.get(), used);
+      buffer = std::move(grown);
+      capacity *= 2;
     }
-    size_t n = std::fread(buffer + used, 1, capacity - used, file);
+    size_t n = std::fread(buffer.get() + used, 1, capacity - used, file);
     used += n;
     if (n == 0)
       break;
   }
-  if (std::ferror(file)) {
-    delete[] buffer;
+  if (std::ferror(file))
     return false;
-  }
-  data_ = buffer;
+  data_ = buffer.release();
   size_ = used;
   mapped_ = false;
   return true;

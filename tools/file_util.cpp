@@ -1,7 +1,5 @@
 #include "file_util.h"
 
-#include "output_file.h"
-
 bool openOutputFile(OutputFile& file, const std::string& name, Dots dots) {
   if (file.open(name))
     return true;

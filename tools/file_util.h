@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "message.h"
+#include <new>
 
-class OutputFile;
+#include "message.h"
+#include "output_file.h"
 
 /// Opens \a name for reading in binary.  Gives null when the file cannot be
 /// opened, when it is a directory, or when the name holds a zero byte (which
@@ -18,6 +19,33 @@ std::FILE* openInputFile(const std::string& name);
 /// Opens \a file on \a name for writing, reporting a file that cannot be
 /// opened ("cannot be opened" and \a dots); false then.
 bool openOutputFile(OutputFile& file, const std::string& name, Dots dots);
+
+/// Runs \a write, which writes \a file, open on \a name, and gives false
+/// when a write failed; then commits the file.  Anything that fails
+/// abandons it and is reported: memory that runs out as such (after
+/// \a release has given back what the writer holds), anything else as an
+/// output error.  False then.
+template <typename Write, typename Release>
+bool writeWhole(OutputFile& file, const std::string& name, Write write,
+                Release release) {
+  bool written = false;
+  bool outOfMemory = false;
+  try {
+    written = write();
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  } catch (...) {
+  }
+  if (written && file.commit())
+    return true;
+  file.abandon();
+  release();
+  if (outOfMemory)
+    reportOutOfMemoryWriting(name);
+  else
+    reportOutputError(name);
+  return false;
+}
 
 /// True when \a name can be handed to the platform as a file name: it holds
 /// no zero byte.

@@ -49,9 +49,7 @@ std::string_view TextArena::add(std::string_view text) {
   if (text.empty())
     return std::string_view();
   if (text.size() > room_) {
-    size_t room = std::max(kFirstRoom, text.size());
-    if (!blocks_.empty())
-      room = std::max(room, 2 * room_);
+    const size_t room = std::max(kFirstRoom, text.size());
     blocks_.emplace_back(new char[room]);
     free_ = blocks_.back().get();
     room_ = room;
@@ -152,15 +150,12 @@ void Result1::finish() {
   // its live texts are copied out, and the memory goes to the next file; a
   // mapped file is kept while its live texts are a quarter of it or more:
   // its pages are the kernel's, and copying would cost more than it saves.
+  // Copies that are mostly replaced ones (a pipe that repeats items) are
+  // laid out anew as well, in a buffer of their size.
   const size_t kept = bytes_.view().size();
-  if (kept > 0 && (!bytes_.isMapped() || liveInBytes_ < kept / 4)) {
+  if ((kept > 0 && (!bytes_.isMapped() || liveInBytes_ < kept / 4)) ||
+      copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
     layOutInItemOrder();
-    return;
-  }
-  if (copiesUsed_ - liveCopies_ > liveCopies_ + kSlack) {
-    compactCopies();
-    moveCopies(copiesUsed_);
-  }
 }
 
 void Result1::layOutInItemOrder() {
@@ -243,8 +238,7 @@ void ResultStore::appendItemBrief(std::string_view item, std::string_view brief,
   GW_ASSERT(itemBriefs_.size() < INT32_MAX);
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   // Anchors are numbered in item order, over every item that takes one.
-  const int32_t number =
-      !item.empty() && !ItemBrief::isSectionName(item) ? ++lastNumber_ : 0;
+  const int32_t number = ItemBrief::takesNumber(item) ? ++lastNumber_ : 0;
   itemBriefs_.emplace_back(keep(item), keep(brief), keep(remark), k, number);
 }
 

@@ -47,7 +47,7 @@ class ItemBrief {
   }
   /// True for an item that takes the next anchor number: every real item
   /// that is no section, whether or not the page gives it a section.
-  bool takesNumber() const { return !item_.empty() && !isSection(); }
+  bool takesNumber() const { return takesNumber(item_); }
   /// True for a C or C++ test source (x.c, x.cpp, but no section), which
   /// has a section on the source page.
   bool isSource() const {
@@ -59,6 +59,10 @@ class ItemBrief {
   /// True when \a name begins with "[".
   static bool isSectionName(std::string_view name) {
     return !name.empty() && name[0] == '[';
+  }
+  /// True when an item of the name \a name takes an anchor number.
+  static bool takesNumber(std::string_view name) {
+    return !name.empty() && !isSectionName(name);
   }
   /// The length of the source suffix of \a name: 1 for x.c, 3 for x.cpp
   /// (case-sensitively, and with a name before the dot), 0 for any other
@@ -109,8 +113,6 @@ class Result1 {
   /// The text of the cell at \a cell, a copy of cell \a n (or the cell
   /// itself), valid as long as that copy is.
   std::string_view textOf(const uint64_t* cell, size_t n) const;
-  /// Starts loading the text of cell \a n into the cache.
-  void prefetch(size_t n) const;
   /// Starts loading cell \a n itself into the cache.
   void prefetchCell(size_t n) const {
 #if defined(__GNUC__)
@@ -270,10 +272,6 @@ class ResultStore {
   std::string_view result(size_t n, size_t idx) const;
   /// The result column \a idx, for reading its cells one after the other.
   const Result1& column(size_t idx) const;
-  /// Starts loading the text of item \a n in result \a idx into the cache.
-  void prefetchResult(size_t n, size_t idx) const { results_[idx].prefetch(n); }
-
- private:
   /// \a text where it stays valid: in the kept item bytes, or copied.
   std::string_view keep(std::string_view text);
 
@@ -345,18 +343,6 @@ inline std::string_view Result1::textOf(const uint64_t* where, size_t n) const {
   decode(cell, &place, &length);
   const char* base = cell & kCopied ? copies_.get() : bytes_.view().data();
   return std::string_view(base + place, static_cast<size_t>(length));
-}
-
-inline void Result1::prefetch(size_t n) const {
-#if defined(__GNUC__)
-  const uint64_t cell = result_[n];
-  if (cell & kReference) {
-    const char* base = cell & kCopied ? copies_.get() : bytes_.view().data();
-    __builtin_prefetch(base + (cell & kPlaceMask));
-  }
-#else
-  (void)n;
-#endif
 }
 
 inline const Result1& ResultStore::column(size_t idx) const {

@@ -1,7 +1,5 @@
 #include "source_page_writer.h"
 
-#include <new>
-
 #include "file_util.h"
 #include "line_reader.h"
 #include "message.h"
@@ -17,23 +15,14 @@ bool SourcePageWriter::write() {
     return false;
   writeFailed_ = false;
   listingFailed_ = false;
-  bool outOfMemory = false;
-  try {
-    writePage();
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-    writeFailed_ = true;
-  }
-  if (!outOfMemory && !writeFailed_ && file_.commit())
-    return !listingFailed_;
-  file_.abandon();
-  std::string().swap(line_);
-  if (outOfMemory)
-    reportOutOfMemoryWriting(outputName_);
-  else
-    reportOutputError(outputName_);
-  return false;
+  const bool written = writeWhole(
+      file_, outputName_,
+      [&] {
+        writePage();
+        return !writeFailed_;
+      },
+      [&] { std::string().swap(line_); });
+  return written && !listingFailed_;
 }
 
 bool SourcePageWriter::isLineMarkup(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "table_writer.h"
 
 #include <algorithm>
-#include <new>
 
 #include "code_page.h"
 #include "file_util.h"
@@ -73,30 +72,31 @@ bool TableWriter::write() {
   } else if (!openOutputFile(file_, outputName_, Dots::Table)) {
     return false;
   }
-  bool written = false;
-  bool outOfMemory = false;
-  try {
-    written = writeTo(file_);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
-  if (written && file_.commit())
-    return true;
-  file_.abandon();
-  // Memory may have run out while the row grew: give it back for the message.
-  row_.release();
-  if (outOfMemory)
-    reportOutOfMemoryWriting(outputName_);
-  else
-    reportOutputError(outputName_);
-  return false;
+  // Memory may have run out while the row grew: it is given back for the
+  // message.
+  return writeWhole(
+      file_, outputName_, [&] { return writeTo(file_); },
+      [&] { row_.release(); });
 }
 
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
+  columns_.clear();
+  for (size_t j = 0; j < store_->resultCount(); ++j)
+    columns_.push_back(&store_->column(j));
   return mode_ == Html ? writeHtml() : writeTable();
+}
+
+bool TableWriter::sameAsLeftRow(const ItemBrief& item, RowKind kind) const {
+  return kind == Plain && testNameColumn_ && briefColumn_ &&
+         item.item().find('.') == std::string_view::npos;
+}
+
+bool TableWriter::repeatsLeft(std::string_view value,
+                              std::string_view prev) const {
+  return value == prev && value.size() > sameAsLeft_.size() &&
+         !sameAsLeft_.empty();
 }
 
 RowKind TableWriter::rowKind(size_t i) const {
@@ -166,9 +166,6 @@ bool TableWriter::htmlLine(std::string_view line) {
 
 bool TableWriter::writeHtml() {
   const size_t itemCount = store_->itemCount();
-  columns_.clear();
-  for (size_t j = 0; j < store_->resultCount(); ++j)
-    columns_.push_back(&store_->column(j));
   std::string_view title = itemCount > 1 ? store_->itemBrief(1).brief() : "";
   bool ok =
       htmlLine("<!DOCTYPE html>") && htmlLine("<html>") && htmlLine("<head>");
@@ -225,10 +222,8 @@ bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead) {
     differs =
         columns_[j]->text(item.index()) != columns_[0]->text(item.index());
   row_.append(differs ? "<tr class=\"differs\">" : "<tr>");
-  // A row whose name has no full stop may say "same as the left", as in the
-  // wiki table.
-  const bool sameAsLeftRow = testNameColumn_ && briefColumn_ &&
-                             name.find('.') == std::string_view::npos;
+  // "Same as the left" where the wiki table says it.
+  const bool mayRepeat = sameAsLeftRow(item, kind);
   if (testNameColumn_) {
     row_.append("<th scope=\"row\"");
     if (!pageName_.empty() && item.isSource()) {
@@ -248,8 +243,7 @@ bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead) {
   std::string_view prev;
   for (const Result1* column : columns_) {
     std::string_view value = column->text(item.index());
-    if (sameAsLeftRow && value == prev && value.size() > sameAsLeft_.size() &&
-        !sameAsLeft_.empty()) {
+    if (mayRepeat && repeatsLeft(value, prev)) {
       row_.append("<td class=\"same\" title=\"");
       htmlText(value);
       row_.append("\">");
@@ -266,9 +260,6 @@ bool TableWriter::htmlRow(const ItemBrief& item, RowKind kind, bool inHead) {
 
 bool TableWriter::writeTable() {
   const size_t itemCount = store_->itemCount();
-  columns_.clear();
-  for (size_t j = 0; j < store_->resultCount(); ++j)
-    columns_.push_back(&store_->column(j));
   // The wiki puts every "|h" row into the table's head, wherever it stands,
   // so only the heading rows above the first other row are written as such.
   bool leadingHeadings = true;
@@ -290,15 +281,15 @@ bool TableWriter::writeTable() {
     }
     const ItemBrief& item = store_->itemBrief(i);
     const RowKind kind = rowKind(i);
-    bool sameAsLeftRow = false;
     if (testNameColumn_)
-      sameAsLeftRow = itemCell(item, kind);
+      itemCell(item, kind);
     if (briefColumn_ && mode_ != PukiTable)
       cell(item.brief());
+    const bool mayRepeat = mode_ == PukiTable && sameAsLeftRow(item, kind);
     if (kind > Plain)
-      resultCells(headCells_.data(), 1, sameAsLeftRow);
+      resultCells(headCells_.data(), 1, mayRepeat);
     else
-      resultCells(block_.data() + (i - blockStart) * width, i, sameAsLeftRow);
+      resultCells(block_.data() + (i - blockStart) * width, i, mayRepeat);
     if (kind != Heading)
       leadingHeadings = false;
     if (!endRow(kind == Heading && !leadingHeadings ? Section : kind))
@@ -307,22 +298,20 @@ bool TableWriter::writeTable() {
   return true;
 }
 
-bool TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
+void TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
   std::string_view name = item.item();
   std::string_view brief = item.brief();
   if (mode_ != PukiTable || (kind == Plain && !briefColumn_)) {
     cell(name);
-    return false;
+    return;
   }
   if (kind > Plain) {
     cell(briefColumn_ && !brief.empty() ? brief : name, true);
-    return false;
+    return;
   }
-  // A name without a full stop is no file: it gets no link, and its row may
-  // say "same as the left".
-  const bool sameAsLeftRow = name.find('.') == std::string_view::npos;
+  // A name without a full stop is no file: it gets no link.
   itemText_.clear();
-  if (sameAsLeftRow) {
+  if (name.find('.') == std::string_view::npos) {
     itemText_.append(name);
   } else {
     itemText_.append("[[");
@@ -336,11 +325,10 @@ bool TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
   itemText_.append(" &br(); ");
   itemText_.append(brief);
   cell(itemText_.view());
-  return sameAsLeftRow;
 }
 
 void TableWriter::resultCells(const uint64_t* cells, size_t from,
-                              bool sameAsLeftRow) {
+                              bool mayRepeat) {
   const size_t width = columns_.size();
   if (mode_ == Csv) {
     for (size_t j = 0; j < width; ++j) {
@@ -359,8 +347,7 @@ void TableWriter::resultCells(const uint64_t* cells, size_t from,
   std::string_view prev;
   for (size_t j = 0; j < width; ++j) {
     std::string_view value = columns_[j]->textOf(cells + j, from);
-    if (sameAsLeftRow && value == prev && value.size() > sameAsLeft_.size() &&
-        !sameAsLeft_.empty()) {
+    if (mayRepeat && repeatsLeft(value, prev)) {
       cell(sameAsLeft_);
     } else {
       cell(value);

@@ -47,7 +47,7 @@ class TableWriter {
   /// written.
   bool write();
   /// Writes the table to \a out; false when a write failed.  Reports
-  /// nothing; memory running out throws.
+  /// nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);
 
   /// The kind of the row of item \a i.
@@ -56,13 +56,18 @@ class TableWriter {
  private:
   /// Writes every row; false when a write failed.
   bool writeTable();
-  /// Adds the item cell of \a item, whose row is of \a kind; true when the
-  /// row may say "same as the left".
-  bool itemCell(const ItemBrief& item, RowKind kind);
+  /// Adds the item cell of \a item, whose row is of \a kind.
+  void itemCell(const ItemBrief& item, RowKind kind);
   /// Adds the result cells of item \a from, whose cells of every column
   /// (copies) are at \a cells, replaced where they repeat the left cell when
-  /// \a sameAsLeftRow.
-  void resultCells(const uint64_t* cells, size_t from, bool sameAsLeftRow);
+  /// \a mayRepeat.
+  void resultCells(const uint64_t* cells, size_t from, bool mayRepeat);
+  /// True when the row of \a item, of \a kind, may say "same as the left":
+  /// a test row, with both columns, whose name has no full stop.
+  bool sameAsLeftRow(const ItemBrief& item, RowKind kind) const;
+  /// True when \a value, to the right of \a prev, is replaced by the
+  /// "same as the left" text: it repeats \a prev and is longer.
+  bool repeatsLeft(std::string_view value, std::string_view prev) const;
   /// Writes the table as an HTML document; false when a write failed.
   bool writeHtml();
   /// Writes the HTML row of \a item, whose row is of \a kind, in the table's
