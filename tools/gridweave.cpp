@@ -5,6 +5,7 @@
 #include "file_util.h"
 #include "message.h"
 #include "output_file.h"
+#include "response_file.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {}
@@ -104,51 +105,25 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
 
 bool App::readResponseFile(const std::string& name) {
   try {
-    LineReader in;
-    if (!in.open(name)) {
-      reportResponseCannotOpen(name);
+    ResponseFile file;
+    if (!file.open(name))
       return false;
-    }
     responseFiles_.push_back(name);
-    return readResponseLines(in, name);
+    ResponseToken token;
+    while (file.next(&token)) {
+      const std::string text(token.text);
+      if (!token.option) {
+        addResultFile(text);
+      } else if (!parseOption(text, true)) {
+        reportRefusedInResponseFile(name, file.lineNumber());
+        return false;
+      }
+    }
+    return !file.failed();
   } catch (const std::bad_alloc&) {
   }
   reportResponseOutOfMemory(name);
   return false;
-}
-
-bool App::readResponseLines(LineReader& in, const std::string& name) {
-  in.skipByteOrderMark();
-  std::string_view line;
-  size_t lineNo = 0;
-  while (in.next(&line)) {
-    ++lineNo;
-    size_t at = 0;
-    for (;;) {
-      while (at < line.size() && InputReader::isSpace(line[at]))
-        ++at;
-      if (at == line.size())
-        break;
-      size_t end = at;
-      while (end < line.size() && !InputReader::isSpace(line[end]))
-        ++end;
-      const std::string token(line.substr(at, end - at));
-      at = end;
-      if (token[0] == '#')
-        break;
-      if (token[0] != '-') {
-        addResultFile(token);
-      } else if (!parseOption(token.substr(1), true)) {
-        reportRefusedInResponseFile(name, lineNo);
-        return false;
-      }
-    }
-  }
-  if (in.failed()) {
-    reportResponseCannotRead(name);
-    return false;
-  }
-  return true;
 }
 
 int App::run(int argc, char** argv) {

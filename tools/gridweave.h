@@ -1,4 +1,4 @@
-// The application: command line, response files and the run sequence.
+// The application: the command line and the run sequence.
 #ifndef GRIDWEAVE_GRIDWEAVE_H_
 #define GRIDWEAVE_GRIDWEAVE_H_
 
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "input_reader.h"
-#include "line_reader.h"
 #include "result_store.h"
 #include "source_page_writer.h"
 #include "table_writer.h"
@@ -29,12 +28,9 @@ class App {
   /// Writes the usage text; gives 1.
   int usage();
   /// Takes the names and options of the response file \a name in place;
-  /// false when it cannot be opened or one of its options is refused.  A
-  /// UTF-8 byte-order mark at the very start is no part of the first line.
+  /// false when it cannot be opened or read, or one of its options is
+  /// refused.
   bool readResponseFile(const std::string& name);
-  /// readResponseFile on lines that are open already; \a name is the name
-  /// that the messages give.
-  bool readResponseLines(LineReader& in, const std::string& name);
   /// Refuses, with its message, an output file (the table's or the page's)
   /// that is an input of the run (the item-brief file, a result or response
   /// file, a source or header that the page lists) or the other output.
