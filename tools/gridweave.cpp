@@ -10,27 +10,69 @@
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {}
 
-int App::usage() {
-  static const char* const kLines[] = {
-      "usage gridweave [-opts] item-brief-file result-file(s)",
-      "  -?           This help.",
-      "  -csv         Output .csv",
-      "  -pukicsv     Output .csv for p(y)ukiwiki",
-      "  -pukitbl     Output table for p(y)ukiwiki",
-      "  -notestname  no test-filename column",
-      "  -nobrief     no brief column",
-      "  -l<str>      Replace 'same as the left' to 'str'",
-      "  -s<PageName> Make source page (pukiwiki)",
-      "  -r<FILE>     Names and options is input from 'FILE'.",
-      "  -o<FILE>     Output 'FILE'.",
-      ""};
+namespace {
+
+/// The usage text's lines, which -? and a call without a name write.
+const char* const kUsageLines[] = {
+    "usage gridweave [-opts] item-brief-file result-file(s)",
+    "  -?           This help.",
+    "  -csv         Output .csv",
+    "  -pukicsv     Output .csv for p(y)ukiwiki",
+    "  -pukitbl     Output table for p(y)ukiwiki",
+    "  -notestname  no test-filename column",
+    "  -nobrief     no brief column",
+    "  -l<str>      Replace 'same as the left' to 'str'",
+    "  -s<PageName> Make source page (pukiwiki)",
+    "  -r<FILE>     Names and options is input from 'FILE'.",
+    "  -o<FILE>     Output 'FILE'."};
+
+/// The options that the usage text leaves out, which --help adds.
+const char* const kMoreOptionLines[] = {
+    "  -html        Output HTML report",
+    "  --help       This help, on standard output.",
+    "  --version    Print the version."};
+
+/// The usage text, with the lines of kMoreOptionLines when \a full, and the
+/// empty line that ends it.
+std::string usageText(bool full) {
   std::string text;
-  for (const char* line : kLines) {
+  for (const char* line : kUsageLines) {
     text += line;
     text += OutputFile::lineEnd();
   }
-  writeText(text);
+  if (full) {
+    for (const char* line : kMoreOptionLines) {
+      text += line;
+      text += OutputFile::lineEnd();
+    }
+  }
+  text += OutputFile::lineEnd();
+  return text;
+}
+
+/// Writes \a text to standard output; gives the exit status.
+int writeStandardOutput(std::string_view text) {
+  OutputFile out;
+  out.openStandardOutput();
+  if (!out.write(text) || !out.commit()) {
+    reportOutputError("<stdout>");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int App::usage() {
+  writeText(usageText(false));
   return 1;
+}
+
+int App::help() { return writeStandardOutput(usageText(true)); }
+
+int App::version() {
+  return writeStandardOutput("gridweave " GRIDWEAVE_VERSION +
+                             std::string(OutputFile::lineEnd()));
 }
 
 void App::addResultFile(const std::string& name) {
@@ -133,6 +175,12 @@ int App::run(int argc, char** argv) {
   bool haveItemBriefFile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // Whole arguments of the command line only: in a response file these
+    // are options like any other, and unknown.
+    if (arg == "--help")
+      return help();
+    if (arg == "--version")
+      return version();
     if (!arg.empty() && arg[0] == '-') {
       if (!parseOption(arg.substr(1), false))
         return 1;

@@ -25,8 +25,14 @@ class App {
   bool parseOption(const std::string& optionText, bool fromResponseFile);
   /// Appends a result file name.
   void addResultFile(const std::string& name);
-  /// Writes the usage text; gives 1.
+  /// Writes the usage text to standard error; gives 1.
   int usage();
+  /// Writes the usage text and the options it leaves out to standard
+  /// output, for --help; gives 0, or 1 when the text cannot be written.
+  int help();
+  /// Writes the program's name and version to standard output, for
+  /// --version; gives 0, or 1 when it cannot be written.
+  int version();
   /// Takes the names and options of the response file \a name in place;
   /// false when it cannot be opened or read, or one of its options is
   /// refused.

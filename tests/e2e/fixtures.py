@@ -1,5 +1,8 @@
 """Inputs and texts shared by the end-to-end suites."""
 
+import os
+import re
+
 USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
          b"  -?           This help.\n"
          b"  -csv         Output .csv\n"
@@ -12,6 +15,17 @@ USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
          b"  -r<FILE>     Names and options is input from 'FILE'.\n"
          b"  -o<FILE>     Output 'FILE'.\n"
          b"\n")
+# What --help writes: the usage text with the options that it leaves out.
+HELP = (USAGE[:-1] +
+        b"  -html        Output HTML report\n"
+        b"  --help       This help, on standard output.\n"
+        b"  --version    Print the version.\n"
+        b"\n")
+
+# The project version of CMakeLists.txt, which --version tells.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                       "CMakeLists.txt"), "rb") as _f:
+    VERSION = re.search(rb"project\(gridweave VERSION ([^ )]+)", _f.read()).group(1)
 
 # The small table used throughout: a heading, a section, a source with a
 # link and a plain word whose repeated long text is replaced.

@@ -1,7 +1,7 @@
 """The command line: usage, option syntax, messages and exit status."""
 
 from case import ANY, Case
-from fixtures import CSV, INPUTS, USAGE, WORKED
+from fixtures import CSV, HELP, INPUTS, USAGE, VERSION, WORKED
 
 def whole_log_lines(root, runs, lines):
     """The log holds every line of every run, each whole."""
@@ -31,6 +31,20 @@ CASES = [
     Case("options are whole words", ["-csvx"] + INPUTS, WORKED,
          stderr=b"Unkown option '-csvx'\n", status=1),
     Case("options but no name", ["-pukitbl", "-oout.txt"], stderr=USAGE, status=1),
+
+    # --help and --version answer on standard output and end the run there,
+    # as whole arguments of the command line only.
+    Case("--help", ["--help"], stdout=HELP),
+    Case("--version", ["--version"], stdout=b"gridweave " + VERSION + b"\n"),
+    Case("--help ends the run where it stands", ["-oout.txt", "--help", "-x"] + INPUTS,
+         WORKED, stdout=HELP),
+    Case("an unknown option stops before --help", ["-x", "--version"] + INPUTS, WORKED,
+         stderr=b"Unkown option '-x'\n", status=1),
+    Case("--help is a whole argument", ["--helpme"] + INPUTS, WORKED,
+         stderr=b"Unkown option '--helpme'\n", status=1),
+    Case("--help in a response file is an unknown option", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"--help\n"),
+         stderr=b"Unkown option '--help'\nresp (1) : error\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,
          stderr=b"-o requires a output file name.\n", status=1),
     Case("-l without a value", ["-l"] + INPUTS, WORKED,

@@ -163,6 +163,8 @@ CASES = [
     Case("a closed standard output", ["-pukitbl", "i.txt"], {"i.txt": ITEMS},
          stdout=b"", stdout_closed=True, stderr=b"<stdout>: output error.\n", status=1,
          skip_on=["windows"]),
+    Case("--help on a full disk", ["--help"], shell='"$@" > /dev/full', stdout=b"",
+         stderr=b"<stdout>: output error.\n", status=1, skip_on=["windows"]),
     Case("the page on a full disk after the table", ["-sP", "-otable.txt", "i.txt"],
          {"i.txt": ITEMS, "x.c": b"int x;\n", "P.txt": Symlink("/dev/full")},
          created={"table.txt": b"[t],d,\nx.c,b,\n"}, stderr=b"P.txt: output error.\n",
