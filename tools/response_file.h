@@ -41,12 +41,15 @@ class ResponseFile {
   size_t lineNumber() const { return lineNumber_; }
 
  private:
+  /// The file's lines.
   LineReader in_;
   /// The name that the messages give, as the -r value was typed.
   std::string name_;
-  /// The line being split, and where in it the next token is looked for.
+  /// The line being split.
   std::string_view line_;
+  /// Where in line_ the next token is looked for.
   size_t at_;
+  /// The number of line_, from 1; 0 before the first line.
   size_t lineNumber_;
 };
 
