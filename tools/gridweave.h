@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "html_report.h"
 #include "input_reader.h"
 #include "line_reader.h"
 #include "result_store.h"
@@ -12,7 +13,7 @@
 #include "table_writer.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
-/// table and the source page.
+/// table (or the HTML report) and the source page.
 class App {
  public:
   App();
@@ -47,6 +48,7 @@ class App {
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;
+  HtmlReport htmlReport_;
   SourcePageWriter sourcePageWriter_;
 };
 
