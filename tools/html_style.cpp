@@ -46,6 +46,7 @@ tr:target>th{background:#cfe2ff}
 .sources pre{font:12px/1.4 ui-monospace,monospace;tab-size:4;background:#f6f8fa;padding:.4em .6em;margin:.2em 0 .5em;overflow-x:auto}
 details:target{outline:2px solid #1f6feb}
 details:target::details-content{content-visibility:visible}
+details:target>summary{list-style-type:disclosure-open}
 @page{size:landscape;margin:1cm}
 @media print{
 body{margin:0;font-size:7pt}

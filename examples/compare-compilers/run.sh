@@ -57,5 +57,6 @@ for compiler in gcc clang; do
 done
 
 "$gridweave" -pukitbl -sCompilerSources -otable.txt items.txt gcc.txt clang.txt
-"$gridweave" -html -oreport.html items.txt gcc.txt clang.txt
+# The report lists the page's sources too (and writes the same page again).
+"$gridweave" -html -sCompilerSources -oreport.html items.txt gcc.txt clang.txt
 echo "wrote $out/table.txt, $out/CompilerSources.txt and $out/report.html"
