@@ -4,20 +4,26 @@
 
 #include "code_page.h"
 #include "file_util.h"
-#include "message.h"
 #include "result_store.h"
 #include "source_listing.h"
 
 namespace {
 
 /// True for a control byte: below 0x20, and DEL.
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-/// True for a byte that text does not copy as it is.
-bool isSpecial(unsigned char c) {
-  return isControl(c) || c == '&' || c == '<' || c == '>' || c == '"' ||
-         c == '\'';
-}
+/// The bytes that text does not copy as they are.
+struct SpecialBytes {
+  constexpr SpecialBytes() : is() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = isControl(static_cast<unsigned char>(c)) || c == '&' ||
+              c == '<' || c == '>' || c == '"' || c == '\'';
+  }
+  bool is[256];
+};
+constexpr SpecialBytes kSpecial;
+
+bool isSpecial(unsigned char c) { return kSpecial.is[c]; }
 
 }  // namespace
 
@@ -27,12 +33,8 @@ HtmlReport::HtmlReport(const ResultStore& store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool HtmlReport::write() {
-  if (outputName_.empty()) {
-    outputName_ = "<stdout>";
-    file_.openStandardOutput();
-  } else if (!openOutputFile(file_, outputName_, Dots::Table)) {
+  if (!openTableOutput(file_, outputName_))
     return false;
-  }
   // Memory may have run out while the survey or a line grew: it is given
   // back for the message.
   return writeWhole(
@@ -61,7 +63,8 @@ void HtmlReport::survey() {
   oddCells_.assign(width, 0);
   tiedCells_.assign(width, 0);
   testRows_ = 0;
-  // The heading and the section row that the test rows met stand below.
+  // The heading row and the section row above the test row at hand; 0
+  // for none.
   size_t heading = 0;
   size_t section = 0;
   for (size_t i = 1; i < itemCount; ++i) {
@@ -102,32 +105,47 @@ int32_t HtmlReport::commonColumn(size_t i) {
     ++j;
   if (j >= width)
     return kAgrees;
-  // Sorted, the cells of one text stand together; the longest run is the
-  // most common text, unless another is as long.
-  order_.resize(width);
+  texts_.resize(width);
   for (size_t k = 0; k < width; ++k)
-    order_[k] = static_cast<uint32_t>(k);
-  auto textOf = [&](size_t at) { return store_.result(i, order_[at]); };
-  std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-    return store_.result(i, a) < store_.result(i, b);
-  });
-  size_t best = 0;
-  size_t bestAt = 0;
+    texts_[k] = store_.result(i, k);
+  // A row that differs mostly holds a few texts, counted one by one; one
+  // that holds many is sorted, so that the cells of one text stand
+  // together.
+  tally_.clear();
+  for (size_t k = 0; k < width && tally_.size() <= kFewTexts; ++k) {
+    size_t t = 0;
+    while (t < tally_.size() && texts_[tally_[t].column] != texts_[k])
+      ++t;
+    if (t == tally_.size())
+      tally_.push_back(Tally{static_cast<uint32_t>(k), 0});
+    ++tally_[t].count;
+  }
+  if (tally_.size() > kFewTexts) {
+    order_.resize(width);
+    for (size_t k = 0; k < width; ++k)
+      order_[k] = static_cast<uint32_t>(k);
+    std::sort(order_.begin(), order_.end(),
+              [&](uint32_t a, uint32_t b) { return texts_[a] < texts_[b]; });
+    tally_.clear();
+    for (size_t at = 0; at < width; ++at) {
+      if (at > 0 && texts_[order_[at]] == texts_[order_[at - 1]])
+        ++tally_.back().count;
+      else
+        tally_.push_back(Tally{order_[at], 1});
+    }
+  }
+  // The most common text is the one whose count no other reaches.
+  const Tally* best = &tally_[0];
   bool tie = false;
-  for (size_t at = 0; at < width;) {
-    size_t end = at + 1;
-    while (end < width && textOf(end) == textOf(at))
-      ++end;
-    if (end - at > best) {
-      best = end - at;
-      bestAt = at;
+  for (const Tally& t : tally_) {
+    if (t.count > best->count) {
+      best = &t;
       tie = false;
-    } else if (end - at == best) {
+    } else if (&t != best && t.count == best->count) {
       tie = true;
     }
-    at = end;
   }
-  return tie ? kTie : static_cast<int32_t>(order_[bestAt]);
+  return tie ? kTie : static_cast<int32_t>(best->column);
 }
 
 void HtmlReport::text(std::string_view text, TextMode mode) {

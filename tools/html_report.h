@@ -111,7 +111,17 @@ class HtmlReport {
   /// Per column, its odd cells and its tied cells.
   std::vector<size_t> oddCells_;
   std::vector<size_t> tiedCells_;
-  /// The columns of a row in the order of their texts, for the survey.
+  /// How many cells of a row hold the text of the cell \a column.
+  struct Tally {
+    uint32_t column;
+    uint32_t count;
+  };
+  /// The most texts of a row that the survey counts one by one.
+  static constexpr size_t kFewTexts = 16;
+  /// For the survey of a row: its texts, their tallies, and its columns in
+  /// the order of their texts.
+  std::vector<std::string_view> texts_;
+  std::vector<Tally> tally_;
   std::vector<uint32_t> order_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;

@@ -65,12 +65,8 @@ TableWriter::TableWriter(ResultStore* store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool TableWriter::write() {
-  if (outputName_.empty()) {
-    outputName_ = "<stdout>";
-    file_.openStandardOutput();
-  } else if (!openOutputFile(file_, outputName_, Dots::Table)) {
+  if (!openTableOutput(file_, outputName_))
     return false;
-  }
   // Memory may have run out while the row grew: it is given back for the
   // message.
   return writeWhole(

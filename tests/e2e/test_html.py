@@ -127,8 +127,8 @@ CASES = [
               b"<tr id=\"r2\" class=\"agrees\"><td>all 12 tests passed</td>"
               b"<td>all 12 tests passed</td></tr>"], names=False))),
     # The report shows every text in full: -l is the wiki table's alone.
-    Case("-l leaves the report as it is", ["-html", "-lsame"] + INPUTS, WORKED,
-         stdout=WORKED_REPORT, skip_on=["windows"]),
+    Case("-l leaves the report as it is", ["-html", "-lsame"] + INPUTS, WORKED, stdout=None,
+         check=parts_are(summary=WORKED_SUMMARY, table=WORKED_TABLE)),
 
     # Leading heading rows make the head; later ones stay in their place.  A
     # heading or section row below which no row differs is hidden with the
@@ -150,8 +150,10 @@ CASES = [
               b"<tr class=\"heading agrees\"><th>[=D]</th><th>R</th><th>S</th></tr>",
               b"<tr id=\"r5\" class=\"agrees\"><th scope=\"row\">w.c</th><td>ok</td><td>ok</td></tr>"]),
              summary=summary(4, [(b"R", 0, 1), (b"S", 0, 1)], [(3, b"y.cpp")]))),
-    Case("no items", ["-html", "i.txt"], {"i.txt": b"no comma\n"}, stdout=document(
-        b"gridweave", summary(0, [], []), table([], []))),
+    Case("no items", ["-html", "i.txt"], {"i.txt": b"no comma\n"}, stdout=None,
+         check=parts_are(summary=summary(0, [], []), table=table([], []),
+                         title=b"<title>gridweave</title>\n<style>\n" + STYLE
+                         + b"</style>\n</head>\n<body>\n<h1>gridweave</h1>\n")),
     Case("no result files", ["-html", "i.txt"], {"i.txt": b"[t],d\nx.c,b\n"}, stdout=None,
          check=parts_are(summary=summary(1, [], []), table=table(
              [b"<tr><th>d</th></tr>"],
@@ -227,6 +229,9 @@ MARKS = [
     ("a missing result in a tie", [b"ok", None], [b"tie", b"missing tie"]),
     ("texts differ byte for byte", [b"OK", b"ok", b"ok", b"ok."], [b"odd", b"", b"", b"odd"]),
     ("one column never differs", [b"only"], [b""]),
+    ("many texts, two alike", [b"a", b"a"] + [b"t%d" % k for k in range(17)],
+     [b"", b""] + [b"odd"] * 17),
+    ("many texts, none alike", [b"t%d" % k for k in range(17)], [b"tie"] * 17),
 ]
 
 
