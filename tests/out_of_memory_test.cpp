@@ -147,9 +147,10 @@ class OutOfMemoryTest : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
-  const std::vector<std::string> args = {"gridweave", "-sP",    "-oout.txt",
-                                         "items.txt", "-rresp", "r2.txt"};
+/// Runs \a args with each allocation failing in turn; a normal run writes a
+/// table that holds \a mark.
+void everyAllocationMayFail(const std::vector<std::string>& args,
+                            const std::string& mark) {
   const std::string oldTable = "the old table\n";
   const std::string oldPage = "the old page\n";
   writeFile("out.txt", oldTable);
@@ -160,7 +161,7 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
   ASSERT_EQ("", normal.err);
   const std::string table = readFile("out.txt");
   const std::string page = readFile("P.txt");
-  ASSERT_NE(std::string::npos, table.find("same as the left"));
+  ASSERT_NE(std::string::npos, table.find(mark));
 
   for (bool always : {false, true}) {
     for (long k = 0;; ++k) {
@@ -195,6 +196,19 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
       ASSERT_LT(k, 100000);
     }
   }
+}
+
+TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
+  everyAllocationMayFail(
+      {"gridweave", "-sP", "-oout.txt", "items.txt", "-rresp", "r2.txt"},
+      "same as the left");
+}
+
+// The report lists the page's sources as well.
+TEST_F(OutOfMemoryTest, EveryAllocationMayFailInTheReport) {
+  everyAllocationMayFail({"gridweave", "-html", "-sP", "-oout.txt", "items.txt",
+                          "r1.txt", "r2.txt"},
+                         "<details id=\"a2\">");
 }
 
 }  // namespace

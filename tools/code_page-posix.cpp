@@ -15,10 +15,13 @@ std::string codePageName() {
 
 std::string htmlCharsetName() {
   const std::string name = codePageName();
-  // The C locale's name for plain ASCII; every other name glibc gives
-  // (UTF-8, ISO-8859-1, EUC-JP, GB18030, BIG5, KOI8-R...) is a label that
-  // browsers know.
-  if (name == "ANSI_X3.4-1968" || name.empty())
-    return "US-ASCII";
+  // Under the C and POSIX locales the charset is plain ASCII, which browsers
+  // read as windows-1252.  UTF-8 holds ASCII, and texts with bytes above
+  // 0x7F there are far more likely UTF-8 than anything else.  Every other
+  // name glibc gives (UTF-8, ISO-8859-1, EUC-JP, GB18030, BIG5, KOI8-R...)
+  // is a label that browsers know.
+  if (name == "ANSI_X3.4-1968" || name == "US-ASCII" || name == "ASCII" ||
+      name.empty())
+    return "UTF-8";
   return name;
 }

@@ -10,8 +10,8 @@
 std::string codePageName();
 
 /// The label under which HTML names that code page (WHATWG's encoding
-/// labels): "UTF-8", "windows-1252", "shift_jis", "US-ASCII" for the C
-/// locale.
+/// labels): "UTF-8", "windows-1252", "shift_jis"; "UTF-8" for a locale whose
+/// charset is ASCII (C, POSIX).
 std::string htmlCharsetName();
 
 #endif  // GRIDWEAVE_CODE_PAGE_H_

@@ -7,6 +7,14 @@ bool openOutputFile(OutputFile& file, const std::string& name, Dots dots) {
   return false;
 }
 
+bool openTableOutput(OutputFile& file, std::string& name) {
+  if (!name.empty())
+    return openOutputFile(file, name, Dots::Table);
+  name = "<stdout>";
+  file.openStandardOutput();
+  return true;
+}
+
 bool fileIdOf(const std::string& name, FileId* id) {
   if (existingFileIdOf(name, id))
     return true;

@@ -20,6 +20,11 @@ std::FILE* openInputFile(const std::string& name);
 /// opened ("cannot be opened" and \a dots); false then.
 bool openOutputFile(OutputFile& file, const std::string& name, Dots dots);
 
+/// Opens \a file on the table's destination: standard output when \a name
+/// is empty, which then becomes "<stdout>" for the messages, else the file
+/// \a name, reporting one that cannot be opened; false then.
+bool openTableOutput(OutputFile& file, std::string& name);
+
 /// Runs \a write, which writes \a file, open on \a name, and gives false
 /// when a write failed; then commits the file.  Anything that fails
 /// abandons it and is reported: memory that runs out as such (after

@@ -8,7 +8,8 @@
 #include "response_file.h"
 
 App::App()
-    : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {}
+    : reader_(store_), tableWriter_(&store_), htmlReport_(store_),
+      sourcePageWriter_(store_) {}
 
 namespace {
 
@@ -98,10 +99,12 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
   }
   if (optionText == "notestname") {
     tableWriter_.setTestNameColumn(false);
+    htmlReport_.setTestNameColumn(false);
     return true;
   }
   if (optionText == "nobrief") {
     tableWriter_.setBriefColumn(false);
+    htmlReport_.setBriefColumn(false);
     return true;
   }
   const char letter = optionText.empty() ? '\0' : optionText[0];
@@ -123,6 +126,7 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         return false;
       }
       tableWriter_.setOutputName(value);
+      htmlReport_.setOutputName(value);
       return true;
     case 's':
       if (value.empty()) {
@@ -130,6 +134,7 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         return false;
       }
       tableWriter_.setPageName(value);
+      htmlReport_.setSourceListings(true);
       sourcePageWriter_.setPageName(value);
       sourcePageWriter_.setOutputName(value + ".txt");
       return true;
@@ -202,7 +207,8 @@ int App::run(int argc, char** argv) {
   }
   if (!checkOutputs(itemBriefFile))
     return 1;
-  if (!tableWriter_.write())
+  if (!(tableWriter_.mode() == Html ? htmlReport_.write()
+                                    : tableWriter_.write()))
     return 1;
   if (!sourcePageWriter_.write())
     return 1;

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "html_report.h"
 #include "input_reader.h"
 #include "result_store.h"
 #include "source_page_writer.h"
 #include "table_writer.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
-/// table and the source page.
+/// table (or the HTML report) and the source page.
 class App {
  public:
   App();
@@ -49,6 +50,7 @@ class App {
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;
+  HtmlReport htmlReport_;
   SourcePageWriter sourcePageWriter_;
 };
 

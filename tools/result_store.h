@@ -14,6 +14,10 @@
 #include "name_index.h"
 #include "text_buffer.h"
 
+/// How the row of an item is written; a kind above Plain takes its data cells
+/// from item 1, a kind above Section is a header row of the wiki table.
+enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+
 /// One item: a line of the item-brief file.  Its texts are views of bytes
 /// that the store keeps for as long as it lives.  The questions that the
 /// readers and writers ask of an item are answered here, so that the table
@@ -55,6 +59,13 @@ class ItemBrief {
   }
   /// The name of a source's header file: x.h for x.c, x.hpp for x.cpp.
   std::string headerName() const;
+  /// The kind of the item's row: item 1 and every heading make a heading
+  /// row, a section a section row, every other item a test row.
+  RowKind rowKind() const {
+    if (index_ == 1 || isHeading())
+      return Heading;
+    return isSection() ? Section : Plain;
+  }
 
   /// True when \a name begins with "[".
   static bool isSectionName(std::string_view name) {

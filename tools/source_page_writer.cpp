@@ -1,9 +1,9 @@
 #include "source_page_writer.h"
 
 #include "file_util.h"
-#include "line_reader.h"
 #include "message.h"
 #include "result_store.h"
+#include "source_listing.h"
 
 SourcePageWriter::SourcePageWriter(const ResultStore& store)
     : store_(store), writeFailed_(false), listingFailed_(false) {}
@@ -73,26 +73,15 @@ void SourcePageWriter::writePage() {
 }
 
 bool SourcePageWriter::listFile(const std::string& name, bool showName) {
-  const bool utf = name.find("utf") != std::string::npos;
   try {
-    LineReader in;
+    SourceListing in(converter_);
     if (!in.open(name))
       return false;
-    // A byte-order mark is no character of the text; in a listing copied
-    // byte for byte it stays.
-    if (utf)
-      in.skipByteOrderMark();
     if (showName)
       writeLine("[" + name + "]");
     std::string_view line;
-    while (!writeFailed_ && in.next(&line)) {
-      std::string_view text = line;
-      if (utf) {
-        converter_.convert(line, converted_);
-        text = converted_;
-      }
-      writeLine(text, " ");
-    }
+    while (!writeFailed_ && in.next(&line))
+      writeLine(line, " ");
     if (in.failed()) {
       reportCannotRead(name, Dots::Page);
       listingFailed_ = true;
@@ -100,7 +89,6 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
   } catch (const std::bad_alloc&) {
     // What the listing holds stays; the page goes on without the rest.
     std::string().swap(line_);
-    std::string().swap(converted_);
     reportOutOfMemoryListing(name);
     listingFailed_ = true;
   }

@@ -51,9 +51,8 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
-  /// The line being written, and the converted text of a utf line.
+  /// The line being written.
   std::string line_;
-  std::string converted_;
   /// The page file, open while write runs.
   OutputFile file_;
   /// True once a write to the page failed.

@@ -8,21 +8,14 @@
 #include <vector>
 
 #include "output_file.h"
+#include "result_store.h"
 #include "text_buffer.h"
-
-class ItemBrief;
-class Result1;
-class ResultStore;
 
 /// The table's form.
 enum OutputMode : int32_t { Csv = 0, PukiCsv = 1, PukiTable = 2, Html = 3 };
 
-/// How a row is written; a kind above Plain takes its data cells from item 1,
-/// a kind above Section is a header row of the wiki table.
-enum RowKind { Plain = 0, Section = 1, Heading = 2 };
-
 /// Writes one row per item and one data cell per result file to standard
-/// output or to the -o file.
+/// output or to the -o file, in every form but Html, which HtmlReport writes.
 class TableWriter {
  public:
   explicit TableWriter(ResultStore* store);
@@ -41,6 +34,8 @@ class TableWriter {
 
   /// The -o file; empty for standard output.
   const std::string& outputName() const { return outputName_; }
+  /// The form chosen.
+  OutputMode mode() const { return mode_; }
 
   /// Opens the destination and writes the table; false after a failure has
   /// been reported.  A file is replaced only once the whole table has been
@@ -68,16 +63,6 @@ class TableWriter {
   /// True when \a value, to the right of \a prev, is replaced by the
   /// "same as the left" text: it repeats \a prev and is longer.
   bool repeatsLeft(std::string_view value, std::string_view prev) const;
-  /// Writes the table as an HTML document; false when a write failed.
-  bool writeHtml();
-  /// Writes the HTML row of \a item, whose row is of \a kind, in the table's
-  /// head when \a inHead.
-  bool htmlRow(const ItemBrief& item, RowKind kind, bool inHead);
-  /// Adds \a text to the row, with every character that HTML gives a
-  /// meaning (& < > " ') written as a reference.
-  void htmlText(std::string_view text);
-  /// Writes the row built so far and \a line, and a line end, in one call.
-  bool htmlLine(std::string_view line);
   /// Adds one cell to the row being built; \a header makes it a header
   /// cell of the wiki table.
   void cell(std::string_view text, bool header = false);

@@ -143,5 +143,6 @@ done
 
 # $results splits into the result file names, which hold no blanks.
 "$gridweave" -pukitbl -sCompilerSources -otable.txt items.txt $results
-"$gridweave" -html -oreport.html items.txt $results
+# The report lists the page's sources too (and writes the same page again).
+"$gridweave" -html -sCompilerSources -oreport.html items.txt $results
 echo "wrote $out/table.txt, $out/CompilerSources.txt and $out/report.html"

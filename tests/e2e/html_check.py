@@ -1,13 +1,16 @@
 """Checks the structure of an HTML report with an HTML5 parser (html5lib,
-which parses as browsers do): no parse error, one table with its head, as
-many cells in every row as in the first, and no element that the writer
-does not make."""
+which parses as browsers do): no parse error, no element that the writer
+does not make, one results table with its head, as many cells in every row
+of a table as in its first, ids that are unique, a target for every link,
+and nothing that runs or fetches (no script, no event attribute, no link
+but to a place in the document, no url() in the style sheet)."""
 
 import sys
 
 # The elements that gridweave's report is made of.
-ELEMENTS = {"html", "head", "meta", "title", "style", "body", "table", "thead",
-            "tbody", "tr", "th", "td", "br", "span"}
+ELEMENTS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "div", "p",
+            "b", "ul", "li", "a", "input", "label", "table", "thead", "tbody", "tr", "th",
+            "td", "br", "span", "section", "details", "summary", "pre"}
 
 
 def load_html5lib():
@@ -35,21 +38,34 @@ def problems(document, html5lib):
     found = []
     if parser.errors:
         found.append("parse errors: %r" % parser.errors[:3])
-    names = set(e.tag for e in root.iter())
+    elements = list(root.iter())
+    names = set(e.tag for e in elements)
     if names - ELEMENTS:
         found.append("elements the writer does not make: %r" % sorted(names - ELEMENTS))
-    tables = root.findall(".//table")
-    if len(tables) != 1:
-        found.append("%d tables" % len(tables))
-    else:
-        table = tables[0]
-        if table.find("thead") is None or table.find("tbody") is None:
-            found.append("no thead or tbody")
+    results = root.findall(".//table[@class='results']") + root.findall(
+        ".//table[@class='results names']")
+    if len(results) != 1 or len(root.findall(".//table")) > 2:
+        found.append("%d results tables among %d" % (len(results), len(root.findall(".//table"))))
+    elif results[0].find("thead") is None or results[0].find("tbody") is None:
+        found.append("no thead or tbody")
+    for table in root.findall(".//table"):
         rows = table.findall(".//tr")
         widths = set(len([c for c in row if c.tag in ("th", "td")]) for row in rows)
         if len(widths) > 1:
             found.append("rows of %r cells" % sorted(widths))
-    return "; ".join(found) or None
+    ids = [e.get("id") for e in elements if e.get("id") is not None]
+    if len(set(ids)) != len(ids):
+        found.append("ids used twice: %r" % sorted(set(i for i in ids if ids.count(i) > 1))[:3])
+    for e in elements:
+        for name, value in e.attrib.items():
+            if name.startswith("on") or name in ("src", "srcset", "action"):
+                found.append("<%s %s=...>" % (e.tag, name))
+            elif name == "href" and not (value.startswith("#") and value[1:] in ids):
+                found.append("a link to %r" % value)
+    for style in root.iter("style"):
+        if "url(" in (style.text or "") or "@import" in (style.text or ""):
+            found.append("the style sheet fetches")
+    return "; ".join(found[:5]) or None
 
 
 def is_document(data):

@@ -1,6 +1,7 @@
-// The readers feeding the store and the table writer in every form, from
-// inputs held whole and read as a pipe.  The input is a flags byte, then the
-// item-brief file and up to three result files separated by lines of "===".
+// The readers feeding the store and the table writer in every form (the
+// report for Html), from inputs held whole and read as a pipe.  The input is
+// a flags byte, then the item-brief file and up to three result files
+// separated by lines of "===".
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "html_report.h"
 #include "input_reader.h"
 #include "line_reader.h"
 #include "output_file.h"
@@ -46,33 +48,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(store.resultCount() == parts.size() - 1);
 
-    TableWriter writer(&store);
-    writer.setMode(static_cast<OutputMode>(flags & 3));
-    writer.setTestNameColumn(!(flags & 4));
-    writer.setBriefColumn(!(flags & 8));
-    if (flags & 16)
-      writer.setPageName("Page");
-    if (flags & 32)
-      writer.setSameAsLeft("");
-    else if (flags & 64)
-      writer.setSameAsLeft("=");
+    const bool html = (flags & 3) == Html;
     std::string& table = tables[whole];
     OutputFile out;
     out.openMemory(&table);
-    require(writer.writeTo(out));
-    // A line per row; an HTML document holds them as <tr> lines.
+    if (html) {
+      HtmlReport report(store);
+      report.setTestNameColumn(!(flags & 4));
+      report.setBriefColumn(!(flags & 8));
+      require(report.writeTo(out));
+    } else {
+      TableWriter writer(&store);
+      writer.setMode(static_cast<OutputMode>(flags & 3));
+      writer.setTestNameColumn(!(flags & 4));
+      writer.setBriefColumn(!(flags & 8));
+      if (flags & 16)
+        writer.setPageName("Page");
+      if (flags & 32)
+        writer.setSameAsLeft("");
+      else if (flags & 64)
+        writer.setSameAsLeft("=");
+      require(writer.writeTo(out));
+    }
+    // A line per row; the report holds them as <tr> lines of its results
+    // table, the summary's rows before it.
     size_t rows = 0;
-    for (size_t at = 0; at < table.size(); ++at) {
+    size_t at = html ? table.find("<table class=\"results") : 0;
+    require(at != std::string::npos);
+    const size_t end = html ? table.find("</table>", at) : table.size();
+    require(end != std::string::npos);
+    for (; at < end; ++at) {
       if (table[at] != '\n')
         continue;
-      ++rows;
-      if ((flags & 3) == Html && table.compare(at + 1, 3, "<tr") != 0)
-        --rows;
+      if (!html || table.compare(at + 1, 3, "<tr") == 0)
+        ++rows;
     }
-    if ((flags & 3) == Html && table.compare(0, 3, "<tr") == 0)
-      ++rows;
     require(rows == store.itemCount() - 1);
-    if ((flags & 3) == Html)
+    if (html)
       require(table.compare(table.size() - 8, 8, "</html>\n") == 0);
   }
   require(tables[0] == tables[1]);

@@ -1,0 +1,25 @@
+#include "source_listing.h"
+
+SourceListing::SourceListing(Utf8Converter& converter)
+    : converter_(converter), utf_(false) {}
+
+bool SourceListing::open(const std::string& name) {
+  utf_ = isUtf(name);
+  if (!in_.open(name))
+    return false;
+  // A byte-order mark is no character of the text; in a listing copied
+  // byte for byte it stays.
+  if (utf_)
+    in_.skipByteOrderMark();
+  return true;
+}
+
+bool SourceListing::next(std::string_view* line) {
+  if (!in_.next(line))
+    return false;
+  if (utf_) {
+    converter_.convert(*line, converted_);
+    *line = converted_;
+  }
+  return true;
+}

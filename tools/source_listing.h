@@ -1,0 +1,44 @@
+// Reading one test source or header for a listing, as the source page and
+// the report list it.
+#ifndef GRIDWEAVE_SOURCE_LISTING_H_
+#define GRIDWEAVE_SOURCE_LISTING_H_
+
+#include <string>
+#include <string_view>
+
+#include "line_reader.h"
+#include "utf8_converter.h"
+
+/// The lines of one listed file.  A file whose name holds "utf" is UTF-8:
+/// its byte-order mark is dropped and its lines are converted to the narrow
+/// code page.  Every other file's lines are its bytes, as read.
+class SourceListing {
+ public:
+  /// Converts the lines of a utf file with \a converter.
+  explicit SourceListing(Utf8Converter& converter);
+  SourceListing(const SourceListing&) = delete;
+  SourceListing& operator=(const SourceListing&) = delete;
+
+  /// Opens \a name; false when it cannot be opened.
+  bool open(const std::string& name);
+  /// Gives the next line in \a line, valid until the next call; false at the
+  /// end of the file or after a read error.
+  bool next(std::string_view* line);
+  /// True when reading stopped at a read error rather than at the end.
+  bool failed() const { return in_.failed(); }
+
+  /// True when the file \a name is listed from UTF-8.
+  static bool isUtf(std::string_view name) {
+    return name.find("utf") != std::string_view::npos;
+  }
+
+ private:
+  Utf8Converter& converter_;
+  LineReader in_;
+  /// True for a utf file.
+  bool utf_;
+  /// The converted text of the last line of a utf file.
+  std::string converted_;
+};
+
+#endif  // GRIDWEAVE_SOURCE_LISTING_H_
