@@ -34,6 +34,17 @@ OLD = b"the old contents\n" * 600
 FULL = 'trap "" XFSZ; exec prlimit --fsize=4096 -- "$@"'
 
 
+# A result file of about 100 KB that the shell empties once it has been read,
+# while the run waits for the FIFO f, the next result file.
+CHANGING_ITEMS = b"[t],d\n" + b"".join(b"t%04d.c,b\n" % i for i in range(2000))
+CHANGING_RESULTS = b"[t],run\n" + b"".join(b"t%04d.c,result text %d of the run\n" % (i, i)
+                                           for i in range(2000))
+CHANGING_TABLE = b"[t],d,run,,\n" + b"".join(b"t%04d.c,b,result text %d of the run,,\n" % (i, i)
+                                             for i in range(2000))
+EMPTIED = ('mkfifo f; "$@" & pid=$!; exec 3>f; : > r.txt; echo late >&3; exec 3>&-; '
+           'wait $pid; s=$?; rm f; exit $s')
+
+
 def no_temporary_files(root, stdout, stderr):
     import os
     left = [n for n in os.listdir(root) if "gridweave-" in n]
@@ -50,6 +61,12 @@ CASES = [
     Case("a million items and results", ["i.txt", "r.txt"],
          {"i.txt": MANY_ITEMS, "r.txt": MANY_RESULTS}, stdout=None,
          check=every_result_arrived),
+
+    # An input that changes once it has been read changes nothing.
+    Case("a result file emptied after it was read", ["-oout.txt", "i.txt", "r.txt", "f"],
+         {"i.txt": CHANGING_ITEMS, "r.txt": CHANGING_RESULTS}, shell=EMPTIED,
+         created={"r.txt": b"", "out.txt": CHANGING_TABLE}, check=no_temporary_files,
+         skip_on=["windows"]),
 
     # Memory that runs out while a file is read ends the run with one line
     # that names the file, before any output is opened.
