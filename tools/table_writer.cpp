@@ -69,14 +69,13 @@ bool TableWriter::write() {
   if (outputName_.empty()) {
     outputName_ = "<stdout>";
     file_.openStandardOutput();
-  } else if (!openOutputFile(file_, outputName_, Dots::Table)) {
+  } else if (!file_.open(outputName_, Dots::Table)) {
     return false;
   }
   // Memory may have run out while the row grew: it is given back for the
   // message.
-  return writeWhole(
-      file_, outputName_, [&] { return writeTo(file_); },
-      [&] { row_.release(); });
+  return file_.writeWhole(
+      outputName_, [&] { return writeTo(file_); }, [&] { row_.release(); });
 }
 
 bool TableWriter::writeTo(OutputFile& out) {
