@@ -45,6 +45,42 @@ EMPTIED = ('mkfifo f; "$@" & pid=$!; exec 3>f; : > r.txt; echo late >&3; exec 3>
            'wait $pid; s=$?; rm f; exit $s')
 
 
+TABLE = b"[t],d,\nx.c,b,\n"
+# A name of 250 bytes leaves no room in NAME_MAX for a suffix.
+LONG_NAME = "t" * 246 + ".txt"
+
+# Cases that need root or a mount skip themselves elsewhere, saying why.
+ROOT = ('[ "$(id -u)" = 0 ] || { echo "skip: needs root" >&2; exit 77; }; ')
+ATTRIBUTES = ('command -v setfacl >/dev/null && command -v setfattr >/dev/null || '
+              '{ echo "skip: needs setfacl and setfattr (acl, attr)" >&2; exit 77; }; ')
+# The old file's owner, group, mode (set-user-ID included), ACL and extended
+# attribute, as the replaced file shows them.
+KEEP = (ROOT + ATTRIBUTES + 'chown nobody:nogroup out.txt && chmod 4750 out.txt && '
+        'setfacl -m u:daemon:rw out.txt && setfattr -n user.origin -v ci out.txt || '
+        '{ echo "skip: no ACLs or extended attributes here" >&2; exit 77; }; '
+        '"$@"; s=$?; stat -c "%U:%G %A" out.txt >&2; getfacl -cp out.txt >&2; '
+        'getfattr -d out.txt >&2; exit $s')
+KEPT = (b"nobody:nogroup -rwsrwx---\nuser::rwx\nuser:daemon:rw-\ngroup::r-x\n"
+        b"mask::rwx\nother::---\n\n# file: out.txt\nuser.origin=\"ci\"\n\n")
+DEFAULT_ACL = (ATTRIBUTES + 'setfacl -d -m u:daemon:rw . || '
+               '{ echo "skip: no ACLs here" >&2; exit 77; }; '
+               '"$@"; s=$?; getfacl -cp out.txt >&2; exit $s')
+BIND = (ROOT + ': > other; mount --bind other out.txt 2>/dev/null || '
+        '{ echo "skip: mount --bind is not permitted here" >&2; exit 77; }; '
+        '"$@"; s=$?; umount out.txt; exit $s')
+# Another user's file that daemon may write, in a sticky directory: daemon
+# may neither replace it nor give a new file its owner.
+STICKY = (ROOT + 'command -v setpriv >/dev/null || { echo "skip: needs setpriv" >&2; exit 77; }; '
+          'chmod 755 . && chmod 1777 s && chown nobody s/out.txt && chmod 666 s/out.txt && '
+          'setpriv --reuid=daemon --regid=daemon --clear-groups "$@"; s=$?; '
+          'stat -c %U s/out.txt >&2; exit $s')
+# The run is held while the page's new file exists: its source is a FIFO
+# that the shell opens, then it sends the signal (restored to its default
+# action for the background run).
+SIGNALLED = ('ulimit -c 0; mkfifo x.c; env --default-signal "$@" & pid=$!; exec 3>x.c; '
+             'kill -%s $pid; wait $pid; s=$?; exec 3>&-; rm x.c; exit $s')
+
+
 def no_temporary_files(root, stdout, stderr):
     import os
     left = [n for n in os.listdir(root) if "gridweave-" in n]
@@ -123,6 +159,63 @@ CASES = [
          shell='mkfifo fifo; cat fifo > got & "$@"; s=$?; wait; rm fifo; exit $s',
          created={"got": b"[t],d,\nx.c,b,\n"}, skip_on=["windows"]),
 
+    # A replaced file keeps what it was; where it cannot, or may not be
+    # replaced, it is written in place once the new content is complete.
+    Case("a replaced table keeps owner, group, mode, ACL and attributes", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell=KEEP, created={"out.txt": TABLE},
+         stderr=KEPT, check=no_temporary_files, skip_on=["windows"]),
+    Case("a new table takes the directory's default ACL", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS}, shell=DEFAULT_ACL, created={"out.txt": TABLE},
+         stderr=b"user::rw-\nuser:daemon:rw-\ngroup::---\nmask::rw-\nother::---\n\n",
+         skip_on=["windows"]),
+    Case("a bind-mounted table is written in place", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell=BIND, created={"other": TABLE},
+         check=no_temporary_files, skip_on=["windows"]),
+    Case("another user's table in a sticky directory is written in place",
+         ["-os/out.txt", "i.txt"], {"i.txt": ITEMS, "s/out.txt": OLD}, shell=STICKY,
+         created={"s/out.txt": TABLE}, stderr=b"nobody\n",
+         check=no_temporary_files, skip_on=["windows"]),
+    Case("a table with several names is written in place", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell='ln out.txt other; exec "$@"',
+         created={"out.txt": TABLE, "other": TABLE}, check=no_temporary_files,
+         skip_on=["windows"]),
+    Case("a full disk keeps the old table of a 250-byte name", ["-o" + LONG_NAME, "i.txt"],
+         {"i.txt": WIDE_ITEMS, LONG_NAME: OLD}, shell=FULL,
+         stderr=LONG_NAME.encode() + b": output error.\n", status=1,
+         check=no_temporary_files, skip_on=["windows", "instrumented"]),
+    Case("a full disk keeps a table with several names", ["-oout.txt", "i.txt"],
+         {"i.txt": WIDE_ITEMS, "out.txt": OLD}, shell='ln out.txt other; ' + FULL,
+         stderr=b"out.txt: output error.\n", status=1, created={"other": OLD},
+         check=no_temporary_files, skip_on=["windows", "instrumented"]),
+] + [
+    # A signal that ends the run removes the new file first.
+    Case("SIG%s leaves no new file behind" % name, ["-sP", "-oout.txt", "i.txt"],
+         {"i.txt": ITEMS}, shell=SIGNALLED % name, status=128 + number, stderr=None,
+         created={"out.txt": TABLE}, check=no_temporary_files, skip_on=["windows"])
+    for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25)]
+] + [
+    # A stream named as a file is written as the process has it open.
+    Case("%s into %s" % (option, how), [option, "i.txt"], {"i.txt": ITEMS}, shell=shell,
+         created={"log": log}, skip_on=["windows"])
+    for option, how, shell, log in [
+        ("-o/dev/stdout", "a log that the shell opened",
+         '{ echo step 1; "$@"; echo step 3; } > log', b"step 1\n" + TABLE + b"step 3\n"),
+        ("-o/dev/stderr", "a log opened with 2>>",
+         'echo earlier > log; "$@" 2>> log; s=$?; echo later >> log; exit $s',
+         b"earlier\n" + TABLE + b"later\n"),
+        ("-o/dev/fd/3", "a log opened with 3>>",
+         'echo earlier > log; "$@" 3>> log', b"earlier\n" + TABLE),
+        ("-o/proc/self/fd/3", "a log opened with 3>>",
+         'echo earlier > log; "$@" 3>> log', b"earlier\n" + TABLE),
+        ("-olink", "a log through a link to /dev/stdout",
+         'ln -s /dev/stdout link; echo earlier > log; "$@" >> log; s=$?; rm link; exit $s',
+         b"earlier\n" + TABLE),
+    ]
+] + [
+    Case("-o/dev/fd/N of a descriptor that is not open", ["-o/dev/fd/7", "i.txt"],
+         {"i.txt": ITEMS}, stderr=b"'/dev/fd/7' cannot be opened..\n", status=1,
+         skip_on=["windows"]),
+
     # An output that is one of the inputs, or the other output, is refused
     # before anything is written.
     Case("the table over a result file", ["-ogcc.txt", "i.txt", "gcc.txt"],
@@ -150,6 +243,12 @@ CASES = [
          {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n", "out.txt": Symlink("gcc.txt")},
          stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
          skip_on=["windows"]),
+    Case("the table through a link to the page still to be made",
+         ["-pukitbl", "-oT.txt", "-sP", "i.txt"], {"i.txt": ITEMS, "T.txt": Symlink("P.txt")},
+         stderr=b"'P.txt' would overwrite the table 'T.txt'.\n", status=1, skip_on=["windows"]),
+    Case("the table through a link to a header still to be made", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "x.c": b"int x;\n", "T.txt": Symlink("sub/../x.h"), "sub/": None},
+         stderr=b"'T.txt' would overwrite the input 'x.h'.\n", status=1, skip_on=["windows"]),
     Case("the table over a hard link to a result file", ["-oout.txt", "i.txt", "gcc.txt"],
          {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"}, shell='ln gcc.txt out.txt; exec "$@"',
          stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
@@ -163,6 +262,14 @@ CASES = [
          created={"GCC.TXT": b"[t],d,,\nx.c,b,1,\n"}, skip_on=["windows"]),
     Case("a device may be an input and the output", ["-o/dev/null", "i.txt", "/dev/null"],
          {"i.txt": ITEMS}, skip_on=["windows"]),
+
+    # A name or text in a message is cut after 1,000 bytes.
+    Case("a result line that begins with a long run of zero bytes", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"\0" * 2_000_000 + b",x\n"}, stdout=b"[t],d,,\nx.c,b,,\n",
+         stderr=b"r.txt (1): error: not found '" + b"\\x00" * 1000 + b"...'\n"),
+    Case("an output name of 2,000 bytes", ["-o" + "n" * 2000 + "/t", "i.txt"],
+         {"i.txt": ITEMS}, stderr=b"'" + b"n" * 1000 + b"...' cannot be opened..\n",
+         status=1),
 
     # Directories where files are expected.
     Case("a directory as the page file", ["-sP", "i.txt"],
