@@ -123,8 +123,8 @@ TEST(FileBytesTest, AFileThatIsNotTheSizeItWasGivesWhatItHolds) {
   ASSERT_TRUE(f);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  for (uint64_t hint : {uint64_t(0), uint64_t(99999), uint64_t(100000),
-                        uint64_t(1) << 24}) {
+  for (uint64_t hint :
+       {uint64_t(0), uint64_t(99999), uint64_t(100000), uint64_t(1) << 24}) {
     f = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(f);
     FileBytes held;

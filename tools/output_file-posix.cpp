@@ -187,8 +187,8 @@ bool listAttributes(int fd, std::string* names) {
 /// True when the list \a names, as listAttributes gives it, holds \a name.
 bool listHolds(const std::string& names, const char* name) {
   for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1)
-    if (names.compare(at, std::strlen(name) + 1, name,
-                      std::strlen(name) + 1) == 0)
+    if (names.compare(at, std::strlen(name) + 1, name, std::strlen(name) + 1) ==
+        0)
       return true;
   return false;
 }
@@ -297,7 +297,8 @@ void fillUnique(char* x, size_t n) {
   clock_gettime(CLOCK_REALTIME, &now);
   uint64_t v = static_cast<uint64_t>(now.tv_nsec) ^
                static_cast<uint64_t>(now.tv_sec) << 30 ^
-               static_cast<uint64_t>(getpid()) << 20 ^ ++counter * 0x9E3779B97F4A7C15ull;
+               static_cast<uint64_t>(getpid()) << 20 ^
+               ++counter * 0x9E3779B97F4A7C15ull;
   v ^= v >> 31;
   v *= 0xBF58476D1CE4E5B9ull;
   v ^= v >> 29;
@@ -350,9 +351,9 @@ bool OutputFile::open(const std::string& name) {
       target_ = std::move(target);
       return true;
     }
-    fd = aboveStandard(::open(target.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                              0666));
+    fd = aboveStandard(
+        ::open(target.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
     if (fd < 0)
       return false;
     kind_ = Held;
@@ -364,8 +365,7 @@ bool OutputFile::open(const std::string& name) {
   if (exists && S_ISREG(st.st_mode)) {
     // What may not be written may not be replaced either; and a file that
     // can be written can always be written in place.
-    fd = aboveStandard(
-        ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    fd = aboveStandard(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd < 0)
       return false;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -400,9 +400,9 @@ bool OutputFile::createTemporary(const std::string& target, unsigned mode) {
   SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fillUnique(x, 6);
-    int fd = ::open(name.c_str(),
-                    O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                    static_cast<mode_t>(mode));
+    int fd =
+        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+               static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST)
         continue;
@@ -438,14 +438,14 @@ void OutputFile::removeFile(const std::string& name) { unlink(name.c_str()); }
 
 bool OutputFile::commitFile() {
   if (kind_ == Held) {
-    const bool written =
-        rewrite(static_cast<int>(destination_), -1, held_);
+    const bool written = rewrite(static_cast<int>(destination_), -1, held_);
     const bool closed = closeHandle(destination_);
     destination_ = kNone;
     return written && closed;
   }
   const int old = static_cast<int>(destination_);
-  if (!inPlace_ && (old < 0 || keepAttributes(old, static_cast<int>(handle_)))) {
+  if (!inPlace_ &&
+      (old < 0 || keepAttributes(old, static_cast<int>(handle_)))) {
     // A write error that the file system reports only at close fails the
     // run here, before anything has been moved.
     if (!close())
@@ -472,9 +472,9 @@ bool OutputFile::commitFile() {
   }
   int to = old;
   if (to < 0) {
-    to = aboveStandard(::open(target_.c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC,
-                              0666));
+    to = aboveStandard(
+        ::open(target_.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
     if (to < 0)
       return false;
     destination_ = to;

@@ -94,10 +94,11 @@ CASES = [
          {"i.txt": b"[t],d\n",
           "r.txt": b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9,1\n"},
          env={"LC_ALL": locale}, stdout=b"[t],d,,\n",
-         stderr=b"r.txt (1): error: not found '" + name + b"'\n")
-    for locale, name in [
-        ("C.UTF-8", b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"),
-        ("C", b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"),
+         stderr=b"r.txt (1): error: not found '" + name + b"'\n", skip_on=skip)
+    # Wine gives a UTF-8 locale an ANSI code page of its own, not 65001.
+    for locale, skip, name in [
+        ("C.UTF-8", ["windows"], b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"),
+        ("C", [], b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"),
     ]
 ] + [
 

@@ -68,12 +68,13 @@ DEFAULT_ACL = (ATTRIBUTES + 'setfacl -d -m u:daemon:rw . || '
 BIND = (ROOT + ': > other; mount --bind other out.txt 2>/dev/null || '
         '{ echo "skip: mount --bind is not permitted here" >&2; exit 77; }; '
         '"$@"; s=$?; umount out.txt; exit $s')
-# Another user's file that daemon may write, in a sticky directory: daemon
-# may neither replace it nor give a new file its owner.
-STICKY = (ROOT + 'command -v setpriv >/dev/null || { echo "skip: needs setpriv" >&2; exit 77; }; '
-          'chmod 755 . && chmod 1777 s && chown nobody s/out.txt && chmod 666 s/out.txt && '
-          'setpriv --reuid=daemon --regid=daemon --clear-groups "$@"; s=$?; '
-          'stat -c %U s/out.txt >&2; exit $s')
+# Another user's file that daemon may write, in a directory of mode %s:
+# daemon may neither replace it nor give a new file its owner (a sticky
+# directory), or may make no new file there at all.
+AS_DAEMON = (ROOT + 'command -v setpriv >/dev/null || { echo "skip: needs setpriv" >&2; exit 77; }; '
+             'chmod 755 . && chmod %s s && chown nobody s/out.txt && chmod 666 s/out.txt && '
+             'setpriv --reuid=daemon --regid=daemon --clear-groups "$@"; s=$?; '
+             'stat -c %%U s/out.txt >&2; exit $s')
 # The run is held while the page's new file exists: its source is a FIFO
 # that the shell opens, then it sends the signal (restored to its default
 # action for the background run).
@@ -171,14 +172,18 @@ CASES = [
     Case("a bind-mounted table is written in place", ["-oout.txt", "i.txt"],
          {"i.txt": ITEMS, "out.txt": OLD}, shell=BIND, created={"other": TABLE},
          check=no_temporary_files, skip_on=["windows"]),
-    Case("another user's table in a sticky directory is written in place",
-         ["-os/out.txt", "i.txt"], {"i.txt": ITEMS, "s/out.txt": OLD}, shell=STICKY,
-         created={"s/out.txt": TABLE}, stderr=b"nobody\n",
-         check=no_temporary_files, skip_on=["windows"]),
+] + [
+    Case("another user's table in %s is written in place" % where,
+         ["-os/out.txt", "i.txt"], {"i.txt": ITEMS, "s/out.txt": OLD},
+         shell=AS_DAEMON % mode, created={"s/out.txt": TABLE}, stderr=b"nobody\n",
+         check=no_temporary_files, skip_on=["windows"])
+    for where, mode in [("a sticky directory", "1777"),
+                        ("a directory that takes no new file", "755")]
+] + [
+
     Case("a table with several names is written in place", ["-oout.txt", "i.txt"],
          {"i.txt": ITEMS, "out.txt": OLD}, shell='ln out.txt other; exec "$@"',
-         created={"out.txt": TABLE, "other": TABLE}, check=no_temporary_files,
-         skip_on=["windows"]),
+         created={"out.txt": TABLE, "other": TABLE}, check=no_temporary_files),
     Case("a full disk keeps the old table of a 250-byte name", ["-o" + LONG_NAME, "i.txt"],
          {"i.txt": WIDE_ITEMS, LONG_NAME: OLD}, shell=FULL,
          stderr=LONG_NAME.encode() + b": output error.\n", status=1,
