@@ -267,6 +267,8 @@ CASES = [
          created={"GCC.TXT": b"[t],d,,\nx.c,b,1,\n"}, skip_on=["windows"]),
     Case("a device may be an input and the output", ["-o/dev/null", "i.txt", "/dev/null"],
          {"i.txt": ITEMS}, skip_on=["windows"]),
+    Case("NUL as the output is written directly", ["-oNUL", "i.txt"], {"i.txt": ITEMS},
+         check=no_temporary_files, skip_on=["posix"]),
 
     # A name or text in a message is cut after 1,000 bytes.
     Case("a result line that begins with a long run of zero bytes", ["i.txt", "r.txt"],
