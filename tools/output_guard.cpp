@@ -17,12 +17,9 @@ bool OutputGuard::isOutput(const std::string& input, const FileId* inputId,
   // that leads nowhere may still be an output that is still to be made.
   if (output.exists)
     return inputId && isSameFile(*inputId, output);
-  if (inputId)
-    return false;
-  const std::string target = finalTarget(input);
   FileId full;
-  return mayBeSameNewFile(target, output) && fileIdOf(target, &full) &&
-         isSameFile(full, output);
+  return !inputId && mayBeSameNewFile(input, output) &&
+         fileIdOf(input, &full) && isSameFile(full, output);
 }
 
 bool OutputGuard::checkInput(const std::string& input) {
