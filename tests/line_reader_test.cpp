@@ -113,3 +113,24 @@ TEST(LineReaderTest, MissingFilesAndDirectoriesDoNotOpen) {
   std::string_view line;
   EXPECT_FALSE(in.next(&line));
 }
+
+TEST(FileBytesTest, AFileThatIsNotTheSizeItWasGivesWhatItHolds) {
+  // The size comes from the file's status, which another process may make
+  // wrong before the bytes are read.
+  std::string path = testing::TempDir() + "file_bytes_test.txt";
+  const std::string bytes(100000, 'b');
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  for (uint64_t hint :
+       {uint64_t(0), uint64_t(99999), uint64_t(100000), uint64_t(1) << 24}) {
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    FileBytes held;
+    EXPECT_TRUE(held.read(f, hint));
+    EXPECT_EQ(bytes, held.view()) << hint;
+    std::fclose(f);
+  }
+  std::remove(path.c_str());
+}

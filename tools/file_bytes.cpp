@@ -6,15 +6,13 @@
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
+      size_(std::exchange(other.size_, 0)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   if (this != &other) {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
 }
@@ -23,7 +21,8 @@ bool FileBytes::read(std::FILE* file, uint64_t sizeHint) {
   release();
   // One byte more than the file is expected to hold, so that its end is
   // seen without a second buffer.
-  size_t capacity = static_cast<size_t>(sizeHint) + 1;
+  size_t capacity = sizeHint < SIZE_MAX / 2 ? static_cast<size_t>(sizeHint) + 1
+                                            : SIZE_MAX / 2;
   std::unique_ptr<char[]> buffer(new char[capacity]);
   size_t used = 0;
   for (;;) {
@@ -42,7 +41,6 @@ bool FileBytes::read(std::FILE* file, uint64_t sizeHint) {
     return false;
   data_ = buffer.release();
   size_ = used;
-  mapped_ = false;
   return true;
 }
 
@@ -55,11 +53,7 @@ void FileBytes::copy(std::string_view bytes) {
 }
 
 void FileBytes::release() {
-  if (mapped_)
-    unmap(data_, size_);
-  else
-    delete[] data_;
+  delete[] data_;
   data_ = nullptr;
   size_ = 0;
-  mapped_ = false;
 }

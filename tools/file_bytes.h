@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
-/// Owns the bytes of a whole file: mapped into memory where the system can
-/// map the file, read into a buffer otherwise.  The bytes stay where they
-/// are until they are released, however the object is moved.
+/// Owns the bytes of a whole file, read into a buffer of its own, so that
+/// nothing another process does to the file afterwards can change or take
+/// them.  The bytes stay where they are until they are released, however
+/// the object is moved.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -18,11 +19,9 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  /// Maps the open file \a file, a regular file of \a size bytes; false
-  /// when the system cannot map it (the file stays open and unread).
-  bool map(std::FILE* file, uint64_t size);
-  /// Reads the open file \a file to its end; false after a read error.
-  /// Throws std::bad_alloc when memory runs out.
+  /// Reads the open file \a file to its end, expecting about \a sizeHint
+  /// bytes (a file that shrinks or grows meanwhile gives what was read);
+  /// false after a read error.  Throws std::bad_alloc when memory runs out.
   bool read(std::FILE* file, uint64_t sizeHint);
   /// Holds a copy of \a bytes.
   void copy(std::string_view bytes);
@@ -34,19 +33,12 @@ class FileBytes {
     return text.data() >= data_ && text.data() + text.size() <= data_ + size_ &&
            data_ != nullptr;
   }
-  /// True when the bytes are a mapping of the file rather than a buffer.
-  bool isMapped() const { return mapped_; }
   /// Gives the bytes back.
   void release();
 
  private:
-  /// Gives back the mapping of \a size bytes at \a data; the platform's part.
-  static void unmap(char* data, size_t size);
-
   char* data_ = nullptr;
   size_t size_ = 0;
-  /// True when data_ is a mapping rather than a buffer of new[].
-  bool mapped_ = false;
 };
 
 /// The size of the open file \a file when it is a regular file; false for

@@ -1,6 +1,7 @@
 #include "file_util.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +26,21 @@ std::FILE* openInputFile(const std::string& name) {
     return nullptr;
   }
   return f;
+}
+
+bool readLink(const std::string& name, std::string* target) {
+  if (!isUsableFileName(name))
+    return false;
+  char link[4096];
+  const ssize_t n = readlink(name.c_str(), link, sizeof link);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof link)
+    return false;
+  // A relative link is read from the directory that holds it.
+  if (link[0] == '/')
+    target->assign(link, static_cast<size_t>(n));
+  else
+    *target = name.substr(0, leafStart(name)) + std::string(link, n);
+  return true;
 }
 
 bool existingFileIdOf(const std::string& name, FileId* id) {

@@ -75,6 +75,12 @@ std::FILE* openInputFile(const std::string& name) {
   return std::fopen(name.c_str(), "rb");
 }
 
+bool readLink(const std::string&, std::string*) {
+  // Links are rare on Windows, and the system follows them where it opens
+  // a file.
+  return false;
+}
+
 bool existingFileIdOf(const std::string& name, FileId* id) {
   if (!isUsableFileName(name) || !identify(name, id))
     return false;

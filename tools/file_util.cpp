@@ -1,25 +1,21 @@
 #include "file_util.h"
 
-bool openOutputFile(OutputFile& file, const std::string& name, Dots dots) {
-  if (file.open(name))
-    return true;
-  reportCannotOpen(name, dots);
-  return false;
-}
-
-bool openTableOutput(OutputFile& file, std::string& name) {
-  if (!name.empty())
-    return openOutputFile(file, name, Dots::Table);
-  name = "<stdout>";
-  file.openStandardOutput();
-  return true;
+std::string finalTarget(const std::string& name) {
+  // As many links as the system itself follows before it gives up.
+  std::string path = name;
+  std::string next;
+  for (int hop = 0; hop < 40 && readLink(path, &next); ++hop)
+    path.swap(next);
+  return path;
 }
 
 bool fileIdOf(const std::string& name, FileId* id) {
   if (existingFileIdOf(name, id))
     return true;
+  // A link that leads nowhere yet leads to where its file would be made.
   std::string directory, leaf;
-  if (!isUsableFileName(name) || !splitNewFileName(name, &directory, &leaf) ||
+  if (!isUsableFileName(name) ||
+      !splitNewFileName(finalTarget(name), &directory, &leaf) ||
       !existingFileIdOf(directory, id))
     return false;
   id->exists = false;

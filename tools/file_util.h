@@ -6,57 +6,26 @@
 #include <cstdio>
 #include <string>
 
-#include <new>
-
-#include "message.h"
-#include "output_file.h"
-
 /// Opens \a name for reading in binary.  Gives null when the file cannot be
 /// opened, when it is a directory, or when the name holds a zero byte (which
 /// would silently name another file).
 std::FILE* openInputFile(const std::string& name);
-
-/// Opens \a file on \a name for writing, reporting a file that cannot be
-/// opened ("cannot be opened" and \a dots); false then.
-bool openOutputFile(OutputFile& file, const std::string& name, Dots dots);
-
-/// Opens \a file on the table's destination: standard output when \a name
-/// is empty, which then becomes "<stdout>" for the messages, else the file
-/// \a name, reporting one that cannot be opened; false then.
-bool openTableOutput(OutputFile& file, std::string& name);
-
-/// Runs \a write, which writes \a file, open on \a name, and gives false
-/// when a write failed; then commits the file.  Anything that fails
-/// abandons it and is reported: memory that runs out as such (after
-/// \a release has given back what the writer holds), anything else as an
-/// output error.  False then.
-template <typename Write, typename Release>
-bool writeWhole(OutputFile& file, const std::string& name, Write write,
-                Release release) {
-  bool written = false;
-  bool outOfMemory = false;
-  try {
-    written = write();
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
-  if (written && file.commit())
-    return true;
-  file.abandon();
-  release();
-  if (outOfMemory)
-    reportOutOfMemoryWriting(name);
-  else
-    reportOutputError(name);
-  return false;
-}
 
 /// True when \a name can be handed to the platform as a file name: it holds
 /// no zero byte.
 inline bool isUsableFileName(const std::string& name) {
   return name.find('\0') == std::string::npos;
 }
+
+/// Gives in \a target where the symbolic link \a name points, as a name
+/// that leads there from where the program runs; false when \a name is no
+/// link (on Windows, always).
+bool readLink(const std::string& name, std::string* target);
+
+/// The name that \a name leads to once every symbolic link of its last part
+/// is followed, to a file that may not exist yet: \a name itself when it
+/// is no link.
+std::string finalTarget(const std::string& name);
 
 /// Where a name leads, to tell whether two names are one file.
 struct FileId {

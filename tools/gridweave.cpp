@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "file_util.h"
 #include "message.h"
 #include "output_file.h"
+#include "output_guard.h"
 #include "response_file.h"
 
 App::App()
@@ -216,62 +216,8 @@ int App::run(int argc, char** argv) {
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {
-  const std::string& table = tableWriter_.outputName();
-  const std::string& page = sourcePageWriter_.outputName();
-  // Only a regular file, or one still to be made, is destroyed by writing.
-  FileId tableId;
-  FileId pageId;
-  const bool checkTable = !table.empty() && fileIdOf(table, &tableId) &&
-                          (!tableId.exists || tableId.regular);
-  const bool checkPage = !page.empty() && fileIdOf(page, &pageId) &&
-                         (!pageId.exists || pageId.regular);
-  if (!checkTable && !checkPage)
-    return true;
-  // One look at the file system tells an input that exists; only a name that
-  // leads nowhere may still be an output that is still to be made.
-  auto isOutput = [](const std::string& input, const FileId* inputId,
-                     const FileId& output) {
-    if (output.exists)
-      return inputId && isSameFile(*inputId, output);
-    FileId full;
-    return !inputId && mayBeSameNewFile(input, output) &&
-           fileIdOf(input, &full) && isSameFile(full, output);
-  };
-  auto isInput = [&](const std::string& input) {
-    FileId id;
-    const FileId* inputId = existingFileIdOf(input, &id) ? &id : nullptr;
-    const std::string* output = nullptr;
-    if (checkTable && isOutput(input, inputId, tableId))
-      output = &table;
-    else if (checkPage && isOutput(input, inputId, pageId))
-      output = &page;
-    if (output)
-      reportOverwritesInput(*output, input);
-    return output != nullptr;
-  };
-  if (isInput(itemBriefFile))
-    return false;
-  for (const std::string& name : resultFiles_)
-    if (isInput(name))
-      return false;
-  for (const std::string& name : responseFiles_)
-    if (isInput(name))
-      return false;
-  if (!page.empty()) {
-    // The sources and headers that the page lists, after the table has
-    // been written.
-    for (size_t i = 1; i < store_.itemCount(); ++i) {
-      const ItemBrief& item = store_.itemBrief(i);
-      if (item.isSource() &&
-          (isInput(item.headerName()) || isInput(std::string(item.item()))))
-        return false;
-    }
-  }
-  if (checkTable && checkPage && isSameFile(pageId, tableId)) {
-    reportOverwritesTable(page, table);
-    return false;
-  }
-  return true;
+  return OutputGuard(tableWriter_.outputName(), sourcePageWriter_.outputName())
+      .check(itemBriefFile, resultFiles_, responseFiles_, store_);
 }
 
 int main(int argc, char** argv) {

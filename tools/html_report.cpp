@@ -33,12 +33,12 @@ HtmlReport::HtmlReport(const ResultStore& store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool HtmlReport::write() {
-  if (!openTableOutput(file_, outputName_))
+  if (!file_.openOrStandardOutput(outputName_, Dots::Table))
     return false;
   // Memory may have run out while the survey or a line grew: it is given
   // back for the message.
-  return writeWhole(
-      file_, outputName_, [&] { return writeTo(file_); },
+  return file_.writeWhole(
+      outputName_, [&] { return writeTo(file_); },
       [&] {
         line_.release();
         std::vector<int32_t>().swap(common_);

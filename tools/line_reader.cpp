@@ -7,9 +7,6 @@
 namespace {
 
 const size_t kBlockSize = 1 << 16;
-/// A regular file this small is read at once rather than mapped: mapping
-/// costs more system calls than it saves.
-const uint64_t kMapFrom = 1 << 16;
 
 }  // namespace
 
@@ -35,19 +32,16 @@ bool LineReader::open(const std::string& name) {
   atEnd_ = file_ == nullptr;
   if (!file_)
     return false;
+  // A regular file is read whole, at its size; anything else in blocks.
   uint64_t size;
   if (regularFileSize(file_, &size)) {
     FileBytes bytes;
-    if (size < kMapFrom) {
-      if (!bytes.read(file_, size)) {
-        failed_ = atEnd_ = true;
-        close();
-        return true;
-      }
-      holdWhole(std::move(bytes));
-    } else if (bytes.map(file_, size)) {
-      holdWhole(std::move(bytes));
+    if (!bytes.read(file_, size)) {
+      failed_ = atEnd_ = true;
+      close();
+      return true;
     }
+    holdWhole(std::move(bytes));
   }
   return true;
 }

@@ -13,10 +13,10 @@
 /// without a line feed is still a line.  Every other byte, zero and Ctrl-Z
 /// included, belongs to the line.
 ///
-/// A regular file is held whole (mapped, or read at once when it is small),
-/// and its lines are views into those bytes, which the caller may take over
-/// and keep.  Anything else (a pipe, a device, a file that cannot be mapped)
-/// is read in large blocks, and its lines are views into the block.
+/// A regular file is read whole into memory of its own, at once, and its
+/// lines are views into those bytes, which the caller may take over and
+/// keep.  Anything else (a pipe, a device) is read in large blocks, and its
+/// lines are views into the block.
 class LineReader {
  public:
   LineReader();

@@ -57,7 +57,10 @@ void reportOutOfMemory();
 /// Writes \a text and a line end to standard error, in one write, so that
 /// the lines of runs that share a log never mix.  A control byte of the
 /// text (one below 0x20 but tab, and 0x7F) is written as \x and two hex
-/// digits, so that no name can act on the user's terminal.
+/// digits, and so is each byte of a C1 or bidirectional control character
+/// under a UTF-8 code page, so that no name can act on the user's terminal
+/// or reorder the line.  The builders above give a name or text of more
+/// than 1,000 bytes as its first 1,000 and "...".
 void writeMessage(std::string_view text);
 
 /// Writes \a text to standard error as it is, in one write; for the usage

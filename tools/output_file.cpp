@@ -1,48 +1,80 @@
 #include "output_file.h"
 
-OutputFile::OutputFile() : handle_(kNone), memory_(nullptr), owned_(false) {}
+OutputFile::OutputFile()
+    : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
+      destination_(kNone), inPlace_(false), madeTarget_(false) {}
 
 OutputFile::~OutputFile() { abandon(); }
 
 void OutputFile::openMemory(std::string* bytes) {
   abandon();
+  kind_ = Memory;
   memory_ = bytes;
 }
 
-bool OutputFile::write(std::string_view bytes) {
-  if (memory_) {
-    memory_->append(bytes.data(), bytes.size());
+bool OutputFile::open(const std::string& name, Dots dots) {
+  if (open(name))
     return true;
+  reportCannotOpen(name, dots);
+  return false;
+}
+
+bool OutputFile::openOrStandardOutput(std::string& name, Dots dots) {
+  if (!name.empty())
+    return open(name, dots);
+  name = "<stdout>";
+  openStandardOutput();
+  return true;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+  switch (kind_) {
+    case Memory:
+      memory_->append(bytes.data(), bytes.size());
+      return true;
+    case Held:
+      held_.append(bytes.data(), bytes.size());
+      return true;
+    case Direct:
+    case Replace:
+      return writeAll(handle_, bytes.data(), bytes.size());
+    case Closed:
+      break;
   }
-  return writeAll(bytes.data(), bytes.size());
+  return false;
 }
 
 bool OutputFile::close() {
   bool ok = true;
   if (owned_ && handle_ != kNone)
-    ok = closeHandle();
+    ok = closeHandle(handle_);
   handle_ = kNone;
   owned_ = false;
   memory_ = nullptr;
   return ok;
 }
 
-bool OutputFile::commit() {
-  bool ok = close();
-  if (temporary_.empty())
-    return ok;
-  ok = ok && moveOver(temporary_, target_);
-  if (!ok)
-    removeFile(temporary_);
-  temporary_.clear();
+void OutputFile::drop() {
+  close();
+  removeTemporary();
+  if (destination_ != kNone)
+    closeHandle(destination_);
+  destination_ = kNone;
+  // A destination that open made, empty, held nothing before the run.
+  if (madeTarget_)
+    removeFile(target_);
   target_.clear();
+  std::string().swap(held_);
+  inPlace_ = madeTarget_ = false;
+  kind_ = Closed;
+}
+
+bool OutputFile::commit() {
+  const bool ok = kind_ == Replace || kind_ == Held ? commitFile() : close();
+  if (ok)
+    madeTarget_ = false;
+  drop();
   return ok;
 }
 
-void OutputFile::abandon() {
-  close();
-  if (!temporary_.empty())
-    removeFile(temporary_);
-  temporary_.clear();
-  target_.clear();
-}
+void OutputFile::abandon() { drop(); }

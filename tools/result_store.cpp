@@ -146,14 +146,11 @@ void Result1::compactCopies() {
 }
 
 void Result1::finish() {
-  // A file read into a buffer of its own (a small one) is given back once
-  // its live texts are copied out, and the memory goes to the next file; a
-  // mapped file is kept while its live texts are a quarter of it or more:
-  // its pages are the kernel's, and copying would cost more than it saves.
-  // Copies that are mostly replaced ones (a pipe that repeats items) are
-  // laid out anew as well, in a buffer of their size.
-  const size_t kept = bytes_.view().size();
-  if ((kept > 0 && (!bytes_.isMapped() || liveInBytes_ < kept / 4)) ||
+  // A kept file is given back once its live texts are copied out, and the
+  // memory goes to the next file.  Copies that are mostly replaced ones (a
+  // pipe that repeats items) are laid out anew as well, in a buffer of
+  // their size.
+  if (!bytes_.view().empty() ||
       copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
     layOutInItemOrder();
 }

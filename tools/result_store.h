@@ -138,10 +138,9 @@ class Result1 {
 
   /// Keeps \a bytes, the result file's own, for the texts that lie in them.
   void keepBytes(FileBytes bytes);
-  /// Ends the filling: the live texts of a kept file that was read into a
-  /// buffer, or of a mapped one whose texts were mostly replaced, are copied
-  /// out in item order and the file is given back; a buffer of copies that
-  /// is mostly replaced texts is compacted.
+  /// Ends the filling: the live texts of a kept file are copied out in item
+  /// order and the file is given back; a buffer of copies that is mostly
+  /// replaced texts is compacted.
   void finish();
 
  private:

@@ -11,12 +11,12 @@ SourcePageWriter::SourcePageWriter(const ResultStore& store)
 bool SourcePageWriter::write() {
   if (outputName_.empty())
     return true;
-  if (!openOutputFile(file_, outputName_, Dots::Page))
+  if (!file_.open(outputName_, Dots::Page))
     return false;
   writeFailed_ = false;
   listingFailed_ = false;
-  const bool written = writeWhole(
-      file_, outputName_,
+  const bool written = file_.writeWhole(
+      outputName_,
       [&] {
         writePage();
         return !writeFailed_;

@@ -65,13 +65,12 @@ TableWriter::TableWriter(ResultStore* store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool TableWriter::write() {
-  if (!openTableOutput(file_, outputName_))
+  if (!file_.openOrStandardOutput(outputName_, Dots::Table))
     return false;
   // Memory may have run out while the row grew: it is given back for the
   // message.
-  return writeWhole(
-      file_, outputName_, [&] { return writeTo(file_); },
-      [&] { row_.release(); });
+  return file_.writeWhole(
+      outputName_, [&] { return writeTo(file_); }, [&] { row_.release(); });
 }
 
 bool TableWriter::writeTo(OutputFile& out) {

@@ -14,7 +14,9 @@ class Case:
     env:      environment variables on top of LC_ALL=C.
     stdout_closed: run with standard output closed.
     shell:    a sh script that runs the binary as "$@", for limits, signals
-              and several runs at once.
+              and several runs at once.  A script that cannot set the case
+              up here (it needs root, or a mount) writes "skip: " and the
+              reason to standard error and exits with status SKIP.
     check:    a function (root, stdout, stderr) giving an error text or None,
               for what a byte comparison cannot say.
     skip_on:  where the case cannot be made: a platform ("posix",
@@ -48,3 +50,6 @@ class Symlink:
 
 # Expected content of a created file whose bytes the case does not compare.
 ANY = object()
+
+# The exit status of a shell that skips its case.
+SKIP = 77

@@ -21,7 +21,7 @@ import tempfile
 import traceback
 
 import html_check
-from case import ANY, Symlink
+from case import ANY, SKIP, Symlink
 
 
 def to_platform(data, crlf):
@@ -82,6 +82,9 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
         proc = subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
                               stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
         out = proc.stdout if proc.stdout is not None else b""
+        if case.shell and proc.returncode == SKIP and proc.stderr.startswith(b"skip: "):
+            # The shell could not set the case up here, and says why.
+            return None, proc.stderr[6:].decode(errors="replace").strip()
         if proc.returncode != case.status:
             problems.append("exit status %d, expected %d" % (proc.returncode, case.status))
         if case.stdout is not None and out != to_platform(case.stdout, crlf):
@@ -122,7 +125,7 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
                     problems.append(message)
             except Exception:
                 problems.append(traceback.format_exc())
-    return problems
+    return problems, None
 
 
 def main():
@@ -165,8 +168,11 @@ def main():
         outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf, html5lib),
                                  cases))
     passed = failed = 0
-    for case, problems in zip(cases, outcomes):
-        if problems:
+    for case, (problems, skip) in zip(cases, outcomes):
+        if skip:
+            skipped += 1
+            print("SKIP %s: %s" % (case.name, skip))
+        elif problems:
             failed += 1
             print("FAIL %s (gridweave %s)" % (case.name, " ".join(map(repr, case.args))))
             for p in problems:

@@ -34,6 +34,54 @@ OLD = b"the old contents\n" * 600
 FULL = 'trap "" XFSZ; exec prlimit --fsize=4096 -- "$@"'
 
 
+# A result file of about 100 KB that the shell empties once it has been read,
+# while the run waits for the FIFO f, the next result file.
+CHANGING_ITEMS = b"[t],d\n" + b"".join(b"t%04d.c,b\n" % i for i in range(2000))
+CHANGING_RESULTS = b"[t],run\n" + b"".join(b"t%04d.c,result text %d of the run\n" % (i, i)
+                                           for i in range(2000))
+CHANGING_TABLE = b"[t],d,run,,\n" + b"".join(b"t%04d.c,b,result text %d of the run,,\n" % (i, i)
+                                             for i in range(2000))
+EMPTIED = ('mkfifo f; "$@" & pid=$!; exec 3>f; : > r.txt; echo late >&3; exec 3>&-; '
+           'wait $pid; s=$?; rm f; exit $s')
+
+
+TABLE = b"[t],d,\nx.c,b,\n"
+# A name of 250 bytes leaves no room in NAME_MAX for a suffix.
+LONG_NAME = "t" * 246 + ".txt"
+
+# Cases that need root or a mount skip themselves elsewhere, saying why.
+ROOT = ('[ "$(id -u)" = 0 ] || { echo "skip: needs root" >&2; exit 77; }; ')
+ATTRIBUTES = ('command -v setfacl >/dev/null && command -v setfattr >/dev/null || '
+              '{ echo "skip: needs setfacl and setfattr (acl, attr)" >&2; exit 77; }; ')
+# The old file's owner, group, mode (set-user-ID included), ACL and extended
+# attribute, as the replaced file shows them.
+KEEP = (ROOT + ATTRIBUTES + 'chown nobody:nogroup out.txt && chmod 4750 out.txt && '
+        'setfacl -m u:daemon:rw out.txt && setfattr -n user.origin -v ci out.txt || '
+        '{ echo "skip: no ACLs or extended attributes here" >&2; exit 77; }; '
+        '"$@"; s=$?; stat -c "%U:%G %A" out.txt >&2; getfacl -cp out.txt >&2; '
+        'getfattr -d out.txt >&2; exit $s')
+KEPT = (b"nobody:nogroup -rwsrwx---\nuser::rwx\nuser:daemon:rw-\ngroup::r-x\n"
+        b"mask::rwx\nother::---\n\n# file: out.txt\nuser.origin=\"ci\"\n\n")
+DEFAULT_ACL = (ATTRIBUTES + 'setfacl -d -m u:daemon:rw . || '
+               '{ echo "skip: no ACLs here" >&2; exit 77; }; '
+               '"$@"; s=$?; getfacl -cp out.txt >&2; exit $s')
+BIND = (ROOT + ': > other; mount --bind other out.txt 2>/dev/null || '
+        '{ echo "skip: mount --bind is not permitted here" >&2; exit 77; }; '
+        '"$@"; s=$?; umount out.txt; exit $s')
+# Another user's file that daemon may write, in a directory of mode %s:
+# daemon may neither replace it nor give a new file its owner (a sticky
+# directory), or may make no new file there at all.
+AS_DAEMON = (ROOT + 'command -v setpriv >/dev/null || { echo "skip: needs setpriv" >&2; exit 77; }; '
+             'chmod 755 . && chmod %s s && chown nobody s/out.txt && chmod 666 s/out.txt && '
+             'setpriv --reuid=daemon --regid=daemon --clear-groups "$@"; s=$?; '
+             'stat -c %%U s/out.txt >&2; exit $s')
+# The run is held while the page's new file exists: its source is a FIFO
+# that the shell opens, then it sends the signal (restored to its default
+# action for the background run).
+SIGNALLED = ('ulimit -c 0; mkfifo x.c; env --default-signal "$@" & pid=$!; exec 3>x.c; '
+             'kill -%s $pid; wait $pid; s=$?; exec 3>&-; rm x.c; exit $s')
+
+
 def no_temporary_files(root, stdout, stderr):
     import os
     left = [n for n in os.listdir(root) if "gridweave-" in n]
@@ -50,6 +98,12 @@ CASES = [
     Case("a million items and results", ["i.txt", "r.txt"],
          {"i.txt": MANY_ITEMS, "r.txt": MANY_RESULTS}, stdout=None,
          check=every_result_arrived),
+
+    # An input that changes once it has been read changes nothing.
+    Case("a result file emptied after it was read", ["-oout.txt", "i.txt", "r.txt", "f"],
+         {"i.txt": CHANGING_ITEMS, "r.txt": CHANGING_RESULTS}, shell=EMPTIED,
+         created={"r.txt": b"", "out.txt": CHANGING_TABLE}, check=no_temporary_files,
+         skip_on=["windows"]),
 
     # Memory that runs out while a file is read ends the run with one line
     # that names the file, before any output is opened.
@@ -106,6 +160,67 @@ CASES = [
          shell='mkfifo fifo; cat fifo > got & "$@"; s=$?; wait; rm fifo; exit $s',
          created={"got": b"[t],d,\nx.c,b,\n"}, skip_on=["windows"]),
 
+    # A replaced file keeps what it was; where it cannot, or may not be
+    # replaced, it is written in place once the new content is complete.
+    Case("a replaced table keeps owner, group, mode, ACL and attributes", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell=KEEP, created={"out.txt": TABLE},
+         stderr=KEPT, check=no_temporary_files, skip_on=["windows"]),
+    Case("a new table takes the directory's default ACL", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS}, shell=DEFAULT_ACL, created={"out.txt": TABLE},
+         stderr=b"user::rw-\nuser:daemon:rw-\ngroup::---\nmask::rw-\nother::---\n\n",
+         skip_on=["windows"]),
+    Case("a bind-mounted table is written in place", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell=BIND, created={"other": TABLE},
+         check=no_temporary_files, skip_on=["windows"]),
+] + [
+    Case("another user's table in %s is written in place" % where,
+         ["-os/out.txt", "i.txt"], {"i.txt": ITEMS, "s/out.txt": OLD},
+         shell=AS_DAEMON % mode, created={"s/out.txt": TABLE}, stderr=b"nobody\n",
+         check=no_temporary_files, skip_on=["windows"])
+    for where, mode in [("a sticky directory", "1777"),
+                        ("a directory that takes no new file", "755")]
+] + [
+
+    Case("a table with several names is written in place", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD}, shell='ln out.txt other; exec "$@"',
+         created={"out.txt": TABLE, "other": TABLE}, check=no_temporary_files),
+    Case("a full disk keeps the old table of a 250-byte name", ["-o" + LONG_NAME, "i.txt"],
+         {"i.txt": WIDE_ITEMS, LONG_NAME: OLD}, shell=FULL,
+         stderr=LONG_NAME.encode() + b": output error.\n", status=1,
+         check=no_temporary_files, skip_on=["windows", "instrumented"]),
+    Case("a full disk keeps a table with several names", ["-oout.txt", "i.txt"],
+         {"i.txt": WIDE_ITEMS, "out.txt": OLD}, shell='ln out.txt other; ' + FULL,
+         stderr=b"out.txt: output error.\n", status=1, created={"other": OLD},
+         check=no_temporary_files, skip_on=["windows", "instrumented"]),
+] + [
+    # A signal that ends the run removes the new file first.
+    Case("SIG%s leaves no new file behind" % name, ["-sP", "-oout.txt", "i.txt"],
+         {"i.txt": ITEMS}, shell=SIGNALLED % name, status=128 + number, stderr=None,
+         created={"out.txt": TABLE}, check=no_temporary_files, skip_on=["windows"])
+    for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25)]
+] + [
+    # A stream named as a file is written as the process has it open.
+    Case("%s into %s" % (option, how), [option, "i.txt"], {"i.txt": ITEMS}, shell=shell,
+         created={"log": log}, skip_on=["windows"])
+    for option, how, shell, log in [
+        ("-o/dev/stdout", "a log that the shell opened",
+         '{ echo step 1; "$@"; echo step 3; } > log', b"step 1\n" + TABLE + b"step 3\n"),
+        ("-o/dev/stderr", "a log opened with 2>>",
+         'echo earlier > log; "$@" 2>> log; s=$?; echo later >> log; exit $s',
+         b"earlier\n" + TABLE + b"later\n"),
+        ("-o/dev/fd/3", "a log opened with 3>>",
+         'echo earlier > log; "$@" 3>> log', b"earlier\n" + TABLE),
+        ("-o/proc/self/fd/3", "a log opened with 3>>",
+         'echo earlier > log; "$@" 3>> log', b"earlier\n" + TABLE),
+        ("-olink", "a log through a link to /dev/stdout",
+         'ln -s /dev/stdout link; echo earlier > log; "$@" >> log; s=$?; rm link; exit $s',
+         b"earlier\n" + TABLE),
+    ]
+] + [
+    Case("-o/dev/fd/N of a descriptor that is not open", ["-o/dev/fd/7", "i.txt"],
+         {"i.txt": ITEMS}, stderr=b"'/dev/fd/7' cannot be opened..\n", status=1,
+         skip_on=["windows"]),
+
     # An output that is one of the inputs, or the other output, is refused
     # before anything is written.
     Case("the table over a result file", ["-ogcc.txt", "i.txt", "gcc.txt"],
@@ -133,6 +248,12 @@ CASES = [
          {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n", "out.txt": Symlink("gcc.txt")},
          stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
          skip_on=["windows"]),
+    Case("the table through a link to the page still to be made",
+         ["-pukitbl", "-oT.txt", "-sP", "i.txt"], {"i.txt": ITEMS, "T.txt": Symlink("P.txt")},
+         stderr=b"'P.txt' would overwrite the table 'T.txt'.\n", status=1, skip_on=["windows"]),
+    Case("the table through a link to a header still to be made", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "x.c": b"int x;\n", "T.txt": Symlink("sub/../x.h"), "sub/": None},
+         stderr=b"'T.txt' would overwrite the input 'x.h'.\n", status=1, skip_on=["windows"]),
     Case("the table over a hard link to a result file", ["-oout.txt", "i.txt", "gcc.txt"],
          {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"}, shell='ln gcc.txt out.txt; exec "$@"',
          stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
@@ -146,6 +267,16 @@ CASES = [
          created={"GCC.TXT": b"[t],d,,\nx.c,b,1,\n"}, skip_on=["windows"]),
     Case("a device may be an input and the output", ["-o/dev/null", "i.txt", "/dev/null"],
          {"i.txt": ITEMS}, skip_on=["windows"]),
+    Case("NUL as the output is written directly", ["-oNUL", "i.txt"], {"i.txt": ITEMS},
+         check=no_temporary_files, skip_on=["posix"]),
+
+    # A name or text in a message is cut after 1,000 bytes.
+    Case("a result line that begins with a long run of zero bytes", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"\0" * 2_000_000 + b",x\n"}, stdout=b"[t],d,,\nx.c,b,,\n",
+         stderr=b"r.txt (1): error: not found '" + b"\\x00" * 1000 + b"...'\n"),
+    Case("an output name of 2,000 bytes", ["-o" + "n" * 2000 + "/t", "i.txt"],
+         {"i.txt": ITEMS}, stderr=b"'" + b"n" * 1000 + b"...' cannot be opened..\n",
+         status=1),
 
     # Directories where files are expected.
     Case("a directory as the page file", ["-sP", "i.txt"],
