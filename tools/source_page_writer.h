@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "output_file.h"
+#include "text_buffer.h"
 #include "utf8_converter.h"
 
 class ResultStore;
@@ -32,11 +33,6 @@ class SourcePageWriter {
   /// file is replaced only once the whole page has been written.
   bool write();
 
-  /// True when the wiki would read a page line that begins with \a text as
-  /// markup of its own (a heading, a list, a quote, a table, a block plugin,
-  /// a comment, an alignment) rather than as a paragraph of that text.
-  static bool isLineMarkup(std::string_view text);
-
  private:
   /// Writes the title and a section per source item.
   void writePage();
@@ -54,6 +50,8 @@ class SourcePageWriter {
   /// The line being written, and the converted text of a utf line.
   std::string line_;
   std::string converted_;
+  /// The text of a heading, brief or name line, as the wiki is to read it.
+  TextBuffer text_;
   /// The page file, open while write runs.
   OutputFile file_;
   /// True once a write to the page failed.
