@@ -23,6 +23,12 @@ struct Written {
   std::string_view bytes;
 };
 
+struct Placed {
+  WikiPlace place;
+  std::string_view text;
+  std::string_view bytes;
+};
+
 }  // namespace
 
 TEST(WikiTextTest, LiteralTextInACell) {
@@ -104,11 +110,6 @@ TEST(WikiTextTest, LiteralTextInACell) {
 }
 
 TEST(WikiTextTest, LiteralTextByPlace) {
-  struct Placed {
-    WikiPlace place;
-    std::string_view text;
-    std::string_view bytes;
-  };
   const Placed cases[] = {
       // A name before its brief: ">" alone joins no cell there.
       {WikiPlace::CellStart, ">", ">"},
@@ -138,11 +139,6 @@ TEST(WikiTextTest, LiteralTextByPlace) {
 }
 
 TEST(WikiTextTest, MarkupKeepsItsMarkup) {
-  struct Placed {
-    WikiPlace place;
-    std::string_view text;
-    std::string_view bytes;
-  };
   const Placed cases[] = {
       {WikiPlace::Cell, "''b'' [[x]] &br; :) #y", "''b'' [[x]] &br; :) #y"},
       {WikiPlace::Cell, "~a|b", "&#126;a&#124;b"},
@@ -159,40 +155,41 @@ TEST(WikiTextTest, MarkupKeepsItsMarkup) {
 }
 
 TEST(WikiTextTest, CellDirectives) {
-  const char* directives[] = {"~",
-                              "~x",
-                              ">",
-                              "LEFT:",
-                              "CENTER:x",
-                              "RIGHT:",
-                              "BOLD:x",
-                              "COLOR(red):x",
-                              "COLOR(#fff):",
-                              "BGCOLOR(x_1):",
-                              "SIZE(12):x",
-                              "SIZE(1):"};
-  const char* texts[] = {"",
-                         ">>",
-                         "x~",
-                         "left:x",
-                         "LEFT :x",
-                         "L",
-                         "C",
-                         "B",
-                         "S",
-                         "R",
-                         "SIZE(123):x",
-                         "SIZE():x",
-                         "SIZE(a):x",
-                         "COLOR():x",
-                         "COLOR(red)x",
-                         "COLOR(#):x",
-                         "BGCOLOR(red)",
-                         "CENTER",
-                         "BOLD"};
-  for (const char* t : directives)
+  // The directives, then near misses.
+  const std::string_view directives[] = {"~",
+                                         "~x",
+                                         ">",
+                                         "LEFT:",
+                                         "CENTER:x",
+                                         "RIGHT:",
+                                         "BOLD:x",
+                                         "COLOR(red):x",
+                                         "COLOR(#fff):",
+                                         "BGCOLOR(x_1):",
+                                         "SIZE(12):x",
+                                         "SIZE(1):"};
+  const std::string_view texts[] = {"",
+                                    ">>",
+                                    "x~",
+                                    "left:x",
+                                    "LEFT :x",
+                                    "L",
+                                    "C",
+                                    "B",
+                                    "S",
+                                    "R",
+                                    "SIZE(123):x",
+                                    "SIZE():x",
+                                    "SIZE(a):x",
+                                    "COLOR():x",
+                                    "COLOR(red)x",
+                                    "COLOR(#):x",
+                                    "BGCOLOR(red)",
+                                    "CENTER",
+                                    "BOLD"};
+  for (std::string_view t : directives)
     EXPECT_TRUE(isWikiCellDirective(t)) << t;
-  for (const char* t : texts)
+  for (std::string_view t : texts)
     EXPECT_FALSE(isWikiCellDirective(t)) << t;
   EXPECT_FALSE(isWikiCellDirective(">", false));
   EXPECT_TRUE(isWikiCellDirective("~", false));

@@ -56,6 +56,18 @@ void appendReference(TextBuffer& out, unsigned char c) {
   out.append(std::string_view(ref, n));
 }
 
+/// Appends \a text with every \a c in it written as a reference.
+void appendReferencing(TextBuffer& out, std::string_view text, char c) {
+  for (;;) {
+    size_t at = text.find(c);
+    out.append(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return;
+    appendReference(out, static_cast<unsigned char>(c));
+    text.remove_prefix(at + 1);
+  }
+}
+
 /// True when the first byte of \a text at \a place is written as a
 /// reference: the wiki would read the text as a cell directive or, in a
 /// header cell, eat a leading "~" or try a block plugin; a \a literal text
@@ -263,14 +275,7 @@ void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
     text.remove_prefix(1);
   }
   // The wiki cuts cells at every "|", with no escape but a reference.
-  for (;;) {
-    size_t bar = text.find('|');
-    out.append(text.substr(0, bar));
-    if (bar == std::string_view::npos)
-      break;
-    out.append("&#124;");
-    text.remove_prefix(bar + 1);
-  }
+  appendReferencing(out, text, '|');
 }
 
 void appendWikiLiteral(TextBuffer& out, std::string_view text,
@@ -321,14 +326,7 @@ void appendWikiBriefLine(TextBuffer& out, std::string_view brief) {
   }
   // The wrap would end at a "}" of the brief.
   out.append("&color(#000){ ");
-  for (;;) {
-    size_t brace = brief.find('}');
-    out.append(brief.substr(0, brace));
-    if (brace == std::string_view::npos)
-      break;
-    out.append("&#125;");
-    brief.remove_prefix(brace + 1);
-  }
+  appendReferencing(out, brief, '}');
   out.append(" };");
 }
 
