@@ -8,8 +8,8 @@
 
 #include "text_buffer.h"
 
-/// Where a text stands in the wiki table or on the source page; each place
-/// has rules of its own.
+/// Where a text stands in the wiki table or on the source page, the
+/// table's places first; each place has rules of its own.
 enum class WikiPlace {
   /// The whole text of a table cell.
   Cell,
