@@ -4,6 +4,7 @@
 #include "message.h"
 #include "result_store.h"
 #include "source_listing.h"
+#include "wiki_text.h"
 
 SourcePageWriter::SourcePageWriter(const ResultStore& store)
     : store_(store), writeFailed_(false), listingFailed_(false) {}
@@ -21,19 +22,11 @@ bool SourcePageWriter::write() {
         writePage();
         return !writeFailed_;
       },
-      [&] { std::string().swap(line_); });
+      [&] {
+        std::string().swap(line_);
+        text_.release();
+      });
   return written && !listingFailed_;
-}
-
-bool SourcePageWriter::isLineMarkup(std::string_view text) {
-  if (text.empty())
-    return false;
-  if (std::string_view("#*-+:><|,~").find(text[0]) != std::string_view::npos)
-    return true;
-  for (std::string_view start : {"//", "LEFT:", "CENTER:", "RIGHT:"})
-    if (text.substr(0, start.size()) == start)
-      return true;
-  return false;
 }
 
 void SourcePageWriter::writeLine(std::string_view text,
@@ -54,13 +47,17 @@ void SourcePageWriter::writePage() {
     if (!item.isSource())
       continue;
     const std::string name(item.item());
-    writeLine("*** &aname(a" + std::to_string(item.number()) + ");  " + name);
+    // Names are shown as they are; the brief is the maintainer's wiki text.
+    text_.clear();
+    text_.append("*** &aname(a");
+    text_.append(std::to_string(item.number()));
+    text_.append(");  ");
+    appendWikiLiteral(text_, name, WikiPlace::PageAfterBlank);
+    writeLine(text_.view());
     writeLine("");
-    const std::string brief(item.brief());
-    if (isLineMarkup(brief))
-      writeLine("&color(#000){ " + brief + " };");
-    else
-      writeLine(brief);
+    text_.clear();
+    appendWikiBriefLine(text_, item.brief());
+    writeLine(text_.view());
     writeLine("");
     bool headerListed = listFile(item.headerName(), true);
     if (!listFile(name, headerListed))
@@ -77,8 +74,11 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     SourceListing in(converter_);
     if (!in.open(name))
       return false;
-    if (showName)
-      writeLine("[" + name + "]");
+    if (showName) {
+      text_.clear();
+      appendWikiListingHead(text_, name);
+      writeLine(text_.view());
+    }
     std::string_view line;
     while (!writeFailed_ && in.next(&line))
       writeLine(line, " ");
@@ -89,6 +89,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
   } catch (const std::bad_alloc&) {
     // What the listing holds stays; the page goes on without the rest.
     std::string().swap(line_);
+    text_.release();
     reportOutOfMemoryListing(name);
     listingFailed_ = true;
   }

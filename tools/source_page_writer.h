@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "output_file.h"
+#include "text_buffer.h"
 #include "utf8_converter.h"
 
 class ResultStore;
@@ -32,11 +33,6 @@ class SourcePageWriter {
   /// file is replaced only once the whole page has been written.
   bool write();
 
-  /// True when the wiki would read a page line that begins with \a text as
-  /// markup of its own (a heading, a list, a quote, a table, a block plugin,
-  /// a comment, an alignment) rather than as a paragraph of that text.
-  static bool isLineMarkup(std::string_view text);
-
  private:
   /// Writes the title and a section per source item.
   void writePage();
@@ -53,6 +49,8 @@ class SourcePageWriter {
   Utf8Converter converter_;
   /// The line being written.
   std::string line_;
+  /// The text of a heading, brief or name line, as the wiki is to read it.
+  TextBuffer text_;
   /// The page file, open while write runs.
   OutputFile file_;
   /// True once a write to the page failed.

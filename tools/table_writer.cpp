@@ -5,59 +5,7 @@
 #include "file_util.h"
 #include "message.h"
 #include "result_store.h"
-
-namespace {
-
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-/// A byte of \w in PukiWiki's cell pattern.  Bytes above 0x7F count in,
-/// since the wiki's locale may make letters of them.
-bool isWordByte(unsigned char c) {
-  return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         c == '_' || c >= 0x80;
-}
-
-/// True when \a text goes on at \a at with "(", a "#" if \a hash allows
-/// one, 1 to \a most bytes that \a accept takes, and "):".
-bool hasArgument(std::string_view text, size_t at, bool hash, size_t most,
-                 bool (*accept)(unsigned char)) {
-  if (text.substr(at, 1) != "(")
-    return false;
-  ++at;
-  if (hash && text.substr(at, 1) == "#")
-    ++at;
-  size_t n = 0;
-  while (at + n < text.size() && n <= most &&
-         accept(static_cast<unsigned char>(text[at + n])))
-    ++n;
-  return n > 0 && n <= most && text.substr(at + n, 2) == "):";
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-/// True when PukiWiki would read \a text, at the start of a table cell, as
-/// a cell directive rather than as text: ">" or "~" alone (joins), a leading
-/// "~" (a header cell), or a style prefix such as "LEFT:" or "COLOR(red):".
-bool isCellDirective(std::string_view text) {
-  if (text.empty())
-    return false;
-  if (text == ">" || text[0] == '~')
-    return true;
-  for (std::string_view word : {"LEFT:", "CENTER:", "RIGHT:", "BOLD:"})
-    if (startsWith(text, word))
-      return true;
-  if (startsWith(text, "SIZE"))
-    return hasArgument(text, 4, false, 2, isDigit);
-  if (startsWith(text, "COLOR"))
-    return hasArgument(text, 5, true, 20, isWordByte);
-  if (startsWith(text, "BGCOLOR"))
-    return hasArgument(text, 7, true, 20, isWordByte);
-  return false;
-}
-
-}  // namespace
+#include "wiki_text.h"
 
 TableWriter::TableWriter(ResultStore* store)
     : store_(store), mode_(Csv), testNameColumn_(true), briefColumn_(true),
@@ -141,30 +89,37 @@ bool TableWriter::writeTable() {
 void TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
   std::string_view name = item.item();
   std::string_view brief = item.brief();
-  if (mode_ != PukiTable || (kind == Plain && !briefColumn_)) {
+  if (mode_ != PukiTable) {
     cell(name);
     return;
   }
+  // Names are shown as they were read; briefs are wiki text.
   if (kind > Plain) {
-    cell(briefColumn_ && !brief.empty() ? brief : name, true);
+    if (briefColumn_ && !brief.empty())
+      wikiCell(brief, true);
+    else
+      literalCell(name, true);
     return;
   }
-  // A name without a full stop is no file: it gets no link.
-  itemText_.clear();
-  if (name.find('.') == std::string_view::npos) {
-    itemText_.append(name);
-  } else {
-    itemText_.append("[[");
-    itemText_.append(name);
-    itemText_.append('>');
-    itemText_.append(pageName_);
-    itemText_.append("#a");
-    itemText_.append(std::to_string(item.number()));
-    itemText_.append("]]");
+  if (!briefColumn_) {
+    literalCell(name);
+    return;
   }
-  itemText_.append(" &br(); ");
-  itemText_.append(brief);
-  cell(itemText_.view());
+  row_.append('|');
+  // A name without a full stop is no file: it gets no link.
+  if (name.find('.') == std::string_view::npos) {
+    appendWikiLiteral(row_, name, WikiPlace::CellStart);
+  } else {
+    row_.append("[[");
+    appendWikiLiteral(row_, name, WikiPlace::Link);
+    row_.append('>');
+    appendWikiMarkup(row_, pageName_, WikiPlace::CellInside);
+    row_.append("#a");
+    row_.append(std::to_string(item.number()));
+    row_.append("]]");
+  }
+  row_.append(" &br(); ");
+  appendWikiMarkup(row_, brief, WikiPlace::CellInside);
 }
 
 void TableWriter::resultCells(const uint64_t* cells, size_t from,
@@ -190,7 +145,7 @@ void TableWriter::resultCells(const uint64_t* cells, size_t from,
     if (mayRepeat && repeatsLeft(value, prev)) {
       cell(sameAsLeft_);
     } else {
-      cell(value);
+      literalCell(value);
       prev = value;
     }
   }
@@ -213,25 +168,15 @@ void TableWriter::cell(std::string_view text, bool header) {
 }
 
 void TableWriter::wikiCell(std::string_view text, bool header) {
-  row_.append('|');
-  if (header)
-    row_.append('~');
-  // In a header cell the wiki still eats a "~" that begins the text.
-  if (header ? text.substr(0, 1) == "~" : isCellDirective(text)) {
-    row_.append("&#");
-    row_.append(std::to_string(static_cast<unsigned char>(text[0])));
-    row_.append(';');
-    text.remove_prefix(1);
-  }
-  // The wiki cuts cells at every "|", with no escape but a reference.
-  for (;;) {
-    size_t bar = text.find('|');
-    row_.append(text.substr(0, bar));
-    if (bar == std::string_view::npos)
-      break;
-    row_.append("&#124;");
-    text.remove_prefix(bar + 1);
-  }
+  row_.append(header ? "|~" : "|");
+  appendWikiMarkup(row_, text,
+                   header ? WikiPlace::HeaderCell : WikiPlace::Cell);
+}
+
+void TableWriter::literalCell(std::string_view text, bool header) {
+  row_.append(header ? "|~" : "|");
+  appendWikiLiteral(row_, text,
+                    header ? WikiPlace::HeaderCell : WikiPlace::Cell);
 }
 
 bool TableWriter::endRow(RowKind kind) {

@@ -66,10 +66,12 @@ class TableWriter {
   /// Adds one cell to the row being built; \a header makes it a header
   /// cell of the wiki table.
   void cell(std::string_view text, bool header = false);
-  /// cell in the wiki table: no text of a cell may change the table's
-  /// shape, so every "|" becomes a character reference, and so does the
-  /// first byte of a text that the wiki would read as a cell directive.
+  /// cell in the wiki table, for the maintainer's wiki text: its markup is
+  /// kept, but nothing in it may change the table's shape.
   void wikiCell(std::string_view text, bool header);
+  /// wikiCell for a result or a name, which the wiki table shows exactly as
+  /// it was read.
+  void literalCell(std::string_view text, bool header = false);
   /// Ends the row being built, writes it and flushes; false when that failed.
   bool endRow(RowKind kind);
 
@@ -86,8 +88,6 @@ class TableWriter {
   std::string sameAsLeft_;
   /// The row being built, written whole by endRow.
   TextBuffer row_;
-  /// The item cell being built.
-  TextBuffer itemText_;
   /// The result columns, in order.
   std::vector<const Result1*> columns_;
   /// The cells of item 1, and those of a block of rows, column by column.

@@ -76,7 +76,12 @@ BRIEFS = [(b, b"&color(#000){ " + b + b" };") for b in [
     b"#1 brief", b"*volatile* access", b"-O2 keeps the loop", b"----", b"+1 wraps",
     b":term", b">quoted", b"<quoted", b"|a|b|", b"// a comment", b"~0 == -1",
     b"LEFT: aligned", b"CENTER:x", b"RIGHT:x"]] + [(b, b) for b in [
-    b"/ alone", b"left: lower case", b"a*b", b"=x", b"!x", b"x // y", b"LEFT"]]
+    b"/ alone", b"left: lower case", b"a*b", b"=x", b"!x", b"x // y", b"LEFT"]] + [
+    # no "}" may end the wrap, no last "~" may make a line break
+    (b"-fno-exceptions: throw {}; is an error",
+     b"&color(#000){ -fno-exceptions: throw {&#125;; is an error };"),
+    (b"#define X {a} ~", b"&color(#000){ #define X {a&#125; ~ };"),
+    (b"ends with a tilde~", b"ends with a tilde&#126;"), (b"a~b {c}", b"a~b {c}")]
 
 LINKED_ITEMS = b"%s,t\nx.c,b\nword,b\n[sec],s\ny.cpp,b\nz.txt,b\nw.c,b\n"
 LINKED_FILES = {"x.c": b"x\n", "y.cpp": b"y\n", "w.c": b"w\n"}
@@ -149,6 +154,18 @@ CASES = [
         + b"'r.c' cannot be opened...\n'h.c' cannot be opened...\n"
         b"'e.c' cannot be opened...\n")),
 
+    # Names are shown as they are, in the heading (after a blank) and in
+    # the listing's heads; the page name is the maintainer's.
+    Case("names on the page are shown as they were read", **one_source(
+        b"[t],d\nMyClass.cpp,b\nx((y)).c,b\n./a b.c,b\n:) x.c,b\nx[#ab]&.c,b\n",
+        {"MyClass.hpp": b"h\n", "MyClass.cpp": b"c\n", "a b.h": b"h\n", "a b.c": b"c\n",
+         "x((y)).h": b"h\n", "x((y)).c": b"c\n"},
+        section(1, b"My&#67;lass.cpp", b"b", b"[My&#67;lass.hpp]\n h\n\n[My&#67;lass.cpp]\n c\n\n")
+        + section(2, b"x&#40;(y)).c", b"b", b"[x&#40;(y)).h]\n h\n\n[x&#40;(y)).c]\n c\n\n")
+        + section(3, b"./a b.c", b"b", b"&#91;./a b.h]\n h\n\n&#91;./a b.c]\n c\n\n")
+        + section(4, b"&#58;) x.c", b"b") + section(5, b"x&#91;#ab]&#38;.c", b"b"),
+        stderr=b"':) x.c' cannot be opened...\n'x[#ab]&.c' cannot be opened...\n",
+        name="Page''s")),
     Case("a listing that cannot be read ends the run with status 1", **dict(one_source(
         b"[t],d\nx.c,b\ny.c,c\n", {"x.c": Symlink("/proc/self/mem"), "y.c": b"y\n"},
         section(1, b"x.c", b"b", b"\n") + section(2, b"y.c", b"c", b" y\n\n"),

@@ -63,21 +63,62 @@ WIKI_TEXTS = [
     (b"~", b"&#126;"), (b">", b"&#62;"), (b"~0 == -1", b"&#126;0 == -1"),
     (b"LEFT:x", b"&#76;EFT:x"), (b"CENTER:x", b"&#67;ENTER:x"),
     (b"RIGHT:", b"&#82;IGHT:"), (b"BOLD:x", b"&#66;OLD:x"),
-    (b"COLOR(red):x", b"&#67;OLOR(red):x"), (b"BGCOLOR(#fff):x", b"&#66;GCOLOR(#fff):x"),
+    (b"COLOR(red):x", b"&#67;OLOR(red):x"), (b"BGCOLOR(#fff):x", b"&#66;G&#67;OLOR(#fff):x"),
     (b"COLOR(" + b"w" * 20 + b"):x", b"&#67;OLOR(" + b"w" * 20 + b"):x"),
     (b"SIZE(12):x", b"&#83;IZE(12):x"), (b"LEFT:|", b"&#76;EFT:&#124;"),
-    # not directives
+    # not directives; a result still gets the "C" of "COLOR(" and the "S"
+    # of "SIZE(" written as references
     (b">>", b">>"), (b"x~", b"x~"), (b"left:x", b"left:x"), (b"LEFT :x", b"LEFT :x"),
-    (b"SIZE(123):x", b"SIZE(123):x"), (b"COLOR():x", b"COLOR():x"),
-    (b"COLOR(red)x", b"COLOR(red)x"), (b"COLOR(" + b"w" * 21 + b"):x",
-                                       b"COLOR(" + b"w" * 21 + b"):x"),
-    # inline markup and block plugins are the user's
-    (b"''bold'' [[link]] &br;", b"''bold'' [[link]] &br;"), (b"#br", b"#br"),
+    (b"SIZE(123):x", b"&#83;IZE(123):x"), (b"COLOR():x", b"&#67;OLOR():x"),
+    (b"COLOR(red)x", b"&#67;OLOR(red)x"), (b"COLOR(" + b"w" * 21 + b"):x",
+                                           b"&#67;OLOR(" + b"w" * 21 + b"):x"),
 ]
 WIKI_RESULTS = dict((b"r%02d" % i, b"x.c,%s\n" % text)
                     for i, (text, _) in enumerate(WIKI_TEXTS))
 WIKI_ARGS = ["-pukitbl", "-nobrief", "i.txt"] + sorted(n.decode() for n in WIKI_RESULTS)
 WIKI_ROW = b"|x.c|" + b"|".join(cell for _, cell in WIKI_TEXTS) + b"|\n"
+
+# Results and names are shown as they were read: each text, a result of its
+# own row, with what -pukitbl writes for it, rule by rule.
+LITERAL_TEXTS = [
+    # every "&": plugins, references, &br; &_now; &smile;
+    (b"&lt;b&gt; &amp;", b"&#38;lt;b&#38;gt; &#38;amp;"),
+    (b"&br; ok &color(red){x};", b"&#38;br; ok &#38;color(red){x};"),
+    # a "'", "%", "(" or "[" before the same byte, a "]" before "]"
+    (b"printed '' then '''x'''", b"printed &#39;' then &#39;&#39;'x&#39;&#39;'"),
+    (b"printed 50%% of 100%%%", b"printed 50&#37;% of 100&#37;&#37;%"),
+    (b"note: in expansion of macro 'ABS': ((x) < 0 ? -(x) : (x))",
+     b"note: in expansion of macro 'ABS': &#40;(x) < 0 ? -(x) : (x))"),
+    (b"discarding return value of function with [[nodiscard]] attribute",
+     b"discarding return value of function with &#91;[nodiscard&#93;] attribute"),
+    # the "C" of "COLOR(", the "S" of "SIZE("
+    (b"note: COLOR(red): SIZE(3): mid", b"note: &#67;OLOR(red): &#83;IZE(3): mid"),
+    (b"BGCOLOR(#f00):y", b"&#66;G&#67;OLOR(#f00):y"),
+    # the first byte of a face mark after a blank or a tab
+    (b"expanded X(1) X(2)", b"expanded &#88;(1) &#88;(2)"),
+    (b"ok :) :D :p :d :( ;) ;( XD\t:)",
+     b"ok &#58;) &#58;D &#58;p &#58;d &#58;( &#59;) &#59;( &#88;D\t&#58;)"),
+    (b"j (^^) (^-^ (..; (^_-) (--; (^^;",
+     b"j &#40;^^) &#40;^-^ &#40;..; &#40;^_-) &#40;--; &#40;^^;"),
+    (b"\xe3\x80\x80(^^) a:) aX(", b"\xe3\x80\x80&#40;^^) a:) aX("),
+    # the capital that begins the second part of each WikiName
+    (b"QStandardPaths: XDG_RUNTIME_DIR not set",
+     b"QStandard&#80;aths: &#88;DG_RUNTIME_DIR not set"),
+    (b"MyClass getValueOf AbCdEfGh FooBar1",
+     b"My&#67;lass getValue&#79;f Ab&#67;dEf&#71;h FooBar1"),
+    # a "#" that begins the text; a carriage return; a backspace
+    (b"#br", b"&#35;br"), (b"#include <x>", b"&#35;include <x>"), (b"a #b", b"a #b"),
+    (b"50%\r100%", b"50%&#13;100%"), (b"a\bb", b"a&#8;b"),
+    # addresses that the wiki would make links of
+    (b"See <https://gcc.gnu.org/bugs/>", b"See <https&#58;//gcc.gnu.org/bugs/>"),
+    (b"mailto:x bugs@example.com", b"mailto&#58;x bugs&#64;example.com"),
+    (b"[./a.out: line 1: Segmentation fault]",
+     b"&#91;./a.out: line 1: Segmentation fault]"),
+    (b"[#top]", b"&#91;#top]"),
+]
+LITERAL_ITEMS = b"[t],d\n" + b"".join(b"t%02d,b\n" % i for i in range(len(LITERAL_TEXTS)))
+LITERAL_RESULTS = b"[t],R\n" + b"".join(b"t%02d,%s\n" % (i, text)
+                                        for i, (text, _) in enumerate(LITERAL_TEXTS))
 
 CASES = [
     # The worked example in every form.
@@ -182,6 +223,47 @@ CASES = [
     Case("wiki syntax in names without a brief", ["-pukitbl", "-nobrief", "i.txt"],
          {"i.txt": b"~t,d\n[s],e\nLEFT:x,f\n~,g\nBOLD:x.c,h\n"},
          stdout=b"|~&#126;t|h\n|~[s]|\n|&#76;EFT:x|\n|&#126;|\n|&#66;OLD:x.c|\n"),
+    Case("results are shown as they were read",
+         ["-pukitbl", "-notestname", "i.txt", "r.txt"],
+         {"i.txt": LITERAL_ITEMS, "r.txt": LITERAL_RESULTS},
+         stdout=b"|R|h\n" + b"".join(b"|%s|\n" % cell for _, cell in LITERAL_TEXTS)),
+    Case("heading rows show their results as they were read",
+         ["-pukitbl", "-nobrief", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n[=h],e\na.c,b\n[s],f\n",
+          "r.txt": b"[t],[[nodiscard]] gcc MyClass\n[=h],own\n"},
+         stdout=b"|~[t]|&#91;[nodiscard&#93;] gcc My&#67;lass|h\n"
+                b"|~[=h]|&#91;[nodiscard&#93;] gcc My&#67;lass|h\n"
+                b"|a.c||\n|~[s]|&#91;[nodiscard&#93;] gcc My&#67;lass|\n"),
+    # Names in every cell they show in; briefs, the page name and -l keep
+    # their markup.
+    Case("names are shown as they were read",
+         ["-pukitbl", "-sP''", "-l''x''", "i.txt", "r.txt", "r.txt"],
+         {"i.txt": b"[=[[top]]],,r\n[[[s]]],,r\n[t],#include <x> {''b''}\n"
+                   b"MyClass.cpp,''b''\nclose]]name.c,b\na>b.c,b\nx((y)).c,b\n#x.c,b\n"
+                   b"MyClass,b\n#word,b\n>,b\n",
+          "r.txt": b"MyClass,seventeen bytes!!\n"},
+         stdout=b"|~[=&#91;[top&#93;&#93;]|||h\n|~&#91;&#91;[s&#93;&#93;]|||\n"
+                b"|~&#35;include <x> {''b''}|||\n"
+                b"|[[My&#67;lass.cpp>P''#a1]] &br(); ''b''|||\n"
+                b"|[[close&#93;]name.c>P''#a2]] &br(); b|||\n"
+                b"|[[a&#62;b.c>P''#a3]] &br(); b|||\n"
+                b"|[[x&#40;(y)).c>P''#a4]] &br(); b|||\n"
+                b"|[[#x.c>P''#a5]] &br(); b|||\n"
+                b"|My&#67;lass &br(); b|seventeen bytes!!|''x''|\n"
+                b"|&#35;word &br(); b|||\n|> &br(); b|||\n",
+         stderr=None, created={"P''.txt": ANY}),
+    Case("names without a brief are shown as they were read",
+         ["-pukitbl", "-nobrief", "i.txt"],
+         {"i.txt": b"[t],d\n[((s))],e\nMyClass.cpp,b\n#x.c,b\n>,b\n"},
+         stdout=b"|~[t]|h\n|~[&#40;(s))]|\n|My&#67;lass.cpp|\n|&#35;x.c|\n|&#62;|\n"),
+    # The same-as-the-left test compares the texts as read: a repeated text
+    # of 8 bytes stays, although it is written in 40.
+    Case("same as the left compares the texts as read",
+         ["-pukitbl", "i.txt", "r", "r", "s", "s"],
+         {"i.txt": b"[t],d\nplain,b\n",
+          "r": b"plain,&&&&&&&&\n", "s": b"plain,[[a long text]]!!\n"},
+         stdout=b"|~d|||||h\n|plain &br(); b|" + b"&#38;" * 8 + b"|" + b"&#38;" * 8
+                + b"|&#91;[a long text&#93;]!!|same as the left|\n"),
     Case("csv forms keep every byte", ["-pukicsv", "i.txt", "r.txt"],
          {"i.txt": b"[t],d\n~x,LEFT:b|c\n", "r.txt": b"~x,~|>\n"},
          stdout=b",[t],d,\n,~x,LEFT:b|c,~|>\n"),

@@ -1,0 +1,104 @@
+// The wiki's text rules: a text written at any place reads back as its
+// bytes once its character references are read, and a literal text holds
+// none of the sequences that start or close wiki markup.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "text_buffer.h"
+#include "wiki_text.h"
+
+namespace {
+
+/// \a written with every "&#N;" read as the byte N; every "&" of it must
+/// begin one.
+std::string readReferences(std::string_view written) {
+  std::string text;
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (written[i] != '&' || written.substr(i + 1, 1) != "#") {
+      text += written[i];
+      continue;
+    }
+    unsigned value = 0;
+    size_t j = i + 2;
+    while (j < written.size() && written[j] >= '0' && written[j] <= '9' &&
+           j < i + 5)
+      value = value * 10 + (written[j++] - '0');
+    require(j > i + 2 && j < written.size() && written[j] == ';' &&
+            value < 256);
+    text += static_cast<char>(value);
+    i = j;
+  }
+  return text;
+}
+
+/// True when \a written is \a text with some bytes written as references;
+/// a byte as it stands is taken before a reference, which holds no "&" of
+/// the text's own.
+bool isMarkupOf(std::string_view written, std::string_view text) {
+  size_t k = 0;
+  for (char c : text) {
+    if (written.substr(k, 1) == std::string_view(&c, 1)) {
+      ++k;
+      continue;
+    }
+    const std::string ref =
+        "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+    if (written.substr(k, ref.size()) != ref)
+      return false;
+    k += ref.size();
+  }
+  return k == written.size();
+}
+
+bool holds(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0)
+    return 0;
+  const WikiPlace place = static_cast<WikiPlace>(data[0] % 7);
+  std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const bool inTable = place <= WikiPlace::Link;
+
+  TextBuffer out;
+  appendWikiLiteral(out, text, place);
+  std::string_view written = out.view();
+  require(readReferences(written) == text);
+  // A raw "&" would start a plugin or a reference of the text's own.
+  for (size_t at = written.find('&'); at != std::string_view::npos;
+       at = written.find('&', at + 1))
+    require(written.substr(at + 1, 1) == "#");
+  for (std::string_view part :
+       {"''", "%%", "((", "[[", "]]", "COLOR(", "SIZE(", "://", "mailto:", "[#",
+        "[./", "[../", "\r", "\b", " :)", " XD", " (^^)"})
+    require(!holds(written, part));
+  if (inTable)
+    require(!holds(written, "|"));
+  if (place == WikiPlace::Link)
+    require(!holds(written, ">"));
+  if (place == WikiPlace::Cell || place == WikiPlace::CellStart)
+    require(written.substr(0, 1) != "#" &&
+            !isWikiCellDirective(written, place == WikiPlace::Cell));
+
+  TextBuffer markup;
+  appendWikiMarkup(markup, text, place);
+  require(isMarkupOf(markup.view(), text));
+  if (inTable)
+    require(!holds(markup.view(), "|"));
+
+  TextBuffer brief;
+  appendWikiBriefLine(brief, text);
+  std::string_view line = brief.view();
+  if (isWikiLineMarkup(text))
+    require(line.substr(0, 14) == "&color(#000){ " &&
+            line.substr(line.size() - 3) == " };" &&
+            !holds(line.substr(14, line.size() - 17), "}"));
+  else
+    require(line.empty() || line.back() != '~');
+  return 0;
+}

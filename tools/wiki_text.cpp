@@ -1,0 +1,371 @@
+#include "wiki_text.h"
+
+#include <cstddef>
+
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool isAsciiWord(unsigned char c) {
+  return isDigit(c) || isUpper(c) || isLower(c) || c == '_';
+}
+
+/// A byte of \w in PukiWiki's cell pattern.  Bytes above 0x7F count in,
+/// since the wiki's locale may make letters of them.
+bool isWordByte(unsigned char c) { return isAsciiWord(c) || c >= 0x80; }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+/// True when \a text goes on at \a at with "(", a "#" if \a hash allows
+/// one, 1 to \a most bytes that \a accept takes, and "):".
+bool hasArgument(std::string_view text, size_t at, bool hash, size_t most,
+                 bool (*accept)(unsigned char)) {
+  if (text.substr(at, 1) != "(")
+    return false;
+  ++at;
+  if (hash && text.substr(at, 1) == "#")
+    ++at;
+  size_t n = 0;
+  while (at + n < text.size() && n <= most &&
+         accept(static_cast<unsigned char>(text[at + n])))
+    ++n;
+  return n > 0 && n <= most && text.substr(at + n, 2) == "):";
+}
+
+/// True when \a text begins with "./" or "../", which after a "[" start a
+/// link to a relative address ("[./a.out crashed]").
+bool startsRelativePath(std::string_view text) {
+  return startsWith(text, "./") || startsWith(text, "../");
+}
+
+bool inTable(WikiPlace place) { return place <= WikiPlace::Link; }
+
+/// Appends the decimal character reference of \a c, "&#38;" for "&".
+void appendReference(TextBuffer& out, unsigned char c) {
+  char ref[6] = {'&', '#'};
+  size_t n = 2;
+  if (c >= 100)
+    ref[n++] = static_cast<char>('0' + c / 100);
+  if (c >= 10)
+    ref[n++] = static_cast<char>('0' + c / 10 % 10);
+  ref[n++] = static_cast<char>('0' + c % 10);
+  ref[n++] = ';';
+  out.append(std::string_view(ref, n));
+}
+
+/// Appends \a text with every \a c in it written as a reference.
+void appendReferencing(TextBuffer& out, std::string_view text, char c) {
+  for (;;) {
+    size_t at = text.find(c);
+    out.append(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return;
+    appendReference(out, static_cast<unsigned char>(c));
+    text.remove_prefix(at + 1);
+  }
+}
+
+/// True when the first byte of \a text at \a place is written as a
+/// reference: the wiki would read the text as a cell directive or, in a
+/// header cell, eat a leading "~" or try a block plugin; a \a literal text
+/// at the start of any cell is never tried as a block plugin either.
+bool escapesFirst(std::string_view text, WikiPlace place, bool literal) {
+  if (text.empty())
+    return false;
+  switch (place) {
+    case WikiPlace::Cell:
+    case WikiPlace::CellStart:
+      return isWikiCellDirective(text, place == WikiPlace::Cell) ||
+             (literal && text[0] == '#');
+    case WikiPlace::HeaderCell:
+      return text[0] == '~' || text[0] == '#';
+    default:
+      return false;
+  }
+}
+
+/// A set of bytes, for a test by table.
+struct ByteSet {
+  bool has[256];
+};
+
+/// The bytes at which a literal text is looked at more closely: those that
+/// may start or close markup.  Every other byte is copied as it stands.
+constexpr ByteSet literalLook() {
+  ByteSet set{};
+  for (char c : std::string_view("&'%([]:;@|>\r\b"))
+    set.has[static_cast<unsigned char>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    set.has[c] = true;
+  return set;
+}
+constexpr ByteSet kLiteralLook = literalLook();
+
+/// Decides, byte by byte from the first to the last, which bytes of a
+/// literal text are written as references.
+class LiteralScan {
+ public:
+  LiteralScan(std::string_view text, WikiPlace place)
+      : text_(text), place_(place) {}
+
+  /// True when byte \a i, one of kLiteralLook, is written as a reference.
+  bool needsReference(size_t i);
+
+ private:
+  unsigned char at(size_t i) const {
+    return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0;
+  }
+  bool hasAt(size_t i, std::string_view word) const {
+    return text_.substr(i, word.size()) == word;
+  }
+  /// True when byte \a i follows what the wiki's \s takes: a blank, a tab,
+  /// a vertical tab, a form feed, or a Unicode space in UTF-8.
+  bool followsSpace(size_t i) const;
+  /// True when a face mark begins at \a i and follows a space.
+  bool isFaceMark(size_t i) const;
+  /// True when the capital at \a i is written as a reference to break a
+  /// WikiName: that of its second part, and of every other part after.
+  bool isWikiNameCapital(size_t i);
+  /// True when the byte at \a end, after a run of capitalised words, is a
+  /// word byte as the wiki will read it, so that the run is no WikiName.
+  bool wordFollows(size_t end) const;
+
+  std::string_view text_;
+  WikiPlace place_;
+  /// WikiNames are looked for from here on.
+  size_t wikiFrom_ = 0;
+  /// The end of the WikiName found last, and the number of the part whose
+  /// capital comes next, from 0.
+  size_t wikiEnd_ = 0;
+  size_t wikiPart_ = 0;
+};
+
+bool LiteralScan::needsReference(size_t i) {
+  const unsigned char c = at(i);
+  const unsigned char next = at(i + 1);
+  switch (c) {
+    case '&':   // a plugin, a character reference, &br; &_now; &smile;
+    case '\r':  // a line break
+    case '\b':  // the wiki's own mark for the links it has cut out
+      return true;
+    case '|':
+      return inTable(place_);
+    case '>':
+      return place_ == WikiPlace::Link;
+    case '\'':  // ''bold'', '''italic'''
+    case '%':   // %%struck%%, %%%inserted%%%
+      return next == c;
+    case ']':
+      return next == ']';
+    case '[':  // [[link]], [#anchor] in a heading, [./address text]
+      return next == '[' || next == '#' ||
+             startsRelativePath(text_.substr(i + 1));
+    case '(':  // ((footnote))
+      return next == '(' || isFaceMark(i);
+    case ':':  // http://, mailto:
+      return isFaceMark(i) || hasAt(i + 1, "//") ||
+             (i >= 6 && text_.substr(i - 6, 6) == "mailto");
+    case ';':
+      return isFaceMark(i);
+    case '@': {  // name@example.com
+      const unsigned char before = i > 0 ? at(i - 1) : 0;
+      return (isWordByte(before) || before == '.' || before == '-') &&
+             (isWordByte(next) || next == '-');
+    }
+    default:  // a capital
+      if ((c == 'C' && hasAt(i, "COLOR(")) || (c == 'S' && hasAt(i, "SIZE(")))
+        return true;
+      if (c == 'X' && isFaceMark(i))
+        return true;
+      return isWikiNameCapital(i);
+  }
+}
+
+bool LiteralScan::followsSpace(size_t i) const {
+  if (i == 0)
+    return place_ == WikiPlace::PageAfterBlank;
+  const unsigned char b = at(i - 1);
+  if (b == ' ' || b == '\t' || b == '\v' || b == '\f')
+    return true;
+  if (b < 0x80)
+    return false;
+  // U+0085, U+00A0; U+1680, U+180E, U+2000 to U+200A, U+2028, U+2029,
+  // U+202F, U+205F, U+3000.
+  if (i >= 2 && at(i - 2) == 0xC2 && (b == 0x85 || b == 0xA0))
+    return true;
+  if (i < 3)
+    return false;
+  const unsigned char lead = at(i - 3);
+  const unsigned char mid = at(i - 2);
+  return (lead == 0xE1 &&
+          ((mid == 0x9A && b == 0x80) || (mid == 0xA0 && b == 0x8E))) ||
+         (lead == 0xE2 && mid == 0x80 &&
+          (b <= 0x8A || b == 0xA8 || b == 0xA9 || b == 0xAF)) ||
+         (lead == 0xE2 && mid == 0x81 && b == 0x9F) ||
+         (lead == 0xE3 && mid == 0x80 && b == 0x80);
+}
+
+bool LiteralScan::isFaceMark(size_t i) const {
+  if (!followsSpace(i))
+    return false;
+  const unsigned char next = at(i + 1);
+  switch (at(i)) {
+    case ':':
+      return next == ')' || next == 'D' || next == 'p' || next == 'd' ||
+             next == '(';
+    case ';':
+      return next == ')' || next == '(';
+    case 'X':
+      return next == 'D' || next == '(';
+    default:
+      for (std::string_view mark :
+           {"(^^)", "(^-^", "(..;", "(^_-)", "(--;", "(^^;"})
+        if (hasAt(i, mark))
+          return true;
+      return false;
+  }
+}
+
+bool LiteralScan::isWikiNameCapital(size_t i) {
+  // Inside a WikiName every other part from the second on: once the capital
+  // of the second is a reference, the wiki reads the rest of the run anew.
+  if (i < wikiEnd_)
+    return wikiPart_++ % 2 == 1;
+  if (i < wikiFrom_ || !isLower(at(i + 1)))
+    return false;
+  // The run of capitalised words from i: (?:[A-Z][a-z]+){2,}(?!\w)
+  size_t end = i;
+  size_t parts = 0;
+  while (isUpper(at(end)) && isLower(at(end + 1))) {
+    ++parts;
+    end += 2;
+    while (isLower(at(end)))
+      ++end;
+  }
+  if (parts >= 2 && !wordFollows(end)) {
+    wikiEnd_ = end;
+    wikiPart_ = 1;
+  }
+  // The capitals of the run are settled.
+  wikiFrom_ = end;
+  return false;
+}
+
+bool LiteralScan::wordFollows(size_t end) const {
+  // A byte above 0x7F is taken for no letter, so that the capital is
+  // written as a reference rather than risk a link.
+  if (!isAsciiWord(at(end)))
+    return false;
+  // The "C" of "COLOR(" and the "S" of "SIZE(" become references.
+  return !hasAt(end, "COLOR(") && !hasAt(end, "SIZE(");
+}
+
+}  // namespace
+
+void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
+  if (!inTable(place)) {
+    out.append(text);
+    return;
+  }
+  if (escapesFirst(text, place, false)) {
+    appendReference(out, static_cast<unsigned char>(text[0]));
+    text.remove_prefix(1);
+  }
+  // The wiki cuts cells at every "|", with no escape but a reference.
+  appendReferencing(out, text, '|');
+}
+
+void appendWikiLiteral(TextBuffer& out, std::string_view text,
+                       WikiPlace place) {
+  LiteralScan scan(text, place);
+  size_t i = 0;
+  size_t copied = 0;
+  if (escapesFirst(text, place, true)) {
+    appendReference(out, static_cast<unsigned char>(text[0]));
+    i = copied = 1;
+  }
+  const unsigned char* bytes =
+      reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (;; ++i) {
+    while (i < n && !kLiteralLook.has[bytes[i]])
+      ++i;
+    if (i == n)
+      break;
+    if (!scan.needsReference(i))
+      continue;
+    out.append(text.substr(copied, i - copied));
+    appendReference(out, bytes[i]);
+    copied = i + 1;
+  }
+  out.append(text.substr(copied));
+}
+
+void appendWikiListingHead(TextBuffer& out, std::string_view name) {
+  // The "[" before the name follows the rule of a "[" inside a text.
+  if (startsRelativePath(name))
+    appendReference(out, '[');
+  else
+    out.append('[');
+  appendWikiLiteral(out, name, WikiPlace::PageInside);
+  out.append(']');
+}
+
+void appendWikiBriefLine(TextBuffer& out, std::string_view brief) {
+  if (!isWikiLineMarkup(brief)) {
+    if (!brief.empty() && brief.back() == '~') {
+      out.append(brief.substr(0, brief.size() - 1));
+      appendReference(out, '~');
+    } else {
+      out.append(brief);
+    }
+    return;
+  }
+  // The wrap would end at a "}" of the brief.
+  out.append("&color(#000){ ");
+  appendReferencing(out, brief, '}');
+  out.append(" };");
+}
+
+bool isWikiCellDirective(std::string_view text, bool whole) {
+  if (text.empty())
+    return false;
+  // The first byte tells which prefix may follow.
+  switch (text[0]) {
+    case '~':
+      return true;
+    case '>':
+      return whole && text.size() == 1;
+    case 'L':
+      return startsWith(text, "LEFT:");
+    case 'R':
+      return startsWith(text, "RIGHT:");
+    case 'C':
+      return startsWith(text, "CENTER:") ||
+             (startsWith(text, "COLOR") &&
+              hasArgument(text, 5, true, 20, isWordByte));
+    case 'B':
+      return startsWith(text, "BOLD:") ||
+             (startsWith(text, "BGCOLOR") &&
+              hasArgument(text, 7, true, 20, isWordByte));
+    case 'S':
+      return startsWith(text, "SIZE") &&
+             hasArgument(text, 4, false, 2, isDigit);
+    default:
+      return false;
+  }
+}
+
+bool isWikiLineMarkup(std::string_view text) {
+  if (text.empty())
+    return false;
+  if (std::string_view("#*-+:><|,~").find(text[0]) != std::string_view::npos)
+    return true;
+  for (std::string_view start : {"//", "LEFT:", "CENTER:", "RIGHT:"})
+    if (startsWith(text, start))
+      return true;
+  return false;
+}

@@ -1,0 +1,66 @@
+// The wiki's text rules: how PukiWiki 1.5.4, with its default settings,
+// reads the texts of the table and the source page, and how they are
+// written so that it shows what they are meant to show.
+#ifndef GRIDWEAVE_WIKI_TEXT_H_
+#define GRIDWEAVE_WIKI_TEXT_H_
+
+#include <string_view>
+
+#include "text_buffer.h"
+
+/// Where a text stands in the wiki table or on the source page, the
+/// table's places first; each place has rules of its own.
+enum class WikiPlace {
+  /// The whole text of a table cell.
+  Cell,
+  /// The start of a table cell's text, with more text after it (a name
+  /// before its " &br(); " and brief).
+  CellStart,
+  /// The text of a header cell, after its "~".
+  HeaderCell,
+  /// Text inside a table cell after the start (a link's target, the brief
+  /// after " &br(); ").
+  CellInside,
+  /// The text of a link in a table cell, "[[text>page#aN]]".
+  Link,
+  /// Page text that follows a blank (the name in a section heading).
+  PageAfterBlank,
+  /// Page text inside a line (the name in a listing's head).
+  PageInside,
+};
+
+/// Appends \a text, the suite maintainer's wiki text, at \a place: its
+/// markup is kept, but nothing in it may change the table's shape, so in a
+/// table cell every "|" is written as a character reference, and so is the
+/// first byte of a text that the wiki would read as a cell directive (in a
+/// header cell a leading "~" or "#").  Page text is appended unchanged.
+void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place);
+
+/// Appends \a text, a result or a name, at \a place so that the wiki shows
+/// exactly its bytes: on top of appendWikiMarkup's rules, every byte that
+/// would start or close wiki markup is written as a decimal character
+/// reference, in one pass over the text.
+void appendWikiLiteral(TextBuffer& out, std::string_view text, WikiPlace place);
+
+/// Appends the head line of a listing, "[" \a name "]", with the name shown
+/// as it is.
+void appendWikiListingHead(TextBuffer& out, std::string_view name);
+
+/// Appends the page line of a brief, the maintainer's wiki text: wrapped in
+/// "&color(#000){ " and " };" when the line would read as line markup, with
+/// every "}" inside written as a reference so that the wrap holds; else as
+/// it is, but for a last "~", which would end the line with a break.
+void appendWikiBriefLine(TextBuffer& out, std::string_view brief);
+
+/// True when PukiWiki would read \a text, at the start of a table cell, as
+/// a cell directive rather than as text: a leading "~" (a header cell), a
+/// style prefix such as "LEFT:" or "COLOR(red):", or, when \a whole (the
+/// text is all of the cell), ">" alone (a join).
+bool isWikiCellDirective(std::string_view text, bool whole = true);
+
+/// True when the wiki would read a page line that begins with \a text as
+/// markup of its own (a heading, a list, a quote, a table, a block plugin,
+/// a comment, an alignment) rather than as a paragraph of that text.
+bool isWikiLineMarkup(std::string_view text);
+
+#endif  // GRIDWEAVE_WIKI_TEXT_H_
