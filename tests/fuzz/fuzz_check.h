@@ -3,12 +3,28 @@
 #define GRIDWEAVE_FUZZ_CHECK_H_
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "utf16_converter.h"
 
 /// Stops the target, which libFuzzer reports with the input, when an
 /// oracle does not hold.
 inline void require(bool condition) {
   if (!condition)
     std::abort();
+}
+
+/// The text that a reader finds in \a bytes: that of UTF-16 input (which
+/// \a utf16 tells) converted whole, the bytes of any other.
+inline std::string readerText(std::string_view bytes, bool* utf16) {
+  Utf16Converter::ByteOrder order;
+  *utf16 = Utf16Converter::hasByteOrderMark(bytes, &order);
+  if (!*utf16)
+    return std::string(bytes);
+  std::string text;
+  Utf16Converter(order).convert(bytes.substr(2), true, text);
+  return text;
 }
 
 #endif  // GRIDWEAVE_FUZZ_CHECK_H_
