@@ -7,12 +7,35 @@
 #include <string_view>
 
 #include "utf16_converter.h"
+#include "utf8_converter.h"
 
 /// Stops the target, which libFuzzer reports with the input, when an
 /// oracle does not hold.
 inline void require(bool condition) {
   if (!condition)
     std::abort();
+}
+
+/// True when \a s is well-formed UTF-8.
+inline bool isValidUtf8(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t left = s.size();
+  while (left > 0) {
+    size_t len = utf8SequenceLength(p, left);
+    if (len == 0)
+      return false;
+    p += len;
+    left -= len;
+  }
+  return true;
+}
+
+/// True when every byte of \a s is ASCII.
+inline bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
 }
 
 /// The text that a reader finds in \a bytes: that of UTF-16 input (which

@@ -10,7 +10,6 @@
 
 #include "fuzz_check.h"
 #include "utf16_converter.h"
-#include "utf8_converter.h"
 
 namespace {
 
@@ -19,19 +18,6 @@ using Order = Utf16Converter::ByteOrder;
 /// Converters per byte order, in a UTF-8 locale and in the C locale.
 Utf16Converter* utf8Locale[2];
 Utf16Converter* cLocale[2];
-
-bool isValidUtf8(std::string_view s) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t left = s.size();
-  while (left > 0) {
-    size_t len = utf8SequenceLength(p, left);
-    if (len == 0)
-      return false;
-    p += len;
-    left -= len;
-  }
-  return true;
-}
 
 size_t lineFeeds(std::string_view s) {
   size_t n = 0;
@@ -91,12 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(lineFeeds(whole) == feeds);
     if (ascii)
       require(whole == low);
-    if (converters == utf8Locale) {
-      require(isValidUtf8(whole));
-    } else {
-      for (char c : whole)
-        require(static_cast<unsigned char>(c) < 0x80);
-    }
+    require(converters == utf8Locale ? isValidUtf8(whole) : isAscii(whole));
   }
   return 0;
 }
