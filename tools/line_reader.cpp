@@ -57,7 +57,7 @@ void LineReader::holdWhole(FileBytes bytes) {
   Utf16Converter::ByteOrder order;
   if (Utf16Converter::hasByteOrderMark(bytes_.view(), &order)) {
     // The text, converted at once, takes the place of the bytes.
-    utf16_.reset(new Utf16Converter(order));
+    utf16_ = std::make_unique<Utf16Converter>(order);
     std::string text;
     text.reserve(bytes_.view().size() / 2);
     utf16_->convert(bytes_.view().substr(2), true, text);
@@ -93,7 +93,7 @@ void LineReader::startUtf16Blocks() {
   const std::string_view first(base_ + begin_, end_ - begin_);
   if (!Utf16Converter::hasByteOrderMark(first, &order))
     return;
-  utf16_.reset(new Utf16Converter(order));
+  utf16_ = std::make_unique<Utf16Converter>(order);
   raw_.assign(first.substr(2));
   rawBegin_ = 0;
   begin_ = end_ = scan_ = 0;
