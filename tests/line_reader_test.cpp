@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "utf16_converter.h"
 
 namespace {
 
@@ -77,6 +80,53 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
       blocks.append(block.data(), block.size());
     EXPECT_EQ(c.bytes.substr(c.bytes.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3),
               blocks);
+  }
+}
+
+// UTF-16 input gives the lines of its text, each converted as a whole,
+// whether it is held whole or read in blocks, and whatever falls on the end
+// of a block: lines of surrogate pairs longer than a block, begun one unit
+// later in one of the runs, put a pair across a block's end.
+TEST(LineReaderTest, Utf16LinesWholeAndInBlocks) {
+  using Order = Utf16Converter::ByteOrder;
+  for (Order order : {Order::LittleEndian, Order::BigEndian}) {
+    for (int shift = 0; shift < 2; ++shift) {
+      const bool big = order == Order::BigEndian;
+      auto units = [&](std::initializer_list<char16_t> list, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) {
+          for (char16_t u : list) {
+            out += static_cast<char>(big ? u >> 8 : u & 0xFF);
+            out += static_cast<char>(big ? u & 0xFF : u >> 8);
+          }
+        }
+        return out;
+      };
+      const std::string texts[] = {
+          units({'x'}, shift) + units({0xD83D, 0xDE00}, 40000),
+          units({'b'}, 1),
+          "",
+          units({0xE9}, 70000),
+          units({'t', 0xD83D}, 1) + "\x01",  // cut short at the end
+      };
+      const std::string ends[] = {units({'\r', '\n'}, 1), units({'\n'}, 1)};
+      std::string input = big ? "\xFE\xFF" : "\xFF\xFE";
+      Lines expected;
+      for (size_t i = 0; i < std::size(texts); ++i) {
+        input += texts[i];
+        if (i + 1 < std::size(texts))
+          input += ends[i % 2];
+        std::string line;
+        Utf16Converter(order).convert(texts[i], true, line);
+        expected.push_back(line);
+      }
+      for (bool whole : {true, false}) {
+        LineReader in;
+        in.openBytes(input, whole);
+        EXPECT_TRUE(in.isUtf16());
+        EXPECT_EQ(expected, readAll(in)) << big << shift << whole;
+      }
+    }
   }
 }
 

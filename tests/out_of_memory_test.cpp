@@ -63,6 +63,16 @@ void writeFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
 
+/// \a ascii as UTF-16 with its byte-order mark, big or little endian.
+std::string utf16(const std::string& ascii, bool big) {
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += big ? '\0' : c;
+    bytes += big ? c : '\0';
+  }
+  return bytes;
+}
+
 /// The names in the current directory that hold \a part.
 std::vector<std::string> namesWith(const std::string& part) {
   std::vector<std::string> names;
@@ -134,11 +144,19 @@ class OutOfMemoryTest : public testing::Test {
     writeFile("x.h", "int x(void);\n");
     writeFile("x.c", "int x(void) { return 1; }\n");
     writeFile("utf.c", "\xEF\xBB\xBF// caf\xC3\xA9\n");
+    writeFile("items16.txt",
+              utf16("[t],heading\nw.c,wide\nsummary,overall\n", true));
+    writeFile("r16.txt", utf16("[t],one\r\nw.c,ok\r\nsummary,a long text to "
+                               "repeat\r\n",
+                               false));
+    writeFile("resp16", utf16("-pukitbl r16.txt\r\n", false));
+    writeFile("w.c", utf16("int w;\r\n", false));
   }
   void TearDown() override {
     for (const char* name :
          {"items.txt", "r1.txt", "r2.txt", "resp", "x.h", "x.c", "utf.c",
-          "out.txt", "P.txt", "stdout.txt", "stderr.txt"})
+          "items16.txt", "r16.txt", "resp16", "w.c", "out.txt", "P.txt",
+          "stdout.txt", "stderr.txt"})
       unlink(name);
     ASSERT_EQ(0, chdir("/"));
     EXPECT_EQ(0, rmdir(dir_.c_str())) << "files left behind in " << dir_;
@@ -201,6 +219,13 @@ void everyAllocationMayFail(const std::vector<std::string>& args,
 TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
   everyAllocationMayFail(
       {"gridweave", "-sP", "-oout.txt", "items.txt", "-rresp", "r2.txt"},
+      "same as the left");
+}
+
+// Every input converted from UTF-16.
+TEST_F(OutOfMemoryTest, EveryAllocationMayFailReadingUtf16) {
+  everyAllocationMayFail(
+      {"gridweave", "-sP", "-oout.txt", "items16.txt", "-rresp16", "r16.txt"},
       "same as the left");
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "file_util.h"
+#include "utf16_converter.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const size_t kBlockSize = 1 << 16;
 
 LineReader::LineReader()
     : file_(nullptr), base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), whole_(false), skipByteOrderMark_(false) {}
+      failed_(false), whole_(false), skipByteOrderMark_(false), rawBegin_(0) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -25,6 +26,7 @@ void LineReader::close() {
 bool LineReader::open(const std::string& name) {
   close();
   bytes_.release();
+  utf16_.reset();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
   failed_ = whole_ = skipByteOrderMark_ = false;
@@ -42,6 +44,9 @@ bool LineReader::open(const std::string& name) {
       return true;
     }
     holdWhole(std::move(bytes));
+  } else if (fill()) {
+    // The first block tells whether the input is UTF-16.
+    startUtf16Blocks();
   }
   return true;
 }
@@ -49,6 +54,15 @@ bool LineReader::open(const std::string& name) {
 void LineReader::holdWhole(FileBytes bytes) {
   close();
   bytes_ = std::move(bytes);
+  Utf16Converter::ByteOrder order;
+  if (Utf16Converter::hasByteOrderMark(bytes_.view(), &order)) {
+    // The text, converted at once, takes the place of the bytes.
+    utf16_ = std::make_unique<Utf16Converter>(order);
+    std::string text;
+    text.reserve(bytes_.view().size() / 2);
+    utf16_->convert(bytes_.view().substr(2), true, text);
+    bytes_.copy(text);
+  }
   base_ = bytes_.view().data();
   begin_ = scan_ = 0;
   end_ = bytes_.view().size();
@@ -58,6 +72,7 @@ void LineReader::holdWhole(FileBytes bytes) {
 void LineReader::openBytes(std::string_view bytes, bool whole) {
   close();
   bytes_.release();
+  utf16_.reset();
   failed_ = whole_ = skipByteOrderMark_ = false;
   if (whole) {
     FileBytes copy;
@@ -70,6 +85,19 @@ void LineReader::openBytes(std::string_view bytes, bool whole) {
   begin_ = scan_ = 0;
   end_ = bytes.size();
   atEnd_ = true;
+  startUtf16Blocks();
+}
+
+void LineReader::startUtf16Blocks() {
+  Utf16Converter::ByteOrder order;
+  const std::string_view first(base_ + begin_, end_ - begin_);
+  if (!Utf16Converter::hasByteOrderMark(first, &order))
+    return;
+  utf16_ = std::make_unique<Utf16Converter>(order);
+  raw_.assign(first.substr(2));
+  rawBegin_ = 0;
+  begin_ = end_ = scan_ = 0;
+  atEnd_ = false;
 }
 
 bool LineReader::fill() {
@@ -81,6 +109,8 @@ bool LineReader::fill() {
     scan_ -= begin_;
     begin_ = 0;
   }
+  if (utf16_)
+    return fillUtf16();
   if (buffer_.size() - end_ < kBlockSize)
     buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
@@ -95,6 +125,38 @@ bool LineReader::fill() {
   return n > 0;
 }
 
+bool LineReader::fillUtf16() {
+  for (;;) {
+    if (file_ && raw_.size() - rawBegin_ < kBlockSize) {
+      raw_.erase(0, rawBegin_);
+      rawBegin_ = 0;
+      const size_t held = raw_.size();
+      raw_.resize(held + kBlockSize);
+      const size_t n = std::fread(&raw_[held], 1, kBlockSize, file_);
+      raw_.resize(held + n);
+      if (n == 0) {
+        failed_ = std::ferror(file_) != 0;
+        close();
+      }
+    }
+    if (failed_) {
+      atEnd_ = true;
+      return false;
+    }
+    const std::string_view piece =
+        std::string_view(raw_).substr(rawBegin_, kBlockSize);
+    atEnd_ = !file_ && rawBegin_ + piece.size() == raw_.size();
+    // The converted text goes straight behind the bytes still unread.
+    buffer_.resize(end_);
+    rawBegin_ += utf16_->convert(piece, atEnd_, buffer_);
+    base_ = buffer_.data();
+    const bool more = buffer_.size() > end_;
+    end_ = buffer_.size();
+    if (more || atEnd_)
+      return more;
+  }
+}
+
 bool LineReader::takeRest(std::string_view* rest) {
   if (failed_ || begin_ == end_)
     return false;
@@ -105,6 +167,9 @@ bool LineReader::takeRest(std::string_view* rest) {
 
 void LineReader::dropByteOrderMark() {
   skipByteOrderMark_ = false;
+  // The text of UTF-16 input has lost its mark already.
+  if (utf16_)
+    return;
   static const char kMark[] = "\xEF\xBB\xBF";
   while (end_ - begin_ < 3 && fill()) {
   }

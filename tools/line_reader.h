@@ -3,10 +3,13 @@
 #define GRIDWEAVE_LINE_READER_H_
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "file_bytes.h"
+
+class Utf16Converter;
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -17,6 +20,10 @@
 /// lines are views into those bytes, which the caller may take over and
 /// keep.  Anything else (a pipe, a device) is read in large blocks, and its
 /// lines are views into the block.
+///
+/// An input that begins with a UTF-16 byte-order mark is UTF-16 text: its
+/// lines, and the bytes held, are that text without the mark, converted to
+/// the narrow code page (a file whole, a pipe block by block).
 class LineReader {
  public:
   LineReader();
@@ -35,6 +42,9 @@ class LineReader {
   /// Makes a UTF-8 byte-order mark at the very start of the input no part of
   /// the first line.  To be called before the first line is read.
   void skipByteOrderMark() { skipByteOrderMark_ = true; }
+
+  /// True when the input is UTF-16 text, read converted.
+  bool isUtf16() const { return utf16_ != nullptr; }
 
   /// True when the input is held whole: every line and block handed out
   /// stays valid as long as the bytes that takeBytes gives are kept.
@@ -68,6 +78,12 @@ class LineReader {
   void dropByteOrderMark();
   /// Starts reading \a bytes, held whole.
   void holdWhole(FileBytes bytes);
+  /// Goes on converting from raw_ when the first block of an input read in
+  /// blocks, in buffer_, begins with a UTF-16 byte-order mark.
+  void startUtf16Blocks();
+  /// fill for UTF-16 input: converts the next piece of raw_, read from the
+  /// file as it is used up, behind the bytes still unread.
+  bool fillUtf16();
   void close();
 
   std::FILE* file_;
@@ -86,6 +102,12 @@ class LineReader {
   bool failed_;
   bool whole_;
   bool skipByteOrderMark_;
+  /// The converter of UTF-16 input; null for any other.
+  std::unique_ptr<Utf16Converter> utf16_;
+  /// UTF-16 input read in blocks: the bytes read and not yet converted lie
+  /// in raw_ from rawBegin_ on.
+  std::string raw_;
+  size_t rawBegin_;
 };
 
 #endif  // GRIDWEAVE_LINE_READER_H_

@@ -4,11 +4,12 @@ SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
 bool SourceListing::open(const std::string& name) {
-  utf_ = isUtf(name);
+  utf_ = false;
   if (!in_.open(name))
     return false;
-  // A byte-order mark is no character of the text; in a listing copied
-  // byte for byte it stays.
+  // UTF-16 text comes converted.  A byte-order mark is no character of the
+  // text; in a listing copied byte for byte it stays.
+  utf_ = isUtf(name) && !in_.isUtf16();
   if (utf_)
     in_.skipByteOrderMark();
   return true;

@@ -11,7 +11,9 @@
 
 /// The lines of one listed file.  A file whose name holds "utf" is UTF-8:
 /// its byte-order mark is dropped and its lines are converted to the narrow
-/// code page.  Every other file's lines are its bytes, as read.
+/// code page.  A file that begins with a UTF-16 byte-order mark, whatever
+/// its name, is converted as the line reader reads it.  Every other file's
+/// lines are its bytes, as read.
 class SourceListing {
  public:
   /// Converts the lines of a utf file with \a converter.
@@ -35,7 +37,7 @@ class SourceListing {
  private:
   Utf8Converter& converter_;
   LineReader in_;
-  /// True for a utf file.
+  /// True for a utf file that is not UTF-16.
   bool utf_;
   /// The converted text of the last line of a utf file.
   std::string converted_;

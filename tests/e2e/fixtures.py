@@ -47,3 +47,43 @@ CSV = (b"[test],description,compiler A,compiler B,\n"
        b"[basic],basic tests,compiler A,compiler B,\n"
        b"hello.c,prints a greeting,ok,warning,\n"
        b"summary,overall,all 12 tests passed,all 12 tests passed,\n")
+
+
+def utf16(text, order="le", tail=b""):
+    """text as a UTF-16 file in the byte order "le" or "be", with its
+    byte-order mark; lone surrogates are written as they stand and tail is
+    added as bytes, for a broken end."""
+    mark = b"\xff\xfe" if order == "le" else b"\xfe\xff"
+    return mark + text.encode("utf-16-" + order, "surrogatepass") + tail
+
+
+class CodePage:
+    """A narrow code page that UTF-16 inputs are converted to: the settings
+    of a case that runs under it (env, skip_on and shell for Case), and what
+    it makes of SAMPLE."""
+
+    def __init__(self, name, env, skip_on, sample, shell=None):
+        self.name = name
+        self.settings = dict(env=env, skip_on=skip_on, shell=shell)
+        self.sample = sample
+
+
+# Letters in and out of Latin-1 and code page 932, and a character beyond the
+# 16 bits, which needs a surrogate pair.
+SAMPLE = "caf\u00e9/\u20ac/\u3042/\U0001F600"
+
+# Wine takes its ANSI code page from the locale named in the environment,
+# installed or not; glibc needs a Latin-1 locale installed (.ci/run makes
+# one), and a case skips itself where there is none.
+LATIN1 = "en_US.ISO-8859-1"
+NEEDS_LATIN1 = ('[ "$(locale charmap 2>/dev/null)" = ISO-8859-1 ] || { echo "skip: no locale '
+                + LATIN1 + ' (localedef -i en_US -f ISO-8859-1 ' + LATIN1
+                + ')" >&2; exit 77; }; exec "$@"')
+CODE_PAGES = [
+    CodePage("C.UTF-8", {"LC_ALL": "C.UTF-8"}, ["windows"], SAMPLE.encode()),
+    CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?", NEEDS_LATIN1),
+    # Windows turns a missing letter into a near one where it has one, and a
+    # surrogate pair into two "?".
+    CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??"),
+    CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??"),
+]

@@ -1,6 +1,7 @@
 """The item-brief and result files: line syntax, bytes and messages."""
 
 from case import Case
+from fixtures import CODE_PAGES, SAMPLE, utf16
 
 CASES = [
     # Fields: commas cut, blanks are trimmed, a trailing comma adds no field,
@@ -73,4 +74,33 @@ CASES = [
     Case("a read error is not the end of the file", ["i.txt", "/proc/self/mem"],
          {"i.txt": b"[t],d\n"}, stderr=b"'/proc/self/mem' cannot be read.\n", status=1,
          skip_on=["windows"]),
+]
+
+# A file that begins with a UTF-16 byte-order mark is UTF-16 text, little or
+# big endian, converted to the code page; CR LF or LF ends a line, and a
+# lone surrogate or an odd last byte becomes "?".
+CASES += [
+    Case("UTF-16 item and result files in " + cp.name, ["i.txt", "r.txt", "s.txt"],
+         {"i.txt": utf16("[t],d\nx.c,%s\ny.c,plain\n" % SAMPLE, "be"),
+          "r.txt": utf16("[t],R\r\nx.c,ok\r\ny.c,%s\r\n" % SAMPLE),
+          "s.txt": utf16("[t],S\nx.c,a\ud800b\udc00\ny.c,end", tail=b"!")},
+         stdout=b"[t],d,R,S,\nx.c,%s,ok,a?b?,\ny.c,plain,%s,end?,\n" % (cp.sample, cp.sample),
+         **cp.settings)
+    for cp in CODE_PAGES]
+
+PIPED = 3000
+CASES += [
+    # A pipe is converted block by block.
+    Case("a UTF-16 result file from a pipe", ["i.txt", "/dev/stdin"],
+         {"i.txt": b"[t],d\n" + b"".join(b"n%d.c,b\n" % i for i in range(PIPED)),
+          "r.txt": utf16("".join("n%d.c,%d %s\r\n" % (i, i, SAMPLE) for i in range(PIPED)))},
+         shell='cat r.txt | "$@"', env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"],
+         stdout=b"[t],d,,\n" + b"".join(b"n%d.c,b,%d %s,\n" % (i, i, SAMPLE.encode())
+                                       for i in range(PIPED))),
+    # Only the first mark is dropped: a second one is a character, here of
+    # UTF-8, and no UTF-8 mark is looked for after it.
+    Case("a UTF-16 mark alone, and one that is text", ["i.txt", "r.txt", "s.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"\xff\xfe", "s.txt": utf16("\ufeff[t],S\n", "be")},
+         env={"LC_ALL": "C.UTF-8"}, stdout=b"[t],d,,,\n",
+         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
 ]

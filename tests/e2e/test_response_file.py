@@ -1,7 +1,7 @@
 """Response files of -r: tokens, order, located errors."""
 
 from case import Case
-from fixtures import USAGE
+from fixtures import CODE_PAGES, SAMPLE, USAGE, utf16
 
 ITEMS = b"[t],d\nx.c,b\n"
 
@@ -71,3 +71,20 @@ CASES = [
     Case("a directory named by -r", ["items.txt", "-rdir"], files(b"", **{"dir/": None}),
          stderr=b"-r : 'dir' cannot be opened.\n", status=1),
 ]
+
+# A response file that begins with a UTF-16 byte-order mark is UTF-16 text,
+# converted to the code page before it is split.
+LONG = b"a result long enough to be replaced"
+CASES += [
+    Case("a UTF-16 response file, little endian with CR LF", ["items.txt", "-rresp"],
+         files(utf16("a b\r\n-pukicsv # caf\u00e9\r\n c"), "a", "b", "c"),
+         stdout=b",[t],d,a,b,c\n,x.c,b,a,b,c\n"),
+    Case("a UTF-16 response file, big endian with LF and a broken end",
+         ["items.txt", "-rresp"], files(utf16("a\nb # \ud800", "be", tail=b"!"), "a", "b"),
+         stdout=columns("a", "b")),
+] + [
+    Case("an option of a UTF-16 response file in " + cp.name, ["items.txt", "-rresp"],
+         files(utf16("-pukitbl -l%s\r\na b\r\n" % SAMPLE),
+               **{"items.txt": b"[t],d\nx,b\n", "a": b"x," + LONG, "b": b"x," + LONG}),
+         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.sample), **cp.settings)
+    for cp in CODE_PAGES]

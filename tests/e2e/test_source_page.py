@@ -3,6 +3,7 @@
 import re
 
 from case import ANY, Case, Symlink
+from fixtures import CODE_PAGES, SAMPLE, utf16
 
 # The four items and the sources of the page's worked example.
 EXAMPLE_ITEMS = (b"[Integer tests],integer arithmetic\n"
@@ -230,3 +231,17 @@ CASES = [
          created={"P.txt": b"** P\n\n*** &aname(a2);  x.c\n\nb\n\n"
                   b"*** &aname(a4);  y.cpp\n\nb\n\n"}),
 ]
+
+# A source or header that begins with a UTF-16 byte-order mark is listed
+# converted to the code page, whatever its name: a utf file is converted
+# once.  A lone surrogate or an odd last byte becomes "?".
+CASES += [
+    Case("UTF-16 listings in " + cp.name, **dict(one_source(
+        b"[t],d\nu.c,b\nutf16.c,c\n",
+        {"u.h": utf16("// %s\n" % SAMPLE, "be"),
+         "u.c": utf16("int x;\r\n// %s\r\n\ud800end" % SAMPLE, tail=b"!"),
+         "utf16.c": utf16("// %s\n" % SAMPLE)},
+        section(1, b"u.c", b"b", b"[u.h]\n // %s\n\n[u.c]\n int x;\n // %s\n ?end?\n\n"
+                % (cp.sample, cp.sample))
+        + section(2, b"utf16.c", b"c", b" // %s\n\n" % cp.sample)), **cp.settings))
+    for cp in CODE_PAGES]

@@ -3,12 +3,51 @@
 #define GRIDWEAVE_FUZZ_CHECK_H_
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "utf16_converter.h"
+#include "utf8_converter.h"
 
 /// Stops the target, which libFuzzer reports with the input, when an
 /// oracle does not hold.
 inline void require(bool condition) {
   if (!condition)
     std::abort();
+}
+
+/// True when \a s is well-formed UTF-8.
+inline bool isValidUtf8(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t left = s.size();
+  while (left > 0) {
+    size_t len = utf8SequenceLength(p, left);
+    if (len == 0)
+      return false;
+    p += len;
+    left -= len;
+  }
+  return true;
+}
+
+/// True when every byte of \a s is ASCII.
+inline bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
+/// The text that a reader finds in \a bytes: that of UTF-16 input (which
+/// \a utf16 tells) converted whole, the bytes of any other.
+inline std::string readerText(std::string_view bytes, bool* utf16) {
+  Utf16Converter::ByteOrder order;
+  *utf16 = Utf16Converter::hasByteOrderMark(bytes, &order);
+  if (!*utf16)
+    return std::string(bytes);
+  std::string text;
+  Utf16Converter(order).convert(bytes.substr(2), true, text);
+  return text;
 }
 
 #endif  // GRIDWEAVE_FUZZ_CHECK_H_

@@ -1,6 +1,7 @@
-// The line reader and the field splitter: lines rebuild the input, fields
-// hold no comma and no white space at their ends, and the result reader's
-// own cutting of a run of lines agrees with split line by line.
+// The line reader and the field splitter: lines rebuild the input (the text
+// of UTF-16 input, converted whole), fields hold no comma and no white space
+// at their ends, and the result reader's own cutting of a run of lines agrees
+// with split line by line.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,12 +27,16 @@ size_t expectedFieldCount(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // UTF-16 input is read as its text, converted.
+  bool utf16;
+  const std::string converted = readerText(input, &utf16);
+  const std::string_view bytes = converted;
   // What the lines must rebuild: every CR directly before an LF dropped and
   // a line feed after a last line that lacks one.
   std::string expected;
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
       continue;
     expected += bytes[i];
   }
@@ -39,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expected += '\n';
 
   LineReader in;
-  in.openBytes(bytes);
+  in.openBytes(input);
   std::string rebuilt;
   std::string_view line;
   std::vector<std::string_view> clms;

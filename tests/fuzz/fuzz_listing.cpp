@@ -12,26 +12,6 @@
 
 namespace {
 
-bool isValidUtf8(std::string_view s) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t left = s.size();
-  while (left > 0) {
-    size_t len = utf8SequenceLength(p, left);
-    if (len == 0)
-      return false;
-    p += len;
-    left -= len;
-  }
-  return true;
-}
-
-bool isAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return false;
-  return true;
-}
-
 Utf8Converter* utf8Locale;
 Utf8Converter* cLocale;
 

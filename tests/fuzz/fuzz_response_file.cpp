@@ -1,6 +1,6 @@
 // The response file reader: any bytes give the names and options that a
 // plain split of each line at white space gives, up to a comment, each with
-// the number of its line.
+// the number of its line; UTF-16 input those of its text, converted whole.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +22,10 @@ bool isBlank(char c) {
          c == '\r';
 }
 
-/// The tokens of \a bytes, found the slow way.
-std::vector<Token> expectedTokens(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+/// The tokens of \a bytes, found the slow way; a UTF-8 byte-order mark at
+/// the start is dropped when \a dropMark.
+std::vector<Token> expectedTokens(std::string_view bytes, bool dropMark) {
+  if (dropMark && bytes.substr(0, 3) == "\xEF\xBB\xBF")
     bytes.remove_prefix(3);
   std::vector<Token> tokens;
   size_t line = 1;
@@ -57,7 +58,10 @@ std::vector<Token> expectedTokens(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<Token> expected = expectedTokens(bytes);
+  // UTF-16 input is read as its text, converted, which has no mark left.
+  bool utf16;
+  const std::vector<Token> expected =
+      expectedTokens(readerText(bytes, &utf16), !utf16);
   ResponseFile file;
   file.openBytes(bytes, "resp");
   ResponseToken token;
