@@ -46,6 +46,8 @@ class TextBuffer {
   }
   /// The bytes appended.
   std::string_view view() const { return std::string_view(data_.get(), size_); }
+  /// The number of bytes appended.
+  size_t size() const { return size_; }
   /// Drops the bytes, keeping the memory.
   void clear() { size_ = 0; }
   /// Drops the bytes and gives the memory back.
