@@ -12,7 +12,7 @@ const size_t kBlockSize = 1 << 16;
 
 LineReader::LineReader()
     : file_(nullptr), base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), whole_(false), skipByteOrderMark_(false) {}
+      failed_(false), skipByteOrderMark_(false) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -27,7 +27,7 @@ bool LineReader::open(const std::string& name) {
   bytes_.release();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
-  failed_ = whole_ = skipByteOrderMark_ = false;
+  failed_ = skipByteOrderMark_ = false;
   file_ = openInputFile(name);
   atEnd_ = file_ == nullptr;
   if (!file_)
@@ -52,13 +52,13 @@ void LineReader::holdWhole(FileBytes bytes) {
   base_ = bytes_.view().data();
   begin_ = scan_ = 0;
   end_ = bytes_.view().size();
-  atEnd_ = whole_ = true;
+  atEnd_ = true;
 }
 
 void LineReader::openBytes(std::string_view bytes, bool whole) {
   close();
   bytes_.release();
-  failed_ = whole_ = skipByteOrderMark_ = false;
+  failed_ = skipByteOrderMark_ = false;
   if (whole) {
     FileBytes copy;
     copy.copy(bytes);

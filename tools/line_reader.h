@@ -14,9 +14,8 @@
 /// included, belongs to the line.
 ///
 /// A regular file is read whole into memory of its own, at once, and its
-/// lines are views into those bytes, which the caller may take over and
-/// keep.  Anything else (a pipe, a device) is read in large blocks, and its
-/// lines are views into the block.
+/// lines are views into those bytes.  Anything else (a pipe, a device) is read
+/// in large blocks, and its lines are views into the block.
 class LineReader {
  public:
   LineReader();
@@ -36,16 +35,9 @@ class LineReader {
   /// the first line.  To be called before the first line is read.
   void skipByteOrderMark() { skipByteOrderMark_ = true; }
 
-  /// True when the input is held whole: every line and block handed out
-  /// stays valid as long as the bytes that takeBytes gives are kept.
-  bool holdsWholeFile() const { return whole_; }
-  /// Hands the bytes of an input held whole over to the caller; reading
-  /// goes on in them.
-  FileBytes takeBytes() { return std::move(bytes_); }
-
   /// Gives the next line in \a line, valid until the next call (for an input
-  /// held whole, as long as its bytes); false at the end of the input or
-  /// after a read error.
+  /// held whole, as long as the reader reads it); false at the end of the
+  /// input or after a read error.
   bool next(std::string_view* line);
 
   /// Gives in \a block the next run of whole lines, each with its line feed
@@ -71,7 +63,7 @@ class LineReader {
   void close();
 
   std::FILE* file_;
-  /// The bytes of an input held whole, until takeBytes.
+  /// The bytes of an input held whole.
   FileBytes bytes_;
   /// The block buffer of an input read in blocks.
   std::string buffer_;
@@ -84,7 +76,6 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
-  bool whole_;
   bool skipByteOrderMark_;
 };
 

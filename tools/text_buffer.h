@@ -1,4 +1,4 @@
-// A growing byte buffer for building a row or a line to write at once.
+// The growing byte buffer of rows, lines, file contents and stored texts.
 #ifndef GRIDWEAVE_TEXT_BUFFER_H_
 #define GRIDWEAVE_TEXT_BUFFER_H_
 
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 /// Copies \a n bytes from \a from to \a to.  A table is mostly short texts,
 /// so a copy of up to 16 bytes is done in two moves of a fixed size, which
@@ -28,9 +29,20 @@ inline void copyBytes(char* to, const char* from, size_t n) {
   }
 }
 
-/// The bytes of a row or line being built; appending is inlined.
+/// Bytes appended at the end; appending is inlined.  The bytes move when the
+/// buffer grows, never otherwise, and go with the buffer when it is moved.
+/// Growing throws std::bad_alloc when memory runs out.
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    room_ = std::exchange(other.room_, 0);
+    return *this;
+  }
+
   /// Appends \a text.
   void append(std::string_view text) {
     if (room_ - size_ < text.size())
@@ -44,10 +56,30 @@ class TextBuffer {
       grow(1);
     data_[size_++] = c;
   }
+  /// Room for \a n bytes after those appended, for the caller to fill and
+  /// then count with appended.
+  char* room(size_t n) {
+    if (room_ - size_ < n)
+      grow(n);
+    return data_.get() + size_;
+  }
+  /// Counts \a n bytes that the caller wrote into room.
+  void appended(size_t n) { size_ += n; }
+  /// Makes room for \a n bytes in all, so that appending that much moves
+  /// nothing.
+  void reserve(size_t n) {
+    if (n > size_)
+      room(n - size_);
+  }
+
   /// The bytes appended.
   std::string_view view() const { return std::string_view(data_.get(), size_); }
+  /// The first byte; valid while nothing is appended.
+  const char* data() const { return data_.get(); }
   /// The number of bytes appended.
   size_t size() const { return size_; }
+  /// The number of bytes that fit before the buffer must grow.
+  size_t capacity() const { return room_; }
   /// Drops the bytes, keeping the memory.
   void clear() { size_ = 0; }
   /// Drops the bytes and gives the memory back.
