@@ -11,32 +11,31 @@ const size_t kBlockSize = 1 << 16;
 }  // namespace
 
 LineReader::LineReader()
-    : file_(nullptr), base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
+    : base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
       failed_(false), skipByteOrderMark_(false) {}
 
 LineReader::~LineReader() { close(); }
 
-void LineReader::close() {
-  if (file_)
-    std::fclose(file_);
-  file_ = nullptr;
-}
+void LineReader::close() { closeInputFile(&file_); }
 
-bool LineReader::open(const std::string& name) {
+bool LineReader::open(const std::string& name, Opening* found, FileId* id) {
   close();
   bytes_.release();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
   failed_ = skipByteOrderMark_ = false;
-  file_ = openInputFile(name);
-  atEnd_ = file_ == nullptr;
-  if (!file_)
+  const Opening opening = openInputFile(name, &file_);
+  if (found)
+    *found = opening;
+  atEnd_ = opening != Opening::Opened;
+  if (atEnd_)
     return false;
+  if (id)
+    *id = file_.id;
   // A regular file is read whole, at its size; anything else in blocks.
-  uint64_t size;
-  if (regularFileSize(file_, &size)) {
+  if (file_.regular) {
     FileBytes bytes;
-    if (!bytes.read(file_, size)) {
+    if (!bytes.read(file_)) {
       failed_ = atEnd_ = true;
       close();
       return true;
@@ -85,14 +84,15 @@ bool LineReader::fill() {
     buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
   base_ = buffer_.data();
-  size_t n = std::fread(&buffer_[end_], 1, buffer_.size() - end_, file_);
-  end_ += n;
-  if (n == 0) {
+  const int64_t n = readInputFile(file_, &buffer_[end_], buffer_.size() - end_);
+  if (n <= 0) {
     atEnd_ = true;
-    failed_ = std::ferror(file_) != 0;
+    failed_ = n < 0;
     close();
+    return false;
   }
-  return n > 0;
+  end_ += static_cast<size_t>(n);
+  return true;
 }
 
 bool LineReader::takeRest(std::string_view* rest) {

@@ -2,11 +2,11 @@
 #ifndef GRIDWEAVE_LINE_READER_H_
 #define GRIDWEAVE_LINE_READER_H_
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "file_bytes.h"
+#include "file_util.h"
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -24,8 +24,11 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   /// Opens the file \a name; false when it cannot be opened or is a
-  /// directory.
-  bool open(const std::string& name);
+  /// directory.  A regular file costs four calls to the system: open, a
+  /// look at it, one read and close.  \a found, when given, tells what
+  /// opening found, and \a id where the file that opened is.
+  bool open(const std::string& name, Opening* found = nullptr,
+            FileId* id = nullptr);
 
   /// Reads from a copy of \a bytes instead of a file: held whole, as a
   /// regular file is, when \a whole, else as a pipe is read.
@@ -62,7 +65,8 @@ class LineReader {
   void holdWhole(FileBytes bytes);
   void close();
 
-  std::FILE* file_;
+  /// The input read in blocks, while it is open.
+  InputFile file_;
   /// The bytes of an input held whole.
   FileBytes bytes_;
   /// The block buffer of an input read in blocks.
