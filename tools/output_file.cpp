@@ -95,4 +95,11 @@ bool OutputFile::commit() {
   return ok;
 }
 
+bool OutputFile::commit(const std::string& name) {
+  if (commit())
+    return true;
+  reportOutputError(name);
+  return false;
+}
+
 void OutputFile::abandon() { drop(); }

@@ -76,13 +76,16 @@ class OutputFile {
   /// old file stays as it was.
   void abandon();
 
+  /// commit, reporting a failure as an output error of \a name.
+  bool commit(const std::string& name);
+
   /// Runs \a write, which writes this file, open on \a name, and gives false
-  /// when a write failed; then commits.  Anything that fails abandons the
-  /// file and is reported: memory that runs out as such (after \a release
-  /// has given back what the writer holds), anything else as an output
-  /// error.  False then.
+  /// when a write failed; the file then waits for commit.  Anything that
+  /// fails abandons the file and is reported: memory that runs out as such
+  /// (after \a release has given back what the writer holds), anything else
+  /// as an output error.  False then.
   template <typename Write, typename Release>
-  bool writeWhole(const std::string& name, Write write, Release release);
+  bool fill(const std::string& name, Write write, Release release);
 
  private:
   /// How the bytes reach the destination.
@@ -153,8 +156,7 @@ class OutputFile {
 };
 
 template <typename Write, typename Release>
-bool OutputFile::writeWhole(const std::string& name, Write write,
-                            Release release) {
+bool OutputFile::fill(const std::string& name, Write write, Release release) {
   bool written = false;
   bool outOfMemory = false;
   try {
@@ -163,7 +165,7 @@ bool OutputFile::writeWhole(const std::string& name, Write write,
     outOfMemory = true;
   } catch (...) {
   }
-  if (written && commit())
+  if (written)
     return true;
   abandon();
   release();

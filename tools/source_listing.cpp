@@ -3,9 +3,10 @@
 SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
-bool SourceListing::open(const std::string& name) {
+bool SourceListing::open(const std::string& name, Opening* found,
+                         FileId* id) {
   utf_ = isUtf(name);
-  if (!in_.open(name))
+  if (!in_.open(name, found, id))
     return false;
   // A byte-order mark is no character of the text; in a listing copied
   // byte for byte it stays.

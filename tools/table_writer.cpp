@@ -69,7 +69,7 @@ bool TableWriter::write() {
     return false;
   // Memory may have run out while the row grew: it is given back for the
   // message.
-  return file_.writeWhole(
+  return file_.fill(
       outputName_, [&] { return writeTo(file_); }, [&] { row_.release(); });
 }
 

@@ -37,10 +37,14 @@ class TableWriter {
   /// The form chosen.
   OutputMode mode() const { return mode_; }
 
-  /// Opens the destination and writes the table; false after a failure has
-  /// been reported.  A file is replaced only once the whole table has been
-  /// written.
+  /// Opens the destination and writes the table, which commit then puts in
+  /// place; false after a failure has been reported.
   bool write();
+  /// Puts the table written in place; false after a failure has been
+  /// reported.
+  bool commit() { return file_.commit(outputName_); }
+  /// Drops the table written: a file that it would replace stays as it was.
+  void abandon() { file_.abandon(); }
   /// Writes the table to \a out; false when a write failed.  Reports
   /// nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);
