@@ -80,7 +80,7 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
   }
 }
 
-TEST(LineReaderTest, FileLinesLongerThanABlock) {
+TEST(LineReaderTest, FileReadWholeGivesEveryLine) {
   std::string path = testing::TempDir() + "line_reader_test.txt";
   std::string longLine(300000, 'x');
   longLine[150000] = '\r';
