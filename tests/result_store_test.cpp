@@ -270,5 +270,7 @@ TEST(ResultStoreDeathTest, PreconditionsAreAsserted) {
   store.fixItemBriefs();
   EXPECT_DEATH(store.result(0, 0), "idx < results_.size\\(\\)");
   store.addResult("r");
-  EXPECT_DEATH(store.result(2, 0), "n < result_.size\\(\\)");
+  EXPECT_DEATH(store.result(2, 0), "n < count_");
+  store.finishResult();
+  EXPECT_DEATH(store.setResult("a", "x"), "finished_");
 }

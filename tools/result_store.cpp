@@ -10,7 +10,7 @@
 
 namespace {
 
-/// The smallest block of an arena.
+/// The first block of an arena.
 const size_t kFirstRoom = 1 << 16;
 
 }  // namespace
@@ -37,57 +37,81 @@ std::string ItemBrief::headerName() const {
   return header;
 }
 
-std::string_view TextArena::add(std::string_view text) {
-  if (text.empty())
-    return std::string_view();
+char* StoreArena::allocate(size_t n) {
+  n = (n + 7) & ~size_t(7);
   if (blocks_.empty() ||
-      blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+      blocks_.back().capacity() - blocks_.back().size() < n) {
+    const size_t room = kFirstRoom << std::min<size_t>(blocks_.size(), 7);
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kFirstRoom, text.size()));
+    blocks_.back().reserve(std::max(room, n));
   }
   TextBuffer& block = blocks_.back();
-  const size_t at = block.size();
-  block.append(text);
-  return block.view().substr(at);
+  char* p = block.room(n);
+  block.appended(n);
+  return p;
 }
 
-Result1::Result1(std::string_view name, size_t count)
-    : result_(count, 0), replaced_(0), name_(name) {}
+std::string_view StoreArena::add(std::string_view text) {
+  if (text.empty())
+    return std::string_view();
+  char* copy = allocate(text.size());
+  std::memcpy(copy, text.data(), text.size());
+  return std::string_view(copy, text.size());
+}
+
+Result1::Result1(std::string_view name, size_t count, StoreArena& arena)
+    : count_(count), texts_(nullptr), replaced_(0), finished_(false),
+      name_(name) {
+  GW_ASSERT(count < SIZE_MAX / 8);
+  result_ = reinterpret_cast<uint64_t*>(arena.allocate(count * 8));
+  std::fill(result_, result_ + count, uint64_t(0));
+}
 
 size_t Result1::sizeOf(uint64_t cell) const {
   uint64_t length = (cell >> kPlaceBits) & kLongLength;
   if (length < kLongLength)
     return static_cast<size_t>(length);
-  std::memcpy(&length, texts_.data() + (cell & kPlaceMask) - 8, 8);
+  std::memcpy(&length, texts_ + (cell & kPlaceMask) - 8, 8);
   return static_cast<size_t>(length) + 8;
 }
 
-void Result1::compact() {
+void Result1::layOut(char* to) {
   // In item order, which is also the order in which the writers read.
-  TextBuffer texts;
-  texts.reserve(texts_.size() - replaced_);
   const size_t kAhead = 16;
-  for (size_t n = 0; n < result_.size(); ++n) {
+  size_t used = 0;
+  for (size_t n = 0; n < count_; ++n) {
     uint64_t& cell = result_[n];
-    if (n + kAhead < result_.size() && (result_[n + kAhead] & kReference))
-      prefetch(texts_.data() + (result_[n + kAhead] & kPlaceMask));
+    if (n + kAhead < count_ && (result_[n + kAhead] & kReference))
+      prefetch(texts_ + (result_[n + kAhead] & kPlaceMask));
     if (!(cell & kReference))
       continue;
     // A long text moves with the length in front of it.
     const size_t front =
         ((cell >> kPlaceBits) & kLongLength) == kLongLength ? 8 : 0;
-    const size_t from = static_cast<size_t>(cell & kPlaceMask) - front;
-    const uint64_t place = texts.size() + front;
-    texts.append(texts_.view().substr(from, sizeOf(cell)));
-    cell = (cell & ~kPlaceMask) | place;
+    const size_t size = sizeOf(cell);
+    std::memcpy(to + used, texts_ + (cell & kPlaceMask) - front, size);
+    cell = (cell & ~kPlaceMask) | (used + front);
+    used += size;
   }
-  texts_ = std::move(texts);
+  texts_ = to;
+}
+
+void Result1::compact() {
+  TextBuffer texts;
+  const size_t live = filling_.size() - replaced_;
+  layOut(texts.room(live));
+  texts.appended(live);
+  filling_ = std::move(texts);
   replaced_ = 0;
 }
 
-void Result1::finish() {
-  if (texts_.size() > 0)
-    compact();
+void Result1::finish(StoreArena& arena) {
+  finished_ = true;
+  if (filling_.size() == 0)
+    return;
+  layOut(arena.allocate(filling_.size() - replaced_));
+  filling_.release();
+  replaced_ = 0;
 }
 
 ResultStore::ResultStore() : itemBriefsFixed_(false), lastNumber_(0) {
@@ -103,8 +127,8 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   // Anchors are numbered in item order, over every item that takes one.
   const int32_t number = ItemBrief::takesNumber(item) ? ++lastNumber_ : 0;
-  itemBriefs_.emplace_back(itemTexts_.add(item), itemTexts_.add(brief),
-                           itemTexts_.add(remark), k, number);
+  itemBriefs_.emplace_back(arena_.add(item), arena_.add(brief),
+                           arena_.add(remark), k, number);
   return itemIndex_.insert(itemBriefs_.back().item(), k);
 }
 
@@ -112,7 +136,7 @@ void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size());
+  results_.emplace_back(name, itemBriefs_.size(), arena_);
 }
 
 void ResultStore::setResults(ResultLine* lines, size_t count) {
@@ -146,7 +170,7 @@ void ResultStore::setResults(ResultLine* lines, size_t count) {
 void ResultStore::finishResult() {
   GW_ASSERT(itemBriefsFixed_);
   if (!results_.empty())
-    results_.back().finish();
+    results_.back().finish(arena_);
 }
 
 void ResultStore::rowTexts(size_t n, size_t count,

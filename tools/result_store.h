@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "large_memory.h"
 #include "machine.h"
 #include "name_index.h"
 #include "text_buffer.h"
@@ -89,10 +90,14 @@ class ItemBrief {
   int32_t number_;
 };
 
-/// Texts copied in, in blocks that never move, so that a view of a text
-/// stays valid for as long as the arena lives.
-class TextArena {
+/// The memory of what the store keeps to the end: the item texts, the cells
+/// and the texts of finished columns.  It is handed out in blocks that
+/// never move, each twice the one before up to 8 MiB, which large pages
+/// can back.
+class StoreArena {
  public:
+  /// Room for \a n bytes, aligned for a cell; valid as long as the arena.
+  char* allocate(size_t n);
   /// Copies \a text in; gives the copy.
   std::string_view add(std::string_view text);
 
@@ -110,8 +115,8 @@ class TextArena {
 /// alone.
 class Result1 {
  public:
-  /// A result of \a count empty cells.
-  Result1(std::string_view name, size_t count);
+  /// A result of \a count empty cells, kept in \a arena.
+  Result1(std::string_view name, size_t count, StoreArena& arena);
 
   /// The text of cell \a n.
   std::string_view text(size_t n) const;
@@ -127,14 +132,15 @@ class Result1 {
              size_t stride) const;
   /// Starts loading cell \a n into the cache, for a setText soon after.
   void prefetchCell(size_t n) const { prefetch(&result_[n]); }
-  /// Ends the filling: the live texts are laid out anew in item order, the
-  /// order in which the writers read them, and replaced ones are dropped.
-  void finish();
+  /// Ends the filling: the live texts are laid out anew in \a arena, in item
+  /// order, the order in which the writers read them, and replaced ones are
+  /// dropped.
+  void finish(StoreArena& arena);
 
   /// A cell is a number whose top byte is below 0x80 for a text that lies
   /// in the cell: the byte is the text's length, the cell's seven other
   /// bytes in memory (which ones depends on the byte order) hold the text.
-  /// A cell with the top bit set refers to texts_: its low kPlaceBits bits
+  /// A cell with the top bit set refers to texts: its low kPlaceBits bits
   /// are the place of the text, the bits above them its length, or
   /// kLongLength when the length lies in the 8 bytes in front of the text.
   static constexpr uint64_t kReference = uint64_t(1) << 63;
@@ -149,18 +155,27 @@ class Result1 {
   /// Where in a cell's memory its inline text begins: after the top byte
   /// where that comes first.
   static constexpr size_t kInlineAt = kBigEndian ? 1 : 0;
-  /// The bytes of texts_ that the reference \a cell takes, length included.
+  /// The bytes of the texts that the reference \a cell takes, length
+  /// included.
   size_t sizeOf(uint64_t cell) const;
-  /// Copies the texts of every cell, in item order, into a buffer of their
-  /// size.
+  /// Copies the texts of every cell, in item order, to \a to, which has
+  /// room for the live ones, and refers the cells to them there.
+  void layOut(char* to);
+  /// Drops the replaced texts of filling_.
   void compact();
 
-  /// Cell n belongs to the item at position n.
-  std::vector<uint64_t> result_;
-  /// The texts of the cells that refer to them, and replaced ones.
-  TextBuffer texts_;
-  /// The bytes of texts_ that no cell refers to any more.
+  /// Cell n belongs to the item at position n; there are count_.
+  uint64_t* result_;
+  size_t count_;
+  /// The texts that the cells refer to: those of filling_ while the column
+  /// is filled, then a copy of the live ones in the arena.
+  const char* texts_;
+  /// The texts set while the column is filled, replaced ones included.
+  TextBuffer filling_;
+  /// The bytes of filling_ that no cell refers to any more.
   size_t replaced_;
+  /// True once finish has laid the texts out: no cell changes any more.
+  bool finished_;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -215,7 +230,7 @@ class ResultStore {
 
  private:
   /// The items in the order of adding; position 0 holds the placeholder.
-  std::vector<ItemBrief> itemBriefs_;
+  std::vector<ItemBrief, LargeAllocator<ItemBrief>> itemBriefs_;
   /// Item name to the position of the first item of that name.
   NameIndex itemIndex_;
   /// A column per result file, in the order of reading.
@@ -224,20 +239,20 @@ class ResultStore {
   bool itemBriefsFixed_;
   /// The anchor number of the last item that took one.
   int32_t lastNumber_;
-  /// The texts of the items.
-  TextArena itemTexts_;
+  /// The item texts, the cells, the texts of finished columns.
+  StoreArena arena_;
 };
 
 // Inline implementations: the readers set every cell and the writers read
 // every cell through these.
 
 inline std::string_view Result1::text(size_t n) const {
-  GW_ASSERT(n < result_.size());
+  GW_ASSERT(n < count_);
   const uint64_t& cell = result_[n];
   if (!(cell & kReference))
     return std::string_view(reinterpret_cast<const char*>(&cell) + kInlineAt,
                             static_cast<size_t>(cell >> 56));
-  const char* text = texts_.data() + (cell & kPlaceMask);
+  const char* text = texts_ + (cell & kPlaceMask);
   uint64_t length = (cell >> kPlaceBits) & kLongLength;
   if (length == kLongLength)
     std::memcpy(&length, text - 8, 8);
@@ -245,7 +260,7 @@ inline std::string_view Result1::text(size_t n) const {
 }
 
 inline void Result1::setText(size_t n, std::string_view text) {
-  GW_ASSERT(n < result_.size());
+  GW_ASSERT(n < count_ && !finished_);
   uint64_t& cell = result_[n];
   if (cell & kReference)
     replaced_ += sizeOf(cell);
@@ -258,16 +273,18 @@ inline void Result1::setText(size_t n, std::string_view text) {
   }
   // The old text is no longer the cell's: a compaction must not keep it.
   cell = 0;
-  if (replaced_ > texts_.size() - replaced_ + kSlack)
+  if (replaced_ > filling_.size() - replaced_ + kSlack)
     compact();
   uint64_t length = size;
   if (size >= kLongLength) {
-    texts_.append(std::string_view(reinterpret_cast<const char*>(&length), 8));
+    filling_.append(
+        std::string_view(reinterpret_cast<const char*>(&length), 8));
     length = kLongLength;
   }
-  const uint64_t place = texts_.size();
+  const uint64_t place = filling_.size();
   GW_ASSERT(place <= kPlaceMask);
-  texts_.append(text);
+  filling_.append(text);
+  texts_ = filling_.data();
   cell = kReference | length << kPlaceBits | place;
 }
 
@@ -283,12 +300,12 @@ inline bool ResultStore::setResult(std::string_view item,
 
 inline void Result1::texts(size_t n, size_t count, std::string_view* to,
                            size_t stride) const {
-  GW_ASSERT(n + count <= result_.size());
+  GW_ASSERT(n + count <= count_);
   for (size_t i = 0; i < count; ++i) {
     const uint64_t cell = result_[n + i];
     // The texts are read soon after, in another order.
     if (cell & kReference)
-      prefetch(texts_.data() + (cell & kPlaceMask));
+      prefetch(texts_ + (cell & kPlaceMask));
     to[i * stride] = text(n + i);
   }
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -35,19 +34,25 @@ inline void copyBytes(char* to, const char* from, size_t n) {
 class TextBuffer {
  public:
   TextBuffer() = default;
+  ~TextBuffer() { release(); }
   TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
   TextBuffer& operator=(TextBuffer&& other) noexcept {
-    data_ = std::move(other.data_);
-    size_ = std::exchange(other.size_, 0);
-    room_ = std::exchange(other.room_, 0);
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      room_ = std::exchange(other.room_, 0);
+    }
     return *this;
   }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
 
   /// Appends \a text.
   void append(std::string_view text) {
     if (room_ - size_ < text.size())
       grow(text.size());
-    copyBytes(data_.get() + size_, text.data(), text.size());
+    copyBytes(data_ + size_, text.data(), text.size());
     size_ += text.size();
   }
   /// Appends \a c.
@@ -61,7 +66,7 @@ class TextBuffer {
   char* room(size_t n) {
     if (room_ - size_ < n)
       grow(n);
-    return data_.get() + size_;
+    return data_ + size_;
   }
   /// Counts \a n bytes that the caller wrote into room.
   void appended(size_t n) { size_ += n; }
@@ -73,9 +78,9 @@ class TextBuffer {
   }
 
   /// The bytes appended.
-  std::string_view view() const { return std::string_view(data_.get(), size_); }
+  std::string_view view() const { return std::string_view(data_, size_); }
   /// The first byte; valid while nothing is appended.
-  const char* data() const { return data_.get(); }
+  const char* data() const { return data_; }
   /// The number of bytes appended.
   size_t size() const { return size_; }
   /// The number of bytes that fit before the buffer must grow.
@@ -89,7 +94,8 @@ class TextBuffer {
   /// Makes room for \a more bytes after those appended.
   void grow(size_t more);
 
-  std::unique_ptr<char[]> data_;
+  /// room_ bytes from allocateLarge, the first size_ of them appended.
+  char* data_ = nullptr;
   size_t size_ = 0;
   size_t room_ = 0;
 };
