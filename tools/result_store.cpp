@@ -10,8 +10,9 @@
 
 namespace {
 
-/// The first block of an arena.
-const size_t kFirstRoom = 1 << 16;
+/// The first block of an arena: one large page, which holds the whole
+/// store of a small suite.
+const size_t kFirstRoom = size_t(2) << 20;
 
 }  // namespace
 
@@ -41,7 +42,7 @@ char* StoreArena::allocate(size_t n) {
   n = (n + 7) & ~size_t(7);
   if (blocks_.empty() ||
       blocks_.back().capacity() - blocks_.back().size() < n) {
-    const size_t room = kFirstRoom << std::min<size_t>(blocks_.size(), 7);
+    const size_t room = kFirstRoom << std::min<size_t>(blocks_.size(), 2);
     blocks_.emplace_back();
     blocks_.back().reserve(std::max(room, n));
   }

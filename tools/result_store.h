@@ -92,8 +92,7 @@ class ItemBrief {
 
 /// The memory of what the store keeps to the end: the item texts, the cells
 /// and the texts of finished columns.  It is handed out in blocks that
-/// never move, each twice the one before up to 8 MiB, which large pages
-/// can back.
+/// never move, of 2, 4 and then 8 MiB, which large pages can back.
 class StoreArena {
  public:
   /// Room for \a n bytes, aligned for a cell; valid as long as the arena.
