@@ -16,16 +16,28 @@ size_t leafStart(const std::string& name) {
 
 }  // namespace
 
-Opening openInputFile(const std::string& name, InputFile* file) {
+Opening openInputFile(const std::string& name, InputFile* file,
+                      bool lookFirst) {
   if (!isUsableFileName(name))
     return Opening::Failed;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
+  auto failure = [] {
     return errno == ENOENT || errno == ENOTDIR ? Opening::Missing
                                                : Opening::Failed;
+  };
   // A directory opens for reading here, and reading it fails later.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (lookFirst) {
+    // The file that then opens is taken to be the one looked at: one that
+    // another process puts in its place meanwhile is read as it is.
+    if (stat(name.c_str(), &st) != 0)
+      return failure();
+    if (S_ISDIR(st.st_mode))
+      return Opening::Failed;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return failure();
+  if (!lookFirst && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     ::close(fd);
     return Opening::Failed;
   }

@@ -65,7 +65,7 @@ bool equalNames(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Opening openInputFile(const std::string& name, InputFile* file) {
+Opening openInputFile(const std::string& name, InputFile* file, bool) {
   if (!isUsableFileName(name))
     return Opening::Failed;
   // A directory does not open without backup semantics.

@@ -88,8 +88,12 @@ enum class Opening {
 
 /// Opens \a name for reading in binary into \a file.  A directory, and a
 /// name that holds a zero byte (which would silently name another file),
-/// fail.  Costs one call to open and one to look at what was opened.
-Opening openInputFile(const std::string& name, InputFile* file);
+/// fail.  Costs one call to open and one to look at what was opened; with
+/// \a lookFirst (POSIX) a look at the name and then the open, for names
+/// that often lead nowhere: a look that finds nothing costs less than an
+/// open that fails.
+Opening openInputFile(const std::string& name, InputFile* file,
+                      bool lookFirst = false);
 
 /// Reads up to \a n bytes of \a file into \a to; gives how many were read,
 /// 0 at the end, -1 after a read error.

@@ -18,13 +18,14 @@ LineReader::~LineReader() { close(); }
 
 void LineReader::close() { closeInputFile(&file_); }
 
-bool LineReader::open(const std::string& name, Opening* found, FileId* id) {
+bool LineReader::open(const std::string& name, Opening* found, FileId* id,
+                      bool lookFirst) {
   close();
   bytes_.release();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
   failed_ = skipByteOrderMark_ = false;
-  const Opening opening = openInputFile(name, &file_);
+  const Opening opening = openInputFile(name, &file_, lookFirst);
   if (found)
     *found = opening;
   atEnd_ = opening != Opening::Opened;

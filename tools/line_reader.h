@@ -25,10 +25,12 @@ class LineReader {
 
   /// Opens the file \a name; false when it cannot be opened or is a
   /// directory.  A regular file costs four calls to the system: open, a
-  /// look at it, one read and close.  \a found, when given, tells what
-  /// opening found, and \a id where the file that opened is.
+  /// look at it, one read and close; with \a lookFirst, a name that is
+  /// often missing, the look comes first (see openInputFile).  \a found,
+  /// when given, tells what opening found, and \a id where the file that
+  /// opened is.
   bool open(const std::string& name, Opening* found = nullptr,
-            FileId* id = nullptr);
+            FileId* id = nullptr, bool lookFirst = false);
 
   /// Reads from a copy of \a bytes instead of a file: held whole, as a
   /// regular file is, when \a whole, else as a pipe is read.

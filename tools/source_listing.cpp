@@ -6,7 +6,9 @@ SourceListing::SourceListing(Utf8Converter& converter)
 bool SourceListing::open(const std::string& name, Opening* found,
                          FileId* id) {
   utf_ = isUtf(name);
-  if (!in_.open(name, found, id))
+  // Headers, and on a page made before its sources, sources too, are often
+  // missing: each name is looked at before it is opened.
+  if (!in_.open(name, found, id, true))
     return false;
   // A byte-order mark is no character of the text; in a listing copied
   // byte for byte it stays.
