@@ -1,7 +1,7 @@
 /* The floor of gridweave's frame: read every input file whole, then write a
- * table that is ready-made, one write() per row, to a new file beside the
- * output, and rename it into place.  This is what any program that keeps
- * gridweave's rules (every row written as it is finished, the output
+ * table that is ready-made to a new file beside the output, in blocks of
+ * 256 KiB as gridweave writes a file that nobody watches, and rename it into
+ * place.  This is what any program that keeps gridweave's rules (the output
  * replaced only once it is whole) must spend at least, with no merging at
  * all.
  *
@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (char* p = table; p < table + size;) {
-    char* end = memchr(p, '\n', (size_t)(table + size - p));
-    size_t length = end ? (size_t)(end - p) + 1 : (size_t)(table + size - p);
+    size_t length = (size_t)(table + size - p);
+    if (length > 256 * 1024)
+      length = 256 * 1024;
     if (write(out, p, length) != (ssize_t)length) {
       perror(temporary);
       return 1;

@@ -130,7 +130,7 @@ TEST(LineReaderTest, Utf16LinesWholeAndInBlocks) {
   }
 }
 
-TEST(LineReaderTest, FileLinesLongerThanABlock) {
+TEST(LineReaderTest, FileReadWholeGivesEveryLine) {
   std::string path = testing::TempDir() + "line_reader_test.txt";
   std::string longLine(300000, 'x');
   longLine[150000] = '\r';
@@ -173,14 +173,17 @@ TEST(FileBytesTest, AFileThatIsNotTheSizeItWasGivesWhatItHolds) {
   ASSERT_TRUE(f);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  for (uint64_t hint :
+  for (uint64_t size :
        {uint64_t(0), uint64_t(99999), uint64_t(100000), uint64_t(1) << 24}) {
-    f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
+    InputFile file;
+    ASSERT_EQ(Opening::Opened, openInputFile(path, &file));
+    EXPECT_TRUE(file.regular);
+    EXPECT_EQ(100000u, file.size);
+    file.size = size;
     FileBytes held;
-    EXPECT_TRUE(held.read(f, hint));
-    EXPECT_EQ(bytes, held.view()) << hint;
-    std::fclose(f);
+    EXPECT_TRUE(held.read(file));
+    EXPECT_EQ(bytes, held.view()) << size;
+    closeInputFile(&file);
   }
   std::remove(path.c_str());
 }

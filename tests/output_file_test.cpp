@@ -65,3 +65,26 @@ TEST(OutputFileTest, OnlyStreamsAndDevicesCanBeWatched) {
   out.abandon();
   EXPECT_FALSE(std::ifstream(testing::TempDir() + "output_file_test.new"));
 }
+
+TEST(OutputFileTest, PiecesOfANewFileArriveWholeAndInOrder) {
+  // A new file takes its pieces in blocks: small ones gathered, one larger
+  // than a block after them, and the rest at commit.
+  const std::string path = testing::TempDir() + "output_file_test.blocks";
+  std::string expected;
+  OutputFile out;
+  ASSERT_TRUE(out.open(path));
+  for (int i = 0; i < 30000; ++i) {
+    const std::string piece =
+        std::to_string(i) + std::string(i % 40, 'p') + "\n";
+    ASSERT_TRUE(out.write(piece));
+    expected += piece;
+    if (i == 12345) {
+      const std::string big(1 << 20, 'b');
+      ASSERT_TRUE(out.write(big));
+      expected += big;
+    }
+  }
+  EXPECT_TRUE(out.commit());
+  EXPECT_EQ(expected, contentOf(path));
+  std::remove(path.c_str());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "input_reader.h"
 #include "line_reader.h"
@@ -117,26 +118,33 @@ TEST(ResultStoreTest, ResultOfAnEmptyItemListHasOneEmptyCell) {
 }
 
 TEST(ResultStoreTest, TextsOfAnyLengthSurviveReplacementAndCompaction) {
+  // Inline texts up to 7 bytes, copies beyond, and a copy too long for a
+  // cell's length field.
   ResultStore store;
   const std::string lengths[] = {"",
                                  "x",
+                                 "seven b",
+                                 "eight by",
                                  std::string(127, 'a'),
-                                 std::string(128, 'b'),
                                  std::string(20000, 'c'),
-                                 std::string("z\0z", 3)};
-  for (int i = 0; i < 6; ++i)
+                                 std::string(9 << 20, 'l'),
+                                 std::string("z\0z", 3),
+                                 std::string("\0\0\0\0\0\0\0", 7)};
+  const int kTexts = sizeof lengths / sizeof lengths[0];
+  for (int i = 0; i < kTexts; ++i)
     store.addItemBrief("i" + std::to_string(i), "", "");
   store.fixItemBriefs();
   for (int round = 0; round < 2; ++round) {
     store.addResult("r");
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kTexts; ++i)
       store.setResult("i" + std::to_string(i), "replaced later");
-    for (int i = 5; i >= 0; --i)
+    for (int i = kTexts - 1; i >= 0; --i)
       store.setResult("i" + std::to_string(i), lengths[i]);
-    store.finishResult();
+    if (round == 0)
+      store.finishResult();
   }
   for (size_t idx = 0; idx < 2; ++idx)
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kTexts; ++i)
       EXPECT_EQ(lengths[i], store.result(i + 1, idx)) << idx << " " << i;
 }
 
@@ -170,10 +178,9 @@ TEST(ResultStoreTest, ReplacedCopiesAreDroppedAsTheyPileUp) {
     EXPECT_EQ(last[k], store.result(k + 1, 0)) << k;
 }
 
-TEST(ResultStoreTest, KeptBytesAreCopiedOutInItemOrder) {
-  // A file held whole: the names and texts are views of its bytes until the
-  // column is finished, which copies the live texts out and gives the file
-  // back (ASan sees any view that outlives it).
+TEST(ResultStoreTest, TextsOutliveTheFileTheyWereReadFrom) {
+  // A file held whole: its bytes are given back once it has been read,
+  // and the names and texts stay (ASan sees any view that outlives them).
   std::string items = "[t],d\n";
   std::string results;
   for (int i = 0; i < 300; ++i) {
@@ -204,6 +211,57 @@ TEST(ResultStoreTest, KeptBytesAreCopiedOutInItemOrder) {
   EXPECT_EQ("second text 299", store.result(301, 0));
 }
 
+TEST(ResultStoreTest, LinesLookedUpTogetherActInTurn) {
+  // More lines than a group, a name given twice in one group and across
+  // two, and names that no item bears.
+  ResultStore store;
+  for (int i = 0; i < 50; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  store.addResult("r");
+  std::vector<std::string> names, texts;
+  for (int k = 0; k < 100; ++k) {
+    names.push_back(k % 9 == 8 ? "none" + std::to_string(k)
+                               : "i" + std::to_string(k * 7 % 50));
+    texts.push_back("text number " + std::to_string(k));
+  }
+  std::vector<ResultLine> lines(names.size());
+  std::vector<std::string> expected(51);
+  for (size_t k = 0; k < names.size(); ++k) {
+    lines[k].item = names[k];
+    lines[k].text = texts[k];
+    if (k % 9 != 8)
+      expected[k * 7 % 50 + 1] = texts[k];
+  }
+  store.setResults(lines.data(), lines.size());
+  for (size_t k = 0; k < lines.size(); ++k)
+    EXPECT_EQ(k % 9 != 8, lines[k].found) << k;
+  for (size_t n = 1; n <= 50; ++n)
+    EXPECT_EQ(expected[n], store.result(n, 0)) << n;
+}
+
+TEST(ResultStoreTest, RowTextsGatherEveryColumn) {
+  ResultStore store;
+  for (int i = 0; i < 20; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  for (int j = 0; j < 3; ++j) {
+    store.addResult("r");
+    for (int i = 0; i < 20; i += j + 1)
+      store.setResult("i" + std::to_string(i), "column " + std::to_string(j) +
+                                                   " row " + std::to_string(i));
+    store.finishResult();
+  }
+  std::vector<std::string_view> texts(5 * 3);
+  store.rowTexts(9, 5, texts.data());
+  for (size_t r = 0; r < 5; ++r)
+    for (size_t j = 0; j < 3; ++j)
+      EXPECT_EQ(store.result(9 + r, j), texts[r * 3 + j]) << r << " " << j;
+  EXPECT_EQ("column 0 row 8", texts[0]);
+  EXPECT_EQ("column 1 row 8", texts[1]);
+  EXPECT_EQ("", texts[2]);
+}
+
 TEST(ResultStoreDeathTest, PreconditionsAreAsserted) {
   ResultStore store;
   store.addItemBrief("a", "", "");
@@ -212,5 +270,7 @@ TEST(ResultStoreDeathTest, PreconditionsAreAsserted) {
   store.fixItemBriefs();
   EXPECT_DEATH(store.result(0, 0), "idx < results_.size\\(\\)");
   store.addResult("r");
-  EXPECT_DEATH(store.result(2, 0), "n < result_.size\\(\\)");
+  EXPECT_DEATH(store.result(2, 0), "n < count_");
+  store.finishResult();
+  EXPECT_DEATH(store.setResult("a", "x"), "finished_");
 }

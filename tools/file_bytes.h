@@ -3,8 +3,11 @@
 #define GRIDWEAVE_FILE_BYTES_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
+
+#include "text_buffer.h"
+
+struct InputFile;
 
 /// Owns the bytes of a whole file, read into a buffer of its own, so that
 /// nothing another process does to the file afterwards can change or take
@@ -12,37 +15,22 @@
 /// the object is moved.
 class FileBytes {
  public:
-  FileBytes() = default;
-  ~FileBytes() { release(); }
-  FileBytes(FileBytes&& other) noexcept;
-  FileBytes& operator=(FileBytes&& other) noexcept;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-
-  /// Reads the open file \a file to its end, expecting about \a sizeHint
-  /// bytes (a file that shrinks or grows meanwhile gives what was read);
-  /// false after a read error.  Throws std::bad_alloc when memory runs out.
-  bool read(std::FILE* file, uint64_t sizeHint);
+  /// Reads the open regular file \a file to its end, expecting the size it
+  /// had when it was opened (a file that shrinks or grows meanwhile gives
+  /// what was read); false after a read error.  A read that gives fewer
+  /// bytes than asked for is the end, so that a file that keeps its size
+  /// costs one read.  Throws std::bad_alloc when memory runs out.
+  bool read(const InputFile& file);
   /// Holds a copy of \a bytes.
   void copy(std::string_view bytes);
 
   /// The bytes; empty when none are held.
-  std::string_view view() const { return std::string_view(data_, size_); }
-  /// True when \a text lies within the bytes.
-  bool holds(std::string_view text) const {
-    return text.data() >= data_ && text.data() + text.size() <= data_ + size_ &&
-           data_ != nullptr;
-  }
+  std::string_view view() const { return bytes_.view(); }
   /// Gives the bytes back.
-  void release();
+  void release() { bytes_.release(); }
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  TextBuffer bytes_;
 };
-
-/// The size of the open file \a file when it is a regular file; false for
-/// anything else (a pipe, a terminal, a device).
-bool regularFileSize(std::FILE* file, uint64_t* size);
 
 #endif  // GRIDWEAVE_FILE_BYTES_H_

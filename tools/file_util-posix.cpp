@@ -1,7 +1,10 @@
 #include "file_util.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -13,19 +16,54 @@ size_t leafStart(const std::string& name) {
 
 }  // namespace
 
-std::FILE* openInputFile(const std::string& name) {
+Opening openInputFile(const std::string& name, InputFile* file,
+                      bool lookFirst) {
   if (!isUsableFileName(name))
-    return nullptr;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f)
-    return nullptr;
-  // fopen opens a directory for reading here, and reading it fails later.
+    return Opening::Failed;
+  auto failure = [] {
+    return errno == ENOENT || errno == ENOTDIR ? Opening::Missing
+                                               : Opening::Failed;
+  };
+  // A directory opens for reading here, and reading it fails later.
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
+  if (lookFirst) {
+    // The file that then opens is taken to be the one looked at: one that
+    // another process puts in its place meanwhile is read as it is.
+    if (stat(name.c_str(), &st) != 0)
+      return failure();
+    if (S_ISDIR(st.st_mode))
+      return Opening::Failed;
   }
-  return f;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return failure();
+  if (!lookFirst && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    return Opening::Failed;
+  }
+  file->handle = fd;
+  file->regular = S_ISREG(st.st_mode);
+  file->size = static_cast<uint64_t>(st.st_size);
+  file->id.exists = true;
+  file->id.regular = file->regular;
+  file->id.device = st.st_dev;
+  file->id.index = st.st_ino;
+  file->id.leaf.clear();
+  return Opening::Opened;
+}
+
+int64_t readInputFile(const InputFile& file, char* to, size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(file.handle), to, n);
+    if (got >= 0 || errno != EINTR)
+      return got;
+  }
+}
+
+void closeInputFile(InputFile* file) {
+  if (file->handle != InputFile::kNone)
+    ::close(static_cast<int>(file->handle));
+  file->handle = InputFile::kNone;
 }
 
 bool readLink(const std::string& name, std::string* target) {

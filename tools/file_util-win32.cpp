@@ -65,14 +65,55 @@ bool equalNames(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::FILE* openInputFile(const std::string& name) {
+Opening openInputFile(const std::string& name, InputFile* file, bool) {
   if (!isUsableFileName(name))
-    return nullptr;
-  DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return nullptr;
-  return std::fopen(name.c_str(), "rb");
+    return Opening::Failed;
+  // A directory does not open without backup semantics.
+  HANDLE handle = CreateFileA(
+      name.c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? Opening::Missing
+               : Opening::Failed;
+  }
+  file->handle = reinterpret_cast<intptr_t>(handle);
+  file->regular = false;
+  file->size = 0;
+  file->id = FileId();
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) == FILE_TYPE_DISK &&
+      GetFileInformationByHandle(handle, &info)) {
+    file->regular = !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    file->size =
+        static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    file->id.exists = true;
+    file->id.regular = file->regular;
+    file->id.device = info.dwVolumeSerialNumber;
+    file->id.index =
+        static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  }
+  return Opening::Opened;
+}
+
+int64_t readInputFile(const InputFile& file, char* to, size_t n) {
+  // ReadFile takes at most a DWORD of bytes at a time.
+  const DWORD ask = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), to, ask, &got,
+                nullptr)) {
+    // The writer of a pipe closed it: that is its end.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return got;
+}
+
+void closeInputFile(InputFile* file) {
+  if (file->handle != InputFile::kNone)
+    CloseHandle(reinterpret_cast<HANDLE>(file->handle));
+  file->handle = InputFile::kNone;
 }
 
 bool readLink(const std::string&, std::string*) {

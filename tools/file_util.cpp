@@ -10,8 +10,10 @@ std::string finalTarget(const std::string& name) {
 }
 
 bool fileIdOf(const std::string& name, FileId* id) {
-  if (existingFileIdOf(name, id))
-    return true;
+  return existingFileIdOf(name, id) || newFileIdOf(name, id);
+}
+
+bool newFileIdOf(const std::string& name, FileId* id) {
   // A link that leads nowhere yet leads to where its file would be made.
   std::string directory, leaf;
   if (!isUsableFileName(name) ||

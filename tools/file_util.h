@@ -6,11 +6,6 @@
 #include <cstdio>
 #include <string>
 
-/// Opens \a name for reading in binary.  Gives null when the file cannot be
-/// opened, when it is a directory, or when the name holds a zero byte (which
-/// would silently name another file).
-std::FILE* openInputFile(const std::string& name);
-
 /// True when \a name can be handed to the platform as a file name: it holds
 /// no zero byte.
 inline bool isUsableFileName(const std::string& name) {
@@ -46,6 +41,11 @@ struct FileId {
 /// that it would be made in can be found.
 bool fileIdOf(const std::string& name, FileId* id);
 
+/// Finds the directory that the file \a name would be made in, through every
+/// symbolic link, and the last part of its name, whether or not the file
+/// exists; false when the directory cannot be found.
+bool newFileIdOf(const std::string& name, FileId* id);
+
 /// fileIdOf for a file that exists; false, at the cost of one look at the
 /// file system, for any other.
 bool existingFileIdOf(const std::string& name, FileId* id);
@@ -65,5 +65,41 @@ bool splitNewFileName(const std::string& name, std::string* directory,
 /// file \a id, which does not exist either: their last parts match.  A
 /// quick test before fileIdOf.
 bool mayBeSameNewFile(const std::string& name, const FileId& id);
+
+/// An input file open for reading, and what one look at it told.
+struct InputFile {
+  /// The descriptor (POSIX) or handle (Windows); kNone when none is open.
+  intptr_t handle = kNone;
+  static constexpr intptr_t kNone = -1;
+  /// True for a regular file, whose size is known.
+  bool regular = false;
+  /// The size of a regular file when it was opened.
+  uint64_t size = 0;
+  /// Where the file is, to tell it from an output.
+  FileId id;
+};
+
+/// What openInputFile found.
+enum class Opening {
+  Opened,   ///< the file is open
+  Missing,  ///< no file has the name, or a directory of it does not exist
+  Failed,   ///< there is something, but it cannot be opened or is a directory
+};
+
+/// Opens \a name for reading in binary into \a file.  A directory, and a
+/// name that holds a zero byte (which would silently name another file),
+/// fail.  Costs one call to open and one to look at what was opened; with
+/// \a lookFirst (POSIX) a look at the name and then the open, for names
+/// that often lead nowhere: a look that finds nothing costs less than an
+/// open that fails.
+Opening openInputFile(const std::string& name, InputFile* file,
+                      bool lookFirst = false);
+
+/// Reads up to \a n bytes of \a file into \a to; gives how many were read,
+/// 0 at the end, -1 after a read error.
+int64_t readInputFile(const InputFile& file, char* to, size_t n);
+
+/// Closes \a file, if it is open.
+void closeInputFile(InputFile* file);
 
 #endif  // GRIDWEAVE_FILE_UTIL_H_

@@ -9,7 +9,10 @@
 
 App::App()
     : reader_(store_), tableWriter_(&store_), htmlReport_(store_),
-      sourcePageWriter_(store_) {}
+      sourcePageWriter_(store_) {
+  htmlReport_.setGuard(&guard_);
+  sourcePageWriter_.setGuard(&guard_);
+}
 
 namespace {
 
@@ -207,17 +210,33 @@ int App::run(int argc, char** argv) {
   }
   if (!checkOutputs(itemBriefFile))
     return 1;
-  if (!(tableWriter_.mode() == Html ? htmlReport_.write()
-                                    : tableWriter_.write()))
-    return 1;
-  if (!sourcePageWriter_.write())
-    return 1;
-  return 0;
+  return writeOutputs();
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {
-  return OutputGuard(tableWriter_.outputName(), sourcePageWriter_.outputName())
-      .check(itemBriefFile, resultFiles_, responseFiles_, store_);
+  return guard_.check(tableWriter_.outputName(),
+                      sourcePageWriter_.outputName(), itemBriefFile,
+                      resultFiles_, responseFiles_);
+}
+
+int App::writeOutputs() {
+  // A file that the page or the report lists may turn out to be an output:
+  // then nothing is put in place.  When only the page fails, the table
+  // written before it is put in place all the same.
+  const bool html = tableWriter_.mode() == Html;
+  if (!(html ? htmlReport_.write() : tableWriter_.write()))
+    return 1;
+  const bool pageWritten = !guard_.refused() && sourcePageWriter_.write();
+  if (guard_.refused()) {
+    html ? htmlReport_.abandon() : tableWriter_.abandon();
+    sourcePageWriter_.abandon();
+    return 1;
+  }
+  if (!(html ? htmlReport_.commit() : tableWriter_.commit())) {
+    sourcePageWriter_.abandon();
+    return 1;
+  }
+  return sourcePageWriter_.commit() && pageWritten ? 0 : 1;
 }
 
 int main(int argc, char** argv) {

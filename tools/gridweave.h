@@ -7,6 +7,7 @@
 
 #include "html_report.h"
 #include "input_reader.h"
+#include "output_guard.h"
 #include "result_store.h"
 #include "source_page_writer.h"
 #include "table_writer.h"
@@ -40,8 +41,12 @@ class App {
   bool readResponseFile(const std::string& name);
   /// Refuses, with its message, an output file (the table's or the page's)
   /// that is an input of the run (the item-brief file, a result or response
-  /// file, a source or header that the page lists) or the other output.
+  /// file) or the other output.  The sources and headers that the page
+  /// lists are checked as they are listed.
   bool checkOutputs(const std::string& itemBriefFile);
+  /// Writes the table or the report, then the page, and puts them in place
+  /// in this order once both are written; gives the exit status.
+  int writeOutputs();
 
  private:
   std::vector<std::string> resultFiles_;
@@ -52,6 +57,8 @@ class App {
   TableWriter tableWriter_;
   HtmlReport htmlReport_;
   SourcePageWriter sourcePageWriter_;
+  /// Tells the outputs from the inputs, for checkOutputs and the listings.
+  OutputGuard guard_;
 };
 
 #endif  // GRIDWEAVE_GRIDWEAVE_H_

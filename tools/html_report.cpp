@@ -29,7 +29,7 @@ bool isSpecial(unsigned char c) { return kSpecial.is[c]; }
 
 HtmlReport::HtmlReport(const ResultStore& store)
     : store_(store), testNameColumn_(true), briefColumn_(true),
-      sourceListings_(false), out_(&file_), testRows_(0),
+      sourceListings_(false), guard_(nullptr), out_(&file_), testRows_(0),
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool HtmlReport::write() {
@@ -37,7 +37,12 @@ bool HtmlReport::write() {
     return false;
   // Memory may have run out while the survey or a line grew: it is given
   // back for the message.
-  return file_.writeWhole(
+  if (sourceListings_ && file_.canBeWatched() && guard_ &&
+      !guard_->checkListings(store_)) {
+    file_.abandon();
+    return false;
+  }
+  return file_.fill(
       outputName_, [&] { return writeTo(file_); },
       [&] {
         line_.release();
@@ -408,7 +413,7 @@ bool HtmlReport::writeSources() {
   if (!any)
     return true;
   bool ok = line("<section class=\"sources\">") && line("<h2>Sources</h2>");
-  for (size_t i = 1; i < itemCount && ok; ++i) {
+  for (size_t i = 1; i < itemCount && ok && !refused(); ++i) {
     const ItemBrief& item = store_.itemBrief(i);
     if (!item.isSource())
       continue;
@@ -435,8 +440,16 @@ bool HtmlReport::writeSources() {
 }
 
 bool HtmlReport::listFile(const std::string& name, bool missing) {
+  if (refused())
+    return true;
   SourceListing in(converter_);
-  if (!in.open(name)) {
+  Opening found;
+  FileId id;
+  const bool opened = in.open(name, &found, &id);
+  // A file that is an output ends the report, which is then dropped.
+  if (guard_ && !guard_->checkListed(name, found, id))
+    return true;
+  if (!opened) {
     if (!missing)
       return true;
     line_.append("<p class=\"unlisted\">'");

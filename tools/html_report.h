@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "output_guard.h"
 #include "text_buffer.h"
 #include "utf8_converter.h"
 
@@ -36,11 +37,19 @@ class HtmlReport {
   /// Lists the sources of the -s page below the table, each test name
   /// linking to its listing.
   void setSourceListings(bool on) { sourceListings_ = on; }
+  /// The check of the files listed against the outputs.
+  void setGuard(OutputGuard* guard) { guard_ = guard; }
 
-  /// Opens the destination and writes the report; false after a failure has
-  /// been reported.  A file is replaced only once the whole report has been
-  /// written.
+  /// Opens the destination and writes the report, which commit then puts
+  /// in place; false after a failure has been reported.  A listed file that
+  /// is an output ends the listings, and the guard tells so.
   bool write();
+  /// Puts the report written in place; false after a failure has been
+  /// reported.
+  bool commit() { return file_.commit(outputName_); }
+  /// Drops the report written: a file that it would replace stays as it
+  /// was.
+  void abandon() { file_.abandon(); }
   /// Writes the report to \a out; false when a write failed.  Reports
   /// nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);
@@ -77,6 +86,8 @@ class HtmlReport {
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when empty).
   bool listFile(const std::string& name, bool missing);
+  /// True once a listed file turned out to be an output.
+  bool refused() const { return guard_ && guard_->refused(); }
 
   /// Adds \a text to the line, every character that HTML gives a meaning
   /// (& < > " ') written as a reference, and every run of control bytes
@@ -96,6 +107,7 @@ class HtmlReport {
   bool testNameColumn_;
   bool briefColumn_;
   bool sourceListings_;
+  OutputGuard* guard_;
   /// The destination, opened by write.
   OutputFile file_;
   /// Where line writes to.

@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "machine.h"
 
 class LineReader;
 class ResultStore;
@@ -73,38 +71,23 @@ inline std::string_view InputReader::trim(const char* begin, const char* end) {
 
 namespace input_reader_detail {
 
-/// The first comma or line feed in [p, end), or end.  Sixteen bytes (eight
-/// without SSE2) are tested at a time, which spares a call or a mispredicted
-/// loop exit per field.
+/// The first comma or line feed in [p, end), or end.  Eight bytes are tested
+/// at a time, which spares a mispredicted loop exit per byte.
 inline const char* findCommaOrLineFeed(const char* p, const char* end) {
-#if defined(__SSE2__) && defined(__GNUC__)
-  const __m128i commas = _mm_set1_epi8(',');
-  const __m128i feeds = _mm_set1_epi8('\n');
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int hits = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, commas), _mm_cmpeq_epi8(v, feeds)));
-    if (hits)
-      return p + __builtin_ctz(static_cast<unsigned>(hits));
-  }
-#endif
-  const uint64_t ones = 0x0101010101010101ull;
-  const uint64_t highs = 0x8080808080808080ull;
+  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t commas = 0x2C2C2C2C2C2C2C2Cull;
+  const uint64_t feeds = 0x0A0A0A0A0A0A0A0Aull;
   for (; end - p >= 8; p += 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
-    uint64_t c = w ^ (ones * ',');
-    uint64_t n = w ^ (ones * '\n');
-    uint64_t hit = (((c - ones) & ~c) | ((n - ones) & ~n)) & highs;
-    if (hit) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      // The lowest flag marks the first match; flags above it may be false.
-      return p + (__builtin_ctzll(hit) >> 3);
-#else
-      break;
-#endif
-    }
+    // The top bit of a byte of either term is clear exactly where the byte
+    // matches; nothing carries from one byte to the next.
+    const uint64_t c = w ^ commas;
+    const uint64_t n = w ^ feeds;
+    const uint64_t marks =
+        ~((((c & lows) + lows) | c) & (((n & lows) + lows) | n)) & ~lows;
+    if (marks)
+      return p + firstMarkedByte(marks);
   }
   while (p < end && *p != ',' && *p != '\n')
     ++p;

@@ -12,33 +12,33 @@ const size_t kBlockSize = 1 << 16;
 }  // namespace
 
 LineReader::LineReader()
-    : file_(nullptr), base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), whole_(false), skipByteOrderMark_(false), rawBegin_(0) {}
+    : base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
+      failed_(false), skipByteOrderMark_(false), rawBegin_(0) {}
 
 LineReader::~LineReader() { close(); }
 
-void LineReader::close() {
-  if (file_)
-    std::fclose(file_);
-  file_ = nullptr;
-}
+void LineReader::close() { closeInputFile(&file_); }
 
-bool LineReader::open(const std::string& name) {
+bool LineReader::open(const std::string& name, Opening* found, FileId* id,
+                      bool lookFirst) {
   close();
   bytes_.release();
   utf16_.reset();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
-  failed_ = whole_ = skipByteOrderMark_ = false;
-  file_ = openInputFile(name);
-  atEnd_ = file_ == nullptr;
-  if (!file_)
+  failed_ = skipByteOrderMark_ = false;
+  const Opening opening = openInputFile(name, &file_, lookFirst);
+  if (found)
+    *found = opening;
+  atEnd_ = opening != Opening::Opened;
+  if (atEnd_)
     return false;
+  if (id)
+    *id = file_.id;
   // A regular file is read whole, at its size; anything else in blocks.
-  uint64_t size;
-  if (regularFileSize(file_, &size)) {
+  if (file_.regular) {
     FileBytes bytes;
-    if (!bytes.read(file_, size)) {
+    if (!bytes.read(file_)) {
       failed_ = atEnd_ = true;
       close();
       return true;
@@ -66,14 +66,14 @@ void LineReader::holdWhole(FileBytes bytes) {
   base_ = bytes_.view().data();
   begin_ = scan_ = 0;
   end_ = bytes_.view().size();
-  atEnd_ = whole_ = true;
+  atEnd_ = true;
 }
 
 void LineReader::openBytes(std::string_view bytes, bool whole) {
   close();
   bytes_.release();
   utf16_.reset();
-  failed_ = whole_ = skipByteOrderMark_ = false;
+  failed_ = skipByteOrderMark_ = false;
   if (whole) {
     FileBytes copy;
     copy.copy(bytes);
@@ -115,27 +115,29 @@ bool LineReader::fill() {
     buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
   base_ = buffer_.data();
-  size_t n = std::fread(&buffer_[end_], 1, buffer_.size() - end_, file_);
-  end_ += n;
-  if (n == 0) {
+  const int64_t n = readInputFile(file_, &buffer_[end_], buffer_.size() - end_);
+  if (n <= 0) {
     atEnd_ = true;
-    failed_ = std::ferror(file_) != 0;
+    failed_ = n < 0;
     close();
+    return false;
   }
-  return n > 0;
+  end_ += static_cast<size_t>(n);
+  return true;
 }
 
 bool LineReader::fillUtf16() {
   for (;;) {
-    if (file_ && raw_.size() - rawBegin_ < kBlockSize) {
+    const bool open = file_.handle != InputFile::kNone;
+    if (open && raw_.size() - rawBegin_ < kBlockSize) {
       raw_.erase(0, rawBegin_);
       rawBegin_ = 0;
       const size_t held = raw_.size();
       raw_.resize(held + kBlockSize);
-      const size_t n = std::fread(&raw_[held], 1, kBlockSize, file_);
-      raw_.resize(held + n);
-      if (n == 0) {
-        failed_ = std::ferror(file_) != 0;
+      const int64_t n = readInputFile(file_, &raw_[held], kBlockSize);
+      raw_.resize(held + (n > 0 ? static_cast<size_t>(n) : 0));
+      if (n <= 0) {
+        failed_ = n < 0;
         close();
       }
     }
@@ -145,7 +147,8 @@ bool LineReader::fillUtf16() {
     }
     const std::string_view piece =
         std::string_view(raw_).substr(rawBegin_, kBlockSize);
-    atEnd_ = !file_ && rawBegin_ + piece.size() == raw_.size();
+    atEnd_ = file_.handle == InputFile::kNone &&
+             rawBegin_ + piece.size() == raw_.size();
     // The converted text goes straight behind the bytes still unread.
     buffer_.resize(end_);
     rawBegin_ += utf16_->convert(piece, atEnd_, buffer_);

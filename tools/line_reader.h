@@ -2,12 +2,12 @@
 #ifndef GRIDWEAVE_LINE_READER_H_
 #define GRIDWEAVE_LINE_READER_H_
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "file_bytes.h"
+#include "file_util.h"
 
 class Utf16Converter;
 
@@ -17,9 +17,8 @@ class Utf16Converter;
 /// included, belongs to the line.
 ///
 /// A regular file is read whole into memory of its own, at once, and its
-/// lines are views into those bytes, which the caller may take over and
-/// keep.  Anything else (a pipe, a device) is read in large blocks, and its
-/// lines are views into the block.
+/// lines are views into those bytes.  Anything else (a pipe, a device) is read
+/// in large blocks, and its lines are views into the block.
 ///
 /// An input that begins with a UTF-16 byte-order mark is UTF-16 text: its
 /// lines, and the bytes held, are that text without the mark, converted to
@@ -32,8 +31,13 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   /// Opens the file \a name; false when it cannot be opened or is a
-  /// directory.
-  bool open(const std::string& name);
+  /// directory.  A regular file costs four calls to the system: open, a
+  /// look at it, one read and close; with \a lookFirst, a name that is
+  /// often missing, the look comes first (see openInputFile).  \a found,
+  /// when given, tells what opening found, and \a id where the file that
+  /// opened is.
+  bool open(const std::string& name, Opening* found = nullptr,
+            FileId* id = nullptr, bool lookFirst = false);
 
   /// Reads from a copy of \a bytes instead of a file: held whole, as a
   /// regular file is, when \a whole, else as a pipe is read.
@@ -43,19 +47,9 @@ class LineReader {
   /// the first line.  To be called before the first line is read.
   void skipByteOrderMark() { skipByteOrderMark_ = true; }
 
-  /// True when the input is UTF-16 text, read converted.
-  bool isUtf16() const { return utf16_ != nullptr; }
-
-  /// True when the input is held whole: every line and block handed out
-  /// stays valid as long as the bytes that takeBytes gives are kept.
-  bool holdsWholeFile() const { return whole_; }
-  /// Hands the bytes of an input held whole over to the caller; reading
-  /// goes on in them.
-  FileBytes takeBytes() { return std::move(bytes_); }
-
   /// Gives the next line in \a line, valid until the next call (for an input
-  /// held whole, as long as its bytes); false at the end of the input or
-  /// after a read error.
+  /// held whole, as long as the reader reads it); false at the end of the
+  /// input or after a read error.
   bool next(std::string_view* line);
 
   /// Gives in \a block the next run of whole lines, each with its line feed
@@ -63,6 +57,9 @@ class LineReader {
   /// false at the end of the input or after a read error.  Not to be mixed
   /// with next on one input.
   bool nextBlock(std::string_view* block);
+
+  /// True when the input is UTF-16 text, read converted.
+  bool isUtf16() const { return utf16_ != nullptr; }
 
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
@@ -86,8 +83,9 @@ class LineReader {
   bool fillUtf16();
   void close();
 
-  std::FILE* file_;
-  /// The bytes of an input held whole, until takeBytes.
+  /// The input read in blocks, while it is open.
+  InputFile file_;
+  /// The bytes of an input held whole.
   FileBytes bytes_;
   /// The block buffer of an input read in blocks.
   std::string buffer_;
@@ -100,7 +98,6 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
-  bool whole_;
   bool skipByteOrderMark_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;

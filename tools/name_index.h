@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "large_memory.h"
+#include "machine.h"
+
 /// Maps byte strings to positions with open addressing and linear probing.
 /// Keys are compared byte for byte.  A key of up to 20 bytes lies in its
 /// 32-byte slot, so that most lookups touch one cache line; a longer key is
@@ -60,7 +63,7 @@ class NameIndex {
   /// Gives the index \a slots slots; every name goes to its place anew.
   void grow(size_t slots);
 
-  std::vector<Slot> slots_;
+  std::vector<Slot, LargeAllocator<Slot>> slots_;
   size_t mask_;
   size_t count_;
   /// The keys of the hash.
@@ -83,22 +86,8 @@ inline uint64_t load32(const char* p) {
   return v;
 }
 
-/// The two halves of the 128-bit product of \a a and \a b, folded: the
-/// mixing step of the hash, as in wyhash.
-inline uint64_t mix(uint64_t a, uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  __extension__ typedef unsigned __int128 Wide;
-  Wide product = static_cast<Wide>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-#else
-  uint64_t ha = a >> 32, la = a & 0xFFFFFFFF, hb = b >> 32, lb = b & 0xFFFFFFFF;
-  uint64_t hh = ha * hb, hl = ha * lb, lh = la * hb, ll = la * lb;
-  uint64_t mid = (ll >> 32) + (hl & 0xFFFFFFFF) + (lh & 0xFFFFFFFF);
-  uint64_t low = (ll & 0xFFFFFFFF) | (mid << 32);
-  uint64_t high = hh + (hl >> 32) + (lh >> 32) + (mid >> 32);
-  return low ^ high;
-#endif
-}
+/// The mixing step of the hash, as in wyhash.
+inline uint64_t mix(uint64_t a, uint64_t b) { return foldedProduct(a, b); }
 
 }  // namespace name_index_detail
 
@@ -170,11 +159,7 @@ inline int32_t NameIndex::find(std::string_view name, uint64_t hash) const {
 }
 
 inline void NameIndex::prefetch(uint64_t hash) const {
-#if defined(__GNUC__)
-  __builtin_prefetch(&slots_[hash & mask_]);
-#else
-  (void)hash;
-#endif
+  ::prefetch(&slots_[hash & mask_]);
 }
 
 #endif  // GRIDWEAVE_NAME_INDEX_H_

@@ -36,12 +36,27 @@ bool OutputFile::write(std::string_view bytes) {
       held_.append(bytes.data(), bytes.size());
       return true;
     case Direct:
-    case Replace:
       return writeAll(handle_, bytes.data(), bytes.size());
+    case Replace:
+      // Nobody sees the new file before commit: its pieces go out in blocks.
+      if (block_.size() + bytes.size() > kBlockSize) {
+        if (!flushBlock())
+          return false;
+        if (bytes.size() >= kBlockSize)
+          return writeAll(handle_, bytes.data(), bytes.size());
+      }
+      block_.append(bytes);
+      return true;
     case Closed:
       break;
   }
   return false;
+}
+
+bool OutputFile::flushBlock() {
+  const std::string_view bytes = block_.view();
+  block_.clear();
+  return bytes.empty() || writeAll(handle_, bytes.data(), bytes.size());
 }
 
 bool OutputFile::close() {
@@ -65,16 +80,26 @@ void OutputFile::drop() {
     removeFile(target_);
   target_.clear();
   std::string().swap(held_);
+  block_.release();
   inPlace_ = madeTarget_ = false;
   kind_ = Closed;
 }
 
 bool OutputFile::commit() {
-  const bool ok = kind_ == Replace || kind_ == Held ? commitFile() : close();
+  const bool ok = kind_ == Replace ? flushBlock() && commitFile()
+                  : kind_ == Held  ? commitFile()
+                                   : close();
   if (ok)
     madeTarget_ = false;
   drop();
   return ok;
+}
+
+bool OutputFile::commit(const std::string& name) {
+  if (commit())
+    return true;
+  reportOutputError(name);
+  return false;
 }
 
 void OutputFile::abandon() { drop(); }

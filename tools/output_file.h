@@ -9,9 +9,12 @@
 #include <string_view>
 
 #include "message.h"
+#include "text_buffer.h"
 
-/// A destination that takes whole pieces of bytes, each in one write call,
-/// and decides how a named file is written.
+/// A destination that takes whole pieces of bytes, and decides how a named
+/// file is written.  Where a reader can watch the destination, each piece
+/// goes out in one write call; a new file that nobody sees before commit
+/// takes them in large blocks.
 ///
 /// A named regular file, or a name that no file has yet, is written as a
 /// new file beside it (a short fixed-length name in the same directory).
@@ -24,7 +27,7 @@
 /// that fails before commit leaves the old file as it was.  A terminal, a
 /// pipe, a FIFO or a device is written directly, and so is a descriptor
 /// that the process has already (/dev/stdout, /dev/fd/N), as it was opened.
-/// Bytes go out as they are given; lineEnd says how lines end.
+/// The bytes are written as they are given; lineEnd says how lines end.
 class OutputFile {
  public:
   OutputFile();
@@ -60,9 +63,10 @@ class OutputFile {
   /// for a file that commit puts in place, for memory, and before open.
   bool canBeWatched() const { return kind_ == Direct; }
 
-  /// Writes \a bytes in one call (more only when the system takes fewer);
-  /// false when the write failed.  Throws std::bad_alloc when the content
-  /// is held in memory and memory runs out.
+  /// Writes \a bytes: in one call (more only when the system takes fewer)
+  /// where they can be watched, else with the pieces before and after them
+  /// once a block is full; false when a write failed.  Throws
+  /// std::bad_alloc when memory for the content or the block runs out.
   bool write(std::string_view bytes);
   /// Ends the writing: closes the destination and puts a new file in
   /// place; false when that failed, which leaves the old file as it was
@@ -72,13 +76,16 @@ class OutputFile {
   /// old file stays as it was.
   void abandon();
 
+  /// commit, reporting a failure as an output error of \a name.
+  bool commit(const std::string& name);
+
   /// Runs \a write, which writes this file, open on \a name, and gives false
-  /// when a write failed; then commits.  Anything that fails abandons the
-  /// file and is reported: memory that runs out as such (after \a release
-  /// has given back what the writer holds), anything else as an output
-  /// error.  False then.
+  /// when a write failed; the file then waits for commit.  Anything that
+  /// fails abandons the file and is reported: memory that runs out as such
+  /// (after \a release has given back what the writer holds), anything else
+  /// as an output error.  False then.
   template <typename Write, typename Release>
-  bool writeWhole(const std::string& name, Write write, Release release);
+  bool fill(const std::string& name, Write write, Release release);
 
  private:
   /// How the bytes reach the destination.
@@ -91,6 +98,8 @@ class OutputFile {
     Held,     ///< held in held_, written into the destination by commit
   };
 
+  /// Writes out the pieces that wait in block_; false when that failed.
+  bool flushBlock();
   /// Closes what is open; false when closing reported an error.
   bool close();
   /// Closes everything and removes the new file, and a destination that
@@ -140,11 +149,14 @@ class OutputFile {
   bool madeTarget_;
   /// The new file written in the destination's stead; empty when none.
   std::string temporary_;
+  /// The pieces of a Replace file not written yet, which go out together
+  /// once they would make more than kBlockSize bytes.
+  TextBuffer block_;
+  static constexpr size_t kBlockSize = 256 << 10;
 };
 
 template <typename Write, typename Release>
-bool OutputFile::writeWhole(const std::string& name, Write write,
-                            Release release) {
+bool OutputFile::fill(const std::string& name, Write write, Release release) {
   bool written = false;
   bool outOfMemory = false;
   try {
@@ -153,7 +165,7 @@ bool OutputFile::writeWhole(const std::string& name, Write write,
     outOfMemory = true;
   } catch (...) {
   }
-  if (written && commit())
+  if (written)
     return true;
   abandon();
   release();

@@ -3,13 +3,9 @@
 #include "message.h"
 #include "result_store.h"
 
-OutputGuard::OutputGuard(const std::string& table, const std::string& page)
-    : table_(table), page_(page) {
-  checkTable_ = !table.empty() && fileIdOf(table, &tableId_) &&
-                (!tableId_.exists || tableId_.regular);
-  checkPage_ = !page.empty() && fileIdOf(page, &pageId_) &&
-               (!pageId_.exists || pageId_.regular);
-}
+OutputGuard::OutputGuard()
+    : checkTable_(false), checkPage_(false), listingsChecked_(false),
+      refused_(false) {}
 
 bool OutputGuard::isOutput(const std::string& input, const FileId* inputId,
                            const FileId& output) {
@@ -22,24 +18,50 @@ bool OutputGuard::isOutput(const std::string& input, const FileId* inputId,
          fileIdOf(input, &full) && isSameFile(full, output);
 }
 
-bool OutputGuard::checkInput(const std::string& input) {
-  FileId id;
-  const FileId* inputId = existingFileIdOf(input, &id) ? &id : nullptr;
-  const std::string* output = nullptr;
-  if (checkTable_ && isOutput(input, inputId, tableId_))
-    output = &table_;
-  else if (checkPage_ && isOutput(input, inputId, pageId_))
-    output = &page_;
-  if (!output)
-    return true;
-  reportOverwritesInput(*output, input);
+bool OutputGuard::isListedOutput(const std::string& name, Opening found,
+                                 const FileId& id, const FileId& output) {
+  if (output.exists) {
+    if (found == Opening::Opened)
+      return isSameFile(id, output);
+    // A name that leads nowhere is no file that exists; anything else that
+    // would not open is looked at.
+    FileId now;
+    return found == Opening::Failed && existingFileIdOf(name, &now) &&
+           isSameFile(now, output);
+  }
+  // An output still to be made is known by where it will be made; a name
+  // that opened leads to another file.
+  FileId full;
+  return found != Opening::Opened && mayBeSameNewFile(name, output) &&
+         newFileIdOf(name, &full) && isSameFile(full, output);
+}
+
+bool OutputGuard::refuse(const std::string& output, const std::string& input) {
+  reportOverwritesInput(output, input);
+  refused_ = true;
   return false;
 }
 
-bool OutputGuard::check(const std::string& itemBriefFile,
+bool OutputGuard::checkInput(const std::string& input) {
+  FileId id;
+  const FileId* inputId = existingFileIdOf(input, &id) ? &id : nullptr;
+  if (checkTable_ && isOutput(input, inputId, tableId_))
+    return refuse(table_, input);
+  if (checkPage_ && isOutput(input, inputId, pageId_))
+    return refuse(page_, input);
+  return true;
+}
+
+bool OutputGuard::check(const std::string& table, const std::string& page,
+                        const std::string& itemBriefFile,
                         const std::vector<std::string>& resultFiles,
-                        const std::vector<std::string>& responseFiles,
-                        const ResultStore& store) {
+                        const std::vector<std::string>& responseFiles) {
+  table_ = table;
+  page_ = page;
+  checkTable_ = !table.empty() && fileIdOf(table, &tableId_) &&
+                (!tableId_.exists || tableId_.regular);
+  checkPage_ = !page.empty() && fileIdOf(page, &pageId_) &&
+               (!pageId_.exists || pageId_.regular);
   if (!checkTable_ && !checkPage_)
     return true;
   if (!checkInput(itemBriefFile))
@@ -50,19 +72,34 @@ bool OutputGuard::check(const std::string& itemBriefFile,
   for (const std::string& name : responseFiles)
     if (!checkInput(name))
       return false;
-  if (!page_.empty()) {
-    // The sources and headers that the page lists, after the table has
-    // been written.
-    for (size_t i = 1; i < store.itemCount(); ++i) {
-      const ItemBrief& item = store.itemBrief(i);
-      if (item.isSource() && (!checkInput(item.headerName()) ||
-                              !checkInput(std::string(item.item()))))
-        return false;
-    }
-  }
   if (checkTable_ && checkPage_ && isSameFile(pageId_, tableId_)) {
     reportOverwritesTable(page_, table_);
+    refused_ = true;
     return false;
   }
+  return true;
+}
+
+bool OutputGuard::checkListings(const ResultStore& store) {
+  if (listingsChecked_ || page_.empty() || (!checkTable_ && !checkPage_))
+    return true;
+  for (size_t i = 1; i < store.itemCount(); ++i) {
+    const ItemBrief& item = store.itemBrief(i);
+    if (item.isSource() && (!checkInput(item.headerName()) ||
+                            !checkInput(std::string(item.item()))))
+      return false;
+  }
+  listingsChecked_ = true;
+  return true;
+}
+
+bool OutputGuard::checkListed(const std::string& name, Opening found,
+                              const FileId& id) {
+  if (listingsChecked_)
+    return true;
+  if (checkTable_ && isListedOutput(name, found, id, tableId_))
+    return refuse(table_, name);
+  if (checkPage_ && isListedOutput(name, found, id, pageId_))
+    return refuse(page_, name);
   return true;
 }

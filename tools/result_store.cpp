@@ -8,18 +8,11 @@
 
 #include "check.h"
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error \
-    "A Result1 cell keeps its inline text below its length byte: little-endian only"
-#endif
-
 namespace {
 
-/// The smallest block of an arena, and of the buffer of copies.
-const size_t kFirstRoom = 1 << 16;
-/// Replaced copies are dropped once they outweigh the live ones by this
-/// much, so that compacting often costs little.
-const size_t kSlack = 1 << 20;
+/// The first block of an arena: one large page, which holds the whole
+/// store of a small suite.
+const size_t kFirstRoom = size_t(2) << 20;
 
 }  // namespace
 
@@ -45,235 +38,147 @@ std::string ItemBrief::headerName() const {
   return header;
 }
 
-std::string_view TextArena::add(std::string_view text) {
+char* StoreArena::allocate(size_t n) {
+  n = (n + 7) & ~size_t(7);
+  if (blocks_.empty() ||
+      blocks_.back().capacity() - blocks_.back().size() < n) {
+    const size_t room = kFirstRoom << std::min<size_t>(blocks_.size(), 2);
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(room, n));
+  }
+  TextBuffer& block = blocks_.back();
+  char* p = block.room(n);
+  block.appended(n);
+  return p;
+}
+
+std::string_view StoreArena::add(std::string_view text) {
   if (text.empty())
     return std::string_view();
-  if (text.size() > room_) {
-    const size_t room = std::max(kFirstRoom, text.size());
-    blocks_.emplace_back(new char[room]);
-    free_ = blocks_.back().get();
-    room_ = room;
-  }
-  std::memcpy(free_, text.data(), text.size());
-  std::string_view copy(free_, text.size());
-  free_ += text.size();
-  room_ -= text.size();
-  return copy;
+  char* copy = allocate(text.size());
+  std::memcpy(copy, text.data(), text.size());
+  return std::string_view(copy, text.size());
 }
 
-Result1::Result1(std::string_view name, size_t count)
-    : name_(name), result_(count, 0), copiesUsed_(0), copiesRoom_(0),
-      liveInBytes_(0), liveCopies_(0) {}
-
-void Result1::forget(uint64_t cell) {
-  if (!(cell & kReference))
-    return;
-  uint64_t place, length;
-  decode(cell, &place, &length);
-  (cell & kCopied ? liveCopies_ : liveInBytes_) -= length;
+Result1::Result1(std::string_view name, size_t count, StoreArena& arena)
+    : count_(count), texts_(nullptr), replaced_(0), finished_(false),
+      name_(name) {
+  GW_ASSERT(count < SIZE_MAX / 8);
+  result_ = reinterpret_cast<uint64_t*>(arena.allocate(count * 8));
+  std::fill(result_, result_ + count, uint64_t(0));
 }
 
-void Result1::setOtherText(size_t n, std::string_view text) {
-  uint64_t& cell = result_[n];
-  if (bytes_.holds(text)) {
-    cell = reference(false, text.data() - bytes_.view().data(), text.size());
-    liveInBytes_ += text.size();
-  } else {
-    // The old text is forgotten already; a compaction must not see it.
-    cell = 0;
-    const uint64_t place = copy(text);
-    result_[n] = reference(true, place, text.size());
-    liveCopies_ += text.size();
-  }
+size_t Result1::sizeOf(uint64_t cell) const {
+  uint64_t length = (cell >> kPlaceBits) & kLongLength;
+  if (length < kLongLength)
+    return static_cast<size_t>(length);
+  std::memcpy(&length, texts_ + (cell & kPlaceMask) - 8, 8);
+  return static_cast<size_t>(length) + 8;
 }
 
-void Result1::keepBytes(FileBytes bytes) { bytes_ = std::move(bytes); }
-
-uint64_t Result1::copy(std::string_view text) {
-  if (copiesRoom_ - copiesUsed_ < text.size()) {
-    if (copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
-      compactCopies();
-    if (copiesRoom_ - copiesUsed_ < text.size())
-      moveCopies(
-          std::max({kFirstRoom, 2 * copiesRoom_, copiesUsed_ + text.size()}));
-  }
-  uint64_t place = copiesUsed_;
-  std::memcpy(copies_.get() + copiesUsed_, text.data(), text.size());
-  copiesUsed_ += text.size();
-  return place;
-}
-
-void Result1::moveCopies(size_t room) {
-  std::unique_ptr<char[]> copies(new char[room]);
-  if (copiesUsed_ > 0)
-    std::memcpy(copies.get(), copies_.get(), copiesUsed_);
-  copies_ = std::move(copies);
-  copiesRoom_ = room;
-}
-
-void Result1::compactCopies() {
-  // Where each live copy lies, and which cell (or long text) names it: the
-  // copies keep their order, so each moves towards the front, never over
-  // another that is still to move.
-  struct Live {
-    uint64_t place;
-    size_t cell;
-  };
-  std::vector<Live> live;
-  for (size_t n = 0; n < result_.size(); ++n) {
-    const uint64_t cell = result_[n];
-    if ((cell & kReference) && (cell & kCopied)) {
-      uint64_t place, length;
-      decode(cell, &place, &length);
-      live.push_back(Live{place, n});
-    }
-  }
-  std::sort(live.begin(), live.end(),
-            [](const Live& a, const Live& b) { return a.place < b.place; });
-  size_t to = 0;
-  for (const Live& copy : live) {
-    uint64_t& cell = result_[copy.cell];
-    uint64_t place, length;
-    decode(cell, &place, &length);
-    std::memmove(copies_.get() + to, copies_.get() + place, length);
-    if (isLong(cell))
-      long_[cell & kPlaceMask].place = to;
-    else
-      cell = (cell & ~kPlaceMask) | to;
-    to += length;
-  }
-  copiesUsed_ = to;
-}
-
-void Result1::finish() {
-  // A kept file is given back once its live texts are copied out, and the
-  // memory goes to the next file.  Copies that are mostly replaced ones (a
-  // pipe that repeats items) are laid out anew as well, in a buffer of
-  // their size.
-  if (!bytes_.view().empty() ||
-      copiesUsed_ - liveCopies_ > liveCopies_ + kSlack)
-    layOutInItemOrder();
-}
-
-void Result1::layOutInItemOrder() {
-  // The writer reads the cells of a column in item order; texts that lie in
-  // the order of their file would each cost it a miss of the cache.
-  const size_t live = static_cast<size_t>(liveCopies_ + liveInBytes_);
-  std::unique_ptr<char[]> texts(new char[live > 0 ? live : 1]);
-  const char* const copies = copies_.get();
-  const char* const file = bytes_.view().data();
-  const size_t count = result_.size();
+void Result1::layOut(char* to) {
+  // In item order, which is also the order in which the writers read.
   const size_t kAhead = 16;
   size_t used = 0;
-  for (size_t n = 0; n < count; ++n) {
-#if defined(__GNUC__)
-    if (n + kAhead < count) {
-      const uint64_t next = result_[n + kAhead];
-      if ((next & kReference) && !isLong(next))
-        __builtin_prefetch((next & kCopied ? copies : file) +
-                           (next & kPlaceMask));
-    }
-#endif
+  for (size_t n = 0; n < count_; ++n) {
     uint64_t& cell = result_[n];
+    if (n + kAhead < count_ && (result_[n + kAhead] & kReference))
+      prefetch(texts_ + (result_[n + kAhead] & kPlaceMask));
     if (!(cell & kReference))
       continue;
-    uint64_t place, length;
-    decode(cell, &place, &length);
-    std::memcpy(texts.get() + used, (cell & kCopied ? copies : file) + place,
-                length);
-    if (isLong(cell))
-      long_[cell & kPlaceMask].place = used;
-    else
-      cell = (cell & ~kPlaceMask) | used;
-    cell |= kCopied;
-    used += length;
+    // A long text moves with the length in front of it.
+    const size_t front =
+        ((cell >> kPlaceBits) & kLongLength) == kLongLength ? 8 : 0;
+    const size_t size = sizeOf(cell);
+    std::memcpy(to + used, texts_ + (cell & kPlaceMask) - front, size);
+    cell = (cell & ~kPlaceMask) | (used + front);
+    used += size;
   }
-  copies_ = std::move(texts);
-  copiesUsed_ = copiesRoom_ = used;
-  liveCopies_ = used;
-  liveInBytes_ = 0;
-  bytes_.release();
+  texts_ = to;
 }
 
-ResultStore::ResultStore()
-    : itemsEntered_(1), lastNumber_(0), itemBriefsFixed_(false) {
+void Result1::compact() {
+  TextBuffer texts;
+  const size_t live = filling_.size() - replaced_;
+  layOut(texts.room(live));
+  texts.appended(live);
+  filling_ = std::move(texts);
+  replaced_ = 0;
+}
+
+void Result1::finish(StoreArena& arena) {
+  finished_ = true;
+  if (filling_.size() == 0)
+    return;
+  layOut(arena.allocate(filling_.size() - replaced_));
+  filling_.release();
+  replaced_ = 0;
+}
+
+ResultStore::ResultStore() : itemBriefsFixed_(false), lastNumber_(0) {
   itemBriefs_.reserve(500);
   itemBriefs_.emplace_back();
   results_.reserve(100);
 }
 
-void ResultStore::reserveItems(size_t count) {
-  // The count may be far too high for a file of odd lines: the room is only
-  // asked for, not touched, and not insisted on.
-  try {
-    itemBriefs_.reserve(itemBriefs_.size() + count);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-}
-
-void ResultStore::keepItemBytes(FileBytes bytes) {
-  itemBytes_ = std::move(bytes);
-}
-
-std::string_view ResultStore::keep(std::string_view text) {
-  return itemBytes_.holds(text) ? text : itemTexts_.add(text);
-}
-
 bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
-                               std::string_view remark, uint64_t hash) {
-  GW_ASSERT(itemsEntered_ == itemBriefs_.size());
-  appendItemBrief(item, brief, remark);
-  ++itemsEntered_;
-  const ItemBrief& added = itemBriefs_.back();
-  return itemIndex_.insert(added.item(), added.index(), hash);
-}
-
-void ResultStore::appendItemBrief(std::string_view item, std::string_view brief,
-                                  std::string_view remark) {
+                               std::string_view remark) {
   GW_ASSERT(!itemBriefsFixed_);
   GW_ASSERT(itemBriefs_.size() < INT32_MAX);
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   // Anchors are numbered in item order, over every item that takes one.
   const int32_t number = ItemBrief::takesNumber(item) ? ++lastNumber_ : 0;
-  itemBriefs_.emplace_back(keep(item), keep(brief), keep(remark), k, number);
-}
-
-void ResultStore::enterItemBriefs(std::vector<size_t>* repeated) {
-  // In groups, every slot of a group asked for before the first is used.
-  const size_t kGroup = 32;
-  const size_t count = itemBriefs_.size();
-  itemIndex_.reserve(count - 1);
-  uint64_t hashes[kGroup];
-  for (size_t from = itemsEntered_; from < count; from += kGroup) {
-    const size_t to = std::min(count, from + kGroup);
-    for (size_t i = from; i < to; ++i)
-      hashes[i - from] = prefetchItem(itemBriefs_[i].item());
-    for (size_t i = from; i < to; ++i) {
-      if (!itemIndex_.insert(itemBriefs_[i].item(), static_cast<int32_t>(i),
-                             hashes[i - from]))
-        repeated->push_back(i);
-    }
-  }
-  itemsEntered_ = count;
+  itemBriefs_.emplace_back(arena_.add(item), arena_.add(brief),
+                           arena_.add(remark), k, number);
+  return itemIndex_.insert(itemBriefs_.back().item(), k);
 }
 
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size());
+  results_.emplace_back(name, itemBriefs_.size(), arena_);
 }
 
-void ResultStore::keepResultBytes(FileBytes bytes) {
+void ResultStore::setResults(ResultLine* lines, size_t count) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  results_.back().keepBytes(std::move(bytes));
+  // In three passes: every index slot of the lines is asked for, then every
+  // cell, then the texts go in, in the order of the lines.
+  const size_t kGroup = 32;
+  uint64_t hashes[kGroup];
+  int32_t positions[kGroup];
+  Result1& column = results_.back();
+  for (size_t from = 0; from < count; from += kGroup) {
+    const size_t n = std::min(kGroup, count - from);
+    ResultLine* group = lines + from;
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = itemIndex_.hashOf(group[i].item);
+      itemIndex_.prefetch(hashes[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      positions[i] = itemIndex_.find(group[i].item, hashes[i]);
+      if (positions[i] >= 0)
+        column.prefetchCell(static_cast<size_t>(positions[i]));
+    }
+    for (size_t i = 0; i < n; ++i) {
+      group[i].found = positions[i] >= 0;
+      if (group[i].found)
+        column.setText(static_cast<size_t>(positions[i]), group[i].text);
+    }
+  }
 }
 
 void ResultStore::finishResult() {
   GW_ASSERT(itemBriefsFixed_);
   if (!results_.empty())
-    results_.back().finish();
+    results_.back().finish(arena_);
+}
+
+void ResultStore::rowTexts(size_t n, size_t count,
+                           std::string_view* texts) const {
+  GW_ASSERT(itemBriefsFixed_);
+  for (size_t idx = 0; idx < results_.size(); ++idx)
+    results_[idx].texts(n, count, texts + idx, results_.size());
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check.h"
-#include "file_bytes.h"
+#include "large_memory.h"
+#include "machine.h"
 #include "name_index.h"
 #include "text_buffer.h"
 
@@ -89,120 +90,101 @@ class ItemBrief {
   int32_t number_;
 };
 
-/// Texts copied in, in blocks that never move, so that a view of a text
-/// stays valid for as long as the arena lives.
-class TextArena {
+/// The memory of what the store keeps to the end: the item texts, the cells
+/// and the texts of finished columns.  It is handed out in blocks that
+/// never move, of 2, 4 and then 8 MiB, which large pages can back.
+class StoreArena {
  public:
+  /// Room for \a n bytes, aligned for a cell; valid as long as the arena.
+  char* allocate(size_t n);
   /// Copies \a text in; gives the copy.
   std::string_view add(std::string_view text);
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;
-  size_t room_ = 0;
+  std::vector<TextBuffer> blocks_;
 };
 
 /// One result file's column: a cell per item, placeholder included.
 ///
 /// A cell is 8 bytes.  A text of up to 7 bytes lies in the cell itself; a
-/// longer one is a reference, the place and length of the text either in
-/// the result file's own bytes, which the column keeps (see keepBytes), or
-/// in the column's buffer of copied texts.  A replaced copy is dropped when
-/// the buffer is compacted, so the column's memory follows its live texts
-/// however often its file repeats an item.
+/// longer one is copied into the column's buffer, to which the cell refers.
+/// A replaced copy is dropped when the buffer is compacted, so the column's
+/// memory follows its live texts however often its file repeats an item.
+/// The cells and the texts are read and written through text and setText
+/// alone.
 class Result1 {
  public:
-  /// A result of \a count empty cells.
-  Result1(std::string_view name, size_t count);
+  /// A result of \a count empty cells, kept in \a arena.
+  Result1(std::string_view name, size_t count, StoreArena& arena);
 
   /// The text of cell \a n.
-  std::string_view text(size_t n) const { return textOf(&result_[n], n); }
-  /// Copies \a count cells from cell \a n on to \a to, each \a stride cells
-  /// after the one before, for a writer that reads many columns a row at a
-  /// time.
-  void copyCells(size_t n, size_t count, uint64_t* to, size_t stride) const;
-  /// The text of the cell at \a cell, a copy of cell \a n (or the cell
-  /// itself), valid as long as that copy is.
-  std::string_view textOf(const uint64_t* cell, size_t n) const;
-  /// Starts loading cell \a n itself into the cache.
-  void prefetchCell(size_t n) const {
-#if defined(__GNUC__)
-    __builtin_prefetch(result_.data() + n, 1);
-#else
-    (void)n;
-#endif
-  }
-  /// Replaces the text of cell \a n; a text that lies in the kept bytes is
-  /// referenced there, any other is copied.
+  std::string_view text(size_t n) const;
+  /// Replaces the text of cell \a n with a copy of \a text.
   void setText(size_t n, std::string_view text);
 
-  /// Keeps \a bytes, the result file's own, for the texts that lie in them.
-  void keepBytes(FileBytes bytes);
-  /// Ends the filling: the live texts of a kept file are copied out in item
-  /// order and the file is given back; a buffer of copies that is mostly
-  /// replaced texts is compacted.
-  void finish();
-
  private:
-  /// A cell is inline while its top bit is clear: the top byte holds the
-  /// length, the bytes below (in memory order) the text.  A reference has
-  /// the top bit set, kCopied when the text is a copy, a length of
-  /// kLengthBits bits and a place of kPlaceBits bits.  A text too long for
-  /// the length field has kLongLength there, and its place is the index of
-  /// its entry in long_.
+  friend class ResultStore;
+
+  /// The texts of the \a count cells from cell \a n on, each \a stride
+  /// places after the one before in \a texts.
+  void texts(size_t n, size_t count, std::string_view* texts,
+             size_t stride) const;
+  /// Starts loading cell \a n into the cache, for a setText soon after.
+  void prefetchCell(size_t n) const { prefetch(&result_[n]); }
+  /// Ends the filling: the live texts are laid out anew in \a arena, in item
+  /// order, the order in which the writers read them, and replaced ones are
+  /// dropped.
+  void finish(StoreArena& arena);
+
+  /// A cell is a number whose top byte is below 0x80 for a text that lies
+  /// in the cell: the byte is the text's length, the cell's seven other
+  /// bytes in memory (which ones depends on the byte order) hold the text.
+  /// A cell with the top bit set refers to texts: its low kPlaceBits bits
+  /// are the place of the text, the bits above them its length, or
+  /// kLongLength when the length lies in the 8 bytes in front of the text.
   static constexpr uint64_t kReference = uint64_t(1) << 63;
-  static constexpr uint64_t kCopied = uint64_t(1) << 62;
-  static constexpr unsigned kLengthBits = 22;
   static constexpr unsigned kPlaceBits = 40;
-  static constexpr uint64_t kLongLength = (uint64_t(1) << kLengthBits) - 1;
   static constexpr uint64_t kPlaceMask = (uint64_t(1) << kPlaceBits) - 1;
+  static constexpr uint64_t kLongLength = (uint64_t(1) << 23) - 1;
   static constexpr size_t kInlineText = 7;
+  /// Replaced copies are dropped once they outweigh the live ones by this
+  /// much, so that compacting often costs little.
+  static constexpr size_t kSlack = size_t(1) << 20;
 
-  /// Where a text lies that is too long for a cell's length field.
-  struct LongText {
-    uint64_t place;
-    uint64_t length;
-  };
+  /// Where in a cell's memory its inline text begins: after the top byte
+  /// where that comes first.
+  static constexpr size_t kInlineAt = kBigEndian ? 1 : 0;
+  /// The bytes of the texts that the reference \a cell takes, length
+  /// included.
+  size_t sizeOf(uint64_t cell) const;
+  /// Copies the texts of every cell, in item order, to \a to, which has
+  /// room for the live ones, and refers the cells to them there.
+  void layOut(char* to);
+  /// Drops the replaced texts of filling_.
+  void compact();
 
-  /// True when the reference \a cell names an entry of long_.
-  static bool isLong(uint64_t cell) {
-    return ((cell >> kPlaceBits) & kLongLength) == kLongLength;
-  }
-  /// The length of the text that the reference \a cell names, and where.
-  void decode(uint64_t cell, uint64_t* place, uint64_t* length) const;
-  /// A reference to \a length bytes at \a place, among the copies when
-  /// \a copied.
-  uint64_t reference(bool copied, uint64_t place, uint64_t length);
-  /// Takes the text of \a cell out of the count of live bytes.
-  void forget(uint64_t cell);
-  /// setText for a text that is neither inline nor a short reference into
-  /// the kept bytes.
-  void setOtherText(size_t n, std::string_view text);
-  /// Copies \a text among the copies; gives its place.
-  uint64_t copy(std::string_view text);
-  /// Moves the live copies to the front of the buffer, in their order.
-  void compactCopies();
-  /// Gives the copies a buffer of \a room bytes.
-  void moveCopies(size_t room);
-  /// Copies every live text, in the order of the cells, into a buffer of its
-  /// own, and gives the kept bytes back.
-  void layOutInItemOrder();
-
+  /// Cell n belongs to the item at position n; there are count_.
+  uint64_t* result_;
+  size_t count_;
+  /// The texts that the cells refer to: those of filling_ while the column
+  /// is filled, then a copy of the live ones in the arena.
+  const char* texts_;
+  /// The texts set while the column is filled, replaced ones included.
+  TextBuffer filling_;
+  /// The bytes of filling_ that no cell refers to any more.
+  size_t replaced_;
+  /// True once finish has laid the texts out: no cell changes any more.
+  bool finished_;
   /// The result file's name as it was given.
   std::string name_;
-  /// Cell n belongs to the item at position n.
-  std::vector<uint64_t> result_;
-  /// The result file's bytes, when it was held whole.
-  FileBytes bytes_;
-  /// The copied texts: the first copiesUsed_ of copiesRoom_ bytes.
-  std::unique_ptr<char[]> copies_;
-  size_t copiesUsed_;
-  size_t copiesRoom_;
-  /// The texts too long for a cell's length field.
-  std::vector<LongText> long_;
-  /// The bytes of the live texts that lie in bytes_ and among the copies.
-  uint64_t liveInBytes_;
-  uint64_t liveCopies_;
+};
+
+/// A line of a result file cut into its item name and text.
+struct ResultLine {
+  std::string_view item;
+  std::string_view text;
+  /// What setResults found: true when an item bears the name.
+  bool found;
 };
 
 /// Holds the item list and the result columns.  Items are added first; once
@@ -213,62 +195,21 @@ class ResultStore {
   ResultStore(const ResultStore&) = delete;
   ResultStore& operator=(const ResultStore&) = delete;
 
-  /// Makes room for \a count more items, if memory allows.
-  void reserveItems(size_t count);
-  /// Keeps \a bytes, the item-brief file's own, for the texts of items that
-  /// lie in them; all other texts are copied.
-  void keepItemBytes(FileBytes bytes);
   /// Appends an item; false when an item of that name was added before (the
   /// item is appended all the same).
   bool addItemBrief(std::string_view item, std::string_view brief,
-                    std::string_view remark) {
-    return addItemBrief(item, brief, remark, itemIndex_.hashOf(item));
-  }
-  /// addItemBrief for an item whose hash prefetchItem gave.
-  bool addItemBrief(std::string_view item, std::string_view brief,
-                    std::string_view remark, uint64_t hash);
-  /// Appends an item without entering its name in the index, which
-  /// enterItemBriefs does for all such items at once.
-  void appendItemBrief(std::string_view item, std::string_view brief,
-                       std::string_view remark);
-  /// Enters the names of the items appended since, in their order; gives
-  /// in \a repeated the positions of the items whose name was taken.
-  void enterItemBriefs(std::vector<size_t>* repeated);
+                    std::string_view remark);
   /// Ends the item phase for good.
   void fixItemBriefs();
   /// Appends a result column with an empty cell per item.
   void addResult(std::string_view name);
-  /// Keeps \a bytes, the last result file's own, for its texts.
-  void keepResultBytes(FileBytes bytes);
   /// Sets the text of the named item in the last result; false when no item
   /// bears the name.
-  bool setResult(std::string_view item, std::string_view text) {
-    return setResult(item, text, itemIndex_.hashOf(item));
-  }
-  /// setResult for an item whose hash prefetchItem gave.
-  bool setResult(std::string_view item, std::string_view text, uint64_t hash) {
-    int32_t k = findItem(item, hash);
-    if (k >= 0)
-      setResultAt(k, text);
-    return k >= 0;
-  }
-  /// The position of the first item named \a item, whose hash prefetchItem
-  /// gave, or -1.
-  int32_t findItem(std::string_view item, uint64_t hash) const {
-    return itemIndex_.find(item, hash);
-  }
-  /// Starts loading the cell of item \a k (-1: none) in the last result.
-  void prefetchCell(int32_t k) const;
-  /// Sets the text of item \a k, a position that findItem gave, in the last
-  /// result.
-  void setResultAt(int32_t k, std::string_view text);
-  /// Starts loading what addItemBrief or setResult needs to find \a item;
-  /// gives the hash to pass to it.
-  uint64_t prefetchItem(std::string_view item) const {
-    uint64_t hash = itemIndex_.hashOf(item);
-    itemIndex_.prefetch(hash);
-    return hash;
-  }
+  bool setResult(std::string_view item, std::string_view text);
+  /// setResult for each of the \a count \a lines in turn, giving in each
+  /// line's found what setResult gives.  The lines are looked up together,
+  /// so that they do not wait for memory one after the other.
+  void setResults(ResultLine* lines, size_t count);
   /// Ends the filling of the last result.
   void finishResult();
 
@@ -280,114 +221,92 @@ class ResultStore {
   const ItemBrief& itemBrief(size_t n) const;
   /// The text of item \a n in result \a idx.
   std::string_view result(size_t n, size_t idx) const;
-  /// The result column \a idx, for reading its cells one after the other.
-  const Result1& column(size_t idx) const;
-  /// \a text where it stays valid: in the kept item bytes, or copied.
-  std::string_view keep(std::string_view text);
+  /// The texts of the \a count items from item \a n on, in every result:
+  /// the text of item n + r in result idx goes to texts[r * resultCount()
+  /// + idx].  Gathered a column at a time, which is what a writer of rows
+  /// of many columns spends least on.
+  void rowTexts(size_t n, size_t count, std::string_view* texts) const;
 
-  std::vector<ItemBrief> itemBriefs_;
+ private:
+  /// The items in the order of adding; position 0 holds the placeholder.
+  std::vector<ItemBrief, LargeAllocator<ItemBrief>> itemBriefs_;
   /// Item name to the position of the first item of that name.
   NameIndex itemIndex_;
-  /// The items before this position are entered in itemIndex_.
-  size_t itemsEntered_;
+  /// A column per result file, in the order of reading.
+  std::vector<Result1> results_;
+  /// True once the item list is fixed and results may be added.
+  bool itemBriefsFixed_;
   /// The anchor number of the last item that took one.
   int32_t lastNumber_;
-  std::vector<Result1> results_;
-  bool itemBriefsFixed_;
-  /// The item-brief file's bytes, and the item texts copied from elsewhere.
-  FileBytes itemBytes_;
-  TextArena itemTexts_;
+  /// The item texts, the cells, the texts of finished columns.
+  StoreArena arena_;
 };
 
 // Inline implementations: the readers set every cell and the writers read
 // every cell through these.
 
-inline uint64_t Result1::reference(bool copied, uint64_t place,
-                                   uint64_t length) {
-  uint64_t cell = kReference | (copied ? kCopied : 0);
-  if (length >= kLongLength) {
-    long_.push_back(LongText{place, length});
-    place = long_.size() - 1;
-    length = kLongLength;
-  }
-  GW_ASSERT(place <= kPlaceMask);
-  return cell | length << kPlaceBits | place;
-}
-
-inline void Result1::decode(uint64_t cell, uint64_t* place,
-                            uint64_t* length) const {
-  *place = cell & kPlaceMask;
-  *length = (cell >> kPlaceBits) & kLongLength;
-  if (isLong(cell)) {
-    const LongText& text = long_[*place];
-    *place = text.place;
-    *length = text.length;
-  }
-}
-
-inline void Result1::copyCells(size_t n, size_t count, uint64_t* to,
-                               size_t stride) const {
-  GW_ASSERT(n + count <= result_.size());
-  const uint64_t* from = result_.data() + n;
-  const char* const copies = copies_.get();
-  const char* const file = bytes_.view().data();
-  for (size_t i = 0; i < count; ++i) {
-    const uint64_t cell = from[i];
-    to[i * stride] = cell;
-#if defined(__GNUC__)
-    // The texts are read soon after, in another order.
-    if ((cell & kReference) && !isLong(cell))
-      __builtin_prefetch((cell & kCopied ? copies : file) +
-                         (cell & kPlaceMask));
-#endif
-  }
-}
-
-inline std::string_view Result1::textOf(const uint64_t* where, size_t n) const {
-  GW_ASSERT(n < result_.size());
-  const uint64_t cell = *where;
+inline std::string_view Result1::text(size_t n) const {
+  GW_ASSERT(n < count_);
+  const uint64_t& cell = result_[n];
   if (!(cell & kReference))
-    return std::string_view(reinterpret_cast<const char*>(where),
+    return std::string_view(reinterpret_cast<const char*>(&cell) + kInlineAt,
                             static_cast<size_t>(cell >> 56));
-  uint64_t place, length;
-  decode(cell, &place, &length);
-  const char* base = cell & kCopied ? copies_.get() : bytes_.view().data();
-  return std::string_view(base + place, static_cast<size_t>(length));
-}
-
-inline const Result1& ResultStore::column(size_t idx) const {
-  GW_ASSERT(itemBriefsFixed_);
-  GW_ASSERT(idx < results_.size());
-  return results_[idx];
+  const char* text = texts_ + (cell & kPlaceMask);
+  uint64_t length = (cell >> kPlaceBits) & kLongLength;
+  if (length == kLongLength)
+    std::memcpy(&length, text - 8, 8);
+  return std::string_view(text, static_cast<size_t>(length));
 }
 
 inline void Result1::setText(size_t n, std::string_view text) {
-  GW_ASSERT(n < result_.size());
+  GW_ASSERT(n < count_ && !finished_);
   uint64_t& cell = result_[n];
   if (cell & kReference)
-    forget(cell);
+    replaced_ += sizeOf(cell);
   const size_t size = text.size();
   if (size <= kInlineText) {
     uint64_t bytes = static_cast<uint64_t>(size) << 56;
-    copyBytes(reinterpret_cast<char*>(&bytes), text.data(), size);
+    copyBytes(reinterpret_cast<char*>(&bytes) + kInlineAt, text.data(), size);
     cell = bytes;
-  } else if (size < kLongLength && bytes_.holds(text)) {
-    cell = kReference | static_cast<uint64_t>(size) << kPlaceBits |
-           static_cast<uint64_t>(text.data() - bytes_.view().data());
-    liveInBytes_ += size;
-  } else {
-    setOtherText(n, text);
+    return;
   }
+  // The old text is no longer the cell's: a compaction must not keep it.
+  cell = 0;
+  if (replaced_ > filling_.size() - replaced_ + kSlack)
+    compact();
+  uint64_t length = size;
+  if (size >= kLongLength) {
+    filling_.append(
+        std::string_view(reinterpret_cast<const char*>(&length), 8));
+    length = kLongLength;
+  }
+  const uint64_t place = filling_.size();
+  GW_ASSERT(place <= kPlaceMask);
+  filling_.append(text);
+  texts_ = filling_.data();
+  cell = kReference | length << kPlaceBits | place;
 }
 
-inline void ResultStore::prefetchCell(int32_t k) const {
-  if (k >= 0)
-    results_.back().prefetchCell(static_cast<size_t>(k));
-}
-
-inline void ResultStore::setResultAt(int32_t k, std::string_view text) {
+inline bool ResultStore::setResult(std::string_view item,
+                                   std::string_view text) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t k = itemIndex_.find(item);
+  if (k < 0)
+    return false;
   results_.back().setText(static_cast<size_t>(k), text);
+  return true;
+}
+
+inline void Result1::texts(size_t n, size_t count, std::string_view* to,
+                           size_t stride) const {
+  GW_ASSERT(n + count <= count_);
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t cell = result_[n + i];
+    // The texts are read soon after, in another order.
+    if (cell & kReference)
+      prefetch(texts_ + (cell & kPlaceMask));
+    to[i * stride] = text(n + i);
+  }
 }
 
 inline std::string_view ResultStore::result(size_t n, size_t idx) const {

@@ -3,9 +3,12 @@
 SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
-bool SourceListing::open(const std::string& name) {
+bool SourceListing::open(const std::string& name, Opening* found,
+                         FileId* id) {
   utf_ = false;
-  if (!in_.open(name))
+  // Headers, and on a page made before its sources, sources too, are often
+  // missing: each name is looked at before it is opened.
+  if (!in_.open(name, found, id, true))
     return false;
   // UTF-16 text comes converted.  A byte-order mark is no character of the
   // text; in a listing copied byte for byte it stays.

@@ -21,8 +21,11 @@ class SourceListing {
   SourceListing(const SourceListing&) = delete;
   SourceListing& operator=(const SourceListing&) = delete;
 
-  /// Opens \a name; false when it cannot be opened.
-  bool open(const std::string& name);
+  /// Opens \a name, looked at first; false when it cannot be opened.
+  /// \a found and \a id tell what opening found and where the file that
+  /// opened is.
+  bool open(const std::string& name, Opening* found = nullptr,
+            FileId* id = nullptr);
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the file or after a read error.
   bool next(std::string_view* line);

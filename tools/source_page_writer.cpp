@@ -7,16 +7,23 @@
 #include "wiki_text.h"
 
 SourcePageWriter::SourcePageWriter(const ResultStore& store)
-    : store_(store), writeFailed_(false), listingFailed_(false) {}
+    : store_(store), guard_(nullptr), writeFailed_(false),
+      listingFailed_(false) {}
 
 bool SourcePageWriter::write() {
   if (outputName_.empty())
     return true;
   if (!file_.open(outputName_, Dots::Page))
     return false;
+  // Nothing may reach a reader before the listed files are known to be no
+  // output.
+  if (file_.canBeWatched() && guard_ && !guard_->checkListings(store_)) {
+    file_.abandon();
+    return false;
+  }
   writeFailed_ = false;
   listingFailed_ = false;
-  const bool written = file_.writeWhole(
+  const bool written = file_.fill(
       outputName_,
       [&] {
         writePage();
@@ -42,7 +49,7 @@ void SourcePageWriter::writePage() {
   writeLine("** " + pageName_);
   writeLine("");
   const size_t n = store_.itemCount();
-  for (size_t i = 1; i < n && !writeFailed_; ++i) {
+  for (size_t i = 1; i < n && !writeFailed_ && !refused(); ++i) {
     const ItemBrief& item = store_.itemBrief(i);
     if (!item.isSource())
       continue;
@@ -60,7 +67,9 @@ void SourcePageWriter::writePage() {
     writeLine(text_.view());
     writeLine("");
     bool headerListed = listFile(item.headerName(), true);
-    if (!listFile(name, headerListed))
+    if (refused())
+      break;
+    if (!listFile(name, headerListed) && !refused())
       reportCannotOpen(name, Dots::Page);
     if (!item.remark().empty()) {
       writeLine(item.remark());
@@ -72,7 +81,11 @@ void SourcePageWriter::writePage() {
 bool SourcePageWriter::listFile(const std::string& name, bool showName) {
   try {
     SourceListing in(converter_);
-    if (!in.open(name))
+    Opening found;
+    FileId id;
+    const bool opened = in.open(name, &found, &id);
+    // A file that is an output ends the page, which is then dropped.
+    if ((guard_ && !guard_->checkListed(name, found, id)) || !opened)
       return false;
     if (showName) {
       text_.clear();

@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 #include "text_buffer.h"
+#include "output_guard.h"
 #include "utf8_converter.h"
 
 class ResultStore;
@@ -24,14 +25,22 @@ class SourcePageWriter {
   void setPageName(const std::string& name) { pageName_ = name; }
   /// The page file; empty means that no page was requested.
   void setOutputName(const std::string& name) { outputName_ = name; }
+  /// The check of the files listed against the outputs.
+  void setGuard(OutputGuard* guard) { guard_ = guard; }
 
   /// The page file; empty when no page was requested.
   const std::string& outputName() const { return outputName_; }
 
-  /// Writes the page if one was requested; false after a failure has been
-  /// reported, also when a listed file could not be read to its end.  A
-  /// file is replaced only once the whole page has been written.
+  /// Writes the page if one was requested, which commit then puts in
+  /// place; false after a failure has been reported, also when a listed file
+  /// could not be read to its end.  A listed file that is an output ends the
+  /// page, and the guard tells so.
   bool write();
+  /// Puts the page written in place; false after a failure has been
+  /// reported.
+  bool commit() { return file_.commit(outputName_); }
+  /// Drops the page written: a file that it would replace stays as it was.
+  void abandon() { file_.abandon(); }
 
  private:
   /// Writes the title and a section per source item.
@@ -41,8 +50,11 @@ class SourcePageWriter {
   bool listFile(const std::string& name, bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
+  /// True once a listed file turned out to be an output.
+  bool refused() const { return guard_ && guard_->refused(); }
 
   const ResultStore& store_;
+  OutputGuard* guard_;
   std::string outputName_;
   std::string pageName_;
   /// Converts the lines of utf files.

@@ -17,16 +17,13 @@ bool TableWriter::write() {
     return false;
   // Memory may have run out while the row grew: it is given back for the
   // message.
-  return file_.writeWhole(
+  return file_.fill(
       outputName_, [&] { return writeTo(file_); }, [&] { row_.release(); });
 }
 
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
-  columns_.clear();
-  for (size_t j = 0; j < store_->resultCount(); ++j)
-    columns_.push_back(&store_->column(j));
   GW_ASSERT(mode_ != Html);
   return writeTable();
 }
@@ -51,22 +48,15 @@ bool TableWriter::writeTable() {
   // The wiki puts every "|h" row into the table's head, wherever it stands,
   // so only the heading rows above the first other row are written as such.
   bool leadingHeadings = true;
-  const size_t width = columns_.size();
-  headCells_.resize(width);
-  block_.resize(kBlock * width);
+  const size_t width = store_->resultCount();
+  headTexts_.resize(width);
+  blockTexts_.resize(kBlock * width);
   if (itemCount > 1)
-    for (size_t j = 0; j < width; ++j)
-      columns_[j]->copyCells(1, 1, headCells_.data() + j, 1);
-  size_t blockStart = 1;
+    store_->rowTexts(1, 1, headTexts_.data());
   for (size_t i = 1; i < itemCount; ++i) {
-    // The cells of a block of rows are gathered a column at a time: a
-    // column's cells of several rows lie side by side.
-    if (i == blockStart + kBlock || i == 1) {
-      blockStart = i;
-      const size_t rows = std::min(kBlock, itemCount - i);
-      for (size_t j = 0; j < width; ++j)
-        columns_[j]->copyCells(i, rows, block_.data() + j, width);
-    }
+    // The texts of a block of rows are gathered a column at a time.
+    if ((i - 1) % kBlock == 0)
+      store_->rowTexts(i, std::min(kBlock, itemCount - i), blockTexts_.data());
     const ItemBrief& item = store_->itemBrief(i);
     const RowKind kind = rowKind(i);
     if (testNameColumn_)
@@ -74,10 +64,9 @@ bool TableWriter::writeTable() {
     if (briefColumn_ && mode_ != PukiTable)
       cell(item.brief());
     const bool mayRepeat = mode_ == PukiTable && sameAsLeftRow(item, kind);
-    if (kind > Plain)
-      resultCells(headCells_.data(), 1, mayRepeat);
-    else
-      resultCells(block_.data() + (i - blockStart) * width, i, mayRepeat);
+    resultCells(kind > Plain ? headTexts_.data()
+                             : blockTexts_.data() + (i - 1) % kBlock * width,
+                mayRepeat);
     if (kind != Heading)
       leadingHeadings = false;
     if (!endRow(kind == Heading && !leadingHeadings ? Section : kind))
@@ -122,12 +111,11 @@ void TableWriter::itemCell(const ItemBrief& item, RowKind kind) {
   appendWikiMarkup(row_, brief, WikiPlace::CellInside);
 }
 
-void TableWriter::resultCells(const uint64_t* cells, size_t from,
-                              bool mayRepeat) {
-  const size_t width = columns_.size();
+void TableWriter::resultCells(const std::string_view* texts, bool mayRepeat) {
+  const size_t width = store_->resultCount();
   if (mode_ == Csv) {
     for (size_t j = 0; j < width; ++j) {
-      row_.append(columns_[j]->textOf(cells + j, from));
+      row_.append(texts[j]);
       row_.append(',');
     }
     return;
@@ -135,13 +123,13 @@ void TableWriter::resultCells(const uint64_t* cells, size_t from,
   if (mode_ == PukiCsv) {
     for (size_t j = 0; j < width; ++j) {
       row_.append(',');
-      row_.append(columns_[j]->textOf(cells + j, from));
+      row_.append(texts[j]);
     }
     return;
   }
   std::string_view prev;
   for (size_t j = 0; j < width; ++j) {
-    std::string_view value = columns_[j]->textOf(cells + j, from);
+    std::string_view value = texts[j];
     if (mayRepeat && repeatsLeft(value, prev)) {
       cell(sameAsLeft_);
     } else {

@@ -37,10 +37,14 @@ class TableWriter {
   /// The form chosen.
   OutputMode mode() const { return mode_; }
 
-  /// Opens the destination and writes the table; false after a failure has
-  /// been reported.  A file is replaced only once the whole table has been
-  /// written.
+  /// Opens the destination and writes the table, which commit then puts in
+  /// place; false after a failure has been reported.
   bool write();
+  /// Puts the table written in place; false after a failure has been
+  /// reported.
+  bool commit() { return file_.commit(outputName_); }
+  /// Drops the table written: a file that it would replace stays as it was.
+  void abandon() { file_.abandon(); }
   /// Writes the table to \a out; false when a write failed.  Reports
   /// nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);
@@ -53,10 +57,9 @@ class TableWriter {
   bool writeTable();
   /// Adds the item cell of \a item, whose row is of \a kind.
   void itemCell(const ItemBrief& item, RowKind kind);
-  /// Adds the result cells of item \a from, whose cells of every column
-  /// (copies) are at \a cells, replaced where they repeat the left cell when
-  /// \a mayRepeat.
-  void resultCells(const uint64_t* cells, size_t from, bool mayRepeat);
+  /// Adds the result cells \a texts of a row, replaced where they repeat
+  /// the left cell when \a mayRepeat.
+  void resultCells(const std::string_view* texts, bool mayRepeat);
   /// True when the row of \a item, of \a kind, may say "same as the left":
   /// a test row, with both columns, whose name has no full stop.
   bool sameAsLeftRow(const ItemBrief& item, RowKind kind) const;
@@ -88,12 +91,10 @@ class TableWriter {
   std::string sameAsLeft_;
   /// The row being built, written whole by endRow.
   TextBuffer row_;
-  /// The result columns, in order.
-  std::vector<const Result1*> columns_;
-  /// The cells of item 1, and those of a block of rows, column by column.
-  std::vector<uint64_t> headCells_;
-  std::vector<uint64_t> block_;
-  /// The rows of a block: those that one cache line of a column holds.
+  /// The result texts of item 1, and those of a block of rows, row by row.
+  std::vector<std::string_view> headTexts_;
+  std::vector<std::string_view> blockTexts_;
+  /// The rows of a block.
   static constexpr size_t kBlock = 8;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;

@@ -1,17 +1,29 @@
 #include "text_buffer.h"
 
+#include <cstdint>
+#include <new>
+
+#include "large_memory.h"
+
 void TextBuffer::grow(size_t more) {
-  size_t room = room_ < 256 ? 256 : room_;
-  while (room - size_ < more)
-    room *= 2;
-  std::unique_ptr<char[]> data(new char[room]);
+  if (more > SIZE_MAX / 2 - size_)
+    throw std::bad_alloc();
+  // Doubling keeps appending linear; a large request is met exactly.
+  size_t room = room_ < 128 ? 256 : 2 * room_;
+  if (room - size_ < more)
+    room = size_ + more;
+  char* data = static_cast<char*>(allocateLarge(room));
   if (size_ > 0)
-    std::memcpy(data.get(), data_.get(), size_);
-  data_ = std::move(data);
+    std::memcpy(data, data_, size_);
+  if (data_)
+    freeLarge(data_, room_);
+  data_ = data;
   room_ = room;
 }
 
 void TextBuffer::release() {
-  data_.reset();
+  if (data_)
+    freeLarge(data_, room_);
+  data_ = nullptr;
   size_ = room_ = 0;
 }

@@ -1,11 +1,11 @@
-// A growing byte buffer for building a row or a line to write at once.
+// The growing byte buffer of rows, lines, file contents and stored texts.
 #ifndef GRIDWEAVE_TEXT_BUFFER_H_
 #define GRIDWEAVE_TEXT_BUFFER_H_
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
+#include <utility>
 
 /// Copies \a n bytes from \a from to \a to.  A table is mostly short texts,
 /// so a copy of up to 16 bytes is done in two moves of a fixed size, which
@@ -28,14 +28,31 @@ inline void copyBytes(char* to, const char* from, size_t n) {
   }
 }
 
-/// The bytes of a row or line being built; appending is inlined.
+/// Bytes appended at the end; appending is inlined.  The bytes move when the
+/// buffer grows, never otherwise, and go with the buffer when it is moved.
+/// Growing throws std::bad_alloc when memory runs out.
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  ~TextBuffer() { release(); }
+  TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      room_ = std::exchange(other.room_, 0);
+    }
+    return *this;
+  }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
   /// Appends \a text.
   void append(std::string_view text) {
     if (room_ - size_ < text.size())
       grow(text.size());
-    copyBytes(data_.get() + size_, text.data(), text.size());
+    copyBytes(data_ + size_, text.data(), text.size());
     size_ += text.size();
   }
   /// Appends \a c.
@@ -44,8 +61,30 @@ class TextBuffer {
       grow(1);
     data_[size_++] = c;
   }
+  /// Room for \a n bytes after those appended, for the caller to fill and
+  /// then count with appended.
+  char* room(size_t n) {
+    if (room_ - size_ < n)
+      grow(n);
+    return data_ + size_;
+  }
+  /// Counts \a n bytes that the caller wrote into room.
+  void appended(size_t n) { size_ += n; }
+  /// Makes room for \a n bytes in all, so that appending that much moves
+  /// nothing.
+  void reserve(size_t n) {
+    if (n > size_)
+      room(n - size_);
+  }
+
   /// The bytes appended.
-  std::string_view view() const { return std::string_view(data_.get(), size_); }
+  std::string_view view() const { return std::string_view(data_, size_); }
+  /// The first byte; valid while nothing is appended.
+  const char* data() const { return data_; }
+  /// The number of bytes appended.
+  size_t size() const { return size_; }
+  /// The number of bytes that fit before the buffer must grow.
+  size_t capacity() const { return room_; }
   /// Drops the bytes, keeping the memory.
   void clear() { size_ = 0; }
   /// Drops the bytes and gives the memory back.
@@ -55,7 +94,8 @@ class TextBuffer {
   /// Makes room for \a more bytes after those appended.
   void grow(size_t more);
 
-  std::unique_ptr<char[]> data_;
+  /// room_ bytes from allocateLarge, the first size_ of them appended.
+  char* data_ = nullptr;
   size_t size_ = 0;
   size_t room_ = 0;
 };

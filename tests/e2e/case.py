@@ -20,8 +20,9 @@ class Case:
     check:    a function (root, stdout, stderr) giving an error text or None,
               for what a byte comparison cannot say.
     skip_on:  where the case cannot be made: a platform ("posix",
-              "windows"), or "instrumented" for runs under a sanitizer or
-              valgrind, whose memory use no limit fits.
+              "windows"), or "instrumented" for runs under a sanitizer,
+              valgrind or an emulator (qemu), whose memory use no limit
+              fits.
     """
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,

@@ -138,7 +138,7 @@ def main():
     parser.add_argument("--html-parser", action="store_true",
                         help="parse every HTML document written (needs html5lib)")
     parser.add_argument("--instrumented", action="store_true",
-                        help="the binary runs under a sanitizer or valgrind")
+                        help="the binary runs under a sanitizer, valgrind or an emulator")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
     parser.add_argument("--jobs", type=int, default=1, help="cases run at once")
     parser.add_argument("suites", nargs="+")

@@ -193,10 +193,11 @@ CASES = [
          stderr=b"out.txt: output error.\n", status=1, created={"other": OLD},
          check=no_temporary_files, skip_on=["windows", "instrumented"]),
 ] + [
-    # A signal that ends the run removes the new file first.
+    # A signal that ends the run removes the new files first; the table
+    # waits for the page, so neither is put in place.
     Case("SIG%s leaves no new file behind" % name, ["-sP", "-oout.txt", "i.txt"],
          {"i.txt": ITEMS}, shell=SIGNALLED % name, status=128 + number, stderr=None,
-         created={"out.txt": TABLE}, check=no_temporary_files, skip_on=["windows"])
+         check=no_temporary_files, skip_on=["windows"])
     for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25)]
 ] + [
     # A stream named as a file is written as the process has it open.
@@ -258,6 +259,42 @@ CASES = [
          {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"}, shell='ln gcc.txt out.txt; exec "$@"',
          stderr=b"'out.txt' would overwrite the input 'gcc.txt'.\n", status=1,
          created={"out.txt": b"x.c,1\n"}, skip_on=["windows"]),
+    # A listed source or header is checked as the page or the report opens
+    # it: through a link or under another name it is still an output, and
+    # then neither output is put in place.
+] + [
+    Case("a listed %s that is %s" % (what, how), args, files, shell=shell,
+         stdout=stdout, stderr=stderr, status=1,
+         created={"x.c": OLD} if shell else None, check=no_temporary_files,
+         skip_on=["windows"])
+    for what, how, args, files, shell, stdout, stderr in [
+        ("source", "a link to the table", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "T.txt": OLD, "x.c": Symlink("T.txt")}, None, b"",
+         b"'T.txt' would overwrite the input 'x.c'.\n"),
+        ("source", "a hard link to the table", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "T.txt": OLD}, 'ln T.txt x.c; exec "$@"', b"",
+         b"'T.txt' would overwrite the input 'x.c'.\n"),
+        ("header", "a link to the page", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "P.txt": OLD, "x.c": b"int x;\n", "x.h": Symlink("sub/../P.txt"),
+          "sub/": None}, None, b"", b"'P.txt' would overwrite the input 'x.h'.\n"),
+        # The table on standard output is written before the page lists.
+        ("source", "a hard link to the page", ["-sP", "i.txt"],
+         {"i.txt": ITEMS, "P.txt": OLD}, 'ln P.txt x.c; exec "$@"', b"[t],d,\nx.c,b,\n",
+         b"'P.txt' would overwrite the input 'x.c'.\n"),
+        ("source", "a link to the report", ["-html", "-oR.html", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "R.html": OLD, "x.c": Symlink("R.html")}, None, b"",
+         b"'R.html' would overwrite the input 'x.c'.\n"),
+        # A report that a reader watches lists nothing before every listed
+        # file has been checked.
+        ("source", "a link to the page, beside a report on standard output",
+         ["-html", "-sP", "i.txt"], {"i.txt": ITEMS, "P.txt": OLD, "x.c": Symlink("P.txt")},
+         None, b"", b"'P.txt' would overwrite the input 'x.c'.\n"),
+        # Messages about the files listed before come first.
+        ("source", "a link to the table, after a missing one", ["-oT.txt", "-sP", "i.txt"],
+         {"i.txt": b"[t],d\na.c,b\nx.c,b\n", "T.txt": OLD, "x.c": Symlink("T.txt")}, None,
+         b"", b"'a.c' cannot be opened...\n'T.txt' would overwrite the input 'x.c'.\n"),
+    ]
+] + [
     Case("names differ in letter case only: one file on Windows",
          ["-oGCC.TXT", "i.txt", "gcc.txt"], {"i.txt": ITEMS, "gcc.txt": b"x.c,1\n"},
          stderr=b"'GCC.TXT' would overwrite the input 'gcc.txt'.\n", status=1,
