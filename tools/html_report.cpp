@@ -35,13 +35,15 @@ HtmlReport::HtmlReport(const ResultStore& store)
 bool HtmlReport::write() {
   if (!file_.openOrStandardOutput(outputName_, Dots::Table))
     return false;
-  // Memory may have run out while the survey or a line grew: it is given
-  // back for the message.
+  // Nothing may reach a reader before the listed files are known to be no
+  // output.
   if (sourceListings_ && file_.canBeWatched() && guard_ &&
       !guard_->checkListings(store_)) {
     file_.abandon();
     return false;
   }
+  // Memory may have run out while the survey or a line grew: it is given
+  // back for the message.
   return file_.fill(
       outputName_, [&] { return writeTo(file_); },
       [&] {
