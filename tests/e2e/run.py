@@ -64,6 +64,25 @@ def show(data, limit=2000):
 
 
 def run_case(case, binary, emulator, crlf, html5lib=None):
+    """Runs the case: (problems, skip reason, notes).
+
+    Under an emulator (Wine), a run very rarely ends with status 1 before
+    the program has written a byte, not even a message, which the program
+    itself never does.  Such a run is made again, in a fresh directory,
+    up to twice, and the report notes it."""
+    notes = []
+    for attempt in range(3):
+        problems, skip, silent = run_case_once(case, binary, emulator, crlf, html5lib)
+        if not (silent and emulator) or attempt == 2:
+            break
+        notes.append("the emulator ended run %d with status %d and no output; run again"
+                     % (attempt + 1, silent))
+    return problems, skip, notes
+
+
+def run_case_once(case, binary, emulator, crlf, html5lib=None):
+    """One run of the case: (problems, skip reason, status of a run that
+    failed without writing anything, or 0)."""
     problems = []
     with tempfile.TemporaryDirectory(prefix="gridweave-e2e-") as root:
         lay_files(root, case.files)
@@ -84,7 +103,9 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
         out = proc.stdout if proc.stdout is not None else b""
         if case.shell and proc.returncode == SKIP and proc.stderr.startswith(b"skip: "):
             # The shell could not set the case up here, and says why.
-            return None, proc.stderr[6:].decode(errors="replace").strip()
+            return None, proc.stderr[6:].decode(errors="replace").strip(), 0
+        silent = (proc.returncode if proc.returncode != case.status and proc.returncode > 0
+                  and not out and not proc.stderr and not case.stdout_closed else 0)
         if proc.returncode != case.status:
             problems.append("exit status %d, expected %d" % (proc.returncode, case.status))
         if case.stdout is not None and out != to_platform(case.stdout, crlf):
@@ -125,7 +146,7 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
                     problems.append(message)
             except Exception:
                 problems.append(traceback.format_exc())
-    return problems, None
+    return problems, None, silent
 
 
 def main():
@@ -168,7 +189,9 @@ def main():
         outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf, html5lib),
                                  cases))
     passed = failed = 0
-    for case, (problems, skip) in zip(cases, outcomes):
+    for case, (problems, skip, notes) in zip(cases, outcomes):
+        for note in notes:
+            print("NOTE %s: %s" % (case.name, note))
         if skip:
             skipped += 1
             print("SKIP %s: %s" % (case.name, skip))
