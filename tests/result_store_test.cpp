@@ -178,6 +178,48 @@ TEST(ResultStoreTest, ReplacedCopiesAreDroppedAsTheyPileUp) {
     EXPECT_EQ(last[k], store.result(k + 1, 0)) << k;
 }
 
+TEST(ResultStoreTest, CellsThatShareACopyKeepTheirOwnTexts) {
+  // A text set again is shared with the cells that have it already.
+  // Replacing one of those cells leaves the others' texts, through
+  // compactions and the finish, with and without replaced copies.  Texts
+  // that differ only in their middle share nothing.
+  const int kItems = 500;
+  const std::string texts[] = {"ok (2 warnings)",
+                               "segmentation fault",
+                               "aaaaaaaaXaaaaaaaa",
+                               "aaaaaaaaYaaaaaaaa",
+                               std::string(300, 'p'),
+                               "seven b"};
+  const int kTexts = sizeof texts / sizeof texts[0];
+  ResultStore store;
+  for (int i = 0; i < kItems; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  // Every item once: shared copies, none replaced.
+  store.addResult("once");
+  for (int i = 0; i < kItems; ++i)
+    store.setResult("i" + std::to_string(i), texts[i % kTexts]);
+  store.finishResult();
+  // Items given again and again, now and then with a text of their own.
+  store.addResult("again");
+  std::string last[kItems];
+  for (int round = 0; round < 200000; ++round) {
+    const int i = (round * 7) % kItems;
+    last[i] = round % 10 == 3 ? texts[0] + std::to_string(round)
+                              : texts[(round / 3) % kTexts];
+    ASSERT_TRUE(store.setResult("i" + std::to_string(i), last[i]));
+    if (round % 19999 == 0) {
+      for (int k = 0; k < kItems; ++k)
+        ASSERT_EQ(last[k], store.result(k + 1, 1)) << round << " " << k;
+    }
+  }
+  store.finishResult();
+  for (int k = 0; k < kItems; ++k) {
+    EXPECT_EQ(texts[k % kTexts], store.result(k + 1, 0)) << k;
+    EXPECT_EQ(last[k], store.result(k + 1, 1)) << k;
+  }
+}
+
 TEST(ResultStoreTest, TextsOutliveTheFileTheyWereReadFrom) {
   // A file held whole: its bytes are given back once it has been read,
   // and the names and texts stay (ASan sees any view that outlives them).

@@ -61,8 +61,8 @@ std::string_view StoreArena::add(std::string_view text) {
 }
 
 Result1::Result1(std::string_view name, size_t count, StoreArena& arena)
-    : count_(count), texts_(nullptr), replaced_(0), finished_(false),
-      name_(name) {
+    : count_(count), texts_(nullptr), replaced_(0), shared_(false),
+      finished_(false), name_(name) {
   GW_ASSERT(count < SIZE_MAX / 8);
   result_ = reinterpret_cast<uint64_t*>(arena.allocate(count * 8));
   std::fill(result_, result_ + count, uint64_t(0));
@@ -97,22 +97,60 @@ void Result1::layOut(char* to) {
   texts_ = to;
 }
 
+size_t Result1::liveSize() const {
+  if (!shared_)
+    return filling_.size() - replaced_;
+  size_t size = 0;
+  for (size_t n = 0; n < count_; ++n)
+    if (result_[n] & kReference)
+      size += sizeOf(result_[n]);
+  return size;
+}
+
+uint64_t& Result1::recentSlot(std::string_view text) {
+  // The recent copies of a column: enough for the messages that a run
+  // repeats, few enough to stay in the cache.
+  const size_t kRecent = 1024;
+  if (recent_.empty())
+    recent_.assign(kRecent, 0);
+  // A text here is longer than a cell: its first and last eight bytes and
+  // its length tell most texts apart.
+  uint64_t head, tail;
+  std::memcpy(&head, text.data(), 8);
+  std::memcpy(&tail, text.data() + text.size() - 8, 8);
+  const uint64_t hash =
+      foldedProduct(head ^ text.size(), tail ^ 0x9E3779B97F4A7C15ull);
+  return recent_[hash & (kRecent - 1)];
+}
+
 void Result1::compact() {
+  // Each live cell gets a copy of its own; the recent copies move.
   TextBuffer texts;
-  const size_t live = filling_.size() - replaced_;
+  const size_t live = liveSize();
   layOut(texts.room(live));
   texts.appended(live);
   filling_ = std::move(texts);
   replaced_ = 0;
+  shared_ = false;
+  std::fill(recent_.begin(), recent_.end(), uint64_t(0));
 }
 
 void Result1::finish(StoreArena& arena) {
   finished_ = true;
+  std::vector<uint64_t>().swap(recent_);
   if (filling_.size() == 0)
     return;
-  layOut(arena.allocate(filling_.size() - replaced_));
+  if (shared_ && replaced_ == 0) {
+    // Every copy is live, and the cells that share one keep sharing it.
+    char* to = arena.allocate(filling_.size());
+    std::memcpy(to, filling_.data(), filling_.size());
+    texts_ = to;
+  } else {
+    layOut(arena.allocate(liveSize()));
+  }
   filling_.release();
   replaced_ = 0;
+  shared_ = false;
 }
 
 ResultStore::ResultStore() : itemBriefsFixed_(false), lastNumber_(0) {

@@ -108,10 +108,12 @@ class StoreArena {
 ///
 /// A cell is 8 bytes.  A text of up to 7 bytes lies in the cell itself; a
 /// longer one is copied into the column's buffer, to which the cell refers.
-/// A replaced copy is dropped when the buffer is compacted, so the column's
-/// memory follows its live texts however often its file repeats an item.
-/// The cells and the texts are read and written through text and setText
-/// alone.
+/// A text that was set a moment before (a run's "ok (2 warnings)", its
+/// common messages) is found among the recent copies and shared, not
+/// copied again.  A replaced copy is dropped when the buffer is compacted,
+/// so the column's memory follows its live texts however often its file
+/// repeats an item.  The cells and the texts are read and written through
+/// text and setText alone.
 class Result1 {
  public:
   /// A result of \a count empty cells, kept in \a arena.
@@ -162,6 +164,11 @@ class Result1 {
   void layOut(char* to);
   /// Drops the replaced texts of filling_.
   void compact();
+  /// The bytes that the live texts take when each cell has a copy of its
+  /// own.
+  size_t liveSize() const;
+  /// The place among the recent copies where \a text would be.
+  uint64_t& recentSlot(std::string_view text);
 
   /// Cell n belongs to the item at position n; there are count_.
   uint64_t* result_;
@@ -171,8 +178,15 @@ class Result1 {
   const char* texts_;
   /// The texts set while the column is filled, replaced ones included.
   TextBuffer filling_;
-  /// The bytes of filling_ that no cell refers to any more.
+  /// The bytes of filling_ that no cell refers to any more; where cells
+  /// share copies, those that a replaced cell referred to, which others may
+  /// still refer to.
   size_t replaced_;
+  /// True when cells share a copy in filling_.
+  bool shared_;
+  /// The cells of copies made while the column is filled, by a hash of
+  /// their text; a slot without a reference is empty.
+  std::vector<uint64_t> recent_;
   /// True once finish has laid the texts out: no cell changes any more.
   bool finished_;
   /// The result file's name as it was given.
@@ -261,9 +275,26 @@ inline std::string_view Result1::text(size_t n) const {
 inline void Result1::setText(size_t n, std::string_view text) {
   GW_ASSERT(n < count_ && !finished_);
   uint64_t& cell = result_[n];
-  if (cell & kReference)
-    replaced_ += sizeOf(cell);
+  const uint64_t old = cell;
   const size_t size = text.size();
+  uint64_t* recent = nullptr;
+  if (size > kInlineText && size < kLongLength) {
+    recent = &recentSlot(text);
+    const uint64_t copy = *recent;
+    if ((copy & kReference) && ((copy >> kPlaceBits) & kLongLength) == size &&
+        std::memcmp(texts_ + (copy & kPlaceMask), text.data(), size) == 0) {
+      // The same text set again leaves the cell as it was.
+      if (old != copy) {
+        if (old & kReference)
+          replaced_ += sizeOf(old);
+        cell = copy;
+        shared_ = true;
+      }
+      return;
+    }
+  }
+  if (old & kReference)
+    replaced_ += sizeOf(old);
   if (size <= kInlineText) {
     uint64_t bytes = static_cast<uint64_t>(size) << 56;
     copyBytes(reinterpret_cast<char*>(&bytes) + kInlineAt, text.data(), size);
@@ -272,7 +303,7 @@ inline void Result1::setText(size_t n, std::string_view text) {
   }
   // The old text is no longer the cell's: a compaction must not keep it.
   cell = 0;
-  if (replaced_ > filling_.size() - replaced_ + kSlack)
+  if (2 * replaced_ > filling_.size() + kSlack)
     compact();
   uint64_t length = size;
   if (size >= kLongLength) {
@@ -285,6 +316,8 @@ inline void Result1::setText(size_t n, std::string_view text) {
   filling_.append(text);
   texts_ = filling_.data();
   cell = kReference | length << kPlaceBits | place;
+  if (recent)
+    *recent = cell;
 }
 
 inline bool ResultStore::setResult(std::string_view item,
