@@ -68,8 +68,9 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
 
     Under an emulator (Wine), a run very rarely ends with status 1 before
     the program has written a byte, not even a message, which the program
-    itself never does.  Such a run is made again, in a fresh directory,
-    up to twice, and the report notes it."""
+    itself never does.  Where the case expects a byte or another status,
+    such a run is made again, in a fresh directory, up to twice, and the
+    report notes it."""
     notes = []
     for attempt in range(3):
         problems, skip, silent = run_case_once(case, binary, emulator, crlf, html5lib)
@@ -104,8 +105,11 @@ def run_case_once(case, binary, emulator, crlf, html5lib=None):
         if case.shell and proc.returncode == SKIP and proc.stderr.startswith(b"skip: "):
             # The shell could not set the case up here, and says why.
             return None, proc.stderr[6:].decode(errors="replace").strip(), 0
-        silent = (proc.returncode if proc.returncode != case.status and proc.returncode > 0
-                  and not out and not proc.stderr and not case.stdout_closed else 0)
+        # A failing run that wrote nothing where the case expects a byte or
+        # another status.
+        silent = (proc.returncode if proc.returncode > 0 and not out and not proc.stderr
+                  and (proc.returncode != case.status or case.stdout or case.stderr)
+                  else 0)
         if proc.returncode != case.status:
             problems.append("exit status %d, expected %d" % (proc.returncode, case.status))
         if case.stdout is not None and out != to_platform(case.stdout, crlf):
