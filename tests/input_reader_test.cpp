@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,43 @@ TEST(InputReaderTest, SplitAndTrim) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.fields, fieldsOf(c.line)) << testing::PrintToString(c.line);
+}
+
+TEST(InputReaderTest, ResultLinesCutAsSplitCutsThem) {
+  // Lines of every length up to a few hundred bytes, their commas and line
+  // feeds at every place of a 64-byte mask, over several fills of masks
+  // and a last line shorter than a mask without its line feed; bytes with
+  // the top bit set and one below a comma look like neither.
+  std::string run;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(static_cast<size_t>(i * 7 % 230), 'a' + i % 26);
+    for (size_t k = 0; k < line.size(); k += 1 + (i + k) % 37)
+      line[k] = "\xac\x8a+ \t\r,"[(i + k) % 7];
+    run += line + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  run += "last,line";
+  const char* p = run.data();
+  const char* end = p + run.size();
+  FieldScan scan(p, end);
+  std::vector<std::string_view> clms;
+  size_t lines = 0;
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    std::string_view line(p, (lf ? lf : end) - p);
+    if (lf && !line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    InputReader::split(line, clms, 2);
+    std::string_view item, text;
+    const bool two = InputReader::cutResultLine(scan, p, &item, &text);
+    ASSERT_EQ(clms.size() == 2 && !clms[0].empty(), two) << lines;
+    if (two) {
+      EXPECT_EQ(clms[0], item) << lines;
+      EXPECT_EQ(clms[1], text) << lines;
+    }
+    EXPECT_EQ(lf ? lf + 1 : end, p) << lines;
+    ++lines;
+  }
+  EXPECT_EQ(3001u, lines);
 }
 
 TEST(InputReaderTest, ItemBriefsAndResults) {

@@ -13,6 +13,40 @@
 class LineReader;
 class ResultStore;
 
+/// Finds the commas and line feeds of a run of bytes, a mask of 64 bytes
+/// at a time, a few thousand of them ahead: what cutting a result line
+/// costs is then a look at a mask per field rather than a test per byte.
+class FieldScan {
+ public:
+  /// A scan of [\a begin, \a end).
+  FieldScan(const char* begin, const char* end)
+      : begin_(begin), size_(static_cast<size_t>(end - begin)), first_(0),
+        count_(0) {}
+  FieldScan(const FieldScan&) = delete;
+  FieldScan& operator=(const FieldScan&) = delete;
+
+  /// The first comma or line feed at or after \a p, or end(); \a p lies at
+  /// or after the place asked for before.
+  const char* next(const char* p);
+  /// The end of the run.
+  const char* end() const { return begin_ + size_; }
+
+ private:
+  /// The masks of a fill: 16 KiB of bytes.
+  static constexpr size_t kWords = 256;
+  /// Makes the masks of the words from \a word on.
+  void fill(size_t word);
+
+  const char* begin_;
+  size_t size_;
+  /// masks_ holds count_ masks, the first for the bytes of word first_
+  /// (64 bytes a word, from begin_ on); a bit is set for a comma or a line
+  /// feed.
+  size_t first_;
+  size_t count_;
+  uint64_t masks_[kWords];
+};
+
 /// Cuts the lines of the two input files into fields and hands them to the
 /// store, reporting problems of the input on standard error.
 class InputReader {
@@ -38,12 +72,12 @@ class InputReader {
   /// first \a maxFields are not looked at.
   static void split(std::string_view line, std::vector<std::string_view>& clms,
                     size_t maxFields = SIZE_MAX);
-  /// Cuts the line that starts at \a p, in the run of lines that ends at
-  /// \a end, into its first two fields, as split would: gives true with them
-  /// in \a item and \a text when the line has two fields and a name.  \a p
-  /// is moved past the line and its line feed.  One scan finds the comma
-  /// and the line end, which is what reading a result file costs per line.
-  static bool cutResultLine(const char*& p, const char* end,
+  /// Cuts the line that starts at \a p, in the run of lines that \a scan
+  /// finds the commas and line feeds of, into its first two fields, as
+  /// split would: gives true with them in \a item and \a text when the line
+  /// has two fields and a name.  \a p is moved past the line and its line
+  /// feed; the lines of a run are cut in turn.
+  static bool cutResultLine(FieldScan& scan, const char*& p,
                             std::string_view* item, std::string_view* text);
   /// The bytes of [\a begin, \a end) without white space at both ends.
   static std::string_view trim(const char* begin, const char* end);
@@ -69,46 +103,40 @@ inline std::string_view InputReader::trim(const char* begin, const char* end) {
   return std::string_view(begin, end - begin);
 }
 
-namespace input_reader_detail {
-
-/// The first comma or line feed in [p, end), or end.  Eight bytes are tested
-/// at a time, which spares a mispredicted loop exit per byte.
-inline const char* findCommaOrLineFeed(const char* p, const char* end) {
-  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t commas = 0x2C2C2C2C2C2C2C2Cull;
-  const uint64_t feeds = 0x0A0A0A0A0A0A0A0Aull;
-  for (; end - p >= 8; p += 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    // The top bit of a byte of either term is clear exactly where the byte
-    // matches; nothing carries from one byte to the next.
-    const uint64_t c = w ^ commas;
-    const uint64_t n = w ^ feeds;
-    const uint64_t marks =
-        ~((((c & lows) + lows) | c) & (((n & lows) + lows) | n)) & ~lows;
-    if (marks)
-      return p + firstMarkedByte(marks);
+inline const char* FieldScan::next(const char* p) {
+  const size_t at = static_cast<size_t>(p - begin_);
+  size_t word = at >> 6;
+  if (word - first_ >= count_) {
+    if (at >= size_)
+      return end();
+    fill(word);
   }
-  while (p < end && *p != ',' && *p != '\n')
-    ++p;
-  return p;
+  uint64_t mask = masks_[word - first_] & (~uint64_t(0) << (at & 63));
+  while (!mask) {
+    ++word;
+    if (word - first_ >= count_) {
+      if ((word << 6) >= size_)
+        return end();
+      fill(word);
+    }
+    mask = masks_[word - first_];
+  }
+  return begin_ + (word << 6) + lowestSetBit(mask);
 }
 
-}  // namespace input_reader_detail
-
-inline bool InputReader::cutResultLine(const char*& p, const char* end,
+inline bool InputReader::cutResultLine(FieldScan& scan, const char*& p,
                                        std::string_view* item,
                                        std::string_view* text) {
-  using input_reader_detail::findCommaOrLineFeed;
+  const char* end = scan.end();
   const char* start = p;
-  const char* comma = findCommaOrLineFeed(start, end);
+  const char* comma = scan.next(start);
   if (comma == end || *comma == '\n') {
     p = comma == end ? end : comma + 1;
     return false;
   }
   *item = trim(start, comma);
   const char* from = comma + 1;
-  const char* stop = findCommaOrLineFeed(from, end);
+  const char* stop = scan.next(from);
   if (stop == end || *stop == '\n') {
     p = stop == end ? end : stop + 1;
     const char* last = stop;

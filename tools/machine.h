@@ -6,8 +6,13 @@
 
 #include <cstdint>
 
+#include <cstring>
+
 #if defined(_MSC_VER)
 #include <intrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && \
@@ -65,6 +70,68 @@ inline unsigned firstMarkedByte(uint64_t marks) {
     ++place;
   }
   return place;
+#endif
+}
+
+/// The place, 0 to 63, of the lowest bit that is set in \a mask, which is
+/// not 0.
+inline unsigned lowestSetBit(uint64_t mask) {
+#if defined(__GNUC__)
+  return static_cast<unsigned>(__builtin_ctzll(mask));
+#elif defined(_MSC_VER) && defined(_M_X64)
+  unsigned long bit;
+  _BitScanForward64(&bit, mask);
+  return static_cast<unsigned>(bit);
+#else
+  unsigned place = 0;
+  while (!(mask & 1)) {
+    mask >>= 1;
+    ++place;
+  }
+  return place;
+#endif
+}
+
+/// A bit for each of the 64 bytes from \a p on, bit i for p[i], set where
+/// the byte is \a a or \a b.
+inline uint64_t byteMask64(const char* p, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i as = _mm_set1_epi8(a);
+  const __m128i bs = _mm_set1_epi8(b);
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i hits =
+        _mm_or_si128(_mm_cmpeq_epi8(v, as), _mm_cmpeq_epi8(v, bs));
+    mask |= static_cast<uint64_t>(
+                static_cast<uint16_t>(_mm_movemask_epi8(hits)))
+            << (16 * i);
+  }
+  return mask;
+#else
+  // Eight bytes at a time: the top bit of a byte of either term is clear
+  // exactly where the byte matches, and nothing carries from one byte to
+  // the next; a product then gathers the eight top bits.
+  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t as = ones * static_cast<unsigned char>(a);
+  const uint64_t bs = ones * static_cast<unsigned char>(b);
+  uint64_t mask = 0;
+  for (int i = 0; i < 8; ++i) {
+    unsigned char bytes[8];
+    std::memcpy(bytes, p + 8 * i, 8);
+    uint64_t w = 0;
+    // Byte k of memory as byte k of the number, on either byte order.
+    for (int k = 7; k >= 0; --k)
+      w = w << 8 | bytes[k];
+    const uint64_t x = w ^ as;
+    const uint64_t y = w ^ bs;
+    const uint64_t marks =
+        ~((((x & lows) + lows) | x) & (((y & lows) + lows) | y)) & ~lows;
+    mask |= ((marks >> 7) * 0x0102040810204080ull) >> 56 << (8 * i);
+  }
+  return mask;
 #endif
 }
 

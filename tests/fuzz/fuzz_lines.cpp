@@ -50,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> clms;
   const char* cut = bytes.data();
   const char* cutEnd = bytes.data() + bytes.size();
+  FieldScan scan(cut, cutEnd);
   while (in.next(&line)) {
     std::string_view item, text;
     require(cut < cutEnd);
-    bool two = InputReader::cutResultLine(cut, cutEnd, &item, &text);
+    bool two = InputReader::cutResultLine(scan, cut, &item, &text);
     InputReader::split(line, clms, 2);
     require(two == (clms.size() == 2 && !clms[0].empty()));
     if (two)
