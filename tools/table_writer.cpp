@@ -133,7 +133,8 @@ void TableWriter::resultCells(const std::string_view* texts, bool mayRepeat) {
     if (mayRepeat && repeatsLeft(value, prev)) {
       cell(sameAsLeft_);
     } else {
-      literalCell(value);
+      row_.append('|');
+      resultForms_.appendCell(row_, value);
       prev = value;
     }
   }

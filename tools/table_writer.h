@@ -10,6 +10,7 @@
 #include "output_file.h"
 #include "result_store.h"
 #include "text_buffer.h"
+#include "wiki_text.h"
 
 /// The table's form.
 enum OutputMode : int32_t { Csv = 0, PukiCsv = 1, PukiTable = 2, Html = 3 };
@@ -94,6 +95,8 @@ class TableWriter {
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
+  /// The wiki forms of the result texts written so far.
+  WikiLiteralForms resultForms_;
   /// The rows of a block.
   static constexpr size_t kBlock = 8;
   /// OutputFile::lineEnd, looked up once.
