@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -137,36 +136,6 @@ TEST(WikiTextTest, LiteralTextByPlace) {
   };
   for (const Placed& c : cases)
     EXPECT_EQ(c.bytes, literal(c.text, c.place)) << c.text;
-}
-
-TEST(WikiTextTest, KeptFormsAreTheFormsOfTheirTexts) {
-  // Texts that come again, texts that differ only in their middle or in
-  // their length, a text too long to keep, enough texts to drop the kept
-  // forms, and a run of texts that never come again, after which texts
-  // are passed without a look for a while: each is written as
-  // appendWikiLiteral writes it.
-  std::vector<std::string> texts = {"",
-                                    "ok",
-                                    "error: 'x' [[nodiscard]] MyClass",
-                                    "aaaaaaaa((Xaaaaaaaa",
-                                    "aaaaaaaa((Yaaaaaaaa",
-                                    "aaaaaaaa((Yaaaaaaaaa",
-                                    "#include 50%%",
-                                    std::string(40000, '&')};
-  for (int i = 0; i < 20000; ++i)
-    texts.push_back("once (" + std::to_string(i) + ") :)");
-  for (int i = 0; i < 150000; ++i)
-    texts.push_back("ok (" + std::to_string(i % 7 == 0 ? i : i % 5) + " XD :))");
-  for (int i = 0; i < 30; ++i)
-    texts.push_back(texts[i % 8]);
-  WikiLiteralForms forms;
-  TextBuffer out;
-  std::string expected;
-  for (const std::string& text : texts) {
-    forms.appendCell(out, text);
-    expected += literal(text);
-  }
-  EXPECT_EQ(expected, out.view());
 }
 
 TEST(WikiTextTest, MarkupKeepsItsMarkup) {

@@ -8,44 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "machine.h"
+#include "field_scan.h"
 
 class LineReader;
 class ResultStore;
-
-/// Finds the commas and line feeds of a run of bytes, a mask of 64 bytes
-/// at a time, a few thousand of them ahead: what cutting a result line
-/// costs is then a look at a mask per field rather than a test per byte.
-class FieldScan {
- public:
-  /// A scan of [\a begin, \a end).
-  FieldScan(const char* begin, const char* end)
-      : begin_(begin), size_(static_cast<size_t>(end - begin)), first_(0),
-        count_(0) {}
-  FieldScan(const FieldScan&) = delete;
-  FieldScan& operator=(const FieldScan&) = delete;
-
-  /// The first comma or line feed at or after \a p, or end(); \a p lies at
-  /// or after the place asked for before.
-  const char* next(const char* p);
-  /// The end of the run.
-  const char* end() const { return begin_ + size_; }
-
- private:
-  /// The masks of a fill: 16 KiB of bytes.
-  static constexpr size_t kWords = 256;
-  /// Makes the masks of the words from \a word on.
-  void fill(size_t word);
-
-  const char* begin_;
-  size_t size_;
-  /// masks_ holds count_ masks, the first for the bytes of word first_
-  /// (64 bytes a word, from begin_ on); a bit is set for a comma or a line
-  /// feed.
-  size_t first_;
-  size_t count_;
-  uint64_t masks_[kWords];
-};
 
 /// Cuts the lines of the two input files into fields and hands them to the
 /// store, reporting problems of the input on standard error.
@@ -101,27 +67,6 @@ inline std::string_view InputReader::trim(const char* begin, const char* end) {
   while (end > begin && isSpace(end[-1]))
     --end;
   return std::string_view(begin, end - begin);
-}
-
-inline const char* FieldScan::next(const char* p) {
-  const size_t at = static_cast<size_t>(p - begin_);
-  size_t word = at >> 6;
-  if (word - first_ >= count_) {
-    if (at >= size_)
-      return end();
-    fill(word);
-  }
-  uint64_t mask = masks_[word - first_] & (~uint64_t(0) << (at & 63));
-  while (!mask) {
-    ++word;
-    if (word - first_ >= count_) {
-      if ((word << 6) >= size_)
-        return end();
-      fill(word);
-    }
-    mask = masks_[word - first_];
-  }
-  return begin_ + (word << 6) + lowestSetBit(mask);
 }
 
 inline bool InputReader::cutResultLine(FieldScan& scan, const char*& p,

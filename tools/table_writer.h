@@ -10,7 +10,7 @@
 #include "output_file.h"
 #include "result_store.h"
 #include "text_buffer.h"
-#include "wiki_text.h"
+#include "wiki_literal_forms.h"
 
 /// The table's form.
 enum OutputMode : int32_t { Csv = 0, PukiCsv = 1, PukiTable = 2, Html = 3 };

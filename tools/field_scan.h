@@ -1,0 +1,67 @@
+// Finding the field ends of result lines, many bytes at a time.
+#ifndef GRIDWEAVE_FIELD_SCAN_H_
+#define GRIDWEAVE_FIELD_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "machine.h"
+
+/// Finds the commas and line feeds of a run of bytes, a mask of 64 bytes
+/// at a time, a few thousand of them ahead: what cutting a result line
+/// costs is then a look at a mask per field rather than a test per byte.
+class FieldScan {
+ public:
+  /// A scan of [\a begin, \a end).
+  FieldScan(const char* begin, const char* end)
+      : begin_(begin), size_(static_cast<size_t>(end - begin)), first_(0),
+        count_(0) {}
+  FieldScan(const FieldScan&) = delete;
+  FieldScan& operator=(const FieldScan&) = delete;
+
+  /// The first comma or line feed at or after \a p, or end(); \a p lies at
+  /// or after the place asked for before.
+  const char* next(const char* p);
+  /// The end of the run.
+  const char* end() const { return begin_ + size_; }
+
+ private:
+  /// The masks of a fill: 16 KiB of bytes.
+  static constexpr size_t kWords = 256;
+  /// Makes the masks of the words from \a word on.
+  void fill(size_t word);
+
+  const char* begin_;
+  size_t size_;
+  /// masks_ holds count_ masks, the first for the bytes of word first_
+  /// (64 bytes a word, from begin_ on); a bit is set for a comma or a line
+  /// feed.
+  size_t first_;
+  size_t count_;
+  uint64_t masks_[kWords];
+};
+
+// Inline: next runs twice for every line of every result file.
+
+inline const char* FieldScan::next(const char* p) {
+  const size_t at = static_cast<size_t>(p - begin_);
+  size_t word = at >> 6;
+  if (word - first_ >= count_) {
+    if (at >= size_)
+      return end();
+    fill(word);
+  }
+  uint64_t mask = masks_[word - first_] & (~uint64_t(0) << (at & 63));
+  while (!mask) {
+    ++word;
+    if (word - first_ >= count_) {
+      if ((word << 6) >= size_)
+        return end();
+      fill(word);
+    }
+    mask = masks_[word - first_];
+  }
+  return begin_ + (word << 6) + lowestSetBit(mask);
+}
+
+#endif  // GRIDWEAVE_FIELD_SCAN_H_
