@@ -140,8 +140,9 @@ void Result1::finish(StoreArena& arena) {
   std::vector<uint64_t>().swap(recent_);
   if (filling_.size() == 0)
     return;
-  if (shared_ && replaced_ == 0) {
-    // Every copy is live, and the cells that share one keep sharing it.
+  if (shared_ && 2 * replaced_ <= filling_.size() + kSlack) {
+    // The cells that share a copy keep sharing it; the replaced copies
+    // that go with the live ones weigh no more than compacting allows.
     char* to = arena.allocate(filling_.size());
     std::memcpy(to, filling_.data(), filling_.size());
     texts_ = to;
