@@ -15,15 +15,21 @@ TableWriter::TableWriter(ResultStore* store)
 bool TableWriter::write() {
   if (!file_.openOrStandardOutput(outputName_, Dots::Table))
     return false;
-  // Memory may have run out while the row grew: it is given back for the
-  // message.
+  // Memory may have run out while the row or the kept forms grew: they
+  // are given back for the message.
   return file_.fill(
-      outputName_, [&] { return writeTo(file_); }, [&] { row_.release(); });
+      outputName_, [&] { return writeTo(file_); },
+      [&] {
+        row_.release();
+        resultForms_ = WikiLiteralForms();
+      });
 }
 
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
+  // The forms know their texts by where they lie: only those of this table.
+  resultForms_ = WikiLiteralForms();
   GW_ASSERT(mode_ != Html);
   return writeTable();
 }

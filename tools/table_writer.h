@@ -95,7 +95,7 @@ class TableWriter {
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
-  /// The wiki forms of the result texts written so far.
+  /// The wiki forms of the result texts of the table being written.
   WikiLiteralForms resultForms_;
   /// The rows of a block.
   static constexpr size_t kBlock = 8;
