@@ -7,9 +7,9 @@
 
 #include "machine.h"
 
-/// Finds the commas and line feeds of a run of bytes, a mask of 64 bytes
-/// at a time, a few thousand of them ahead: what cutting a result line
-/// costs is then a look at a mask per field rather than a test per byte.
+/// Finds the commas and line feeds of a run of bytes by masks of 64 bytes
+/// each, made 16 KiB of bytes ahead: what cutting a result line costs is
+/// then a look at a mask per field rather than a test per byte.
 class FieldScan {
  public:
   /// A scan of [\a begin, \a end).
