@@ -4,6 +4,7 @@
 #ifndef GRIDWEAVE_MACHINE_H_
 #define GRIDWEAVE_MACHINE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include <cstring>
@@ -48,6 +49,21 @@ inline uint64_t foldedProduct(uint64_t a, uint64_t b) {
   uint64_t high = hh + (hl >> 32) + (lh >> 32) + (mid >> 32);
   return low ^ high;
 #endif
+}
+
+/// A quick hash of \a size bytes from \a p by their length and their first
+/// and last eight bytes, for a cache that then compares the bytes
+/// themselves.
+inline uint64_t endsHash(const char* p, size_t size) {
+  uint64_t head = 0, tail = 0;
+  if (size >= 8) {
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + size - 8, 8);
+  } else {
+    for (size_t i = 0; i < size; ++i)
+      head |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+  }
+  return foldedProduct(head ^ size, tail ^ 0x9E3779B97F4A7C15ull);
 }
 
 /// The place in memory, 0 to 7, of the first of the bytes of a number that

@@ -113,14 +113,7 @@ uint64_t& Result1::recentSlot(std::string_view text) {
   const size_t kRecent = 1024;
   if (recent_.empty())
     recent_.assign(kRecent, 0);
-  // A text here is longer than a cell: its first and last eight bytes and
-  // its length tell most texts apart.
-  uint64_t head, tail;
-  std::memcpy(&head, text.data(), 8);
-  std::memcpy(&tail, text.data() + text.size() - 8, 8);
-  const uint64_t hash =
-      foldedProduct(head ^ text.size(), tail ^ 0x9E3779B97F4A7C15ull);
-  return recent_[hash & (kRecent - 1)];
+  return recent_[endsHash(text.data(), text.size()) & (kRecent - 1)];
 }
 
 void Result1::compact() {

@@ -23,13 +23,7 @@ void WikiLiteralForms::appendCell(TextBuffer& out, std::string_view text) {
   }
   if (slots_.empty())
     slots_.assign(kSlots, Form{nullptr, 0, 0, 0});
-  // The first and last eight bytes and the length tell most texts apart.
-  uint64_t head = 0, tail = 0;
-  std::memcpy(&head, text.data(), size < 8 ? size : 8);
-  if (size > 8)
-    std::memcpy(&tail, text.data() + size - 8, 8);
-  Form& form = slots_[foldedProduct(head ^ size, tail ^ 0x9E3779B97F4A7C15ull) &
-                      (kSlots - 1)];
+  Form& form = slots_[endsHash(text.data(), size) & (kSlots - 1)];
   if (form.text && form.size == size &&
       std::memcmp(form.text, text.data(), size) == 0) {
     out.append(forms_.view().substr(form.at, form.length));
