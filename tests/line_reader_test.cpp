@@ -84,10 +84,10 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
 }
 
 // UTF-16 input gives the lines of its text, each converted as a whole,
-// whether it is held whole or read in blocks, and whatever falls on the end
-// of a block: lines of surrogate pairs longer than a block, begun one unit
+// however many bytes each read gives, and whatever falls on the end of a
+// block: lines of surrogate pairs longer than a block, begun one unit
 // later in one of the runs, put a pair across a block's end.
-TEST(LineReaderTest, Utf16LinesWholeAndInBlocks) {
+TEST(LineReaderTest, Utf16LinesInReadsOfAnySize) {
   using Order = Utf16Converter::ByteOrder;
   for (Order order : {Order::LittleEndian, Order::BigEndian}) {
     for (int shift = 0; shift < 2; ++shift) {
@@ -120,19 +120,30 @@ TEST(LineReaderTest, Utf16LinesWholeAndInBlocks) {
         Utf16Converter(order).convert(texts[i], true, line);
         expected.push_back(line);
       }
-      for (bool whole : {true, false}) {
+      for (size_t limit : {0, 1, 3, 4096}) {
+        limitInputReads(limit);
         LineReader in;
-        in.openBytes(input, whole);
+        in.openBytes(input);
         EXPECT_TRUE(in.isUtf16());
-        EXPECT_EQ(expected, readAll(in)) << big << shift << whole;
+        EXPECT_EQ(expected, readAll(in)) << big << shift << limit;
+        limitInputReads(0);
       }
     }
   }
 }
 
-TEST(LineReaderTest, FileReadWholeGivesEveryLine) {
+// A file is read to its end however few bytes each read gives (Linux
+// gives at most about 2 GiB a read), and so are its marks: a UTF-16 mark
+// that comes a byte at a time is still a mark, and so is a UTF-8 one.
+TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
   std::string path = testing::TempDir() + "line_reader_test.txt";
-  std::string longLine(300000, 'x');
+  auto write = [&](const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  std::string longLine(600000, 'x');
   longLine[150000] = '\r';
   Lines expected;
   std::string bytes;
@@ -143,15 +154,40 @@ TEST(LineReaderTest, FileReadWholeGivesEveryLine) {
   expected.push_back(longLine);
   expected.push_back("end");
   bytes += longLine + "\r\nend";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  write(bytes);
+  for (size_t limit : {0, 1, 2, 7, 65536, 300000}) {
+    limitInputReads(limit);
+    LineReader in;
+    ASSERT_TRUE(in.open(path));
+    EXPECT_EQ(expected, readAll(in)) << limit;
+    EXPECT_FALSE(in.failed());
+    limitInputReads(0);
+  }
 
-  LineReader in;
-  ASSERT_TRUE(in.open(path));
-  EXPECT_EQ(expected, readAll(in));
-  EXPECT_FALSE(in.failed());
+  struct {
+    std::string bytes;
+    bool utf16;
+    Lines lines;
+  } marks[] = {
+      {std::string("\xFF\xFE" "a\0\n\0b\0", 8), true, {"a", "b"}},
+      {std::string("\xFE\xFF\0a", 4), true, {"a"}},
+      {"\xFF\xFE", true, {}},
+      {"\xEF\xBB\xBF" "a\nb", false, {"a", "b"}},
+      {"\xEF\xBB", false, {"\xEF\xBB"}},
+      {"\xFF", false, {"\xFF"}},
+  };
+  for (const auto& c : marks) {
+    write(c.bytes);
+    for (size_t limit : {0, 1, 2}) {
+      limitInputReads(limit);
+      LineReader in;
+      ASSERT_TRUE(in.open(path));
+      in.skipByteOrderMark();
+      EXPECT_EQ(c.utf16, in.isUtf16()) << limit;
+      EXPECT_EQ(c.lines, readAll(in)) << limit;
+      limitInputReads(0);
+    }
+  }
   std::remove(path.c_str());
 }
 
@@ -162,28 +198,4 @@ TEST(LineReaderTest, MissingFilesAndDirectoriesDoNotOpen) {
   EXPECT_FALSE(in.open(std::string("a\0b", 3)));
   std::string_view line;
   EXPECT_FALSE(in.next(&line));
-}
-
-TEST(FileBytesTest, AFileThatIsNotTheSizeItWasGivesWhatItHolds) {
-  // The size comes from the file's status, which another process may make
-  // wrong before the bytes are read.
-  std::string path = testing::TempDir() + "file_bytes_test.txt";
-  const std::string bytes(100000, 'b');
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  for (uint64_t size :
-       {uint64_t(0), uint64_t(99999), uint64_t(100000), uint64_t(1) << 24}) {
-    InputFile file;
-    ASSERT_EQ(Opening::Opened, openInputFile(path, &file));
-    EXPECT_TRUE(file.regular);
-    EXPECT_EQ(100000u, file.size);
-    file.size = size;
-    FileBytes held;
-    EXPECT_TRUE(held.read(file));
-    EXPECT_EQ(bytes, held.view()) << size;
-    closeInputFile(&file);
-  }
-  std::remove(path.c_str());
 }

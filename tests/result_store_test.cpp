@@ -238,11 +238,11 @@ TEST(ResultStoreTest, TextsOutliveTheFileTheyWereReadFrom) {
   ResultStore store;
   InputReader reader(store);
   LineReader in;
-  in.openBytes(items, true);
+  in.openBytes(items);
   ASSERT_TRUE(reader.readItemBriefLines(in, "items"));
-  in.openBytes(results, true);
+  in.openBytes(results);
   ASSERT_TRUE(reader.readResultLines(in, "r"));
-  in.openBytes("", true);
+  in.openBytes("");
   // Item n of the file is at position n + 2, after "[t]".
   ASSERT_EQ(302u, store.itemCount());
   EXPECT_EQ("item299", store.itemBrief(301).item());

@@ -53,6 +53,7 @@ Opening openInputFile(const std::string& name, InputFile* file,
 }
 
 int64_t readInputFile(const InputFile& file, char* to, size_t n) {
+  n = inputReadSize(n);
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(file.handle), to, n);
     if (got >= 0 || errno != EINTR)

@@ -100,6 +100,7 @@ Opening openInputFile(const std::string& name, InputFile* file, bool) {
 
 int64_t readInputFile(const InputFile& file, char* to, size_t n) {
   // ReadFile takes at most a DWORD of bytes at a time.
+  n = inputReadSize(n);
   const DWORD ask = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
   DWORD got = 0;
   if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), to, ask, &got,

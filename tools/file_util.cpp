@@ -1,5 +1,18 @@
 #include "file_util.h"
 
+namespace {
+
+/// What limitInputReads set; 0 for no limit.
+size_t inputReadLimit = 0;
+
+}  // namespace
+
+size_t inputReadSize(size_t n) {
+  return inputReadLimit != 0 && n > inputReadLimit ? inputReadLimit : n;
+}
+
+void limitInputReads(size_t n) { inputReadLimit = n; }
+
 std::string finalTarget(const std::string& name) {
   // As many links as the system itself follows before it gives up.
   std::string path = name;

@@ -96,8 +96,17 @@ Opening openInputFile(const std::string& name, InputFile* file,
                       bool lookFirst = false);
 
 /// Reads up to \a n bytes of \a file into \a to; gives how many were read,
-/// 0 at the end, -1 after a read error.
+/// 0 at the end, -1 after a read error.  A read may give fewer bytes than
+/// asked for anywhere in a file (Linux gives at most about 2 GiB a read,
+/// Windows here 1 GiB): only 0 is the end.
 int64_t readInputFile(const InputFile& file, char* to, size_t n);
+
+/// The most that one read of an input gives: \a n, or less where a test has
+/// asked for short reads.
+size_t inputReadSize(size_t n);
+/// Makes every read of an input give at most \a n bytes (0: no limit), as
+/// a pipe may; for tests.
+void limitInputReads(size_t n);
 
 /// Closes \a file, if it is open.
 void closeInputFile(InputFile* file);

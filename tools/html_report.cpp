@@ -33,7 +33,7 @@ HtmlReport::HtmlReport(const ResultStore& store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool HtmlReport::write() {
-  if (!file_.openOrStandardOutput(outputName_, Dots::Table))
+  if (!openOutputOrStandardOutput(file_, outputName_, Dots::Table))
     return false;
   // Nothing may reach a reader before the listed files are known to be no
   // output.
@@ -44,8 +44,8 @@ bool HtmlReport::write() {
   }
   // Memory may have run out while the survey or a line grew: it is given
   // back for the message.
-  return file_.fill(
-      outputName_, [&] { return writeTo(file_); },
+  return fillOutput(
+      file_, outputName_, [&] { return writeTo(file_); },
       [&] {
         line_.release();
         std::vector<int32_t>().swap(common_);

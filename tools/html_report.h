@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
 #include "output_file.h"
 #include "output_guard.h"
 #include "text_buffer.h"
@@ -46,7 +47,7 @@ class HtmlReport {
   bool write();
   /// Puts the report written in place; false after a failure has been
   /// reported.
-  bool commit() { return file_.commit(outputName_); }
+  bool commit() { return commitOutput(file_, outputName_); }
   /// Drops the report written: a file that it would replace stays as it
   /// was.
   void abandon() { file_.abandon(); }

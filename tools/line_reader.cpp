@@ -7,97 +7,101 @@
 
 namespace {
 
-const size_t kBlockSize = 1 << 16;
+/// The bytes that one read asks for, at least.
+const size_t kBlockSize = 256 << 10;
+/// The largest buffer that is kept for the next reader; one that a long
+/// line made larger is given back to the system.
+const size_t kKeptBuffer = 4 * kBlockSize;
+
+/// The buffer of the last reader to go, for the next one to read into.
+std::string spareBuffer;
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
 LineReader::LineReader()
-    : base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), skipByteOrderMark_(false), rawBegin_(0) {}
+    : memoryAt_(0), memoryOpen_(false), begin_(0), end_(0), scan_(0),
+      atEnd_(true), failed_(false), skipByteOrderMark_(false),
+      mark_(Mark::None), rawBegin_(0) {}
 
-LineReader::~LineReader() { close(); }
+LineReader::~LineReader() {
+  closeSource();
+  if (buffer_.capacity() <= kKeptBuffer &&
+      buffer_.capacity() > spareBuffer.capacity())
+    buffer_.swap(spareBuffer);
+}
 
-void LineReader::close() { closeInputFile(&file_); }
+void LineReader::closeSource() {
+  closeInputFile(&file_);
+  memoryOpen_ = false;
+}
+
+void LineReader::reset() {
+  closeSource();
+  if (buffer_.capacity() == 0)
+    buffer_.swap(spareBuffer);
+  std::string().swap(memory_);
+  memoryAt_ = 0;
+  utf16_.reset();
+  std::string().swap(raw_);
+  rawBegin_ = 0;
+  begin_ = end_ = scan_ = 0;
+  atEnd_ = true;
+  failed_ = skipByteOrderMark_ = false;
+  mark_ = Mark::None;
+}
 
 bool LineReader::open(const std::string& name, Opening* found, FileId* id,
                       bool lookFirst) {
-  close();
-  bytes_.release();
-  utf16_.reset();
-  base_ = buffer_.data();
-  begin_ = end_ = scan_ = 0;
-  failed_ = skipByteOrderMark_ = false;
+  reset();
   const Opening opening = openInputFile(name, &file_, lookFirst);
   if (found)
     *found = opening;
-  atEnd_ = opening != Opening::Opened;
-  if (atEnd_)
+  if (opening != Opening::Opened)
     return false;
   if (id)
     *id = file_.id;
-  // A regular file is read whole, at its size; anything else in blocks.
-  if (file_.regular) {
-    FileBytes bytes;
-    if (!bytes.read(file_)) {
-      failed_ = atEnd_ = true;
-      close();
-      return true;
-    }
-    holdWhole(std::move(bytes));
-  } else if (fill()) {
-    // The first block tells whether the input is UTF-16.
-    startUtf16Blocks();
-  }
+  start();
   return true;
 }
 
-void LineReader::holdWhole(FileBytes bytes) {
-  close();
-  bytes_ = std::move(bytes);
-  Utf16Converter::ByteOrder order;
-  if (Utf16Converter::hasByteOrderMark(bytes_.view(), &order)) {
-    // The text, converted at once, takes the place of the bytes.
-    utf16_ = std::make_unique<Utf16Converter>(order);
-    std::string text;
-    text.reserve(bytes_.view().size() / 2);
-    utf16_->convert(bytes_.view().substr(2), true, text);
-    bytes_.copy(text);
-  }
-  base_ = bytes_.view().data();
-  begin_ = scan_ = 0;
-  end_ = bytes_.view().size();
-  atEnd_ = true;
+void LineReader::openBytes(std::string_view bytes) {
+  reset();
+  memory_.assign(bytes.data(), bytes.size());
+  memoryOpen_ = true;
+  start();
 }
 
-void LineReader::openBytes(std::string_view bytes, bool whole) {
-  close();
-  bytes_.release();
-  utf16_.reset();
-  failed_ = skipByteOrderMark_ = false;
-  if (whole) {
-    FileBytes copy;
-    copy.copy(bytes);
-    holdWhole(std::move(copy));
-    return;
-  }
-  buffer_.assign(bytes.data(), bytes.size());
-  base_ = buffer_.data();
-  begin_ = scan_ = 0;
-  end_ = bytes.size();
-  atEnd_ = true;
-  startUtf16Blocks();
-}
-
-void LineReader::startUtf16Blocks() {
-  Utf16Converter::ByteOrder order;
-  const std::string_view first(base_ + begin_, end_ - begin_);
-  if (!Utf16Converter::hasByteOrderMark(first, &order))
-    return;
-  utf16_ = std::make_unique<Utf16Converter>(order);
-  raw_.assign(first.substr(2));
-  rawBegin_ = 0;
-  begin_ = end_ = scan_ = 0;
+void LineReader::start() {
   atEnd_ = false;
+  // The longest mark is three bytes; a pipe may give them one at a time.
+  while (end_ - begin_ < 3 && fill()) {
+  }
+  const std::string_view first(buffer_.data() + begin_, end_ - begin_);
+  Utf16Converter::ByteOrder order;
+  if (Utf16Converter::hasByteOrderMark(first, &order)) {
+    mark_ = Mark::Utf16;
+    utf16_ = std::make_unique<Utf16Converter>(order);
+    raw_.assign(first.substr(2));
+    rawBegin_ = 0;
+    begin_ = end_ = scan_ = 0;
+    // Reading goes on from raw_, even where the input has ended.
+    atEnd_ = false;
+  } else if (first.substr(0, 3) == kUtf8Mark) {
+    mark_ = Mark::Utf8;
+  }
+}
+
+int64_t LineReader::readSome(char* to, size_t n) {
+  if (!memoryOpen_)
+    return readInputFile(file_, to, n);
+  n = inputReadSize(n);
+  if (n > memory_.size() - memoryAt_)
+    n = memory_.size() - memoryAt_;
+  std::memcpy(to, memory_.data() + memoryAt_, n);
+  memoryAt_ += n;
+  return static_cast<int64_t>(n);
 }
 
 bool LineReader::fill() {
@@ -111,15 +115,18 @@ bool LineReader::fill() {
   }
   if (utf16_)
     return fillUtf16();
-  if (buffer_.size() - end_ < kBlockSize)
-    buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
-                                               : 2 * buffer_.size());
-  base_ = buffer_.data();
-  const int64_t n = readInputFile(file_, &buffer_[end_], buffer_.size() - end_);
+  // A line longer than what is left of the buffer makes it grow.
+  if (buffer_.size() < kBlockSize)
+    buffer_.resize(kBlockSize);
+  else if (buffer_.size() - end_ < kBlockSize / 4)
+    buffer_.resize(2 * buffer_.size());
+  const int64_t n = sourceOpen()
+                        ? readSome(&buffer_[end_], buffer_.size() - end_)
+                        : 0;
   if (n <= 0) {
     atEnd_ = true;
     failed_ = n < 0;
-    close();
+    closeSource();
     return false;
   }
   end_ += static_cast<size_t>(n);
@@ -128,17 +135,16 @@ bool LineReader::fill() {
 
 bool LineReader::fillUtf16() {
   for (;;) {
-    const bool open = file_.handle != InputFile::kNone;
-    if (open && raw_.size() - rawBegin_ < kBlockSize) {
+    if (sourceOpen() && raw_.size() - rawBegin_ < kBlockSize) {
       raw_.erase(0, rawBegin_);
       rawBegin_ = 0;
       const size_t held = raw_.size();
       raw_.resize(held + kBlockSize);
-      const int64_t n = readInputFile(file_, &raw_[held], kBlockSize);
+      const int64_t n = readSome(&raw_[held], kBlockSize);
       raw_.resize(held + (n > 0 ? static_cast<size_t>(n) : 0));
       if (n <= 0) {
         failed_ = n < 0;
-        close();
+        closeSource();
       }
     }
     if (failed_) {
@@ -147,12 +153,10 @@ bool LineReader::fillUtf16() {
     }
     const std::string_view piece =
         std::string_view(raw_).substr(rawBegin_, kBlockSize);
-    atEnd_ = file_.handle == InputFile::kNone &&
-             rawBegin_ + piece.size() == raw_.size();
+    atEnd_ = !sourceOpen() && rawBegin_ + piece.size() == raw_.size();
     // The converted text goes straight behind the bytes still unread.
     buffer_.resize(end_);
     rawBegin_ += utf16_->convert(piece, atEnd_, buffer_);
-    base_ = buffer_.data();
     const bool more = buffer_.size() > end_;
     end_ = buffer_.size();
     if (more || atEnd_)
@@ -163,21 +167,16 @@ bool LineReader::fillUtf16() {
 bool LineReader::takeRest(std::string_view* rest) {
   if (failed_ || begin_ == end_)
     return false;
-  *rest = std::string_view(base_ + begin_, end_ - begin_);
+  *rest = std::string_view(buffer_.data() + begin_, end_ - begin_);
   begin_ = scan_ = end_;
   return true;
 }
 
 void LineReader::dropByteOrderMark() {
   skipByteOrderMark_ = false;
-  // The text of UTF-16 input has lost its mark already.
-  if (utf16_)
-    return;
-  static const char kMark[] = "\xEF\xBB\xBF";
-  while (end_ - begin_ < 3 && fill()) {
-  }
-  if (std::string_view(base_ + begin_, end_ - begin_).substr(0, 3) == kMark) {
-    begin_ += 3;
+  // start has read the mark's bytes, and nothing has been handed out yet.
+  if (mark_ == Mark::Utf8 && begin_ == 0 && end_ >= 3) {
+    begin_ = 3;
     if (scan_ < begin_)
       scan_ = begin_;
   }
@@ -187,7 +186,7 @@ bool LineReader::next(std::string_view* line) {
   if (skipByteOrderMark_)
     dropByteOrderMark();
   for (;;) {
-    const char* base = base_;
+    const char* base = buffer_.data();
     const void* lf =
         scan_ < end_ ? std::memchr(base + scan_, '\n', end_ - scan_) : nullptr;
     if (lf) {
@@ -209,7 +208,7 @@ bool LineReader::nextBlock(std::string_view* block) {
   if (skipByteOrderMark_)
     dropByteOrderMark();
   for (;;) {
-    const char* base = base_;
+    const char* base = buffer_.data();
     size_t stop = end_;
     while (stop > scan_ && base[stop - 1] != '\n')
       --stop;

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "file_bytes.h"
 #include "file_util.h"
 
 class Utf16Converter;
@@ -16,13 +15,17 @@ class Utf16Converter;
 /// without a line feed is still a line.  Every other byte, zero and Ctrl-Z
 /// included, belongs to the line.
 ///
-/// A regular file is read whole into memory of its own, at once, and its
-/// lines are views into those bytes.  Anything else (a pipe, a device) is read
-/// in large blocks, and its lines are views into the block.
+/// Every input, a regular file, a pipe or a device, is read the same way:
+/// in blocks into one buffer, until the system gives no more bytes, however
+/// large the file and however few bytes each read gives.  Its lines are
+/// views into the buffer, which grows for a line longer than a block.  The
+/// buffer goes from reader to reader (the last one closed gives it to the
+/// next one opened), so that a run reads all its inputs into the same
+/// memory.
 ///
 /// An input that begins with a UTF-16 byte-order mark is UTF-16 text: its
-/// lines, and the bytes held, are that text without the mark, converted to
-/// the narrow code page (a file whole, a pipe block by block).
+/// lines are that text without the mark, converted to the narrow code page
+/// a block at a time.
 class LineReader {
  public:
   LineReader();
@@ -31,25 +34,23 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   /// Opens the file \a name; false when it cannot be opened or is a
-  /// directory.  A regular file costs four calls to the system: open, a
-  /// look at it, one read and close; with \a lookFirst, a name that is
-  /// often missing, the look comes first (see openInputFile).  \a found,
-  /// when given, tells what opening found, and \a id where the file that
-  /// opened is.
+  /// directory.  A small regular file costs five calls to the system: open,
+  /// a look at it, a read, the read that finds its end, and close; with
+  /// \a lookFirst, a name that is often missing, the look comes first (see
+  /// openInputFile).  \a found, when given, tells what opening found, and
+  /// \a id where the file that opened is.
   bool open(const std::string& name, Opening* found = nullptr,
             FileId* id = nullptr, bool lookFirst = false);
 
-  /// Reads from a copy of \a bytes instead of a file: held whole, as a
-  /// regular file is, when \a whole, else as a pipe is read.
-  void openBytes(std::string_view bytes, bool whole = false);
+  /// Reads from a copy of \a bytes instead of a file, as a file is read.
+  void openBytes(std::string_view bytes);
 
   /// Makes a UTF-8 byte-order mark at the very start of the input no part of
   /// the first line.  To be called before the first line is read.
   void skipByteOrderMark() { skipByteOrderMark_ = true; }
 
-  /// Gives the next line in \a line, valid until the next call (for an input
-  /// held whole, as long as the reader reads it); false at the end of the
-  /// input or after a read error.
+  /// Gives the next line in \a line, valid until the next call; false at the
+  /// end of the input or after a read error.
   bool next(std::string_view* line);
 
   /// Gives in \a block the next run of whole lines, each with its line feed
@@ -65,33 +66,48 @@ class LineReader {
   bool failed() const { return failed_; }
 
  private:
+  /// The byte-order marks that an input may begin with.
+  enum class Mark { None, Utf8, Utf16 };
+
+  /// Starts reading the input just opened: reads until the bytes that tell
+  /// a byte-order mark are there, however few each read gives, and goes on
+  /// converting when the mark is UTF-16's.  The one place where marks are
+  /// told.
+  void start();
+  /// Reads up to \a n bytes of the input into \a to; gives how many, 0 at
+  /// its end, -1 after a read error.
+  int64_t readSome(char* to, size_t n);
+  /// True while the input may give more bytes.
+  bool sourceOpen() const {
+    return file_.handle != InputFile::kNone || memoryOpen_;
+  }
   /// Reads more bytes behind those still unread; false when none came.
   bool fill();
   /// At the end of the input: gives the bytes left after the last line feed
   /// as a last line; false when there are none or reading failed.
   bool takeRest(std::string_view* rest);
-  /// Drops the byte-order mark that skipByteOrderMark asked for, if the
-  /// input begins with one.
+  /// Drops the UTF-8 byte-order mark that skipByteOrderMark asked for, if
+  /// the input begins with one.
   void dropByteOrderMark();
-  /// Starts reading \a bytes, held whole.
-  void holdWhole(FileBytes bytes);
-  /// Goes on converting from raw_ when the first block of an input read in
-  /// blocks, in buffer_, begins with a UTF-16 byte-order mark.
-  void startUtf16Blocks();
+  /// Makes the reader ready for a new input: the buffer kept (or taken from
+  /// the reader before), everything else reset.
+  void reset();
   /// fill for UTF-16 input: converts the next piece of raw_, read from the
-  /// file as it is used up, behind the bytes still unread.
+  /// input as it is used up, behind the bytes still unread.
   bool fillUtf16();
-  void close();
+  /// Ends reading from the input; the bytes read stay.
+  void closeSource();
 
-  /// The input read in blocks, while it is open.
+  /// The file being read, while it is open.
   InputFile file_;
-  /// The bytes of an input held whole.
-  FileBytes bytes_;
-  /// The block buffer of an input read in blocks.
+  /// The bytes that openBytes gave, read from memoryAt_ on while
+  /// memoryOpen_.
+  std::string memory_;
+  size_t memoryAt_;
+  bool memoryOpen_;
+  /// The block buffer.  Bytes read and not yet handed out lie in
+  /// [begin_, end_).
   std::string buffer_;
-  /// The bytes being read: those of bytes_, or buffer_'s.  Bytes read and
-  /// not yet handed out lie in [begin_, end_).
-  const char* base_;
   size_t begin_;
   size_t end_;
   /// Where the search for the next line feed goes on.
@@ -99,10 +115,12 @@ class LineReader {
   bool atEnd_;
   bool failed_;
   bool skipByteOrderMark_;
+  /// The mark that the input began with.
+  Mark mark_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
-  /// UTF-16 input read in blocks: the bytes read and not yet converted lie
-  /// in raw_ from rawBegin_ on.
+  /// UTF-16 input: the bytes read and not yet converted lie in raw_ from
+  /// rawBegin_ on.
   std::string raw_;
   size_t rawBegin_;
 };

@@ -9,15 +9,117 @@
 
 namespace {
 
-/// The longest name or text that a message gives whole.
+/// The most bytes that a name or text of a message is written in, its
+/// escapes included; every message line is so one write of less than
+/// PIPE_BUF (4,096 bytes on Linux), which no other run's line can split.
 const size_t kLongestName = 1000;
 
-/// \a name as a message gives it: its first kLongestName bytes and "..."
-/// when it is longer, so that a message stays a line.
+/// What the narrow code page is, for the characters that a message must
+/// show escaped.
+enum class Narrow {
+  Other,    ///< single bytes, or a code page that needs no more
+  Utf8,     ///< UTF-8: C1 and bidirectional controls are characters
+  Iso8859,  ///< an ISO-8859 code page: bytes 0x80 to 0x9F are C1 controls
+};
+
+Narrow narrowCodePage() {
+  static const Narrow narrow = [] {
+    std::string name = codePageName();
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    if (name == "UTF-8" || name == "UTF8" || name == "65001")
+      return Narrow::Utf8;
+    // glibc's names, and Windows' code pages 28591 to 28606.
+    if (name.compare(0, 8, "ISO-8859") == 0 ||
+        name.compare(0, 7, "ISO8859") == 0 ||
+        (name.size() == 5 && name >= "28591" && name <= "28606"))
+      return Narrow::Iso8859;
+    return Narrow::Other;
+  }();
+  return narrow;
+}
+
+/// The length of the control character at the start of \a text, whose
+/// bytes a message writes as \xHH: 1 for a C0 control byte (but tab) and
+/// DEL, and for a C1 control byte (0x80 to 0x9F) under an ISO-8859 code
+/// page; under UTF-8 2 for a C1 control (U+0080 to U+009F) and for the
+/// Arabic letter mark (U+061C), 3 for the other bidirectional controls
+/// (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would
+/// reorder the line on a terminal; 0 for anything else.
+size_t controlLength(std::string_view text, Narrow narrow) {
+  const unsigned char byte = static_cast<unsigned char>(text[0]);
+  if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+    return 1;
+  if (narrow == Narrow::Iso8859)
+    return byte >= 0x80 && byte <= 0x9F ? 1 : 0;
+  if (narrow != Narrow::Utf8 || byte < 0xC2)
+    return 0;
+  auto at = [&](size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  if ((byte == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) ||
+      (byte == 0xD8 && at(1) == 0x9C))
+    return 2;
+  if (byte == 0xE2 && ((at(1) == 0x80 && at(2) >= 0xAA && at(2) <= 0xAE) ||
+                       (at(1) == 0x80 && (at(2) == 0x8E || at(2) == 0x8F)) ||
+                       (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9)))
+    return 3;
+  return 0;
+}
+
+/// The length of the character at the start of \a text, the least piece
+/// that a name may be cut after: the bytes of a UTF-8 sequence under UTF-8
+/// (a byte that begins none is a piece of its own), one byte elsewhere.
+size_t characterLength(std::string_view text, Narrow narrow) {
+  const unsigned char byte = static_cast<unsigned char>(text[0]);
+  if (narrow != Narrow::Utf8 || byte < 0xC2 || byte > 0xF4)
+    return 1;
+  const size_t n = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+  for (size_t i = 1; i < n; ++i)
+    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+      return 1;
+  return n;
+}
+
+/// Appends \a text to \a line, each byte of a control character written as
+/// \x and two hex digits; stops before the first piece (a character, or an
+/// escaped control) that would make the appended part longer than \a most
+/// bytes.  Gives the number of bytes of \a text taken.
+size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const Narrow narrow = narrowCodePage();
+  const size_t start = line.size();
+  size_t at = 0;
+  while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    const size_t control = controlLength(rest, narrow);
+    const size_t n = control ? control : characterLength(rest, narrow);
+    if (line.size() - start + (control ? 4 * n : n) > most)
+      break;
+    if (!control) {
+      line.append(rest.data(), n);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(rest[i]);
+        line += "\\x";
+        line += kHex[byte >> 4];
+        line += kHex[byte & 15];
+      }
+    }
+    at += n;
+  }
+  return at;
+}
+
+/// \a name as a message gives it: escaped, and when that is longer than
+/// kLongestName bytes, cut after the last whole character or escape that
+/// fits, then "...", so that a message stays a line of one write.
 std::string shown(std::string_view name) {
-  if (name.size() <= kLongestName)
-    return std::string(name);
-  return std::string(name.substr(0, kLongestName)) + "...";
+  std::string text;
+  if (appendEscaped(name, kLongestName, text) < name.size())
+    text += "...";
+  return text;
 }
 
 /// 'NAME' and \a rest.
@@ -125,6 +227,29 @@ void reportRefusedInResponseFile(std::string_view file, size_t line) {
   writeMessage(located(file, line, " : error"));
 }
 
+bool openOutput(OutputFile& file, const std::string& name, Dots dots) {
+  if (file.open(name))
+    return true;
+  reportCannotOpen(name, dots);
+  return false;
+}
+
+bool openOutputOrStandardOutput(OutputFile& file, std::string& name,
+                                Dots dots) {
+  if (!name.empty())
+    return openOutput(file, name, dots);
+  name = "<stdout>";
+  file.openStandardOutput();
+  return true;
+}
+
+bool commitOutput(OutputFile& file, const std::string& name) {
+  if (file.commit())
+    return true;
+  reportOutputError(name);
+  return false;
+}
+
 void writeText(std::string_view text) {
   OutputFile err;
   err.openStandardError();
@@ -141,63 +266,11 @@ void reportOutOfMemory() {
   writeText(std::string_view(line, sizeof kText - 1 + end.size()));
 }
 
-namespace {
-
-/// True when the narrow code page is UTF-8.
-bool inUtf8() {
-  static const bool utf8 = [] {
-    std::string name = codePageName();
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    return name == "UTF-8" || name == "UTF8" || name == "65001";
-  }();
-  return utf8;
-}
-
-/// The length of the control character at the start of \a text: 1 for a
-/// C0 control byte (but tab) and DEL; under UTF-8 also 2 for a C1 control
-/// (U+0080 to U+009F) and 3 for a bidirectional control (U+202A to U+202E,
-/// U+2066 to U+2069), which would reorder the line on a terminal; 0 for
-/// anything else.
-size_t controlLength(std::string_view text, bool utf8) {
-  const unsigned char byte = static_cast<unsigned char>(text[0]);
-  if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-    return 1;
-  if (!utf8 || byte < 0xC2)
-    return 0;
-  auto at = [&](size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-  };
-  if (byte == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F)
-    return 2;
-  if (byte == 0xE2 && ((at(1) == 0x80 && at(2) >= 0xAA && at(2) <= 0xAE) ||
-                       (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9)))
-    return 3;
-  return 0;
-}
-
-}  // namespace
-
 void writeMessage(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string line;
   try {
-    const bool utf8 = inUtf8();
     line.reserve(text.size() + 8);
-    for (size_t at = 0; at < text.size();) {
-      size_t n = controlLength(text.substr(at), utf8);
-      if (n == 0) {
-        line += text[at++];
-        continue;
-      }
-      for (; n > 0; --n, ++at) {
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        line += "\\x";
-        line += kHex[byte >> 4];
-        line += kHex[byte & 15];
-      }
-    }
+    appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();

@@ -12,21 +12,6 @@ void OutputFile::openMemory(std::string* bytes) {
   memory_ = bytes;
 }
 
-bool OutputFile::open(const std::string& name, Dots dots) {
-  if (open(name))
-    return true;
-  reportCannotOpen(name, dots);
-  return false;
-}
-
-bool OutputFile::openOrStandardOutput(std::string& name, Dots dots) {
-  if (!name.empty())
-    return open(name, dots);
-  name = "<stdout>";
-  openStandardOutput();
-  return true;
-}
-
 bool OutputFile::write(std::string_view bytes) {
   switch (kind_) {
     case Memory:
@@ -93,13 +78,6 @@ bool OutputFile::commit() {
     madeTarget_ = false;
   drop();
   return ok;
-}
-
-bool OutputFile::commit(const std::string& name) {
-  if (commit())
-    return true;
-  reportOutputError(name);
-  return false;
 }
 
 void OutputFile::abandon() { drop(); }

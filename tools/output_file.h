@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "message.h"
 #include "text_buffer.h"
 
 /// A destination that takes whole pieces of bytes, and decides how a named
@@ -51,12 +50,6 @@ class OutputFile {
   /// a name holding a zero byte, a descriptor that is not open for
   /// writing).
   bool open(const std::string& name);
-  /// open, reporting a file that cannot be opened ("cannot be opened" and
-  /// \a dots).
-  bool open(const std::string& name, Dots dots);
-  /// open with \a dots, or standard output when \a name is empty; \a name
-  /// then becomes "<stdout>", the name that the messages give.
-  bool openOrStandardOutput(std::string& name, Dots dots);
 
   /// True when a reader can watch the destination while it is written:
   /// standard output or error, a terminal, a pipe, a FIFO, a device.  False
@@ -75,17 +68,6 @@ class OutputFile {
   /// Ends the writing without committing: a new file is removed, and the
   /// old file stays as it was.
   void abandon();
-
-  /// commit, reporting a failure as an output error of \a name.
-  bool commit(const std::string& name);
-
-  /// Runs \a write, which writes this file, open on \a name, and gives false
-  /// when a write failed; the file then waits for commit.  Anything that
-  /// fails abandons the file and is reported: memory that runs out as such
-  /// (after \a release has given back what the writer holds), anything else
-  /// as an output error.  False then.
-  template <typename Write, typename Release>
-  bool fill(const std::string& name, Write write, Release release);
 
  private:
   /// How the bytes reach the destination.
@@ -154,26 +136,5 @@ class OutputFile {
   TextBuffer block_;
   static constexpr size_t kBlockSize = 256 << 10;
 };
-
-template <typename Write, typename Release>
-bool OutputFile::fill(const std::string& name, Write write, Release release) {
-  bool written = false;
-  bool outOfMemory = false;
-  try {
-    written = write();
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
-  if (written)
-    return true;
-  abandon();
-  release();
-  if (outOfMemory)
-    reportOutOfMemoryWriting(name);
-  else
-    reportOutputError(name);
-  return false;
-}
 
 #endif  // GRIDWEAVE_OUTPUT_FILE_H_

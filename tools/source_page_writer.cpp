@@ -13,7 +13,7 @@ SourcePageWriter::SourcePageWriter(const ResultStore& store)
 bool SourcePageWriter::write() {
   if (outputName_.empty())
     return true;
-  if (!file_.open(outputName_, Dots::Page))
+  if (!openOutput(file_, outputName_, Dots::Page))
     return false;
   // Nothing may reach a reader before the listed files are known to be no
   // output.
@@ -23,8 +23,8 @@ bool SourcePageWriter::write() {
   }
   writeFailed_ = false;
   listingFailed_ = false;
-  const bool written = file_.fill(
-      outputName_,
+  const bool written = fillOutput(
+      file_, outputName_,
       [&] {
         writePage();
         return !writeFailed_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "message.h"
 #include "output_file.h"
 #include "text_buffer.h"
 #include "output_guard.h"
@@ -38,7 +39,7 @@ class SourcePageWriter {
   bool write();
   /// Puts the page written in place; false after a failure has been
   /// reported.
-  bool commit() { return file_.commit(outputName_); }
+  bool commit() { return commitOutput(file_, outputName_); }
   /// Drops the page written: a file that it would replace stays as it was.
   void abandon() { file_.abandon(); }
 

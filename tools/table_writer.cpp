@@ -13,12 +13,12 @@ TableWriter::TableWriter(ResultStore* store)
       lineEnd_(OutputFile::lineEnd()) {}
 
 bool TableWriter::write() {
-  if (!file_.openOrStandardOutput(outputName_, Dots::Table))
+  if (!openOutputOrStandardOutput(file_, outputName_, Dots::Table))
     return false;
   // Memory may have run out while the row or the kept forms grew: they
   // are given back for the message.
-  return file_.fill(
-      outputName_, [&] { return writeTo(file_); },
+  return fillOutput(
+      file_, outputName_, [&] { return writeTo(file_); },
       [&] {
         row_.release();
         resultForms_ = WikiLiteralForms();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
 #include "output_file.h"
 #include "result_store.h"
 #include "text_buffer.h"
@@ -43,7 +44,7 @@ class TableWriter {
   bool write();
   /// Puts the table written in place; false after a failure has been
   /// reported.
-  bool commit() { return file_.commit(outputName_); }
+  bool commit() { return commitOutput(file_, outputName_); }
   /// Drops the table written: a file that it would replace stays as it was.
   void abandon() { file_.abandon(); }
   /// Writes the table to \a out; false when a write failed.  Reports

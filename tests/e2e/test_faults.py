@@ -307,13 +307,44 @@ CASES = [
     Case("NUL as the output is written directly", ["-oNUL", "i.txt"], {"i.txt": ITEMS},
          check=no_temporary_files, skip_on=["posix"]),
 
-    # A name or text in a message is cut after 1,000 bytes.
+    # A name or text in a message is written in at most 1,000 bytes, its
+    # escapes included, cut after the last whole escape or character, so
+    # that every message line is one write of less than 4,096 bytes
+    # (PIPE_BUF), which the lines of other runs sharing the log cannot split.
     Case("a result line that begins with a long run of zero bytes", ["i.txt", "r.txt"],
          {"i.txt": ITEMS, "r.txt": b"\0" * 2_000_000 + b",x\n"}, stdout=b"[t],d,,\nx.c,b,,\n",
-         stderr=b"r.txt (1): error: not found '" + b"\\x00" * 1000 + b"...'\n"),
+         stderr=b"r.txt (1): error: not found '" + b"\\x00" * 250 + b"...'\n"),
     Case("an output name of 2,000 bytes", ["-o" + "n" * 2000 + "/t", "i.txt"],
          {"i.txt": ITEMS}, stderr=b"'" + b"n" * 1000 + b"...' cannot be opened..\n",
          status=1),
+] + [
+    Case("a message with %s" % what, args, files, stdout=None, stderr=stderr, status=status,
+         env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"],
+         check=lambda root, out, err: None if all(len(line) < 4096 for line in err.split(b"\n"))
+         else "a message line of 4,096 bytes or more")
+    for what, args, files, stderr, status in [
+        ("a name of 1,000 bytes, whole", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"n" * 1000 + b",x\n"},
+         b"r.txt (1): error: not found '" + b"n" * 1000 + b"'\n", 0),
+        ("a name cut before a character of two bytes", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"n" * 999 + b"\xc3\xa9,x\n"},
+         b"r.txt (1): error: not found '" + b"n" * 999 + b"...'\n", 0),
+        ("a name cut before an escape that does not fit", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"n" * 997 + b"\x01,x\n"},
+         b"r.txt (1): error: not found '" + b"n" * 997 + b"...'\n", 0),
+        ("a name cut before a control of two bytes", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"n" * 993 + b"\xc2\x9b,x\n"},
+         b"r.txt (1): error: not found '" + b"n" * 993 + b"...'\n", 0),
+        # Two names of control bytes, each at most 1,000 bytes as shown.
+        ("two quoted names of control bytes", ["-o" + "\x1b" * 255, "i.txt", "\x1b" * 255],
+         {"i.txt": ITEMS, "\x1b" * 255: b"x.c,1\n"},
+         b"'" + b"\\x1B" * 250 + b"...' would overwrite the input '" + b"\\x1B" * 250 + b"...'.\n",
+         1),
+        ("a file name and an item name of control bytes", ["i.txt", "\x02" * 255],
+         {"i.txt": ITEMS, "\x02" * 255: b"\x03" * 3000 + b",x\n"},
+         b"\\x02" * 250 + b"... (1): error: not found '" + b"\\x03" * 250 + b"...'\n", 0),
+    ]
+] + [
 
     # Directories where files are expected.
     Case("a directory as the page file", ["-sP", "i.txt"],

@@ -1,5 +1,6 @@
 // The readers feeding the store and the table writer in every form (the
-// report for Html), from inputs held whole and read as a pipe.  The input is
+// report for Html), from inputs read as they come and in reads of a few
+// bytes each.  The input is
 // a flags byte, then the item-brief file and up to three result files
 // separated by lines of "===".
 #include <cstdint>
@@ -32,24 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts.push_back(rest);
 
-  // The table is made twice: once from inputs held whole, whose texts the
-  // store keeps where they lie, and once from inputs read as a pipe is,
-  // whose texts it copies.  Both must give the same bytes.
+  // The table is made twice: once from inputs read as they come, and once
+  // from inputs of which each read gives a few bytes, as a pipe may, so that
+  // lines and marks fall across reads.  Both must give the same bytes.
   std::string tables[2];
-  for (int whole = 0; whole < 2; ++whole) {
+  for (int shortReads = 0; shortReads < 2; ++shortReads) {
+    limitInputReads(shortReads ? 1 + (flags >> 7) * 6 : 0);
     ResultStore store;
     InputReader reader(store);
     LineReader in;
-    in.openBytes(parts[0], whole);
+    in.openBytes(parts[0]);
     require(reader.readItemBriefLines(in, "items"));
     for (size_t i = 1; i < parts.size(); ++i) {
-      in.openBytes(parts[i], whole);
+      in.openBytes(parts[i]);
       require(reader.readResultLines(in, "result"));
     }
+    limitInputReads(0);
     require(store.resultCount() == parts.size() - 1);
 
     const bool html = (flags & 3) == Html;
-    std::string& table = tables[whole];
+    std::string& table = tables[shortReads];
     OutputFile out;
     out.openMemory(&table);
     if (html) {
