@@ -181,6 +181,11 @@ void reportOutputError(std::string_view name) {
   writeMessage(shown(name) + ": output error.");
 }
 
+void reportNewContentKept(std::string_view name, std::string_view kept) {
+  writeMessage(shown(name) + ": output error: its new content is kept in " +
+               quoted(kept, "."));
+}
+
 void reportOutOfMemoryWriting(std::string_view name) {
   writeMessage(shown(name) + ": out of memory.");
 }
@@ -246,7 +251,10 @@ bool openOutputOrStandardOutput(OutputFile& file, std::string& name,
 bool commitOutput(OutputFile& file, const std::string& name) {
   if (file.commit())
     return true;
-  reportOutputError(name);
+  if (file.keptFile().empty())
+    reportOutputError(name);
+  else
+    reportNewContentKept(name, file.keptFile());
   return false;
 }
 

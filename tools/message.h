@@ -36,6 +36,9 @@ void reportOverwritesInput(std::string_view output, std::string_view input);
 void reportOverwritesTable(std::string_view page, std::string_view table);
 /// NAME: output error.
 void reportOutputError(std::string_view name);
+/// NAME: output error: its new content is kept in 'FILE'.  (writing the
+/// old file in place failed halfway)
+void reportNewContentKept(std::string_view name, std::string_view kept);
 /// NAME: out of memory.  (memory ran out while the table or page was
 /// written)
 void reportOutOfMemoryWriting(std::string_view name);
@@ -80,7 +83,8 @@ bool openOutput(OutputFile& file, const std::string& name, Dots dots);
 /// becomes "<stdout>", the name that the messages give.
 bool openOutputOrStandardOutput(OutputFile& file, std::string& name,
                                 Dots dots);
-/// Commits \a file, reporting a failure as an output error of \a name.
+/// Commits \a file, reporting a failure as an output error of \a name, and
+/// where the new content was kept.
 bool commitOutput(OutputFile& file, const std::string& name);
 
 /// Runs \a write, which writes \a file, open on \a name, and gives false

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -15,48 +16,8 @@
 
 namespace {
 
-// New files that exist only until commit, removed by the signals that end
-// the program: their names lie in fixed storage, so that the handler needs
-// nothing but unlink.
-
-/// The longest name of a new file, with its zero byte.
-const size_t kPendingName = 4160;
-/// New files that may exist at once.
-const int kPendingFiles = 4;
-char pendingNames[kPendingFiles][kPendingName];
-volatile sig_atomic_t pendingArmed[kPendingFiles];
 /// The signals that end a run and would leave a new file behind.
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-bool handlersInstalled = false;
-
-extern "C" void removePendingAndEnd(int sig) {
-  for (int i = 0; i < kPendingFiles; ++i)
-    if (pendingArmed[i])
-      unlink(pendingNames[i]);
-  // The signal is blocked while the handler runs; it ends the program with
-  // its own status as soon as the handler returns.
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-/// Installs the handler for every ending signal that is not ignored (a
-/// signal that the caller ignores stays ignored).
-void installHandlers() {
-  if (handlersInstalled)
-    return;
-  handlersInstalled = true;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = removePendingAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kEndingSignals)
-    sigaddset(&action.sa_mask, sig);
-  for (int sig : kEndingSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
-      sigaction(sig, &action, nullptr);
-  }
-}
 
 /// Holds the ending signals back while it lives, so that a new file and
 /// its entry among the pending names come and go together.
@@ -76,26 +37,6 @@ class SignalsHeld {
  private:
   sigset_t old_;
 };
-
-/// Enters \a name among the pending names; false when there is no room.
-bool addPending(const std::string& name) {
-  if (name.size() >= kPendingName)
-    return false;
-  for (int i = 0; i < kPendingFiles; ++i) {
-    if (!pendingArmed[i]) {
-      std::memcpy(pendingNames[i], name.c_str(), name.size() + 1);
-      pendingArmed[i] = 1;
-      return true;
-    }
-  }
-  return false;
-}
-
-void dropPending(const std::string& name) {
-  for (int i = 0; i < kPendingFiles; ++i)
-    if (pendingArmed[i] && name == pendingNames[i])
-      pendingArmed[i] = 0;
-}
 
 /// Moves \a fd above the three standard descriptors, so that a program
 /// started with one of them closed never writes a message or the table of
@@ -193,8 +134,12 @@ bool listHolds(const std::string& names, const char* name) {
   return false;
 }
 
+/// The extended attribute that holds a file's capabilities.
+const char kCapabilities[] = "security.capability";
+
 /// Gives \a to every extended attribute of \a from (a POSIX ACL is one)
-/// and no other; false when one cannot be given or taken.
+/// but its capabilities, and no other; false when one cannot be given or
+/// taken.
 bool copyAttributes(int from, int to) {
   std::string names, own, value;
   if (!listAttributes(from, &names) || !listAttributes(to, &own))
@@ -207,6 +152,10 @@ bool copyAttributes(int from, int to) {
   }
   for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
     const char* name = names.c_str() + at;
+    // A file's capabilities belong to the content that they were given
+    // with; the system drops them on every write, as the shell's > shows.
+    if (std::strcmp(name, kCapabilities) == 0)
+      continue;
     for (;;) {
       ssize_t size = fgetxattr(from, name, nullptr, 0);
       if (size < 0)
@@ -266,28 +215,6 @@ bool writeBytes(int fd, const char* p, size_t left) {
   return true;
 }
 
-/// Makes \a fd, a regular file, hold the bytes of the file \a source (from
-/// its start), or else \a bytes when \a source is -1; false when that
-/// failed.
-bool rewrite(int fd, int source, std::string_view bytes) {
-  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
-    return false;
-  if (source < 0)
-    return writeBytes(fd, bytes.data(), bytes.size());
-  char block[1 << 16];
-  off_t at = 0;
-  for (;;) {
-    ssize_t n = pread(source, block, sizeof block, at);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return n == 0;
-    if (!writeBytes(fd, block, static_cast<size_t>(n)))
-      return false;
-    at += n;
-  }
-}
-
 /// A name that no other run is likely to take at the same moment.
 void fillUnique(char* x, size_t n) {
   static const char kLetters[] =
@@ -308,7 +235,123 @@ void fillUnique(char* x, size_t n) {
   }
 }
 
+void removeFileAt(intptr_t directory, const char* name) {
+  unlinkat(static_cast<int>(directory), name, 0);
+}
+
+/// The descriptor F_DUPFD_CLOEXEC makes of \a fd, above the standard ones.
+int duplicate(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
+/// True when the system, walking \a name as an open would (through the
+/// links that it follows for this user), finds the file open as \a fd.
+bool systemFinds(const std::string& name, int fd) {
+  const int found = ::open(name.c_str(), O_PATH | O_CLOEXEC);
+  if (found < 0)
+    return false;
+  struct stat a, b;
+  const bool same = fstat(found, &a) == 0 && fstat(fd, &b) == 0 &&
+                    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  ::close(found);
+  return same;
+}
+
+/// Opens \a name for writing as the shell's > does, through the links that
+/// the system follows, without cutting the file; \a made tells whether
+/// this made it.  -1 when the system refuses.
+int openAsShell(const std::string& name, bool* made) {
+  *made = false;
+  const int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(name.c_str(), flags | O_EXCL, 0666);
+  if (fd >= 0) {
+    *made = true;
+    return fd;
+  }
+  if (errno != EEXIST)
+    return -1;
+  // A file is there, or a link, which may lead nowhere yet: then the open
+  // that follows it makes the file.
+  struct stat st;
+  const bool dangling = stat(name.c_str(), &st) != 0 && errno == ENOENT;
+  fd = ::open(name.c_str(), flags, 0666);
+  *made = fd >= 0 && dangling;
+  return fd;
+}
+
+/// True when the entry \a leaf of the directory \a directory is the file
+/// open as \a fd, itself and no link to it.
+bool entryIs(int directory, const std::string& leaf, int fd) {
+  struct stat entry, open;
+  return fstatat(directory, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &open) == 0 && entry.st_dev == open.st_dev &&
+         entry.st_ino == open.st_ino;
+}
+
+/// Finds the directory that holds the file open as \a fd, which opening
+/// \a name gave: where the system says the descriptor leads, or else
+/// where \a name leads.  Opens it into \a directory, with its path and the
+/// file's name in it; false when it cannot be found, or its entry of that
+/// name is not the file open as \a fd.
+bool locate(int fd, const std::string& name, int* directory,
+            std::string* path, std::string* leaf) {
+  std::string where;
+  if (!readLink("/proc/self/fd/" + std::to_string(fd), &where) ||
+      where.empty() || where[0] != '/')
+    where = finalTarget(name);
+  const size_t slash = where.rfind('/');
+  *path = slash == std::string::npos ? "."
+          : slash == 0               ? "/"
+                                     : where.substr(0, slash);
+  *leaf = where.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (leaf->empty())
+    return false;
+  *directory = aboveStandard(
+      ::open(path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (*directory < 0)
+    return false;
+  if (entryIs(*directory, *leaf, fd))
+    return true;
+  ::close(*directory);
+  *directory = -1;
+  return false;
+}
+
+/// How writing a file in place ended.
+enum class InPlace {
+  Written,    ///< the file holds the new content
+  Untouched,  ///< it failed before the first byte changed
+  Broken,     ///< it failed halfway: the file is neither old nor new
+};
+
+/// The one seam of writing in place: false when the test hook fails the
+/// write of the next block.
+using Allows = bool (*)();
+
 }  // namespace
+
+void OutputFile::installHandlers() {
+  static bool installed = false;
+  if (installed)
+    return;
+  installed = true;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = [](int sig) {
+    removePending(removeFileAt);
+    // The signal is blocked while the handler runs; it ends the program
+    // with its own status as soon as the handler returns.
+    signal(sig, SIG_DFL);
+    raise(sig);
+  };
+  sigemptyset(&action.sa_mask);
+  for (int sig : kEndingSignals)
+    sigaddset(&action.sa_mask, sig);
+  // A signal that the caller ignores stays ignored.
+  for (int sig : kEndingSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+      sigaction(sig, &action, nullptr);
+  }
+}
 
 std::string_view OutputFile::lineEnd() { return "\n"; }
 
@@ -331,93 +374,86 @@ bool OutputFile::open(const std::string& name) {
   int fd;
   if (descriptorNamed(name, &fd)) {
     // The stream as the process has it: a log that is appended to stays
-    // appended to, and nothing takes its place.
+    // appended to, and nothing takes its place.  Only one that the process
+    // was started with: every descriptor that it opens itself is closed on
+    // exec, and one of them (a new file) is no stream to write into.
+    const int fdFlags = fcntl(fd, F_GETFD);
     const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+    if (fdFlags < 0 || (fdFlags & FD_CLOEXEC) || flags < 0 ||
+        (flags & O_ACCMODE) == O_RDONLY || !allows(Step::Open, name) ||
+        !systemFinds(name, fd))
       return false;
     kind_ = Direct;
     handle_ = fd;
     return true;
   }
-  // A symbolic link stays; the file it leads to is replaced, or made.
-  std::string target = finalTarget(name);
-  struct stat st;
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno == ENOENT) {
-    // A new file, made with 0666 through the umask and the directory's
-    // default ACL, as the shell's > makes it.
-    if (createTemporary(target, 0666)) {
-      kind_ = Replace;
-      target_ = std::move(target);
-      return true;
-    }
-    fd = aboveStandard(
-        ::open(target.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-    if (fd < 0)
-      return false;
-    kind_ = Held;
-    destination_ = fd;
-    target_ = std::move(target);
-    madeTarget_ = true;
-    return true;
-  }
-  if (exists && S_ISREG(st.st_mode)) {
-    // What may not be written may not be replaced either; and a file that
-    // can be written can always be written in place.
-    fd = aboveStandard(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (fd < 0)
-      return false;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      destination_ = fd;
-      // A file of several names is written in place, so that every name
-      // still shows the same file.
-      inPlace_ = st.st_nlink > 1;
-      // Nobody reads the new content before it has the old file's mode.
-      kind_ = createTemporary(target, 0600) ? Replace : Held;
-      target_ = std::move(target);
-      return true;
-    }
-    ::close(fd);
-  }
-  // A terminal, a FIFO, a device: written as it is.
-  fd = aboveStandard(::open(
-      name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
-  if (fd < 0)
+  // The system opens the name, following only the links that it follows
+  // for the shell's >; the file that it opened is the one written.
+  if (!allows(Step::Open, name))
     return false;
-  kind_ = Direct;
-  handle_ = fd;
-  owned_ = true;
+  installHandlers();
+  struct stat st;
+  {
+    // A destination that this makes, and its entry among the pending
+    // files, come and go together.
+    SignalsHeld held;
+    bool made;
+    fd = aboveStandard(openAsShell(name, &made));
+    if (fd < 0)
+      return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      // A terminal, a FIFO, a device: written as it is.
+      kind_ = Direct;
+      handle_ = fd;
+      owned_ = true;
+      return true;
+    }
+    destination_ = fd;
+    madeTarget_ = made;
+    int directory = -1;
+    if (locate(fd, name, &directory, &directoryPath_, &target_)) {
+      directory_ = directory;
+      if (made)
+        pendingTarget_ = addPending(directory_, target_);
+    }
+  }
+  // A file of several names is written in place, so that every name still
+  // shows the same file; its content is held until then.  Nobody reads a
+  // new file before it has the old file's mode.
+  inPlace_ = st.st_nlink > 1;
+  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600) ? Replace
+                                                                     : Held;
   return true;
 }
 
-bool OutputFile::createTemporary(const std::string& target, unsigned mode) {
+bool OutputFile::createTemporary(unsigned mode) {
   static const char kPattern[] = "gridweave-XXXXXX.tmp";
-  const size_t leaf = target.rfind('/') + 1;  // 0 when there is no slash
-  std::string name = target.substr(0, leaf) + kPattern;
-  char* x = &name[leaf + 10];
-  installHandlers();
+  std::string name = kPattern;
+  char* x = &name[10];
   SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fillUnique(x, 6);
-    int fd =
-        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-               static_cast<mode_t>(mode));
+    int fd = openat(static_cast<int>(directory_), name.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY |
+                        O_CLOEXEC,
+                    static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST)
         continue;
       return false;
     }
     fd = aboveStandard(fd);
-    if (fd < 0 || !addPending(name)) {
+    const int slot = fd >= 0 ? addPending(directory_, name) : -1;
+    if (slot < 0) {
       if (fd >= 0)
         ::close(fd);
-      unlink(name.c_str());
+      unlinkat(static_cast<int>(directory_), name.c_str(), 0);
       return false;
     }
     handle_ = fd;
     owned_ = true;
     temporary_ = std::move(name);
+    pendingTemporary_ = slot;
     return true;
   }
   return false;
@@ -428,61 +464,152 @@ void OutputFile::removeTemporary() {
     return;
   {
     SignalsHeld held;
-    unlink(temporary_.c_str());
-    dropPending(temporary_);
+    unlinkat(static_cast<int>(directory_), temporary_.c_str(), 0);
+    dropPending(pendingTemporary_);
+    pendingTemporary_ = -1;
   }
   temporary_.clear();
 }
 
-void OutputFile::removeFile(const std::string& name) { unlink(name.c_str()); }
+void OutputFile::removeMadeTarget() {
+  if (directory_ == kNone || destination_ == kNone)
+    return;
+  const int directory = static_cast<int>(directory_);
+  struct stat st;
+  SignalsHeld held;
+  if (entryIs(directory, target_, static_cast<int>(destination_)) &&
+      fstat(static_cast<int>(destination_), &st) == 0 && st.st_size == 0)
+    unlinkat(directory, target_.c_str(), 0);
+  dropPending(pendingTarget_);
+  pendingTarget_ = -1;
+}
+
+void OutputFile::closeDirectory() {
+  if (directory_ != kNone)
+    ::close(static_cast<int>(directory_));
+  directory_ = kNone;
+}
+
+namespace {
+
+/// Makes \a fd, a regular file, hold the bytes of the file \a source (from
+/// its start), or else \a bytes when \a source is -1: room for them is
+/// reserved first, then the file is written from its start and cut to its
+/// new length, so that a full disk or a size limit fails before anything
+/// changes.  \a allows is asked before each block.
+InPlace rewrite(int fd, int source, std::string_view bytes, Allows allows) {
+  struct stat st;
+  if (source >= 0 && fstat(source, &st) != 0)
+    return InPlace::Untouched;
+  const off_t length =
+      source >= 0 ? st.st_size : static_cast<off_t>(bytes.size());
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(length) > limit.rlim_cur)
+    return InPlace::Untouched;
+  // A file system that cannot reserve (copy on write, some network ones)
+  // is written as it is.
+  if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    return InPlace::Untouched;
+  char block[1 << 16];
+  off_t at = 0;
+  while (at < length) {
+    const char* p = bytes.data() + at;
+    size_t n = static_cast<size_t>(length - at);
+    if (source >= 0) {
+      const ssize_t got =
+          pread(source, block, n < sizeof block ? n : sizeof block, at);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        return at == 0 ? InPlace::Untouched : InPlace::Broken;
+      p = block;
+      n = static_cast<size_t>(got);
+    } else if (n > sizeof block) {
+      n = sizeof block;
+    }
+    if (!allows())
+      return at == 0 ? InPlace::Untouched : InPlace::Broken;
+    for (size_t done = 0; done < n;) {
+      const ssize_t put = pwrite(fd, p + done, n - done, at);
+      if (put < 0 && errno == EINTR)
+        continue;
+      if (put <= 0)
+        return at == 0 && done == 0 ? InPlace::Untouched : InPlace::Broken;
+      done += static_cast<size_t>(put);
+      at += put;
+    }
+  }
+  return ftruncate(fd, length) == 0 ? InPlace::Written : InPlace::Broken;
+}
+
+}  // namespace
 
 bool OutputFile::commitFile() {
-  if (kind_ == Held) {
-    const bool written = rewrite(static_cast<int>(destination_), -1, held_);
-    const bool closed = closeHandle(destination_);
-    destination_ = kNone;
-    return written && closed;
-  }
-  const int old = static_cast<int>(destination_);
-  if (!inPlace_ &&
-      (old < 0 || keepAttributes(old, static_cast<int>(handle_)))) {
+  const int to = static_cast<int>(destination_);
+  if (kind_ == Replace && !inPlace_ &&
+      keepAttributes(to, static_cast<int>(handle_))) {
     // A write error that the file system reports only at close fails the
-    // run here, before anything has been moved.
-    if (!close())
+    // run here, before anything has been moved; the new file stays open
+    // for reading through a second descriptor.
+    const int keep = duplicate(static_cast<int>(handle_));
+    if (keep < 0 || !close()) {
+      if (keep >= 0)
+        ::close(keep);
       return false;
-    bool moved;
+    }
+    handle_ = keep;
+    owned_ = true;
+    const int directory = static_cast<int>(directory_);
+    bool moved = false;
     {
       SignalsHeld held;
-      moved = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-      if (moved)
-        dropPending(temporary_);
+      // Only over the file that was opened, still under its name.
+      moved = allows(Step::Rename, target_) && entryIs(directory, target_, to) &&
+              renameat(directory, temporary_.c_str(), directory,
+                       target_.c_str()) == 0;
+      if (moved) {
+        dropPending(pendingTemporary_);
+        dropPending(pendingTarget_);
+        pendingTemporary_ = pendingTarget_ = -1;
+      }
     }
     if (moved) {
       temporary_.clear();
+      madeTarget_ = false;
       return true;
     }
     // The move was refused (a mount point, a sticky directory, another
-    // file system): the content is read back from the new file.
-    int fd = aboveStandard(
-        ::open(temporary_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (fd < 0)
-      return false;
-    handle_ = fd;
-    owned_ = true;
+    // file system) or the name leads elsewhere now: the file that was
+    // opened is written in place.
   }
-  int to = old;
-  if (to < 0) {
-    to = aboveStandard(
-        ::open(target_.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
-    if (to < 0)
-      return false;
-    destination_ = to;
+  const int source = kind_ == Replace ? static_cast<int>(handle_) : -1;
+  InPlace result;
+  {
+    // The file is the old one or the new one whatever signal comes.
+    SignalsHeld held;
+    result = rewrite(to, source, held_, [] {
+      return allows(Step::WriteInPlace, std::string());
+    });
   }
-  const bool written = rewrite(to, static_cast<int>(handle_), {});
   const bool closed = closeHandle(destination_);
   destination_ = kNone;
-  return written && closed;
+  if (result == InPlace::Written)
+    return closed;
+  if (result == InPlace::Broken && directory_ != kNone) {
+    // The only whole copy of the new content is kept in a new file.
+    if (kind_ == Held && createTemporary(0600) &&
+        !writeAll(handle_, held_.data(), held_.size()))
+      removeTemporary();
+    if (!temporary_.empty()) {
+      kept_ = directoryPath_ + (directoryPath_ == "/" ? "" : "/") + temporary_;
+      dropPending(pendingTemporary_);
+      pendingTemporary_ = -1;
+      temporary_.clear();
+    }
+  }
+  return false;
 }
 
 bool OutputFile::writeAll(intptr_t handle, const char* p, size_t n) {

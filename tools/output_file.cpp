@@ -1,8 +1,58 @@
 #include "output_file.h"
 
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+/// The longest name of a pending file, with its zero byte.
+const size_t kPendingName = 4160;
+/// Files that may be pending at once: a new file and a destination made,
+/// for the table and for the page.
+const int kPendingFiles = 4;
+
+struct PendingFile {
+  intptr_t directory;
+  char name[kPendingName];
+  /// Set once the entry is complete, cleared before it is reused.
+  volatile sig_atomic_t armed;
+};
+PendingFile pendingFiles[kPendingFiles];
+
+}  // namespace
+
+OutputFile::TestHook OutputFile::testHook_ = nullptr;
+
 OutputFile::OutputFile()
     : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
-      destination_(kNone), inPlace_(false), madeTarget_(false) {}
+      destination_(kNone), directory_(kNone), inPlace_(false),
+      madeTarget_(false), pendingTemporary_(-1), pendingTarget_(-1) {}
+
+int OutputFile::addPending(intptr_t directory, const std::string& name) {
+  if (name.size() >= kPendingName)
+    return -1;
+  for (int i = 0; i < kPendingFiles; ++i) {
+    PendingFile& file = pendingFiles[i];
+    if (file.armed)
+      continue;
+    file.directory = directory;
+    std::memcpy(file.name, name.c_str(), name.size() + 1);
+    file.armed = 1;
+    return i;
+  }
+  return -1;
+}
+
+void OutputFile::dropPending(int slot) {
+  if (slot >= 0)
+    pendingFiles[slot].armed = 0;
+}
+
+void OutputFile::removePending(void (*remove)(intptr_t, const char*)) {
+  for (PendingFile& file : pendingFiles)
+    if (file.armed)
+      remove(file.directory, file.name);
+}
 
 OutputFile::~OutputFile() { abandon(); }
 
@@ -57,12 +107,16 @@ bool OutputFile::close() {
 void OutputFile::drop() {
   close();
   removeTemporary();
+  // A destination that open made, empty, held nothing before the run.
+  if (madeTarget_)
+    removeMadeTarget();
+  dropPending(pendingTarget_);
+  pendingTarget_ = -1;
   if (destination_ != kNone)
     closeHandle(destination_);
   destination_ = kNone;
-  // A destination that open made, empty, held nothing before the run.
-  if (madeTarget_)
-    removeFile(target_);
+  closeDirectory();
+  directoryPath_.clear();
   target_.clear();
   std::string().swap(held_);
   block_.release();
@@ -71,6 +125,7 @@ void OutputFile::drop() {
 }
 
 bool OutputFile::commit() {
+  kept_.clear();
   const bool ok = kind_ == Replace ? flushBlock() && commitFile()
                   : kind_ == Held  ? commitFile()
                                    : close();
@@ -80,4 +135,7 @@ bool OutputFile::commit() {
   return ok;
 }
 
-void OutputFile::abandon() { drop(); }
+void OutputFile::abandon() {
+  kept_.clear();
+  drop();
+}

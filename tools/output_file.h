@@ -15,18 +15,25 @@
 /// goes out in one write call; a new file that nobody sees before commit
 /// takes them in large blocks.
 ///
-/// A named regular file, or a name that no file has yet, is written as a
-/// new file beside it (a short fixed-length name in the same directory).
-/// commit then moves the new file into place, once the old file's owner,
-/// group, mode and extended attributes (its ACL among them) have been given
-/// to it.  Where any of these cannot be kept, where the file has several
-/// names, or where the system refuses the move, commit writes the old file
-/// in place instead, from the finished new content; where no new file can
-/// be made beside it, that content is held in memory.  Either way a run
-/// that fails before commit leaves the old file as it was.  A terminal, a
-/// pipe, a FIFO or a device is written directly, and so is a descriptor
-/// that the process has already (/dev/stdout, /dev/fd/N), as it was opened.
-/// The bytes are written as they are given; lineEnd says how lines end.
+/// A name is opened by the system as the shell's > opens it, but without
+/// cutting the file: a symbolic link is followed only where the system
+/// follows it (protected_symlinks and its kin, as set), and a file that
+/// this made is removed again by a run that fails.  A regular file is then
+/// written as a new file beside the one that opened (a short fixed-length
+/// name in the directory that holds it, made there and nowhere else), and
+/// commit moves the new file into place, once the old file's owner, group,
+/// mode and extended attributes (its ACL among them, never its
+/// capabilities) have been given to it and the old file is found to be
+/// still where it was.  Where any of this cannot be done, where the file
+/// has several names, or where the system refuses the move, commit writes
+/// the old file in place, from the finished content: room for it is
+/// reserved first and the ending signals are held, so that the file is the
+/// old one or the new one; where that still fails halfway, the new content
+/// is kept in a new file (keptFile).  The new file is read back only
+/// through the descriptor that made it.  A terminal, a pipe, a FIFO or a
+/// device is written directly, and so is a descriptor that the process was
+/// started with (/dev/stdout, /dev/fd/N), as it was opened.  The bytes are
+/// written as they are given; lineEnd says how lines end.
 class OutputFile {
  public:
   OutputFile();
@@ -46,9 +53,10 @@ class OutputFile {
   /// Appends to \a bytes, which must outlive the writing; for tests.
   void openMemory(std::string* bytes);
   /// Opens \a name for writing; false when it cannot be opened (a
-  /// directory, no right to write, a directory part that does not exist,
-  /// a name holding a zero byte, a descriptor that is not open for
-  /// writing).
+  /// directory, no right to write, a directory part that does not exist, a
+  /// name holding a zero byte, a symbolic link that the system does not
+  /// follow for this user, a descriptor that is not open for writing or
+  /// that the process was not started with).
   bool open(const std::string& name);
 
   /// True when a reader can watch the destination while it is written:
@@ -63,7 +71,8 @@ class OutputFile {
   bool write(std::string_view bytes);
   /// Ends the writing: closes the destination and puts a new file in
   /// place; false when that failed, which leaves the old file as it was
-  /// unless it was being written in place.
+  /// unless writing it in place failed halfway (keptFile then names the
+  /// new content).
   bool commit();
   /// Ends the writing without committing: a new file is removed, and the
   /// old file stays as it was.
@@ -88,6 +97,26 @@ class OutputFile {
   /// open made; the content of any other destination stays as it is.
   void drop();
 
+  // The files that exist only while a run writes (new files, and
+  // destinations that open made), for the handlers of the signals (POSIX)
+  // or console events (Windows) that end a run to remove: in fixed
+  // storage, so that a handler needs nothing but the system's call that
+  // removes a file.
+
+  /// Enters the file \a name, in the directory \a directory (kNone: \a name
+  /// is a whole path); gives its place in the table, -1 when there is no
+  /// room.
+  static int addPending(intptr_t directory, const std::string& name);
+  /// Takes the entry at \a slot, when there is one, out of the table.
+  static void dropPending(int slot);
+  /// Calls \a remove for each file in the table; for the handlers.
+  static void removePending(void (*remove)(intptr_t directory,
+                                           const char* name));
+  /// Installs the handlers that remove the pending files when a signal
+  /// (POSIX) or a console event (Windows) ends the run, once; in the
+  /// platform's part.
+  static void installHandlers();
+
   // The platform's part, in output_file-posix.cpp and -win32.cpp.
 
   /// Writes all of [\a p, \a p + \a n) to \a handle; false when that
@@ -95,17 +124,46 @@ class OutputFile {
   static bool writeAll(intptr_t handle, const char* p, size_t n);
   /// Closes \a handle; false when closing reported an error.
   static bool closeHandle(intptr_t handle);
-  /// Makes a new file beside \a target, its permission bits \a mode (before
-  /// the umask), and opens it into handle_ and temporary_; false when none
-  /// can be made there.
-  bool createTemporary(const std::string& target, unsigned mode);
-  /// Puts the finished new file in place of target_ (Replace), or writes
-  /// the destination from held_ (Held); false when that failed.
+  /// Makes a new file beside the destination, its permission bits \a mode
+  /// (before the umask), and opens it into handle_ and temporary_; false
+  /// when none can be made there.
+  bool createTemporary(unsigned mode);
+  /// Puts the finished new file in place of the destination (Replace), or
+  /// writes the destination from held_ (Held); false when that failed.
   bool commitFile();
   /// Removes the new file, if there is one.
   void removeTemporary();
-  /// Removes the file \a name.
-  static void removeFile(const std::string& name);
+  /// Removes the destination that open made, if it is still the empty
+  /// file that it made.
+  void removeMadeTarget();
+  /// Closes the destination's directory, where one is open.
+  void closeDirectory();
+
+ public:
+  /// The steps at which a test may act on a file being written, through
+  /// setTestHook; the hook gives false to make the step fail as the system
+  /// would.
+  enum class Step {
+    Open,          ///< the system opens the name (false: it refuses)
+    Rename,        ///< the new file is about to be moved into place (false:
+                   ///< the system refuses the move)
+    WriteInPlace,  ///< a block is about to be written in place (false: the
+                   ///< write fails, as on EIO)
+  };
+  using TestHook = bool (*)(Step step, const std::string& name);
+  /// Calls \a hook at each step from now on; null for none.  For tests.
+  static void setTestHook(TestHook hook) { testHook_ = hook; }
+
+  /// The new file that keeps the new content where writing it in place
+  /// failed halfway, as a name that leads there; empty when there is none.
+  const std::string& keptFile() const { return kept_; }
+
+ private:
+  /// True when the test hook lets \a step go on.
+  static bool allows(Step step, const std::string& name) {
+    return !testHook_ || testHook_(step, name);
+  }
+  static TestHook testHook_;
 
   Kind kind_;
   /// Where Direct and Replace write: a descriptor (POSIX) or handle
@@ -118,19 +176,29 @@ class OutputFile {
   std::string* memory_;
   /// The content of a Held file.
   std::string held_;
-  /// The destination of Replace and Held: the file that commit replaces or
-  /// writes, and (POSIX) the file open for writing, kNone for a file still
-  /// to be made.
-  std::string target_;
+  /// The destination of Replace and Held, open for writing as the system
+  /// opened it; kNone when none.
   intptr_t destination_;
+  /// POSIX: the directory that holds the destination, open (kNone when it
+  /// could not be found), its path and the destination's name in it.
+  /// Windows: the destination's full path in target_.
+  intptr_t directory_;
+  std::string directoryPath_;
+  std::string target_;
   /// True when commit writes the destination in place rather than moving
   /// the new file over it: it has several names.
   bool inPlace_;
-  /// True when open made the destination itself, empty, so that abandon
-  /// removes it again.
+  /// True when open made the destination itself, empty, so that a run that
+  /// fails removes it again.
   bool madeTarget_;
-  /// The new file written in the destination's stead; empty when none.
+  /// The new file written in the destination's stead (POSIX: its name in
+  /// directory_; Windows: its full path); empty when none.
   std::string temporary_;
+  /// Their places in the table of pending files; -1 for none.
+  int pendingTemporary_;
+  int pendingTarget_;
+  /// What keptFile gives.
+  std::string kept_;
   /// The pieces of a Replace file not written yet, which go out together
   /// once they would make more than kBlockSize bytes.
   TextBuffer block_;

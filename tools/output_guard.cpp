@@ -7,19 +7,32 @@ OutputGuard::OutputGuard()
     : checkTable_(false), checkPage_(false), listingsChecked_(false),
       refused_(false) {}
 
+bool OutputGuard::isMadeOutput(const FileId& id,
+                               const std::string& outputName) {
+  FileId& made = outputName == table_ ? madeTableId_ : madePageId_;
+  if (!made.exists && !existingFileIdOf(outputName, &made))
+    return false;
+  return isSameFile(id, made);
+}
+
 bool OutputGuard::isOutput(const std::string& input, const FileId* inputId,
-                           const FileId& output) {
+                           const FileId& output,
+                           const std::string& outputName) {
   // One look at the file system tells an input that exists; only a name
-  // that leads nowhere may still be an output that is still to be made.
+  // that leads nowhere may still be an output that is still to be made, or
+  // one that its writer has made since.
   if (output.exists)
     return inputId && isSameFile(*inputId, output);
+  if (inputId)
+    return isMadeOutput(*inputId, outputName);
   FileId full;
-  return !inputId && mayBeSameNewFile(input, output) &&
-         fileIdOf(input, &full) && isSameFile(full, output);
+  return mayBeSameNewFile(input, output) && fileIdOf(input, &full) &&
+         isSameFile(full, output);
 }
 
 bool OutputGuard::isListedOutput(const std::string& name, Opening found,
-                                 const FileId& id, const FileId& output) {
+                                 const FileId& id, const FileId& output,
+                                 const std::string& outputName) {
   if (output.exists) {
     if (found == Opening::Opened)
       return isSameFile(id, output);
@@ -29,11 +42,13 @@ bool OutputGuard::isListedOutput(const std::string& name, Opening found,
     return found == Opening::Failed && existingFileIdOf(name, &now) &&
            isSameFile(now, output);
   }
-  // An output still to be made is known by where it will be made; a name
-  // that opened leads to another file.
+  // An output still to be made is known by where it will be made, or once
+  // its writer has opened it, by the file that it made.
+  if (found == Opening::Opened)
+    return isMadeOutput(id, outputName);
   FileId full;
-  return found != Opening::Opened && mayBeSameNewFile(name, output) &&
-         newFileIdOf(name, &full) && isSameFile(full, output);
+  return mayBeSameNewFile(name, output) && newFileIdOf(name, &full) &&
+         isSameFile(full, output);
 }
 
 bool OutputGuard::refuse(const std::string& output, const std::string& input) {
@@ -45,9 +60,9 @@ bool OutputGuard::refuse(const std::string& output, const std::string& input) {
 bool OutputGuard::checkInput(const std::string& input) {
   FileId id;
   const FileId* inputId = existingFileIdOf(input, &id) ? &id : nullptr;
-  if (checkTable_ && isOutput(input, inputId, tableId_))
+  if (checkTable_ && isOutput(input, inputId, tableId_, table_))
     return refuse(table_, input);
-  if (checkPage_ && isOutput(input, inputId, pageId_))
+  if (checkPage_ && isOutput(input, inputId, pageId_, page_))
     return refuse(page_, input);
   return true;
 }
@@ -97,9 +112,9 @@ bool OutputGuard::checkListed(const std::string& name, Opening found,
                               const FileId& id) {
   if (listingsChecked_)
     return true;
-  if (checkTable_ && isListedOutput(name, found, id, tableId_))
+  if (checkTable_ && isListedOutput(name, found, id, tableId_, table_))
     return refuse(table_, name);
-  if (checkPage_ && isListedOutput(name, found, id, pageId_))
+  if (checkPage_ && isListedOutput(name, found, id, pageId_, page_))
     return refuse(page_, name);
   return true;
 }

@@ -54,13 +54,19 @@ class OutputGuard {
   /// Reports that \a input is the output \a output; gives false.
   bool refuse(const std::string& output, const std::string& input);
   /// True when \a input, found at \a inputId (null: it does not exist),
-  /// is the output \a output.
-  static bool isOutput(const std::string& input, const FileId* inputId,
-                       const FileId& output);
+  /// is the output \a output, named \a outputName.
+  bool isOutput(const std::string& input, const FileId* inputId,
+                const FileId& output, const std::string& outputName);
   /// True when the listed file \a name, which opening found as \a found
-  /// and, when it opened, at \a id, is the output \a output.
-  static bool isListedOutput(const std::string& name, Opening found,
-                             const FileId& id, const FileId& output);
+  /// and, when it opened, at \a id, is the output \a output, named
+  /// \a outputName.
+  bool isListedOutput(const std::string& name, Opening found,
+                      const FileId& id, const FileId& output,
+                      const std::string& outputName);
+  /// True when the file at \a id is the output named \a outputName that
+  /// was still to be made when the run was checked, and has been made
+  /// since, as its writer opened it.
+  bool isMadeOutput(const FileId& id, const std::string& outputName);
 
   std::string table_;
   std::string page_;
@@ -70,6 +76,10 @@ class OutputGuard {
   bool checkPage_;
   FileId tableId_;
   FileId pageId_;
+  /// The outputs that were still to be made, once found made; a look at
+  /// each until then.
+  FileId madeTableId_;
+  FileId madePageId_;
   /// True once checkListings has checked every listed file.
   bool listingsChecked_;
   bool refused_;
