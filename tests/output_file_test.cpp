@@ -88,3 +88,127 @@ TEST(OutputFileTest, PiecesOfANewFileArriveWholeAndInOrder) {
   EXPECT_EQ(expected, contentOf(path));
   std::remove(path.c_str());
 }
+
+namespace {
+
+/// The directory of a case of its own, empty.
+std::filesystem::path freshDirectory(const char* name) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+/// The new files that a run left in \a dir.
+int newFilesIn(const std::filesystem::path& dir) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    n += entry.path().filename().string().rfind("gridweave-", 0) == 0;
+  return n;
+}
+
+std::filesystem::path swapDirectory;
+
+/// At the move into place: puts a file of secrets where the new file was
+/// (a link to it where links can be made) and refuses the move, so that
+/// the content is written in place.
+bool swapNewFile(OutputFile::Step step, const std::string&) {
+  if (step != OutputFile::Step::Rename)
+    return true;
+  for (const auto& entry : std::filesystem::directory_iterator(swapDirectory)) {
+    const std::string leaf = entry.path().filename().string();
+    if (leaf.rfind("gridweave-", 0) != 0)
+      continue;
+    std::filesystem::rename(entry.path(), swapDirectory / "moved");
+    std::error_code error;
+    std::filesystem::create_symlink("secret", entry.path(), error);
+    if (error)
+      std::filesystem::copy_file(swapDirectory / "secret", entry.path());
+  }
+  return false;
+}
+
+}  // namespace
+
+// The new file is read back only through the descriptor that made it: one
+// that another user puts in its place between the steps (a link to a file
+// of secrets) is never copied into the table.
+TEST(OutputFileTest, ANewFileSwappedBeforeTheMoveIsNeverRead) {
+  swapDirectory = freshDirectory("output_file_swap");
+  const std::string table = (swapDirectory / "table.txt").string();
+  writeFile(table, "old\n");
+  writeFile((swapDirectory / "secret").string(), "secret\n");
+  OutputFile::setTestHook(swapNewFile);
+  OutputFile out;
+  ASSERT_TRUE(out.open(table));
+  EXPECT_TRUE(out.write("new\n"));
+  const bool committed = out.commit();
+  OutputFile::setTestHook(nullptr);
+  // Written in place from the new file, or (Windows, where the new file is
+  // opened again and found to be another) not at all.
+  EXPECT_EQ(committed ? "new\n" : "old\n", contentOf(table));
+  EXPECT_EQ("secret\n", contentOf((swapDirectory / "secret").string()));
+}
+
+namespace {
+
+bool refuseOpen(OutputFile::Step step, const std::string&) {
+  return step != OutputFile::Step::Open;
+}
+
+int blocksLeft = 0;
+
+/// Fails the write in place after blocksLeft blocks, as EIO would.
+bool failInPlace(OutputFile::Step step, const std::string&) {
+  if (step == OutputFile::Step::Rename)
+    return false;
+  return step != OutputFile::Step::WriteInPlace || blocksLeft-- > 0;
+}
+
+}  // namespace
+
+// A name that the system refuses to open (a link that protected_symlinks
+// keeps it from following) cannot be opened: nothing else is tried, and
+// nothing is made.
+TEST(OutputFileTest, ANameThatTheSystemRefusesIsNotOpened) {
+  const std::filesystem::path dir = freshDirectory("output_file_refused");
+  OutputFile::setTestHook(refuseOpen);
+  OutputFile out;
+  EXPECT_FALSE(out.open((dir / "table.txt").string()));
+  OutputFile::setTestHook(nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// Writing in place that fails halfway keeps the new content in a new file
+// that keptFile names, from the new file or from memory (a file of several
+// names); one that fails at its first block leaves the old file whole.
+TEST(OutputFileTest, WritingInPlaceThatFailsKeepsTheNewContent) {
+  const std::filesystem::path dir = freshDirectory("output_file_in_place");
+  const std::string table = (dir / "table.txt").string();
+  const std::string content(300000, 'n');
+  for (bool twoNames : {false, true}) {
+    for (int blocks : {0, 2}) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      writeFile(table, std::string(100000, 'o'));
+      if (twoNames)
+        std::filesystem::create_hard_link(table, dir / "other");
+      blocksLeft = blocks;
+      OutputFile::setTestHook(failInPlace);
+      OutputFile out;
+      ASSERT_TRUE(out.open(table));
+      EXPECT_TRUE(out.write(content));
+      EXPECT_FALSE(out.commit());
+      OutputFile::setTestHook(nullptr);
+      if (blocks == 0) {
+        EXPECT_EQ(std::string(100000, 'o'), contentOf(table)) << twoNames;
+        EXPECT_EQ("", out.keptFile());
+        EXPECT_EQ(0, newFilesIn(dir));
+      } else {
+        ASSERT_NE("", out.keptFile()) << twoNames;
+        EXPECT_EQ(content, contentOf(out.keptFile()));
+        EXPECT_EQ(1, newFilesIn(dir));
+      }
+    }
+  }
+}

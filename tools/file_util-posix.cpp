@@ -82,6 +82,8 @@ bool readLink(const std::string& name, std::string* target) {
   return true;
 }
 
+std::string fullPathOf(const std::string& name) { return name; }
+
 bool existingFileIdOf(const std::string& name, FileId* id) {
   struct stat st;
   if (!isUsableFileName(name) || stat(name.c_str(), &st) != 0)

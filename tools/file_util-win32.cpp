@@ -26,19 +26,6 @@ bool identify(const std::string& name, FileId* id) {
   return found;
 }
 
-/// \a name as a full path, with "." and ".." parts and trailing dots and
-/// blanks resolved as Windows resolves them; empty when that fails.
-std::string fullPathOf(const std::string& name) {
-  DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
-  if (size == 0)
-    return std::string();
-  std::vector<char> path(size);
-  DWORD length = GetFullPathNameA(name.c_str(), size, path.data(), nullptr);
-  if (length == 0 || length >= size)
-    return std::string();
-  return std::string(path.data(), length);
-}
-
 /// The position after the last path separator of \a path, 0 for none.
 size_t leafStart(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
@@ -64,6 +51,17 @@ bool equalNames(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::string fullPathOf(const std::string& name) {
+  DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0)
+    return std::string();
+  std::vector<char> path(size);
+  DWORD length = GetFullPathNameA(name.c_str(), size, path.data(), nullptr);
+  if (length == 0 || length >= size)
+    return std::string();
+  return std::string(path.data(), length);
+}
 
 Opening openInputFile(const std::string& name, InputFile* file, bool) {
   if (!isUsableFileName(name))

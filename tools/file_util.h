@@ -22,6 +22,12 @@ bool readLink(const std::string& name, std::string* target);
 /// is no link.
 std::string finalTarget(const std::string& name);
 
+/// \a name as a full path, as the platform resolves it (on Windows with its
+/// drive, "." and ".." parts and trailing dots and blanks resolved, as
+/// GetFullPathName gives it; elsewhere the name as it is); empty when that
+/// fails.
+std::string fullPathOf(const std::string& name);
+
 /// Where a name leads, to tell whether two names are one file.
 struct FileId {
   /// True when the name leads to a file that exists; false when only the

@@ -8,49 +8,12 @@ namespace {
 
 HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// New files that exist only until commit, removed when Ctrl+C, Ctrl+Break
-// or the closing of the console ends the program: their names lie in fixed
-// storage, so that the handler, which runs on a thread of its own, needs
-// nothing but DeleteFile.
+/// True while a file is written in place: the handler of the console
+/// events that end the run waits for it, so that the file is the old one or
+/// the new one.
+volatile LONG writingInPlace = 0;
 
-/// The longest name of a new file, with its zero byte.
-const size_t kPendingName = MAX_PATH + 64;
-/// New files that may exist at once.
-const int kPendingFiles = 4;
-char pendingNames[kPendingFiles][kPendingName];
-volatile LONG pendingArmed[kPendingFiles];
-bool handlerInstalled = false;
-
-BOOL WINAPI removePending(DWORD) {
-  // The new file is open for deleting: it goes once the process has ended.
-  for (int i = 0; i < kPendingFiles; ++i)
-    if (pendingArmed[i])
-      DeleteFileA(pendingNames[i]);
-  // The next handler, the system's, ends the process.
-  return FALSE;
-}
-
-/// Enters \a name among the pending names; false when there is no room.
-bool addPending(const std::string& name) {
-  if (name.size() >= kPendingName)
-    return false;
-  if (!handlerInstalled)
-    handlerInstalled = SetConsoleCtrlHandler(removePending, TRUE) != 0;
-  for (int i = 0; i < kPendingFiles; ++i) {
-    if (!pendingArmed[i]) {
-      CopyMemory(pendingNames[i], name.c_str(), name.size() + 1);
-      InterlockedExchange(&pendingArmed[i], 1);
-      return true;
-    }
-  }
-  return false;
-}
-
-void dropPending(const std::string& name) {
-  for (int i = 0; i < kPendingFiles; ++i)
-    if (pendingArmed[i] && name == pendingNames[i])
-      InterlockedExchange(&pendingArmed[i], 0);
-}
+void removeFileNamed(intptr_t, const char* name) { DeleteFileA(name); }
 
 bool writeBytes(HANDLE handle, const char* p, size_t left) {
   while (left > 0) {
@@ -64,47 +27,93 @@ bool writeBytes(HANDLE handle, const char* p, size_t left) {
   return true;
 }
 
-/// Makes the file \a name hold the bytes of the file \a source or else
-/// \a bytes, written in place; false when that failed.
-bool rewrite(const std::string& name, const std::string& source,
-             std::string_view bytes) {
-  HANDLE from = INVALID_HANDLE_VALUE;
-  if (!source.empty()) {
-    from = CreateFileA(source.c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == INVALID_HANDLE_VALUE)
-      return false;
-  }
-  HANDLE to = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = to != INVALID_HANDLE_VALUE && SetEndOfFile(to);
-  if (ok && from == INVALID_HANDLE_VALUE) {
-    ok = writeBytes(to, bytes.data(), bytes.size());
-  } else if (ok) {
-    char block[1 << 16];
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(from, block, sizeof block, &got, nullptr)) {
-        ok = false;
-        break;
-      }
-      if (got == 0)
-        break;
-      if (!writeBytes(to, block, got)) {
-        ok = false;
-        break;
-      }
+/// The volume and index of the file open as \a handle, in \a id; false
+/// when they cannot be had.
+bool identify(HANDLE handle, uint64_t id[2]) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info))
+    return false;
+  id[0] = info.dwVolumeSerialNumber;
+  id[1] = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  return true;
+}
+
+/// How writing a file in place ended.
+enum class InPlace {
+  Written,    ///< the file holds the new content
+  Untouched,  ///< it failed before the first byte changed
+  Broken,     ///< it failed halfway: the file is neither old nor new
+};
+
+/// The one seam of writing in place: false when the test hook fails the
+/// write of the next block.
+using Allows = bool (*)();
+
+/// Makes the file open as \a to hold the bytes of the file open as
+/// \a from (from its start), or else \a bytes when \a from is null: room
+/// for them is reserved first, then the file is written from its start and
+/// cut to its new length, so that a full disk fails before anything
+/// changes.  \a allows is asked before each block.
+InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes,
+                Allows allows) {
+  LARGE_INTEGER length, size, zero;
+  zero.QuadPart = 0;
+  length.QuadPart = static_cast<LONGLONG>(bytes.size());
+  if (from && (!GetFileSizeEx(from, &length) ||
+               !SetFilePointerEx(from, zero, nullptr, FILE_BEGIN)))
+    return InPlace::Untouched;
+  if (!GetFileSizeEx(to, &size) ||
+      !SetFilePointerEx(to, zero, nullptr, FILE_BEGIN))
+    return InPlace::Untouched;
+  // An allocation below the size would cut the file; a file system that
+  // cannot reserve is written as it is.
+  if (length.QuadPart > size.QuadPart) {
+    FILE_ALLOCATION_INFO room;
+    room.AllocationSize = length;
+    if (!SetFileInformationByHandle(to, FileAllocationInfo, &room, sizeof room)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        return InPlace::Untouched;
     }
   }
-  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to))
-    ok = false;
-  if (from != INVALID_HANDLE_VALUE)
-    CloseHandle(from);
-  return ok;
+  char block[1 << 16];
+  LONGLONG at = 0;
+  while (at < length.QuadPart) {
+    const char* p = bytes.data() + at;
+    LONGLONG left = length.QuadPart - at;
+    DWORD n = left > LONGLONG(sizeof block) ? DWORD(sizeof block) : DWORD(left);
+    if (from) {
+      if (!ReadFile(from, block, n, &n, nullptr) || n == 0)
+        return at == 0 ? InPlace::Untouched : InPlace::Broken;
+      p = block;
+    }
+    if (!allows())
+      return at == 0 ? InPlace::Untouched : InPlace::Broken;
+    DWORD written = 0;
+    if (!WriteFile(to, p, n, &written, nullptr) || written != n)
+      return at == 0 && written == 0 ? InPlace::Untouched : InPlace::Broken;
+    at += n;
+  }
+  return SetEndOfFile(to) ? InPlace::Written : InPlace::Broken;
 }
 
 }  // namespace
+
+void OutputFile::installHandlers() {
+  static bool installed = false;
+  if (installed)
+    return;
+  // Ctrl+C, Ctrl+Break and the closing of the console run the handler on a
+  // thread of its own; the next handler, the system's, ends the process.
+  installed = SetConsoleCtrlHandler(
+                  [](DWORD) -> BOOL {
+                    while (writingInPlace)
+                      Sleep(10);
+                    removePending(removeFileNamed);
+                    return FALSE;
+                  },
+                  TRUE) != 0;
+}
 
 std::string_view OutputFile::lineEnd() { return "\r\n"; }
 
@@ -122,71 +131,56 @@ void OutputFile::openStandardError() {
 
 bool OutputFile::open(const std::string& name) {
   abandon();
-  if (!isUsableFileName(name))
+  if (!isUsableFileName(name) || !allows(Step::Open, name))
     return false;
-  DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) {
-      if (createTemporary(name, 0)) {
-        kind_ = Replace;
-        target_ = name;
-        return true;
-      }
-      HANDLE file =
-          CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE)
-        return false;
-      CloseHandle(file);
-      kind_ = Held;
-      target_ = name;
-      madeTarget_ = true;
-      return true;
-    }
-  } else if (!(attributes &
-               (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-    // What may not be written may not be replaced either; a device (CON,
-    // NUL) is written directly.
-    HANDLE probe = CreateFileA(name.c_str(), GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-      return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool disk = GetFileType(probe) == FILE_TYPE_DISK &&
-                      GetFileInformationByHandle(probe, &info);
-    CloseHandle(probe);
-    if (disk) {
-      // A file of several names is written in place, so that every name
-      // still shows the same file.
-      inPlace_ = info.nNumberOfLinks > 1;
-      kind_ = createTemporary(name, 0) ? Replace : Held;
-      target_ = name;
-      return true;
-    }
-  }
+  // ReplaceFile and the new file beside the destination take a full path:
+  // a bare name, or one without a drive, is resolved as every open would.
+  std::string full = fullPathOf(name);
+  if (full.empty())
+    return false;
+  installHandlers();
+  // The destination stays open, for writing in place, shared so that
+  // ReplaceFile can still put a new file in its place.
   HANDLE file =
-      CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileA(full.c_str(), GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
-  kind_ = Direct;
-  handle_ = reinterpret_cast<intptr_t>(file);
-  owned_ = true;
+  const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file, &info)) {
+    // A device (CON, NUL) is written directly.
+    kind_ = Direct;
+    handle_ = reinterpret_cast<intptr_t>(file);
+    owned_ = true;
+    return true;
+  }
+  destination_ = reinterpret_cast<intptr_t>(file);
+  target_ = std::move(full);
+  madeTarget_ = made;
+  if (made)
+    pendingTarget_ = addPending(kNone, target_);
+  // A file of several names is written in place, so that every name still
+  // shows the same file; its content is held until then.
+  inPlace_ = info.nNumberOfLinks > 1;
+  kind_ = !inPlace_ && createTemporary(0) ? Replace : Held;
   return true;
 }
 
-bool OutputFile::createTemporary(const std::string& target, unsigned) {
-  const size_t slash = target.find_last_of("\\/:");
+bool OutputFile::createTemporary(unsigned) {
+  const size_t slash = target_.find_last_of("\\/");
   const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     char unique[16];
     wsprintfA(unique, "%06lx",
               (GetCurrentProcessId() * 40503ul + GetTickCount() + attempt) &
                   0xFFFFFFul);
-    std::string name = target.substr(0, leaf) + "gridweave-" + unique + ".tmp";
-    // Open for deleting too, so that Ctrl+C can remove it.
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE,
+    std::string name = target_.substr(0, leaf) + "gridweave-" + unique + ".tmp";
+    // Open for deleting too, so that Ctrl+C can remove it; read back only
+    // through this handle, or one checked to be this file.
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -194,7 +188,8 @@ bool OutputFile::createTemporary(const std::string& target, unsigned) {
         continue;
       return false;
     }
-    if (!addPending(name)) {
+    const int slot = addPending(kNone, name);
+    if (slot < 0) {
       CloseHandle(file);
       DeleteFileA(name.c_str());
       return false;
@@ -202,6 +197,7 @@ bool OutputFile::createTemporary(const std::string& target, unsigned) {
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
     temporary_ = std::move(name);
+    pendingTemporary_ = slot;
     return true;
   }
   return false;
@@ -211,36 +207,82 @@ void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
   DeleteFileA(temporary_.c_str());
-  dropPending(temporary_);
+  dropPending(pendingTemporary_);
+  pendingTemporary_ = -1;
   temporary_.clear();
 }
 
-void OutputFile::removeFile(const std::string& name) {
-  DeleteFileA(name.c_str());
+void OutputFile::removeMadeTarget() {
+  LARGE_INTEGER size;
+  if (destination_ != kNone && GetFileSizeEx(asHandle(destination_), &size) &&
+      size.QuadPart == 0) {
+    closeHandle(destination_);
+    destination_ = kNone;
+    DeleteFileA(target_.c_str());
+  }
+  dropPending(pendingTarget_);
+  pendingTarget_ = -1;
 }
 
+void OutputFile::closeDirectory() {}
+
 bool OutputFile::commitFile() {
-  if (kind_ == Held)
-    return rewrite(target_, std::string(), held_);
-  if (!close())
-    return false;
-  if (!inPlace_) {
+  HANDLE to = asHandle(destination_);
+  if (kind_ == Replace) {
+    uint64_t made[2];
+    if (!identify(asHandle(handle_), made) || !close())
+      return false;
     // ReplaceFile keeps the old file's attributes, security, streams and
-    // creation time; a name that has no file yet takes the new one.
-    const bool exists =
-        GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool moved =
-        exists ? ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                              nullptr) != 0
-               : MoveFileExA(temporary_.c_str(), target_.c_str(), 0) != 0;
-    if (moved) {
-      dropPending(temporary_);
+    // creation time; it needs the new file closed.
+    if (!inPlace_ && allows(Step::Rename, target_) &&
+        ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      dropPending(pendingTemporary_);
+      dropPending(pendingTarget_);
+      pendingTemporary_ = pendingTarget_ = -1;
       temporary_.clear();
+      madeTarget_ = false;
       return true;
     }
+    // Written in place from the new file, opened again only when it is
+    // still the file that was made: never one put in its place, nor a link.
+    HANDLE from = CreateFileA(
+        temporary_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    uint64_t now[2];
+    if (from == INVALID_HANDLE_VALUE)
+      return false;
+    handle_ = reinterpret_cast<intptr_t>(from);
+    owned_ = true;
+    if (!identify(from, now) || now[0] != made[0] || now[1] != made[1])
+      return false;
   }
-  return rewrite(target_, temporary_, {});
+  InterlockedExchange(&writingInPlace, 1);
+  const InPlace result =
+      rewrite(to, kind_ == Replace ? asHandle(handle_) : nullptr, held_, [] {
+        return allows(Step::WriteInPlace, std::string());
+      });
+  InterlockedExchange(&writingInPlace, 0);
+  const bool closed = closeHandle(destination_);
+  destination_ = kNone;
+  if (result == InPlace::Written)
+    return closed;
+  if (result == InPlace::Broken) {
+    // The only whole copy of the new content is kept in a new file.
+    if (kind_ == Held) {
+      close();
+      if (createTemporary(0) && !writeAll(handle_, held_.data(), held_.size()))
+        removeTemporary();
+    }
+    if (!temporary_.empty()) {
+      kept_ = temporary_;
+      dropPending(pendingTemporary_);
+      pendingTemporary_ = -1;
+      temporary_.clear();
+    }
+  }
+  return false;
 }
 
 bool OutputFile::writeAll(intptr_t handle, const char* p, size_t n) {

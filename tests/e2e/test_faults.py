@@ -1,7 +1,7 @@
 """Faults: huge and odd inputs, directories, full disks and closed streams.
 No input byte may be lost from the table or the page."""
 
-from case import Case, Symlink
+from case import ANY, Case, Symlink
 
 ITEMS = b"[t],d\nx.c,b\n"
 BIG_LINE = b"x.c," + bytes(range(256)).replace(b",", b"").replace(b"\n", b"") * 200_000
@@ -46,6 +46,10 @@ EMPTIED = ('mkfifo f; "$@" & pid=$!; exec 3>f; : > r.txt; echo late >&3; exec 3>
 
 
 TABLE = b"[t],d,\nx.c,b,\n"
+# A table of about 4 MB, which takes a while to write in place.
+BIG_ITEMS = b"[t],d\n" + b"".join(b"t%06d.c,brief %d\n" % (i, i) for i in range(200_000))
+BIG_TABLE = b"[t],d,\n" + b"".join(b"t%06d.c,brief %d,\n" % (i, i) for i in range(200_000))
+
 # A name of 250 bytes leaves no room in NAME_MAX for a suffix.
 LONG_NAME = "t" * 246 + ".txt"
 
@@ -75,6 +79,33 @@ AS_DAEMON = (ROOT + 'command -v setpriv >/dev/null || { echo "skip: needs setpri
              'chmod 755 . && chmod %s s && chown nobody s/out.txt && chmod 666 s/out.txt && '
              'setpriv --reuid=daemon --regid=daemon --clear-groups "$@"; s=$?; '
              'stat -c %%U s/out.txt >&2; exit $s')
+
+
+def protected(setting, on, prepare):
+    """A sticky directory s that everyone may write, as /tmp, owned by
+    nobody, where \a prepare lays a file that the host's setting (never
+    changed here) decides about; the case runs where it is on, or off."""
+    return (ROOT + '[ -r /proc/sys/fs/%s ] || { echo "skip: no %s here" >&2; exit 77; }; '
+            '[ %s "$(cat /proc/sys/fs/%s)" = 0 ] || '
+            '{ echo "skip: fs.%s is %s here" >&2; exit 77; }; '
+            'chown nobody s && chmod 1777 s && %s && exec "$@"'
+            % (setting, setting, "!" if on else "", setting, setting, "off" if on else "on",
+               prepare))
+
+
+# A table of about 14 MB, for signals while it is written in place.
+SIGNAL_ITEMS = b"[t],d\n" + b"".join(b"t%06d.c,brief %d\n" % (i, i) for i in range(600_000))
+SIGNAL_TABLE = b"[t],d,\n" + b"".join(b"t%06d.c,brief %d,\n" % (i, i) for i in range(600_000))
+# A tmpfs of 8 MiB in a mount namespace of the run's own, which then holds
+# the old table of 10 KB under two names, and %d KiB free beside it; it
+# tells whether the table is the old one or the new one.
+TMPFS = (ROOT + 'mkdir m && exec unshare -m sh -c \''
+         'mount -t tmpfs -o size=8m tmpfs m 2>/dev/null || '
+         '{ echo "skip: cannot mount a tmpfs here" >&2; exit 77; }; '
+         'cd m && cp ../old out.txt && ln out.txt other && '
+         '{ dd if=/dev/zero of=fill bs=4k 2>/dev/null; truncate -s -%dK fill; } && '
+         '"$@"; s=$?; cmp -s out.txt ../new && echo new >&2; cmp -s out.txt ../old && echo old >&2; '
+         'ls | grep gridweave- >&2; exit $s\' sh "$@"')
 # The run is held while the page's new file exists: its source is a FIFO
 # that the shell opens, then it sends the signal (restored to its default
 # action for the background run).
@@ -95,6 +126,20 @@ CASES = [
     Case("a 50 MB line in a listing", ["-sP", "-notestname", "-nobrief", "i.txt"],
          {"i.txt": ITEMS, "x.c": BIG_LINE + b"\n"}, stdout=b"\n\n",
          created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"}),
+    # A regular file larger than one read (Linux gives at most about 2 GiB
+    # a read) is read to its end, as the same file through a pipe is.
+    Case("a result file of 2.3 GB", ["-oout.txt", "i.txt", "r.txt", "/dev/stdin"],
+         {"i.txt": b"[t],d\ny.c,b\nx.c,b\n"},
+         shell=('{ yes y.c,1 | head -n 383333334; echo x.c,last; } > r.txt || exit 1; '
+                '"$@" < r.txt; s=$?; rm r.txt; exit $s'),
+         created={"out.txt": b"[t],d,,,\ny.c,b,1,1,\nx.c,b,last,last,\n"},
+         skip_on=["windows", "instrumented"]),
+    # A pipe that gives the byte-order mark's first byte alone: the mark is
+    # still told, and the file converted.
+    Case("a UTF-16 pipe that gives one byte first", ["i.txt", "/dev/stdin"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": "x.c,caf\u00e9\n".encode("utf-16-le")},
+         shell='{ printf "\\377"; sleep 0.2; printf "\\376"; sleep 0.2; cat r.txt; } | "$@"',
+         env={"LC_ALL": "C.UTF-8"}, stdout=b"[t],d,,\nx.c,b,caf\xc3\xa9,\n", skip_on=["windows"]),
     Case("a million items and results", ["i.txt", "r.txt"],
          {"i.txt": MANY_ITEMS, "r.txt": MANY_RESULTS}, stdout=None,
          check=every_result_arrived),
@@ -175,10 +220,32 @@ CASES = [
 ] + [
     Case("another user's table in %s is written in place" % where,
          ["-os/out.txt", "i.txt"], {"i.txt": ITEMS, "s/out.txt": OLD},
-         shell=AS_DAEMON % mode, created={"s/out.txt": TABLE}, stderr=b"nobody\n",
+         shell=first + AS_DAEMON % mode, created={"s/out.txt": TABLE}, stderr=b"nobody\n",
          check=no_temporary_files, skip_on=["windows"])
-    for where, mode in [("a sticky directory", "1777"),
-                        ("a directory that takes no new file", "755")]
+    # With protected_regular on, the system refuses > of that file.
+    for where, mode, first in [
+        ("a sticky directory", "1777",
+         '[ "$(cat /proc/sys/fs/protected_regular 2>/dev/null || echo 0)" = 0 ] || '
+         '{ echo "skip: fs.protected_regular is on here" >&2; exit 77; }; '),
+        ("a directory that takes no new file", "755", "")]
+] + [
+    # Where the system refuses the shell's > (a link or another user's file
+    # in a sticky directory that others may write), the output cannot be
+    # opened; where it allows it, gridweave follows as > does.
+    Case("%s, with %s %s" % (what, setting, "on" if on else "off"), ["-os/out.txt", "i.txt"],
+         {"i.txt": ITEMS, "s/real.txt": OLD}, shell=protected(setting, on, prepare),
+         stderr=b"'s/out.txt' cannot be opened..\n" if on else b"", status=1 if on else 0,
+         created=dict(made, **({} if on else {target: TABLE})), check=no_temporary_files,
+         skip_on=["windows"])
+    for what, setting, prepare, made, target in [
+        ("another user's link in a sticky directory", "protected_symlinks",
+         "ln -s real.txt s/out.txt && chown -h daemon s/out.txt",
+         {"s/out.txt": Symlink("real.txt")}, "s/real.txt"),
+        ("another user's file in a sticky directory", "protected_regular",
+         "cp s/real.txt s/out.txt && chown daemon s/out.txt && chmod 666 s/out.txt",
+         {"s/out.txt": OLD}, "s/out.txt"),
+    ]
+    for on in (True, False)
 ] + [
 
     Case("a table with several names is written in place", ["-oout.txt", "i.txt"],
@@ -199,6 +266,53 @@ CASES = [
          {"i.txt": ITEMS}, shell=SIGNALLED % name, status=128 + number, stderr=None,
          check=no_temporary_files, skip_on=["windows"])
     for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25)]
+] + [
+    # A file's capabilities are never given to the new content, as the
+    # shell's > drops them; set-user-ID stays where the owner does.
+    Case("a replaced table loses the file's capabilities", ["-oout.txt", "i.txt"],
+         {"i.txt": ITEMS, "out.txt": OLD},
+         shell=(ROOT + 'command -v setcap >/dev/null || '
+                '{ echo "skip: needs setcap and getcap (libcap2-bin)" >&2; exit 77; }; '
+                'chmod 4755 out.txt && setcap cap_net_raw=ep out.txt 2>/dev/null || '
+                '{ echo "skip: no file capabilities here" >&2; exit 77; }; '
+                '"$@"; s=$?; getcap out.txt >&2; stat -c %A out.txt >&2; exit $s'),
+         created={"out.txt": TABLE}, stderr=b"-rwsr-xr-x\n", check=no_temporary_files,
+         skip_on=["windows"]),
+] + [
+    # A plain name, "." first or a path without a drive is replaced, not
+    # written in place: the name leads to a new file (under Wine, too).
+    Case("%s is replaced by a new file" % how, [arg, "i.txt"],
+         {"i.txt": ITEMS, "small.txt": OLD},
+         shell=('a=$(stat -c %%i small.txt); "$@"%s; s=$?; '
+                '[ "$a" != "$(stat -c %%i small.txt)" ] || echo "written in place" >&2; exit $s'
+                % extra),
+         created={"small.txt": TABLE}, check=no_temporary_files)
+    for how, arg, extra in [("a plain name", "-osmall.txt", ""),
+                            ("a name in the current directory", "-o./small.txt", ""),
+                            ("a full path without a drive", "-csv", ' "-o$PWD/small.txt"')]
+] + [
+    # The table is the old one or the new one whatever signal ends a run
+    # that writes it in place (a file of several names).
+    Case("SIGINT while a table with several names is written in place",
+         ["-oout.txt", "i.txt"],
+         {"i.txt": SIGNAL_ITEMS, "out.txt": OLD, "old": OLD, "new": SIGNAL_TABLE},
+         shell=('ln out.txt other; for d in $(seq 0 0.01 0.2); do '
+                'env --default-signal "$@" & p=$!; sleep $d; kill -INT $p 2>/dev/null; wait $p; '
+                'cmp -s out.txt new || cmp -s out.txt old || echo "neither after $d" >&2; done'),
+         stderr=b"", status=0, created={"out.txt": ANY, "other": ANY},
+         check=no_temporary_files, skip_on=["windows"]),
+] + [
+    # A full disk fails a table written in place before its first byte
+    # changes; where the new length fits, it is written in the room of the
+    # old one, without a second copy.
+    Case("a full disk and a table with several names, %s" % how, ["-oout.txt", "../i.txt"],
+         {"i.txt": BIG_ITEMS, "old": OLD, "new": BIG_TABLE},
+         shell=TMPFS % free, stderr=stderr, status=status, check=no_temporary_files,
+         skip_on=["windows", "instrumented"])
+    for how, free, stderr, status in [
+        ("room for the growth only", 4600, b"new\n", 0),
+        ("no room", 1000, b"out.txt: output error.\nold\n", 1),
+    ]
 ] + [
     # A stream named as a file is written as the process has it open.
     Case("%s into %s" % (option, how), [option, "i.txt"], {"i.txt": ITEMS}, shell=shell,
@@ -221,6 +335,13 @@ CASES = [
     Case("-o/dev/fd/N of a descriptor that is not open", ["-o/dev/fd/7", "i.txt"],
          {"i.txt": ITEMS}, stderr=b"'/dev/fd/7' cannot be opened..\n", status=1,
          skip_on=["windows"]),
+    # Only a descriptor that the run was started with: the page through a
+    # link to /dev/fd/3 is no way into a file that the run opened itself.
+    Case("the page through a link to /dev/fd/3, which the run was not given",
+         ["-sP", "-oout.txt", "i.txt"], {"i.txt": ITEMS},
+         shell='ln -s /dev/fd/3 P.txt; "$@"; s=$?; rm P.txt; exit $s',
+         stderr=b"'P.txt' cannot be opened...\n", status=1, created={"out.txt": TABLE},
+         check=no_temporary_files, skip_on=["windows"]),
 
     # An output that is one of the inputs, or the other output, is refused
     # before anything is written.
