@@ -315,13 +315,6 @@ bool locate(int fd, const std::string& name, int* directory,
   return false;
 }
 
-/// How writing a file in place ended.
-enum class InPlace {
-  Written,    ///< the file holds the new content
-  Untouched,  ///< it failed before the first byte changed
-  Broken,     ///< it failed halfway: the file is neither old nor new
-};
-
 /// The one seam of writing in place: false when the test hook fails the
 /// write of the next block.
 using Allows = bool (*)();

@@ -10,6 +10,13 @@
 
 #include "text_buffer.h"
 
+/// How writing a file in place ended, in the platforms' parts.
+enum class InPlace {
+  Written,    ///< the file holds the new content
+  Untouched,  ///< it failed before the first byte changed
+  Broken,     ///< it failed halfway: the file is neither old nor new
+};
+
 /// A destination that takes whole pieces of bytes, and decides how a named
 /// file is written.  Where a reader can watch the destination, each piece
 /// goes out in one write call; a new file that nobody sees before commit
