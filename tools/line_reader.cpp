@@ -2,18 +2,34 @@
 
 #include <cstring>
 
+#include "code_page.h"
 #include "file_util.h"
 #include "utf16_converter.h"
+#include "utf8_converter.h"
 
 namespace {
 
 const size_t kBlockSize = 1 << 16;
 
+const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+/// True when \a bytes begin with the UTF-8 byte-order mark.
+bool hasUtf8Mark(std::string_view bytes) {
+  return bytes.substr(0, 3) == kUtf8Mark;
+}
+
+/// True when \a bytes are the start of a byte-order mark, cut short.
+bool beginsMark(std::string_view bytes) {
+  return (!bytes.empty() && bytes.size() < kUtf8Mark.size() &&
+          kUtf8Mark.substr(0, bytes.size()) == bytes) ||
+         bytes == "\xFF" || bytes == "\xFE";
+}
+
 }  // namespace
 
 LineReader::LineReader()
-    : base_(""), begin_(0), end_(0), scan_(0), atEnd_(true),
-      failed_(false), skipByteOrderMark_(false), rawBegin_(0) {}
+    : base_(""), begin_(0), end_(0), scan_(0), atEnd_(true), failed_(false),
+      rawBegin_(0) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -24,9 +40,10 @@ bool LineReader::open(const std::string& name, Opening* found, FileId* id,
   close();
   bytes_.release();
   utf16_.reset();
+  utf8_.reset();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
-  failed_ = skipByteOrderMark_ = false;
+  failed_ = false;
   const Opening opening = openInputFile(name, &file_, lookFirst);
   if (found)
     *found = opening;
@@ -45,8 +62,8 @@ bool LineReader::open(const std::string& name, Opening* found, FileId* id,
     }
     holdWhole(std::move(bytes));
   } else if (fill()) {
-    // The first block tells whether the input is UTF-16.
-    startUtf16Blocks();
+    // The first block tells whether the input is UTF-16 or marked UTF-8.
+    startBlocks();
   }
   return true;
 }
@@ -55,6 +72,7 @@ void LineReader::holdWhole(FileBytes bytes) {
   close();
   bytes_ = std::move(bytes);
   Utf16Converter::ByteOrder order;
+  size_t mark = 0;
   if (Utf16Converter::hasByteOrderMark(bytes_.view(), &order)) {
     // The text, converted at once, takes the place of the bytes.
     utf16_ = std::make_unique<Utf16Converter>(order);
@@ -62,9 +80,18 @@ void LineReader::holdWhole(FileBytes bytes) {
     text.reserve(bytes_.view().size() / 2);
     utf16_->convert(bytes_.view().substr(2), true, text);
     bytes_.copy(text);
+  } else if (hasUtf8Mark(bytes_.view())) {
+    mark = kUtf8Mark.size();
+    if (!textsAreUtf8()) {
+      utf8_ = std::make_unique<Utf8Converter>();
+      std::string text;
+      utf8_->convert(bytes_.view().substr(mark), text);
+      bytes_.copy(text);
+      mark = 0;
+    }
   }
   base_ = bytes_.view().data();
-  begin_ = scan_ = 0;
+  begin_ = scan_ = mark;
   end_ = bytes_.view().size();
   atEnd_ = true;
 }
@@ -73,7 +100,8 @@ void LineReader::openBytes(std::string_view bytes, bool whole) {
   close();
   bytes_.release();
   utf16_.reset();
-  failed_ = skipByteOrderMark_ = false;
+  utf8_.reset();
+  failed_ = false;
   if (whole) {
     FileBytes copy;
     copy.copy(bytes);
@@ -85,16 +113,29 @@ void LineReader::openBytes(std::string_view bytes, bool whole) {
   begin_ = scan_ = 0;
   end_ = bytes.size();
   atEnd_ = true;
-  startUtf16Blocks();
+  startBlocks();
 }
 
-void LineReader::startUtf16Blocks() {
+void LineReader::startBlocks() {
+  // A mark that a short read cut is waited for.
+  while (beginsMark(std::string_view(base_, end_)) && fill()) {
+  }
   Utf16Converter::ByteOrder order;
   const std::string_view first(base_ + begin_, end_ - begin_);
-  if (!Utf16Converter::hasByteOrderMark(first, &order))
+  size_t mark = 2;
+  if (Utf16Converter::hasByteOrderMark(first, &order)) {
+    utf16_ = std::make_unique<Utf16Converter>(order);
+  } else if (hasUtf8Mark(first)) {
+    mark = kUtf8Mark.size();
+    if (textsAreUtf8()) {
+      begin_ = scan_ = mark;
+      return;
+    }
+    utf8_ = std::make_unique<Utf8Converter>();
+  } else {
     return;
-  utf16_ = std::make_unique<Utf16Converter>(order);
-  raw_.assign(first.substr(2));
+  }
+  raw_.assign(first.substr(mark));
   rawBegin_ = 0;
   begin_ = end_ = scan_ = 0;
   atEnd_ = false;
@@ -109,8 +150,8 @@ bool LineReader::fill() {
     scan_ -= begin_;
     begin_ = 0;
   }
-  if (utf16_)
-    return fillUtf16();
+  if (utf16_ || utf8_)
+    return fillConverted();
   if (buffer_.size() - end_ < kBlockSize)
     buffer_.resize(buffer_.size() < kBlockSize ? kBlockSize
                                                : 2 * buffer_.size());
@@ -126,7 +167,7 @@ bool LineReader::fill() {
   return true;
 }
 
-bool LineReader::fillUtf16() {
+bool LineReader::fillConverted() {
   for (;;) {
     const bool open = file_.handle != InputFile::kNone;
     if (open && raw_.size() - rawBegin_ < kBlockSize) {
@@ -151,7 +192,8 @@ bool LineReader::fillUtf16() {
              rawBegin_ + piece.size() == raw_.size();
     // The converted text goes straight behind the bytes still unread.
     buffer_.resize(end_);
-    rawBegin_ += utf16_->convert(piece, atEnd_, buffer_);
+    rawBegin_ += utf16_ ? utf16_->convert(piece, atEnd_, buffer_)
+                        : utf8_->convert(piece, atEnd_, buffer_);
     base_ = buffer_.data();
     const bool more = buffer_.size() > end_;
     end_ = buffer_.size();
@@ -168,24 +210,7 @@ bool LineReader::takeRest(std::string_view* rest) {
   return true;
 }
 
-void LineReader::dropByteOrderMark() {
-  skipByteOrderMark_ = false;
-  // The text of UTF-16 input has lost its mark already.
-  if (utf16_)
-    return;
-  static const char kMark[] = "\xEF\xBB\xBF";
-  while (end_ - begin_ < 3 && fill()) {
-  }
-  if (std::string_view(base_ + begin_, end_ - begin_).substr(0, 3) == kMark) {
-    begin_ += 3;
-    if (scan_ < begin_)
-      scan_ = begin_;
-  }
-}
-
 bool LineReader::next(std::string_view* line) {
-  if (skipByteOrderMark_)
-    dropByteOrderMark();
   for (;;) {
     const char* base = base_;
     const void* lf =
@@ -206,8 +231,6 @@ bool LineReader::next(std::string_view* line) {
 }
 
 bool LineReader::nextBlock(std::string_view* block) {
-  if (skipByteOrderMark_)
-    dropByteOrderMark();
   for (;;) {
     const char* base = base_;
     size_t stop = end_;

@@ -10,6 +10,7 @@
 #include "file_util.h"
 
 class Utf16Converter;
+class Utf8Converter;
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -20,9 +21,11 @@ class Utf16Converter;
 /// lines are views into those bytes.  Anything else (a pipe, a device) is read
 /// in large blocks, and its lines are views into the block.
 ///
-/// An input that begins with a UTF-16 byte-order mark is UTF-16 text: its
-/// lines, and the bytes held, are that text without the mark, converted to
-/// the narrow code page (a file whole, a pipe block by block).
+/// An input that begins with a UTF-16 byte-order mark is UTF-16 text, and
+/// one that begins with a UTF-8 mark is UTF-8 text: its lines, and the
+/// bytes held, are that text without the mark, converted to the narrow code
+/// page (a file whole, a pipe block by block).  Where texts are UTF-8
+/// (textsAreUtf8) a UTF-8 mark is dropped and the bytes stay as they are.
 class LineReader {
  public:
   LineReader();
@@ -43,10 +46,6 @@ class LineReader {
   /// regular file is, when \a whole, else as a pipe is read.
   void openBytes(std::string_view bytes, bool whole = false);
 
-  /// Makes a UTF-8 byte-order mark at the very start of the input no part of
-  /// the first line.  To be called before the first line is read.
-  void skipByteOrderMark() { skipByteOrderMark_ = true; }
-
   /// Gives the next line in \a line, valid until the next call (for an input
   /// held whole, as long as the reader reads it); false at the end of the
   /// input or after a read error.
@@ -61,6 +60,10 @@ class LineReader {
   /// True when the input is UTF-16 text, read converted.
   bool isUtf16() const { return utf16_ != nullptr; }
 
+  /// True when the input is read converted: UTF-16 text, or UTF-8 text
+  /// with a mark where texts are not UTF-8.
+  bool isConverted() const { return utf16_ || utf8_; }
+
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
@@ -70,17 +73,15 @@ class LineReader {
   /// At the end of the input: gives the bytes left after the last line feed
   /// as a last line; false when there are none or reading failed.
   bool takeRest(std::string_view* rest);
-  /// Drops the byte-order mark that skipByteOrderMark asked for, if the
-  /// input begins with one.
-  void dropByteOrderMark();
   /// Starts reading \a bytes, held whole.
   void holdWhole(FileBytes bytes);
-  /// Goes on converting from raw_ when the first block of an input read in
-  /// blocks, in buffer_, begins with a UTF-16 byte-order mark.
-  void startUtf16Blocks();
-  /// fill for UTF-16 input: converts the next piece of raw_, read from the
-  /// file as it is used up, behind the bytes still unread.
-  bool fillUtf16();
+  /// Drops the mark when the first block of an input read in blocks, in
+  /// buffer_, begins with a byte-order mark, and goes on converting from
+  /// raw_ when the text is to be converted.
+  void startBlocks();
+  /// fill for converted input: converts the next piece of raw_, read from
+  /// the file as it is used up, behind the bytes still unread.
+  bool fillConverted();
   void close();
 
   /// The input read in blocks, while it is open.
@@ -98,11 +99,13 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
-  bool skipByteOrderMark_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
-  /// UTF-16 input read in blocks: the bytes read and not yet converted lie
-  /// in raw_ from rawBegin_ on.
+  /// The converter of UTF-8 input with a mark, where texts are not UTF-8;
+  /// null for any other.
+  std::unique_ptr<Utf8Converter> utf8_;
+  /// Converted input read in blocks: the bytes read and not yet converted
+  /// lie in raw_ from rawBegin_ on.
   std::string raw_;
   size_t rawBegin_;
 };

@@ -13,11 +13,14 @@ namespace {
 const size_t kLongestName = 1000;
 
 /// \a name as a message gives it: its first kLongestName bytes and "..."
-/// when it is longer, so that a message stays a line.
+/// when it is longer, so that a message stays a line; the cut falls before
+/// a character that would not fit whole.
 std::string shown(std::string_view name) {
   if (name.size() <= kLongestName)
     return std::string(name);
-  return std::string(name.substr(0, kLongestName)) + "...";
+  return std::string(
+             name.substr(0, wholeCharactersWithin(name, kLongestName))) +
+         "...";
 }
 
 /// 'NAME' and \a rest.

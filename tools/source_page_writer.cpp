@@ -46,7 +46,12 @@ void SourcePageWriter::writeLine(std::string_view text,
 }
 
 void SourcePageWriter::writePage() {
-  writeLine("** " + pageName_);
+  // Every line is page text in the code page's characters (under UTF-8, a
+  // byte that is no part of one is replaced).
+  text_.clear();
+  text_.append("** ");
+  appendWikiMarkup(text_, pageName_, WikiPlace::PageInside);
+  writeLine(text_.view());
   writeLine("");
   const size_t n = store_.itemCount();
   for (size_t i = 1; i < n && !writeFailed_ && !refused(); ++i) {
@@ -72,7 +77,9 @@ void SourcePageWriter::writePage() {
     if (!listFile(name, headerListed) && !refused())
       reportCannotOpen(name, Dots::Page);
     if (!item.remark().empty()) {
-      writeLine(item.remark());
+      text_.clear();
+      appendWikiMarkup(text_, item.remark(), WikiPlace::PageInside);
+      writeLine(text_.view());
       writeLine("");
     }
   }
@@ -93,8 +100,11 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
       writeLine(text_.view());
     }
     std::string_view line;
-    while (!writeFailed_ && in.next(&line))
-      writeLine(line, " ");
+    while (!writeFailed_ && in.next(&line)) {
+      text_.clear();
+      appendWikiMarkup(text_, line, WikiPlace::PageInside);
+      writeLine(text_.view(), " ");
+    }
     if (in.failed()) {
       reportCannotRead(name, Dots::Page);
       listingFailed_ = true;

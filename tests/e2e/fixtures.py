@@ -1,7 +1,10 @@
 """Inputs and texts shared by the end-to-end suites."""
 
+import codecs
 import os
 import re
+
+from case import Case, Probe
 
 USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
          b"  -?           This help.\n"
@@ -57,14 +60,25 @@ def utf16(text, order="le", tail=b""):
     return mark + text.encode("utf-16-" + order, "surrogatepass") + tail
 
 
+def converts_to(locale, text, encoded):
+    """A probe: whether the program, under LC_ALL=locale, converts the UTF-16
+    text to the bytes encoded.  A glibc without the locale (or, as qemu's
+    s390x one, without the converter) takes the C locale, which converts to
+    UTF-8."""
+    case = Case("probe: %s" % locale, ["i.txt"], {"i.txt": utf16("[t],%s\n" % text)},
+                stdout=b"[t],%s,\n" % encoded, env={"LC_ALL": locale})
+    return Probe(case, "the program does not convert to the charset of %s here (no such "
+                 "locale, or no converter for it)" % locale)
+
+
 class CodePage:
     """A narrow code page that UTF-16 inputs are converted to: the settings
-    of a case that runs under it (env, skip_on and shell for Case), and what
+    of a case that runs under it (env, skip_on and needs for Case), and what
     it makes of SAMPLE."""
 
-    def __init__(self, name, env, skip_on, sample, shell=None):
+    def __init__(self, name, env, skip_on, sample, needs=None):
         self.name = name
-        self.settings = dict(env=env, skip_on=skip_on, shell=shell)
+        self.settings = dict(env=env, skip_on=skip_on, needs=needs)
         self.sample = sample
 
 
@@ -74,16 +88,43 @@ SAMPLE = "caf\u00e9/\u20ac/\u3042/\U0001F600"
 
 # Wine takes its ANSI code page from the locale named in the environment,
 # installed or not; glibc needs a Latin-1 locale installed (.ci/run makes
-# one), and a case skips itself where there is none.
+# one), and a case skips itself where the program finds none.
 LATIN1 = "en_US.ISO-8859-1"
-NEEDS_LATIN1 = ('[ "$(locale charmap 2>/dev/null)" = ISO-8859-1 ] || { echo "skip: no locale '
-                + LATIN1 + ' (localedef -i en_US -f ISO-8859-1 ' + LATIN1
-                + ')" >&2; exit 77; }; exec "$@"')
 CODE_PAGES = [
     CodePage("C.UTF-8", {"LC_ALL": "C.UTF-8"}, ["windows"], SAMPLE.encode()),
-    CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?", NEEDS_LATIN1),
+    # The C locale's charset is ASCII: the conversions write UTF-8 there.
+    CodePage("the C locale", {"LC_ALL": "C"}, ["windows"], SAMPLE.encode()),
+    CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?",
+             converts_to(LATIN1, "caf\u00e9", b"caf\xe9")),
     # Windows turns a missing letter into a near one where it has one, and a
     # surrogate pair into two "?".
     CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??"),
     CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??"),
 ]
+
+# For a case about bytes, the settings of a code page of single bytes, in
+# which every byte is a character that the wiki and the report show as it
+# is: Latin-1, which Wine makes code page 1252.
+SINGLE_BYTE = dict(env={"LC_ALL": LATIN1}, needs=CODE_PAGES[2].settings["needs"])
+
+UTF8_MARK = b"\xef\xbb\xbf"
+
+
+def utf8(text):
+    """text as a UTF-8 file with a byte-order mark, as PowerShell 5.1's
+    Out-File -Encoding utf8 and Visual Studio's "UTF-8 with signature" write
+    it."""
+    return UTF8_MARK + text.encode()
+
+
+def _per_byte(error):
+    return "\ufffd" * (error.end - error.start), error.end
+
+
+codecs.register_error("gridweave-per-byte", _per_byte)
+
+
+def as_utf8_wiki(data):
+    """data as the wiki table and page write it where texts are UTF-8: each
+    byte that is no part of a well-formed UTF-8 character as U+FFFD."""
+    return data.decode("utf-8", "gridweave-per-byte").encode()

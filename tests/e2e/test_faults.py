@@ -2,6 +2,7 @@
 No input byte may be lost from the table or the page."""
 
 from case import Case, Symlink
+from fixtures import SINGLE_BYTE
 
 ITEMS = b"[t],d\nx.c,b\n"
 BIG_LINE = b"x.c," + bytes(range(256)).replace(b",", b"").replace(b"\n", b"") * 200_000
@@ -92,9 +93,12 @@ CASES = [
     Case("a 50 MB line with every byte", ["-notestname", "-nobrief", "i.txt", "r.txt"],
          {"i.txt": ITEMS, "r.txt": BIG_LINE},
          stdout=b",\n" + BIG_CELL + b",\n"),
+    # In a code page of single bytes (the C locale's UTF-8 writes a byte that
+    # is no character as U+FFFD).
     Case("a 50 MB line in a listing", ["-sP", "-notestname", "-nobrief", "i.txt"],
          {"i.txt": ITEMS, "x.c": BIG_LINE + b"\n"}, stdout=b"\n\n",
-         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"}),
+         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"},
+         **SINGLE_BYTE),
     Case("a million items and results", ["i.txt", "r.txt"],
          {"i.txt": MANY_ITEMS, "r.txt": MANY_RESULTS}, stdout=None,
          check=every_result_arrived),

@@ -7,7 +7,7 @@ import os
 import re
 
 from case import ANY, Case
-from fixtures import INPUTS, WORKED
+from fixtures import INPUTS, SINGLE_BYTE, WORKED
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -175,7 +175,8 @@ CASES = [
                  [b"<tr><th>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;</th><th>&#39;q&#39;</th></tr>"],
                  [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">&lt;script&gt;.c<br>"
                   b"<span class=\"brief\">it&#39;s\xe9 &amp; &lt;i&gt;</span></th>"
-                  b"<td>&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td></tr>"]))),
+                  b"<td>&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td></tr>"])),
+         **SINGLE_BYTE),
 
     # A failed write is an error, and nothing is left half-written.
     Case("a report to a full disk", ["-html", "-o/dev/full"] + INPUTS, WORKED,
@@ -402,14 +403,14 @@ CASES += [
          {"i.txt": b"[t],d\nnotes.txt,x\n"}, stdout=None, created={"P.txt": b"** P\n\n"},
          check=parts_are(sources=None)),
     # A utf file is converted as on the page: its byte-order mark dropped, its
-    # lines converted to the code page (ASCII under the C locale); another
-    # file's bytes are listed as they are.
+    # lines converted to the code page (UTF-8 under the C locale); another
+    # file's bytes are listed as they are, unless a mark makes it UTF-8.
     Case("utf sources are converted", ["-html", "-sP", "i.txt"],
          {"i.txt": b"[t],d\nutf.c,b\nraw.c,b\n", "utf.h": b"\xef\xbb\xbf// caf\xc3\xa9\n",
           "utf.c": b"\xef\xbb\xbfint x;\n", "raw.c": b"\xef\xbb\xbf// caf\xc3\xa9\n"},
          stdout=None, created={"P.txt": ANY}, skip_on=["windows"], check=parts_are(sources=sources(
-             block(1, b"utf.c", [(b"utf.h", [b"// caf?"]), (b"utf.c", [b"int x;"])]),
-             block(2, b"raw.c", [(b"raw.c", [b"\xef\xbb\xbf// caf\xc3\xa9"])])))),
+             block(1, b"utf.c", [(b"utf.h", [b"// caf\xc3\xa9"]), (b"utf.c", [b"int x;"])]),
+             block(2, b"raw.c", [(b"raw.c", [b"// caf\xc3\xa9"])])))),
     Case("utf sources under a UTF-8 locale", ["-html", "-sP", "i.txt"],
          {"i.txt": b"[t],d\nutf.c,b\n", "utf.c": b"\xef\xbb\xbf// caf\xc3\xa9 \xff\n"},
          env={"LC_ALL": "C.UTF-8"}, stdout=None, created={"P.txt": ANY}, skip_on=["windows"],

@@ -61,13 +61,14 @@ CASES = [
          {"i.txt": b"[t],d\nx\x00y.c,\xff\xfe\x80\n", "r.txt": b"x\x00y.c,\xc3\x28\x00\n"},
          stdout=b"[t],d,,\nx\x00y.c,\xff\xfe\x80,\xc3\x28\x00,\n"),
     # A UTF-8 byte-order mark at the very start of a file is no part of its
-    # first line; anywhere else its bytes are kept.
+    # first line; anywhere else its bytes are kept (in the C locale, whose
+    # texts are UTF-8).
     Case("a byte-order mark at the start of a file", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb\xbf[t],d\r\n\xef\xbb\xbfx.c,b\xef\xbb\xbf\r\ny.c,c\r\n",
           "r.txt": b"\xef\xbb\xbf[t],R\r\ny.c,\xef\xbb\xbf1\r\n",
           "s.txt": b"\xef\xbb\xbf\xef\xbb\xbf[t],S\n"},
          stdout=b"[t],d,R,,\n\xef\xbb\xbfx.c,b\xef\xbb\xbf,,,\ny.c,c,\xef\xbb\xbf1,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n"),
+         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
     Case("a byte-order mark alone, and part of one", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb[t],d\n", "r.txt": b"\xef\xbb\xbf", "s.txt": b"\xef\xbb\xbf\n[t],S"},
          stdout=b"\xef\xbb[t],d,,,\n", stderr=b"s.txt (2): error: not found '[t]'\n"),

@@ -3,7 +3,9 @@
 import re
 
 from case import ANY, Case, Symlink
-from fixtures import CODE_PAGES, SAMPLE, utf16
+from fixtures import CODE_PAGES, SAMPLE, SINGLE_BYTE, utf16
+
+LATIN1 = next(cp for cp in CODE_PAGES if cp.name == "Latin-1")
 
 # The four items and the sources of the page's worked example.
 EXAMPLE_ITEMS = (b"[Integer tests],integer arithmetic\n"
@@ -132,11 +134,12 @@ CASES = [
         b"[t],d\nd.c,b\ne.c,c\n", {"d.c/": None, "e.h/": None, "e.c": b"e\n"},
         section(1, b"d.c", b"b") + section(2, b"e.c", b"c", b" e\n\n"),
         stderr=b"'d.c' cannot be opened...\n")),
-    Case("lines of a listing", **one_source(
+    Case("lines of a listing", **dict(one_source(
         b"[t],d\na.c,b\n",
         {"a.c": b"\r\nfirst\r\n\tsecond  \r\n\x00nul\x1a\xff\r\nlast, without a line end"},
         section(1, b"a.c", b"b",
-                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n"))),
+                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n")),
+        **SINGLE_BYTE)),
     Case("directory parts of a source stay in the header name", **one_source(
         b"[t],d\nsrc.c/x.c,b\n", {"src.c/x.h": b"h\n", "src.c/x.c": b"c\n"},
         section(1, b"src.c/x.c", b"b", b"[src.c/x.h]\n h\n\n[src.c/x.c]\n c\n\n"))),
@@ -178,9 +181,9 @@ CASES = [
     Case("no page after a failed table", ["-snodir/P", "-onodir/t", "items.txt"], EXAMPLE,
          stderr=b"'nodir/t' cannot be opened..\n", status=1),
 
-    # utf files are converted from UTF-8 to the locale's charset, with a
-    # byte-order mark at the start dropped; other files are copied byte for
-    # byte, byte-order mark included.
+    # utf files are converted from UTF-8 to the locale's charset (UTF-8 in
+    # the C locale), with a byte-order mark at the start dropped; other files
+    # are copied byte for byte, unless a mark makes them UTF-8.
     Case("utf listing in a UTF-8 locale", **one_source(
         b"[t],d\nsrc/utf8/x.c,b\n",
         {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"
@@ -203,11 +206,14 @@ CASES = [
         b"[t],d\nutf.c,b\n",
         {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii \xef\xbb\xbf\n",
          "utf.h": b"\xc3\xa9\n"},
-        section(1, b"utf.c", b"b", b"[utf.h]\n ?\n\n[utf.c]\n caf? ?!\n ?? ascii ?\n\n"),
+        section(1, b"utf.c", b"b", b"[utf.h]\n \xc3\xa9\n\n[utf.c]\n caf\xc3\xa9 \xf0\x9f\x98\x80!\n"
+                b" \xef\xbf\xbd\xef\xbf\xbd ascii \xef\xbb\xbf\n\n"),
         env={"LC_ALL": "C"}), skip_on=["windows"]),
-    Case("only names holding utf are converted", **one_source(
-        b"[t],d\nx_UTF8.c,b\n", {"x_UTF8.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xff\n"},
-        section(1, b"x_UTF8.c", b"b", b" \xef\xbb\xbfcaf\xc3\xa9 \xff\n\n"), env={"LC_ALL": "C"})),
+    Case("only names holding utf are converted", **dict(one_source(
+        b"[t],d\nx_UTF8.c,b\nutf.c,c\n",
+        {"x_UTF8.c": b"caf\xc3\xa9\n", "utf.c": b"caf\xc3\xa9\n"},
+        section(1, b"x_UTF8.c", b"b", b" caf\xc3\xa9\n\n") + section(2, b"utf.c", b"c", b" caf\xe9\n\n")),
+        **LATIN1.settings)),
     Case("a long utf line is converted whole", **one_source(
         b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
         section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),
