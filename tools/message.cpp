@@ -146,17 +146,9 @@ void reportOutOfMemory() {
 
 namespace {
 
-/// True when the narrow code page is UTF-8.
-bool inUtf8() {
-  static const bool utf8 = [] {
-    std::string name = codePageName();
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    return name == "UTF-8" || name == "UTF8" || name == "65001";
-  }();
-  return utf8;
-}
+/// True when texts are UTF-8: under a UTF-8 code page, and under the C
+/// locale, whose conversions write UTF-8.
+bool inUtf8() { return textsAreUtf8(); }
 
 /// The length of the control character at the start of \a text: 1 for a
 /// C0 control byte (but tab) and DEL; under UTF-8 also 2 for a C1 control

@@ -101,18 +101,22 @@ CASES = [
     Case("control bytes in an option", ["-\x1bx"] + INPUTS, WORKED,
          stderr=b"Unkown option '-\\x1Bx'\n", status=1),
 ] + [
-    # Under UTF-8 the C1 controls and the bidirectional controls, which
-    # would reorder the line on a terminal, are shown byte by byte as well;
-    # under another code page these bytes are characters of their own.
-    Case("C1 and bidirectional controls in a name under %s" % locale, ["i.txt", "r.txt"],
+    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls
+    # and the bidirectional controls, which would reorder the line on a
+    # terminal, are shown byte by byte as well; under another code page these
+    # bytes are characters of their own.
+    Case("C1 and bidirectional controls in a name under %s" % name, ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n",
           "r.txt": b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9,1\n"},
          env={"LC_ALL": locale}, stdout=b"[t],d,,\n",
-         stderr=b"r.txt (1): error: not found '" + name + b"'\n", skip_on=skip)
+         stderr=b"r.txt (1): error: not found '" + shown + b"'\n", skip_on=skip)
     # Wine gives a UTF-8 locale an ANSI code page of its own, not 65001.
-    for locale, skip, name in [
-        ("C.UTF-8", ["windows"], b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"),
-        ("C", [], b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"),
+    for name, locale, skip, shown in [
+        ("C.UTF-8", "C.UTF-8", ["windows"],
+         b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"),
+        ("C", "C", ["windows"],
+         b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"),
+        ("code page 1252", "C", ["posix"], b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"),
     ]
 ] + [
 
