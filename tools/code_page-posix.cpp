@@ -53,11 +53,12 @@ std::string htmlCharsetName() {
   return name;
 }
 
+bool isUtf8CodePage(const std::string& name) {
+  return isUtf8Charset(name) || isAsciiCharset(name);
+}
+
 bool textsAreUtf8() {
-  static const bool utf8 = [] {
-    const std::string name = codePageName();
-    return isUtf8Charset(name) || isAsciiCharset(name);
-  }();
+  static const bool utf8 = isUtf8CodePage(codePageName());
   return utf8;
 }
 
@@ -80,8 +81,7 @@ bool CodePageCharacters::load(const std::string& name) {
   // The thread's locale, for nl_langinfo, MB_CUR_MAX and mbrlen.
   const locale_t before =
       other ? uselocale(other) : static_cast<locale_t>(nullptr);
-  const std::string charset = nl_langinfo(CODESET);
-  if (isUtf8Charset(charset) || isAsciiCharset(charset)) {
+  if (isUtf8CodePage(nl_langinfo(CODESET))) {
     kind_ = Kind::Utf8;
   } else if (MB_CUR_MAX > 1) {
     kind_ = Kind::MultiByte;

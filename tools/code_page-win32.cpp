@@ -25,6 +25,10 @@ int probeCodePage(const unsigned char* bytes, size_t k, const void* context) {
 
 std::string codePageName() { return std::to_string(GetACP()); }
 
+bool isUtf8CodePage(const std::string& name) {
+  return name == std::to_string(CP_UTF8);
+}
+
 bool textsAreUtf8() { return GetACP() == CP_UTF8; }
 
 CodePageCharacters::~CodePageCharacters() {}

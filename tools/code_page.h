@@ -20,7 +20,12 @@ std::string htmlCharsetName();
 /// True when the program's texts are UTF-8: under a UTF-8 code page, and
 /// under a locale whose charset is ASCII (C, POSIX), where the conversions
 /// of UTF-8 and UTF-16 input write UTF-8 and the HTML report declares it.
+/// Asked once.
 bool textsAreUtf8();
+
+/// True when texts in the code page \a name, as codePageName gives it, are
+/// UTF-8 (see textsAreUtf8).
+bool isUtf8CodePage(const std::string& name);
 
 /// Where the characters of a narrow code page end, for the rules that look
 /// at single bytes of a text: in a double-byte code page such as 932 a

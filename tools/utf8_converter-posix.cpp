@@ -78,7 +78,7 @@ void Utf8Converter::convert(std::string_view in, std::string& out) {
     const std::string codeset = codePageName();
     // An ASCII charset (the C and POSIX locales) takes UTF-8, as the HTML
     // report declares there.
-    if (textsAreUtf8()) {
+    if (isUtf8CodePage(codeset)) {
       state_->utf8 = true;
       state_->replacement = "\xEF\xBF\xBD";
     } else {
