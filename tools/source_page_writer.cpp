@@ -32,6 +32,7 @@ bool SourcePageWriter::write() {
       [&] {
         std::string().swap(line_);
         text_.release();
+        pageLine_.release();
       });
   return written && !listingFailed_;
 }
@@ -45,13 +46,20 @@ void SourcePageWriter::writeLine(std::string_view text,
     writeFailed_ = true;
 }
 
+void SourcePageWriter::writePageText(std::string_view text,
+                                     std::string_view prefix) {
+  pageLine_.clear();
+  pageLine_.append(prefix);
+  appendWikiMarkup(pageLine_, text, WikiPlace::PageInside);
+  pageLine_.append(OutputFile::lineEnd());
+  if (!writeFailed_ && !file_.write(pageLine_.view()))
+    writeFailed_ = true;
+}
+
 void SourcePageWriter::writePage() {
   // Every line is page text in the code page's characters (under UTF-8, a
   // byte that is no part of one is replaced).
-  text_.clear();
-  text_.append("** ");
-  appendWikiMarkup(text_, pageName_, WikiPlace::PageInside);
-  writeLine(text_.view());
+  writePageText(pageName_, "** ");
   writeLine("");
   const size_t n = store_.itemCount();
   for (size_t i = 1; i < n && !writeFailed_ && !refused(); ++i) {
@@ -77,9 +85,7 @@ void SourcePageWriter::writePage() {
     if (!listFile(name, headerListed) && !refused())
       reportCannotOpen(name, Dots::Page);
     if (!item.remark().empty()) {
-      text_.clear();
-      appendWikiMarkup(text_, item.remark(), WikiPlace::PageInside);
-      writeLine(text_.view());
+      writePageText(item.remark());
       writeLine("");
     }
   }
@@ -100,11 +106,8 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
       writeLine(text_.view());
     }
     std::string_view line;
-    while (!writeFailed_ && in.next(&line)) {
-      text_.clear();
-      appendWikiMarkup(text_, line, WikiPlace::PageInside);
-      writeLine(text_.view(), " ");
-    }
+    while (!writeFailed_ && in.next(&line))
+      writePageText(line, " ");
     if (in.failed()) {
       reportCannotRead(name, Dots::Page);
       listingFailed_ = true;
@@ -113,6 +116,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     // What the listing holds stays; the page goes on without the rest.
     std::string().swap(line_);
     text_.release();
+    pageLine_.release();
     reportOutOfMemoryListing(name);
     listingFailed_ = true;
   }

@@ -1,6 +1,8 @@
 #include "wiki_text.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "code_page.h"
 
@@ -72,6 +74,13 @@ void appendReference(TextBuffer& out, unsigned char c) {
 /// that is not UTF-8.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+/// True when one of the eight bytes at \a p is above 0x7F.
+bool hasHighByte(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) != 0;
+}
+
 /// Appends \a text with every character \a c in it (an ASCII byte; none
 /// when negative) written as a reference; the bytes of a longer character
 /// of the code page are copied whole, and under UTF-8 a byte that is no
@@ -97,6 +106,11 @@ void appendReferencing(TextBuffer& out, std::string_view text, int c) {
   const size_t n = text.size();
   size_t copied = 0;
   for (size_t i = 0; i < n;) {
+    // Page text is mostly ASCII, passed eight bytes at a time.
+    while (c < 0 && i + 8 <= n && !hasHighByte(bytes + i))
+      i += 8;
+    if (i == n)
+      break;
     const unsigned char b = bytes[i];
     if (b < 0x80) {
       if (b == c) {
