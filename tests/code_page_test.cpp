@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Characters {
   std::string text;
   std::vector<size_t> lengths;
 };
+
+/// Names the code page where a test names its parameter.
+void PrintTo(const Characters& c, std::ostream* out) { *out << c.name; }
 
 std::vector<size_t> lengthsOf(std::string_view text) {
   std::vector<size_t> lengths;
@@ -96,9 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Characters{
             "Latin-1", "en_US.ISO-8859-1", "1252", "\xe9\x81\x5c", {1, 1, 1}}),
     [](const testing::TestParamInfo<Characters>& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-          c = '_';
+      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
+      for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,9 @@ struct DoubleByte {
   const char* windows;
   std::string backslash, bar, closeBrace, tilde, at, open, close, capitalC;
 };
+
+/// Names the code page where a test names its parameter.
+void PrintTo(const DoubleByte& p, std::ostream* out) { *out << p.name; }
 
 class DoubleByteTest : public testing::TestWithParam<DoubleByte> {};
 

@@ -3,6 +3,7 @@
 import codecs
 import os
 import re
+import subprocess
 
 from case import Case, Probe
 
@@ -128,3 +129,71 @@ def as_utf8_wiki(data):
     """data as the wiki table and page write it where texts are UTF-8: each
     byte that is no part of a well-formed UTF-8 character as U+FFFD."""
     return data.decode("utf-8", "gridweave-per-byte").encode()
+
+
+class DoubleByte:
+    """A code page whose characters of two bytes may end in an ASCII byte that
+    a rule of the wiki looks at: the settings of a case under it, its codec
+    (Python's and iconv's names), and a character for each such second byte,
+    in seconds ("\\\\", "|", "}", "~", "@", "[", "]", "A", "C"), with any
+    longer character of the code page in longer."""
+
+    def __init__(self, name, env, skip_on, codec, charset, seconds, longer="",
+                 needs=None):
+        self.name = name
+        self.settings = dict(env=env, skip_on=skip_on, needs=needs)
+        self.codec = codec
+        self.charset = charset
+        self.chars = dict(zip("\\|}~@[]AC", seconds))
+        # Every character, the longer ones before the pairs.
+        self.all = "".join(longer + c for c in seconds)
+        self.longer = longer
+        self.windows = "posix" in skip_on
+
+    def enc(self, text):
+        return text.encode(self.codec)
+
+    def file_name(self, text):
+        """The name under which the program finds the file it calls text:
+        Wine makes a name in the ANSI code page the Unicode one, glibc takes
+        its bytes."""
+        return text if self.windows else os.fsdecode(self.enc(text))
+
+    def converts_back(self, text, name=None):
+        """A check that the table (standard output, or the file name) that
+        the case writes converts back with iconv to the characters of text,
+        line ends aside."""
+        def check(root, stdout, stderr):
+            data = stdout if name is None else open(os.path.join(root, name), "rb").read()
+            done = subprocess.run(["iconv", "-f", self.charset, "-t", "UTF-8"], input=data,
+                                  capture_output=True)
+            if done.returncode != 0:
+                return "iconv -f %s does not convert it back: %s" % (
+                    self.charset, done.stderr.decode(errors="replace").strip())
+            if done.stdout.replace(b"\r\n", b"\n") != text.encode():
+                return "it converts back to %r, not %r" % (done.stdout, text.encode())
+            return None
+        return check
+
+
+def _double_byte(name, locale, codec, charset, seconds, longer=""):
+    return DoubleByte(name, {"LC_ALL": locale}, ["windows"], codec, charset, seconds, longer,
+                      converts_to(locale, seconds[:2], seconds[:2].encode(codec)))
+
+
+# Their characters by second byte: 5C, 7C, 7D, 7E, 40, 5B, 5D, 41, 43.  Wine
+# makes ja_JP.UTF-8 code page 932; Debian's locales-all has no Shift_JIS
+# locale, and GBK, GB18030 and Big5 are tried natively.
+CP932 = DoubleByte("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], "cp932", "CP932",
+                   "\u30bd\u30dd\u30de\u30df\u30a1\u30bc\u30be\u30a2\u30a4")
+DOUBLE_BYTES = [
+    CP932,
+    _double_byte("GBK", "zh_CN.GBK", "gbk", "GBK",
+                 "\u4e57\u4e85\u4e87\u4e8a\u4e02\u4e55\u4e5a\u4e04\u4e06"),
+    # A character of four bytes, whose second and fourth are digits, before
+    # each.
+    _double_byte("GB18030", "zh_CN.GB18030", "gb18030", "GB18030",
+                 "\u4e57\u4e85\u4e87\u4e8a\u4e02\u4e55\u4e5a\u4e04\u4e06", "\u00df"),
+    _double_byte("Big5", "zh_TW.BIG5", "big5", "BIG5",
+                 "\u4e48\u541c\u5425\u5418\u4e00\u4e45\u4e5f\u4e15\u4e03"),
+]

@@ -1,9 +1,11 @@
 """The source page of -s: sections, anchors, listings and utf conversion."""
 
+import os
 import re
 
 from case import ANY, Case, Symlink
-from fixtures import CODE_PAGES, SAMPLE, SINGLE_BYTE, utf16
+from fixtures import (CODE_PAGES, DOUBLE_BYTES, SAMPLE, SINGLE_BYTE, as_utf8_wiki, utf8,
+                      utf16)
 
 LATIN1 = next(cp for cp in CODE_PAGES if cp.name == "Latin-1")
 
@@ -251,3 +253,47 @@ CASES += [
                 % (cp.sample, cp.sample))
         + section(2, b"utf16.c", b"c", b" // %s\n\n" % cp.sample)), **cp.settings))
     for cp in CODE_PAGES]
+
+# So is one that begins with a UTF-8 mark, as Visual Studio's "UTF-8 with
+# signature" saves it; the mark is no character of the text.
+CASES += [
+    Case("UTF-8 listings with a mark in " + cp.name, **dict(one_source(
+        b"[t],d\nu.c,b\nutf8.c,c\n",
+        {"u.h": utf8("// %s\n" % SAMPLE), "u.c": utf8("int x;\r\n// %s\r\n" % SAMPLE),
+         "utf8.c": utf8("// %s\n" % SAMPLE)},
+        section(1, b"u.c", b"b", b"[u.h]\n // %s\n\n[u.c]\n int x;\n // %s\n\n"
+                % (cp.sample, cp.sample))
+        + section(2, b"utf8.c", b"c", b" // %s\n\n" % cp.sample)), **cp.settings))
+    for cp in CODE_PAGES]
+
+
+def double_byte_page(cp):
+    """The page of names, briefs, remarks and listings whose characters end
+    in each ASCII byte that a rule looks at: a brief that is line markup is
+    wrapped with no reference in its characters, and a brief's last "~" is
+    a reference only where it is a character of its own."""
+    t = cp.all
+    items = "[t],d\n%s.c,|%s,%s|\nx.c,%s%s\ny.c,%s~\n" % (t, t, t, t, cp.chars["~"], t)
+    page = ("*** &aname(a1);  %s.c\n\n&color(#000){ |%s };\n\n[%s.h]\n // %s\n\n"
+            "[%s.c]\n int x; // %s|\n\n%s|\n\n" % (t, t, t, t, t, t, t)
+            + "*** &aname(a2);  x.c\n\n%s%s\n\n x\n\n" % (t, cp.chars["~"])
+            + "*** &aname(a3);  y.c\n\n%s&#126;\n\n y\n\n" % t)
+    return Case("a page in " + cp.name, **dict(one_source(
+        cp.enc(items),
+        {cp.file_name(t + ".h"): cp.enc("// %s\n" % t),
+         cp.file_name(t + ".c"): cp.enc("int x; // %s|\n" % t), "x.c": b"x\n", "y.c": b"y\n"},
+        cp.enc(page)), check=cp.converts_back("** P\n\n" + page, "P.txt"), **cp.settings))
+
+
+CASES += [double_byte_page(cp) for cp in DOUBLE_BYTES] + [
+    # Where texts are UTF-8 a byte that is no part of a character is U+FFFD on
+    # the page too: the page name, a name, a brief, a remark, a listing.
+    Case("bytes of no character on the page in " + locale,
+         [os.fsdecode(b"-sP\xe9"), "items.txt"],
+         {"items.txt": b"[t],d\ncaf\xe9.c,br\xe9f,rem\xe9rk\n[x],#\xe9}\ny.c,#\xe9}\n",
+          os.fsdecode(b"caf\xe9.c"): b"int caf\xe9;\n", "y.c": b"\xc3\xa9\xed\xa0\x80\n"},
+         stdout=None, env={"LC_ALL": locale}, skip_on=["windows"],
+         created={os.fsdecode(b"P\xe9.txt"): as_utf8_wiki(
+             b"** P\xe9\n\n" + section(1, b"caf\xe9.c", b"br\xe9f", b" int caf\xe9;\n\nrem\xe9rk\n\n")
+             + section(2, b"y.c", b"&color(#000){ #\xe9&#125; };", b" \xc3\xa9\xed\xa0\x80\n\n"))})
+    for locale in ["C", "C.UTF-8"]]
