@@ -1,8 +1,8 @@
 // The lines of a utf listing converted as the source page converts them: in
 // a UTF-8 locale, and in the C locale, which converts to UTF-8, valid text
 // passes unchanged and the output is always valid UTF-8; in Latin-1 each
-// character, and each byte of none, gives one byte, and ASCII lines pass
-// unchanged.
+// character, and each byte of none, gives one byte at most, and ASCII lines
+// pass unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     latin1Locale->convert(line, out);
     if (isAscii(line))
       require(out == line);
-    require(!haveLatin1 || out.size() == characterCount(line));
+    // glibc's converter drops a few ignorable characters (U+E0000...).
+    require(!haveLatin1 || out.size() <= characterCount(line));
   }
   return 0;
 }
