@@ -45,8 +45,9 @@ TEST(InputReaderTest, ResultLinesCutAsSplitCutsThem) {
   // Lines of every length up to a few hundred bytes, their commas and line
   // feeds at every place of a 64-byte mask, over several fills of masks
   // and a last line shorter than a mask without its line feed; bytes with
-  // the top bit set and one below a comma look like neither.
-  std::string run;
+  // the top bit set and one below a comma look like neither.  A line whose
+  // text is a CR alone has no text.
+  std::string run = "x.c,\r\nunknown.c,\r\n";
   for (int i = 0; i < 3000; ++i) {
     std::string line(static_cast<size_t>(i * 7 % 230), 'a' + i % 26);
     for (size_t k = 0; k < line.size(); k += 1 + (i + k) % 37)
@@ -75,7 +76,7 @@ TEST(InputReaderTest, ResultLinesCutAsSplitCutsThem) {
     EXPECT_EQ(lf ? lf + 1 : end, p) << lines;
     ++lines;
   }
-  EXPECT_EQ(3001u, lines);
+  EXPECT_EQ(3003u, lines);
 }
 
 TEST(InputReaderTest, ItemBriefsAndResults) {
@@ -88,7 +89,9 @@ TEST(InputReaderTest, ItemBriefsAndResults) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(reader.readItemBriefLines(items, "items"));
   LineReader results;
-  results.openBytes("a.c,1\nnone,2\nb.c,3,more\nb.c,\n");
+  // A line whose text is empty, or a CR alone, sets nothing and names no
+  // item.
+  results.openBytes("a.c,1\nnone,2\nb.c,3,more\nb.c,\na.c,\r\nunknown.c,\r\n");
   EXPECT_TRUE(reader.readResultLines(results, "res"));
   EXPECT_EQ("res (2): error: not found 'none'\n",
             testing::internal::GetCapturedStderr());

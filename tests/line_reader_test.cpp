@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "utf16_converter.h"
+#include "utf8_converter.h"
 
 namespace {
 
@@ -49,37 +51,52 @@ TEST(LineReaderTest, LineEnds) {
     EXPECT_EQ(c.lines, linesOf(c.bytes)) << testing::PrintToString(c.bytes);
 }
 
-TEST(LineReaderTest, ByteOrderMarkAtTheStartOnly) {
+// A UTF-8 byte-order mark at the very start marks UTF-8 text: where texts
+// are not UTF-8 (code page 1252 under Wine) it is converted as a whole, held
+// whole or read in blocks, a character cut at a block's end included; else
+// the mark is dropped.  Anywhere else its bytes are text.
+TEST(LineReaderTest, Utf8MarkAtTheStartOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  std::string longLine = "x";
+  for (int i = 0; i < 70000; ++i)
+    longLine += "\xC3\xA9";
   struct {
     std::string bytes;
-    Lines lines;
+    Lines text;
+    bool marked;
   } cases[] = {
-      {"\xEF\xBB\xBF", {}},
-      {"\xEF\xBB\xBF\n", {""}},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF"
-       "a\r\n",
-       {"\xEF\xBB\xBF"
-        "a"}},
-      {"\xEF\xBB", {"\xEF\xBB"}},
-      {"a\n\xEF\xBB\xBF"
-       "b",
-       {"a",
-        "\xEF\xBB\xBF"
-        "b"}},
+      {mark, {}, true},
+      {mark + "\n", {""}, true},
+      {mark + mark + "a\r\n", {mark + "a"}, true},
+      {mark + "caf\xC3\xA9 \xFF\r\n" + longLine + "\n" + longLine.substr(1),
+       {"caf\xC3\xA9 \xFF", longLine, longLine.substr(1)},
+       true},
+      {"\xEF\xBB", {"\xEF\xBB"}, false},
+      {"a\n" + mark + "b", {"a", mark + "b"}, false},
   };
+  Utf8Converter converter;
   for (const auto& c : cases) {
+    const bool converted = c.marked && !textsAreUtf8();
+    Lines expected = c.text;
+    for (std::string& line : expected) {
+      std::string text;
+      converter.convert(line, text);
+      if (converted)
+        line = text;
+    }
     LineReader in;
     in.openBytes(c.bytes);
-    in.skipByteOrderMark();
-    EXPECT_EQ(c.lines, readAll(in)) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(converted, in.isConverted());
+    EXPECT_EQ(expected, readAll(in))
+        << testing::PrintToString(c.bytes.substr(0, 20));
+    if (converted)
+      continue;
     in.openBytes(c.bytes);
-    in.skipByteOrderMark();
     std::string blocks;
     std::string_view block;
     while (in.nextBlock(&block))
       blocks.append(block.data(), block.size());
-    EXPECT_EQ(c.bytes.substr(c.bytes.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3),
-              blocks);
+    EXPECT_EQ(c.bytes.substr(c.marked ? 3 : 0), blocks);
   }
 }
 
@@ -182,7 +199,6 @@ TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
       limitInputReads(limit);
       LineReader in;
       ASSERT_TRUE(in.open(path));
-      in.skipByteOrderMark();
       EXPECT_EQ(c.utf16, in.isUtf16()) << limit;
       EXPECT_EQ(c.lines, readAll(in)) << limit;
       limitInputReads(0);

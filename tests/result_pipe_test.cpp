@@ -91,3 +91,30 @@ TEST(ResultPipeTest, LinesAcrossTheBlocksOfAPipe) {
   EXPECT_EQ("last but one", store.result(5, 0));
   EXPECT_EQ("no line feed", store.result(6, 0));
 }
+
+// A byte-order mark that the pipe gives a byte at a time is still a mark.
+TEST(ResultPipeTest, AMarkCutByShortReads) {
+  std::string utf16;
+  for (char c : std::string("[t],run\na.c,ok"))
+    utf16 += std::string(1, c) + '\0';
+  const std::vector<std::string> inputs[] = {
+      {"\xEF", "\xBB", "\xBF[t],run\na.c,ok\n"},
+      {"\xFF", std::string("\xFE", 1) + utf16},
+  };
+  for (const auto& pieces : inputs) {
+    ResultStore store;
+    InputReader reader(store);
+    LineReader items;
+    items.openBytes("[t],d\na.c,b\n");
+    ASSERT_TRUE(reader.readItemBriefLines(items, "items"));
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    std::thread writer(feed, fds[1], fds[0], pieces);
+    const bool read = reader.readResult("/dev/fd/" + std::to_string(fds[0]));
+    writer.join();
+    close(fds[0]);
+    ASSERT_TRUE(read);
+    EXPECT_EQ("run", store.result(1, 0));
+    EXPECT_EQ("ok", store.result(2, 0));
+  }
+}

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
+
+#include "using_code_page.h"
 
 namespace {
 
@@ -15,6 +19,12 @@ std::string literal(std::string_view text, WikiPlace place = WikiPlace::Cell) {
 std::string markup(std::string_view text, WikiPlace place) {
   TextBuffer out;
   appendWikiMarkup(out, text, place);
+  return std::string(out.view());
+}
+
+std::string briefLine(std::string_view text) {
+  TextBuffer out;
+  appendWikiBriefLine(out, text);
   return std::string(out.view());
 }
 
@@ -240,3 +250,167 @@ TEST(WikiTextTest, LineMarkup) {
   for (const char* t : text)
     EXPECT_FALSE(isWikiLineMarkup(t)) << t;
 }
+
+// The quick look of appendWikiLiteral passes over a byte only where no rule
+// could write it otherwise: over every byte, in texts that put it where each
+// rule looks (doubled, before ")" after a blank, between letters, in a
+// WikiName...), the literal form is what asking the rules at every byte
+// makes, and a byte is looked at exactly when one of those texts changes
+// it; in a code page of characters of several bytes every byte above 0x7F
+// is looked at, to find where its character ends.
+TEST(WikiTextTest, TheQuickLookHoldsEveryByteThatARuleChanges) {
+  const char* codePages[][2] = {
+      {"C.UTF-8", "65001"}, {"en_US.ISO-8859-1", "1252"}, {"zh_CN.GBK", "936"}};
+  for (const auto& names : codePages) {
+    UsingCodePage page(names[0], names[1]);
+    if (!page.loaded())
+      continue;
+    const bool multiByte =
+        codePageCharacters().kind() == CodePageCharacters::Kind::MultiByte;
+    for (int b = 0; b < 256; ++b) {
+      const std::string c(1, static_cast<char>(b));
+      const std::string texts[] = {
+          "x " + c,        "x " + c + c,   "x " + c + ")",  "x " + c + "(",
+          "x " + c + "//", "xa" + c + "a", "xAa" + c + "a", "x " + c + "#",
+          "x " + c + "./", "mailto" + c};
+      bool changed = false;
+      for (const std::string& text : texts) {
+        for (WikiPlace place :
+             {WikiPlace::Cell, WikiPlace::Link, WikiPlace::PageInside}) {
+          TextBuffer byRules;
+          appendWikiLiteralByRules(byRules, text, place);
+          EXPECT_EQ(byRules.view(), literal(text, place))
+              << names[0] << " " << testing::PrintToString(text);
+          changed = changed || byRules.view() != text;
+        }
+      }
+      EXPECT_EQ(changed || (multiByte && b >= 0x80),
+                isWikiLiteralLookByte(static_cast<unsigned char>(b)))
+          << names[0] << " byte " << b;
+    }
+  }
+}
+
+// Under UTF-8, and under the C locale, which writes UTF-8, the wiki shows
+// nothing of a text that holds a byte of no character: each such byte is
+// written as U+FFFD wherever the text stands, and every character stays.
+TEST(WikiTextTest, BytesOfNoUtf8CharacterAreReplaced) {
+  for (const char* posix : {"C.UTF-8", "C"}) {
+    UsingCodePage page(posix, "65001");
+    ASSERT_TRUE(page.loaded()) << posix;
+    const Written cases[] = {
+        {"caf\xe9", "caf\xef\xbf\xbd"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        // A sequence cut short, a surrogate, a code point above U+10FFFF,
+        // an overlong form: a replacement per byte.
+        {"\xe3\x81&", "\xef\xbf\xbd\xef\xbf\xbd&#38;"},
+        {"\xed\xa0\x80\xf4\x90\x80\x80\xc0\xaf",
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf"
+         "\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        // The rules go on around a replaced byte.
+        {"\x93MyClass\x94 :)", "\xef\xbf\xbdMy&#67;lass\xef\xbf\xbd &#58;)"},
+    };
+    for (const Written& c : cases) {
+      EXPECT_EQ(c.bytes, literal(c.text)) << c.text;
+      EXPECT_EQ(c.bytes, literal(c.text, WikiPlace::PageInside)) << c.text;
+    }
+    EXPECT_EQ("a\xef\xbf\xbd&#124;\xc3\xa9",
+              markup("a\xe9|\xc3\xa9", WikiPlace::Cell));
+    EXPECT_EQ("~\xef\xbf\xbd|", markup("~\xe9|", WikiPlace::PageInside));
+    EXPECT_EQ("x\xef\xbf\xbd&#126;", briefLine("x\xe9~"));
+    EXPECT_EQ("&color(#000){ #\xef\xbf\xbd&#125; };", briefLine("#\xe9}"));
+  }
+  // Elsewhere a byte is a character of its own.
+  UsingCodePage latin1("en_US.ISO-8859-1", "1252");
+  if (latin1.loaded()) {
+    EXPECT_EQ("caf\xe9 &#124;", literal("caf\xe9 |"));
+    EXPECT_EQ("caf\xe9 &#124;", markup("caf\xe9 |", WikiPlace::Cell));
+  }
+}
+
+namespace {
+
+/// A code page whose characters of two bytes may end in an ASCII byte, and
+/// such characters by their second byte.
+struct DoubleByte {
+  const char* name;
+  const char* posix;
+  const char* windows;
+  std::string backslash, bar, closeBrace, tilde, at, open, close, capitalC;
+};
+
+/// Names the code page where a test names its parameter.
+void PrintTo(const DoubleByte& p, std::ostream* out) { *out << p.name; }
+
+class DoubleByteTest : public testing::TestWithParam<DoubleByte> {};
+
+}  // namespace
+
+// A character's second byte is no "|", "[", "@" or capital of its own: the
+// character is copied whole, and the rules read the bytes around it as
+// they would read them around a letter (before "@", before a face mark).
+TEST_P(DoubleByteTest, ACharacterIsNeverCutInTwo) {
+  const DoubleByte& p = GetParam();
+  UsingCodePage page(p.posix, p.windows);
+  if (!page.loaded())
+    GTEST_SKIP() << "the platform has no code page " << p.name;
+  const std::string all = p.backslash + p.bar + p.closeBrace + p.tilde + p.at +
+                          p.open + p.close + p.capitalC;
+  const struct {
+    std::string text;
+    std::string bytes;
+  } literals[] = {
+      {all, all},
+      {p.bar + "|", p.bar + "&#124;"},
+      {p.open + "[x", p.open + "[x"},
+      {p.close + "]", p.close + "]"},
+      {"a" + p.at + "b", "a" + p.at + "b"},
+      {p.capitalC + "OLOR(red):x", p.capitalC + "OLOR(red):x"},
+      {"[[" + p.bar + "]]", "&#91;[" + p.bar + "&#93;]"},
+      {p.close + "AbCd", p.close + "Ab&#67;d"},
+      {p.backslash + "@b", p.backslash + "&#64;b"},
+      {p.bar + ":)", p.bar + "&#58;)"},
+  };
+  for (const auto& c : literals) {
+    EXPECT_EQ(c.bytes, literal(c.text)) << testing::PrintToString(c.text);
+    EXPECT_EQ(c.bytes, literal(c.text, WikiPlace::Link))
+        << testing::PrintToString(c.text);
+  }
+  EXPECT_EQ(p.tilde + p.bar, literal(p.tilde + p.bar, WikiPlace::HeaderCell));
+  EXPECT_EQ(p.bar + "&#124;" + p.bar,
+            markup(p.bar + "|" + p.bar, WikiPlace::Cell));
+  // A character counts as a letter of a directive's argument.
+  EXPECT_EQ("&#67;OLOR(" + p.backslash + "):x",
+            markup("COLOR(" + p.backslash + "):x", WikiPlace::Cell));
+  EXPECT_EQ(p.tilde, briefLine(p.tilde));
+  EXPECT_EQ(p.tilde + "&#126;", briefLine(p.tilde + "~"));
+  EXPECT_EQ("&color(#000){ #" + p.closeBrace + "&#125; };",
+            briefLine("#" + p.closeBrace + "}"));
+  TextBuffer head;
+  appendWikiListingHead(head, p.open + p.close + ".h");
+  EXPECT_EQ("[" + p.open + p.close + ".h]", head.view());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EastAsia, DoubleByteTest,
+    testing::Values(
+        DoubleByte{"932", nullptr, "932", "\x83\x5c", "\x83\x7c", "\x83\x7d",
+                   "\x83\x7e", "\x83\x40", "\x83\x5b", "\x83\x5d", "\x83\x43"},
+        DoubleByte{"GBK", "zh_CN.GBK", "936", "\x81\x5c", "\x81\x7c",
+                   "\x81\x7d", "\x81\x7e", "\x81\x40", "\x81\x5b", "\x81\x5d",
+                   "\x81\x43"},
+        // A character of four bytes before each.
+        DoubleByte{"GB18030", "zh_CN.GB18030", nullptr,
+                   "\x81\x30\x89\x38\x81\x5c", "\x81\x30\x89\x38\x81\x7c",
+                   "\x81\x30\x89\x38\x81\x7d", "\x81\x30\x89\x38\x81\x7e",
+                   "\x81\x30\x89\x38\x81\x40", "\x81\x30\x89\x38\x81\x5b",
+                   "\x81\x30\x89\x38\x81\x5d", "\x81\x30\x89\x38\x81\x43"},
+        DoubleByte{"Big5", "zh_TW.BIG5", "950", "\xa4\x5c", "\xca\x7c",
+                   "\xca\x7d", "\xca\x7e", "\xa4\x40", "\xa4\x5b", "\xa4\x5d",
+                   "\xa4\x43"}),
+    [](const testing::TestParamInfo<DoubleByte>& info) {
+      return std::string(info.param.name == std::string("932")
+                             ? "CodePage932"
+                             : info.param.name);
+    });

@@ -2,7 +2,72 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
+namespace {
+
+/// The system's answer for a few bytes of the code page that \a context
+/// points to: a lead byte of its table begins a character, and two bytes
+/// are one when they convert to a character.
+int probeCodePage(const unsigned char* bytes, size_t k, const void* context) {
+  const UINT cp = *static_cast<const UINT*>(context);
+  if (k == 1)
+    return IsDBCSLeadByteEx(cp, bytes[0]) ? -2 : 1;
+  wchar_t wide[2];
+  return k == 2 && MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS,
+                                       reinterpret_cast<const char*>(bytes), 2,
+                                       wide, 2) == 1
+             ? 2
+             : -1;
+}
+
+}  // namespace
+
 std::string codePageName() { return std::to_string(GetACP()); }
+
+bool isUtf8CodePage(const std::string& name) {
+  return name == std::to_string(CP_UTF8);
+}
+
+bool textsAreUtf8() { return GetACP() == CP_UTF8; }
+
+CodePageCharacters::~CodePageCharacters() {}
+
+bool CodePageCharacters::load(const std::string& name) {
+  // A name that is no number names no code page here.
+  char* end = nullptr;
+  const UINT cp = name.empty()
+                      ? GetACP()
+                      : static_cast<UINT>(std::strtoul(name.c_str(), &end, 10));
+  if (!name.empty() && (*end != '\0' || cp == 0))
+    return false;
+  if (cp == CP_UTF8) {
+    kind_ = Kind::Utf8;
+    return true;
+  }
+  CPINFO info;
+  if (!GetCPInfo(cp, &info))
+    return false;
+  // The ANSI code pages of East Asia have characters of one or two bytes.
+  if (info.MaxCharSize == 2) {
+    kind_ = Kind::MultiByte;
+    if (name.empty())
+      learned_ = false;
+    else
+      learn(probeCodePage, &cp);
+  }
+  return true;
+}
+
+void CodePageCharacters::learnOwn() const {
+  const UINT cp = GetACP();
+  learn(probeCodePage, &cp);
+}
+
+size_t CodePageCharacters::measureLong(const unsigned char*, size_t) const {
+  // The ANSI code pages have no characters of more than two bytes.
+  return 1;
+}
 
 std::string htmlCharsetName() {
   const UINT cp = GetACP();

@@ -2,7 +2,10 @@
 #ifndef GRIDWEAVE_CODE_PAGE_H_
 #define GRIDWEAVE_CODE_PAGE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 /// The name of the system's narrow code page, as the platform gives it: the
 /// charset of the user's locale on POSIX (such as "UTF-8" or "EUC-JP"), the
@@ -13,5 +16,121 @@ std::string codePageName();
 /// labels): "UTF-8", "windows-1252", "shift_jis"; "UTF-8" for a locale whose
 /// charset is ASCII (C, POSIX).
 std::string htmlCharsetName();
+
+/// True when the program's texts are UTF-8: under a UTF-8 code page, and
+/// under a locale whose charset is ASCII (C, POSIX), where the conversions
+/// of UTF-8 and UTF-16 input write UTF-8 and the HTML report declares it.
+/// Asked once.
+bool textsAreUtf8();
+
+/// True when texts in the code page \a name, as codePageName gives it, are
+/// UTF-8 (see textsAreUtf8).
+bool isUtf8CodePage(const std::string& name);
+
+/// Where the characters of a narrow code page end, for the rules that look
+/// at single bytes of a text: in a double-byte code page such as 932 a
+/// character's second byte may be "|", "\\" or a capital, which is then no
+/// character of its own.
+class CodePageCharacters {
+ public:
+  /// How the code page makes its characters.
+  enum class Kind : uint8_t {
+    /// Each byte is a character (Latin-1, 1252, KOI8-R).
+    SingleByte,
+    /// UTF-8, whose bytes above 0x7F are never ASCII; also the C and POSIX
+    /// locales, whose texts are taken for UTF-8 (textsAreUtf8).
+    Utf8,
+    /// Characters of up to four bytes, whose later bytes may be ASCII bytes
+    /// (932, 936, 949, 950; GBK, GB18030, Big5, Shift_JIS) or not (EUC-JP).
+    MultiByte,
+  };
+
+  CodePageCharacters() = default;
+  ~CodePageCharacters();
+  CodePageCharacters(const CodePageCharacters&) = delete;
+  CodePageCharacters& operator=(const CodePageCharacters&) = delete;
+
+  /// Finds the characters of the code page \a name, a locale on POSIX
+  /// ("zh_CN.GBK") or a code page number on Windows ("932"), the process's
+  /// own narrow code page when \a name is empty; false when the platform
+  /// has no such code page.  To be called once.
+  bool load(const std::string& name);
+
+  Kind kind() const { return kind_; }
+
+  /// The length of the character that begins at \a p, of the \a n > 0
+  /// bytes there: 1 for an ASCII byte, for any byte of a single-byte code
+  /// page, and for a byte that begins no character (under UTF-8, a byte
+  /// that is no part of a well-formed sequence).
+  size_t length(const unsigned char* p, size_t n) const {
+    if (p[0] < 0x80 || kind_ == Kind::SingleByte)
+      return 1;
+    return longLength(p, n);
+  }
+
+ private:
+  /// The roles that a byte may play in a character of several bytes, as
+  /// bits of roles_.
+  enum Role : uint8_t {
+    kPairLead = 1,    ///< begins a character of two bytes
+    kPairEnd = 2,     ///< is the second byte of one
+    kLongLead = 4,    ///< begins a character of three or four bytes
+    kLongSecond = 8,  ///< is the second byte of one
+  };
+
+  /// The platform's answer for the \a k bytes at \a bytes, under what
+  /// \a context points to: k when they are one whole character, -2 when
+  /// they begin one that goes on, -1 when they are none.
+  using Probe = int (*)(const unsigned char* bytes, size_t k,
+                        const void* context);
+
+  /// length for a byte above 0x7F in a code page of several bytes.
+  size_t longLength(const unsigned char* p, size_t n) const;
+  /// Fills roles_ from what \a probe answers.  Every pair of bytes is
+  /// asked; for a longer character the platform answers the first two
+  /// bytes only, and is asked for its whole length where one is met
+  /// (measureLong).
+  void learn(Probe probe, const void* context) const;
+  /// learn for the process's own code page, whose roles are found when a
+  /// byte first needs them: most runs see none above 0x7F.
+  void learnOwn() const;
+  /// The length of the character of three or four bytes at \a p, of the
+  /// \a n bytes there, as the platform measures it; 1 when there is none.
+  size_t measureLong(const unsigned char* p, size_t n) const;
+
+  Kind kind_ = Kind::SingleByte;
+  /// False until roles_ is filled.
+  mutable bool learned_ = true;
+  mutable uint8_t roles_[256] = {};
+  /// What the platform needs to measure a character in a code page other
+  /// than the process's own (on POSIX the locale); null for its own.
+  void* other_ = nullptr;
+};
+
+/// The characters of the process's narrow code page (found on first use),
+/// or those that setCodePageCharacters set.
+const CodePageCharacters& codePageCharacters();
+
+/// Makes codePageCharacters give \a characters from now on (the process's
+/// own again for null), so that a test can try the text rules on another
+/// code page; \a characters must outlive its use.
+void setCodePageCharacters(const CodePageCharacters* characters);
+
+/// The length of the character at \a at in \a text, in the narrow code
+/// page.
+inline size_t characterLength(std::string_view text, size_t at) {
+  return codePageCharacters().length(
+      reinterpret_cast<const unsigned char*>(text.data()) + at,
+      text.size() - at);
+}
+
+/// The length of the longest start of \a text, at most \a most bytes long,
+/// that cuts no character of the narrow code page in two.
+size_t wholeCharactersWithin(std::string_view text, size_t most);
+
+/// The position of the last character of \a text that is one of the ASCII
+/// bytes \a any, in the narrow code page (the second byte of a character
+/// of 932 is none, whatever its value); npos when there is none.
+size_t findLastCharacter(std::string_view text, std::string_view any);
 
 #endif  // GRIDWEAVE_CODE_PAGE_H_

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "code_page.h"
+
 namespace {
 
 /// Finds the volume and index of the existing file or directory \a name.
@@ -26,9 +28,10 @@ bool identify(const std::string& name, FileId* id) {
   return found;
 }
 
-/// The position after the last path separator of \a path, 0 for none.
+/// The position after the last path separator of \a path, 0 for none; the
+/// second byte of a character of 932 may be a backslash and is none.
 size_t leafStart(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
+  size_t slash = findLastCharacter(path, "\\/");
   return slash == std::string::npos ? 0 : slash + 1;
 }
 

@@ -6,6 +6,7 @@
 #include "file_util.h"
 #include "result_store.h"
 #include "source_listing.h"
+#include "utf8_converter.h"
 
 namespace {
 
@@ -24,6 +25,24 @@ struct SpecialBytes {
 constexpr SpecialBytes kSpecial;
 
 bool isSpecial(unsigned char c) { return kSpecial.is[c]; }
+
+/// True when the report is in UTF-8, where a byte that is no part of a
+/// character would show as nothing or as U+FFFD.
+bool inUtf8() {
+  return codePageCharacters().kind() == CodePageCharacters::Kind::Utf8;
+}
+
+/// True when the byte at \a at of \a text is shown as its value, "\x1B":
+/// a control byte (but a tab in a listing) and, in a report in UTF-8, a
+/// byte that is no part of a well-formed character.
+bool showsAsValue(std::string_view text, size_t at, bool listing, bool utf8) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  if (c >= 0x80)
+    return utf8 && utf8SequenceLength(
+                       reinterpret_cast<const unsigned char*>(text.data()) + at,
+                       text.size() - at) == 0;
+  return isControl(c) && !(c == '\t' && listing);
+}
 
 }  // namespace
 
@@ -156,11 +175,23 @@ int32_t HtmlReport::commonColumn(size_t i) {
 }
 
 void HtmlReport::text(std::string_view text, TextMode mode) {
+  const bool utf8 = inUtf8();
+  const bool listing = mode == TextMode::Listing;
   size_t done = 0;
   for (size_t at = 0; at < text.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (!isSpecial(c) || (c == '\t' && mode == TextMode::Listing))
+    if (c >= 0x80 && utf8) {
+      // A character is copied whole.
+      const size_t length = utf8SequenceLength(
+          reinterpret_cast<const unsigned char*>(text.data()) + at,
+          text.size() - at);
+      if (length > 0) {
+        at += length - 1;
+        continue;
+      }
+    } else if (!isSpecial(c) || (c == '\t' && listing)) {
       continue;
+    }
     line_.append(text.substr(done, at - done));
     done = at + 1;
     switch (c) {
@@ -182,11 +213,9 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
       default:
         break;
     }
-    // A run of control bytes, in one mark.
+    // A run of control bytes, and bytes that are no character, in one mark.
     size_t end = at;
-    while (end < text.size() &&
-           isControl(static_cast<unsigned char>(text[end])) &&
-           !(text[end] == '\t' && mode == TextMode::Listing))
+    while (end < text.size() && showsAsValue(text, end, listing, utf8))
       ++end;
     if (mode != TextMode::Title)
       line_.append("<span class=\"ctl\">");

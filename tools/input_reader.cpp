@@ -67,7 +67,6 @@ bool InputReader::readItemBriefs(const std::string& name) {
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
-  in.skipByteOrderMark();
   std::vector<std::string_view> clms;
   std::string_view line;
   size_t lineNo = 0;
@@ -96,7 +95,6 @@ bool InputReader::readResult(const std::string& name) {
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {
-  in.skipByteOrderMark();
   store_.addResult(name);
   // The lines of a block are handed over in groups, each line with its
   // number for a message.

@@ -20,8 +20,8 @@ class InputReader {
   explicit InputReader(ResultStore& store);
 
   /// Reads the item-brief file \a name and fixes the item list; false when
-  /// the file cannot be opened or read.  In both files a UTF-8 byte-order
-  /// mark at the very start is no part of the first line.
+  /// the file cannot be opened or read.  In both files a byte-order mark at
+  /// the very start marks UTF-16 or UTF-8 text, which LineReader converts.
   bool readItemBriefs(const std::string& name);
   /// Reads one result file into a new result column; false when the file
   /// cannot be opened or read.

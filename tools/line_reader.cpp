@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "code_page.h"
 #include "file_util.h"
 #include "utf16_converter.h"
+#include "utf8_converter.h"
 
 namespace {
 
@@ -16,14 +18,13 @@ const size_t kKeptBuffer = 4 * kBlockSize;
 /// The buffer of the last reader to go, for the next one to read into.
 std::string spareBuffer;
 
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
+const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 LineReader::LineReader()
     : memoryAt_(0), memoryOpen_(false), begin_(0), end_(0), scan_(0),
-      atEnd_(true), failed_(false), skipByteOrderMark_(false),
-      mark_(Mark::None), rawBegin_(0) {}
+      atEnd_(true), failed_(false), rawBegin_(0) {}
 
 LineReader::~LineReader() {
   closeSource();
@@ -44,12 +45,12 @@ void LineReader::reset() {
   std::string().swap(memory_);
   memoryAt_ = 0;
   utf16_.reset();
+  utf8_.reset();
   std::string().swap(raw_);
   rawBegin_ = 0;
   begin_ = end_ = scan_ = 0;
   atEnd_ = true;
-  failed_ = skipByteOrderMark_ = false;
-  mark_ = Mark::None;
+  failed_ = false;
 }
 
 bool LineReader::open(const std::string& name, Opening* found, FileId* id,
@@ -80,17 +81,25 @@ void LineReader::start() {
   }
   const std::string_view first(buffer_.data() + begin_, end_ - begin_);
   Utf16Converter::ByteOrder order;
+  size_t mark = 2;
   if (Utf16Converter::hasByteOrderMark(first, &order)) {
-    mark_ = Mark::Utf16;
     utf16_ = std::make_unique<Utf16Converter>(order);
-    raw_.assign(first.substr(2));
-    rawBegin_ = 0;
-    begin_ = end_ = scan_ = 0;
-    // Reading goes on from raw_, even where the input has ended.
-    atEnd_ = false;
-  } else if (first.substr(0, 3) == kUtf8Mark) {
-    mark_ = Mark::Utf8;
+  } else if (first.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+    mark = kUtf8Mark.size();
+    if (textsAreUtf8()) {
+      // UTF-8 text among UTF-8 texts: only the mark goes.
+      begin_ = scan_ = mark;
+      return;
+    }
+    utf8_ = std::make_unique<Utf8Converter>();
+  } else {
+    return;
   }
+  raw_.assign(first.substr(mark));
+  rawBegin_ = 0;
+  begin_ = end_ = scan_ = 0;
+  // Reading goes on from raw_, even where the input has ended.
+  atEnd_ = false;
 }
 
 int64_t LineReader::readSome(char* to, size_t n) {
@@ -113,8 +122,8 @@ bool LineReader::fill() {
     scan_ -= begin_;
     begin_ = 0;
   }
-  if (utf16_)
-    return fillUtf16();
+  if (utf16_ || utf8_)
+    return fillConverted();
   // A line longer than what is left of the buffer makes it grow.
   if (buffer_.size() < kBlockSize)
     buffer_.resize(kBlockSize);
@@ -133,7 +142,7 @@ bool LineReader::fill() {
   return true;
 }
 
-bool LineReader::fillUtf16() {
+bool LineReader::fillConverted() {
   for (;;) {
     if (sourceOpen() && raw_.size() - rawBegin_ < kBlockSize) {
       raw_.erase(0, rawBegin_);
@@ -156,7 +165,8 @@ bool LineReader::fillUtf16() {
     atEnd_ = !sourceOpen() && rawBegin_ + piece.size() == raw_.size();
     // The converted text goes straight behind the bytes still unread.
     buffer_.resize(end_);
-    rawBegin_ += utf16_->convert(piece, atEnd_, buffer_);
+    rawBegin_ += utf16_ ? utf16_->convert(piece, atEnd_, buffer_)
+                        : utf8_->convert(piece, atEnd_, buffer_);
     const bool more = buffer_.size() > end_;
     end_ = buffer_.size();
     if (more || atEnd_)
@@ -172,19 +182,7 @@ bool LineReader::takeRest(std::string_view* rest) {
   return true;
 }
 
-void LineReader::dropByteOrderMark() {
-  skipByteOrderMark_ = false;
-  // start has read the mark's bytes, and nothing has been handed out yet.
-  if (mark_ == Mark::Utf8 && begin_ == 0 && end_ >= 3) {
-    begin_ = 3;
-    if (scan_ < begin_)
-      scan_ = begin_;
-  }
-}
-
 bool LineReader::next(std::string_view* line) {
-  if (skipByteOrderMark_)
-    dropByteOrderMark();
   for (;;) {
     const char* base = buffer_.data();
     const void* lf =
@@ -205,8 +203,6 @@ bool LineReader::next(std::string_view* line) {
 }
 
 bool LineReader::nextBlock(std::string_view* block) {
-  if (skipByteOrderMark_)
-    dropByteOrderMark();
   for (;;) {
     const char* base = buffer_.data();
     size_t stop = end_;

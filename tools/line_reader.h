@@ -9,6 +9,7 @@
 #include "file_util.h"
 
 class Utf16Converter;
+class Utf8Converter;
 
 /// Reads a file, or bytes in memory, one line at a time.  A line feed ends a
 /// line and a carriage return directly before it is dropped; a last line
@@ -23,9 +24,11 @@ class Utf16Converter;
 /// next one opened), so that a run reads all its inputs into the same
 /// memory.
 ///
-/// An input that begins with a UTF-16 byte-order mark is UTF-16 text: its
-/// lines are that text without the mark, converted to the narrow code page
-/// a block at a time.
+/// An input that begins with a UTF-16 byte-order mark is UTF-16 text, and
+/// one that begins with a UTF-8 mark is UTF-8 text: its lines are that text
+/// without the mark, converted to the narrow code page a block at a time.
+/// Where texts are UTF-8 (textsAreUtf8) a UTF-8 mark is dropped and the
+/// bytes stay as they are.
 class LineReader {
  public:
   LineReader();
@@ -45,10 +48,6 @@ class LineReader {
   /// Reads from a copy of \a bytes instead of a file, as a file is read.
   void openBytes(std::string_view bytes);
 
-  /// Makes a UTF-8 byte-order mark at the very start of the input no part of
-  /// the first line.  To be called before the first line is read.
-  void skipByteOrderMark() { skipByteOrderMark_ = true; }
-
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.
   bool next(std::string_view* line);
@@ -61,18 +60,18 @@ class LineReader {
 
   /// True when the input is UTF-16 text, read converted.
   bool isUtf16() const { return utf16_ != nullptr; }
+  /// True when the input is text that is read converted: UTF-16, or UTF-8
+  /// with a mark where texts are not UTF-8.
+  bool isConverted() const { return utf16_ || utf8_; }
 
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
  private:
-  /// The byte-order marks that an input may begin with.
-  enum class Mark { None, Utf8, Utf16 };
-
   /// Starts reading the input just opened: reads until the bytes that tell
-  /// a byte-order mark are there, however few each read gives, and goes on
-  /// converting when the mark is UTF-16's.  The one place where marks are
-  /// told.
+  /// a byte-order mark are there, however few each read gives, drops a
+  /// mark, and goes on converting where the text is to be converted.  The
+  /// one place where marks are told.
   void start();
   /// Reads up to \a n bytes of the input into \a to; gives how many, 0 at
   /// its end, -1 after a read error.
@@ -86,15 +85,12 @@ class LineReader {
   /// At the end of the input: gives the bytes left after the last line feed
   /// as a last line; false when there are none or reading failed.
   bool takeRest(std::string_view* rest);
-  /// Drops the UTF-8 byte-order mark that skipByteOrderMark asked for, if
-  /// the input begins with one.
-  void dropByteOrderMark();
   /// Makes the reader ready for a new input: the buffer kept (or taken from
   /// the reader before), everything else reset.
   void reset();
-  /// fill for UTF-16 input: converts the next piece of raw_, read from the
-  /// input as it is used up, behind the bytes still unread.
-  bool fillUtf16();
+  /// fill for converted input: converts the next piece of raw_, read from
+  /// the input as it is used up, behind the bytes still unread.
+  bool fillConverted();
   /// Ends reading from the input; the bytes read stay.
   void closeSource();
 
@@ -114,12 +110,12 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
-  bool skipByteOrderMark_;
-  /// The mark that the input began with.
-  Mark mark_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
-  /// UTF-16 input: the bytes read and not yet converted lie in raw_ from
+  /// The converter of UTF-8 input with a mark, where texts are not UTF-8;
+  /// null for any other.
+  std::unique_ptr<Utf8Converter> utf8_;
+  /// Converted input: the bytes read and not yet converted lie in raw_ from
   /// rawBegin_ on.
   std::string raw_;
   size_t rawBegin_;

@@ -24,6 +24,9 @@ enum class Narrow {
 
 Narrow narrowCodePage() {
   static const Narrow narrow = [] {
+    // The C locale's texts are UTF-8 too.
+    if (textsAreUtf8())
+      return Narrow::Utf8;
     std::string name = codePageName();
     for (char& c : name)
       if (c >= 'a' && c <= 'z')
@@ -68,20 +71,6 @@ size_t controlLength(std::string_view text, Narrow narrow) {
   return 0;
 }
 
-/// The length of the character at the start of \a text, the least piece
-/// that a name may be cut after: the bytes of a UTF-8 sequence under UTF-8
-/// (a byte that begins none is a piece of its own), one byte elsewhere.
-size_t characterLength(std::string_view text, Narrow narrow) {
-  const unsigned char byte = static_cast<unsigned char>(text[0]);
-  if (narrow != Narrow::Utf8 || byte < 0xC2 || byte > 0xF4)
-    return 1;
-  const size_t n = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-  for (size_t i = 1; i < n; ++i)
-    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-      return 1;
-  return n;
-}
-
 /// Appends \a text to \a line, each byte of a control character written as
 /// \x and two hex digits; stops before the first piece (a character, or an
 /// escaped control) that would make the appended part longer than \a most
@@ -94,7 +83,7 @@ size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
   while (at < text.size()) {
     const std::string_view rest = text.substr(at);
     const size_t control = controlLength(rest, narrow);
-    const size_t n = control ? control : characterLength(rest, narrow);
+    const size_t n = control ? control : characterLength(rest, 0);
     if (line.size() - start + (control ? 4 * n : n) > most)
       break;
     if (!control) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "code_page.h"
 #include "file_util.h"
 
 namespace {
@@ -163,7 +164,8 @@ bool OutputFile::open(const std::string& name) {
 }
 
 bool OutputFile::createTemporary(unsigned) {
-  const size_t slash = target_.find_last_of("\\/");
+  // The second byte of a character of 932 may be a backslash.
+  const size_t slash = findLastCharacter(target_, "\\/");
   const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     char unique[16];

@@ -13,7 +13,6 @@ bool ResponseFile::open(const std::string& name) {
     reportResponseCannotOpen(name);
     return false;
   }
-  in_.skipByteOrderMark();
   return true;
 }
 
@@ -22,7 +21,6 @@ void ResponseFile::openBytes(std::string_view bytes, const std::string& name) {
   line_ = std::string_view();
   at_ = lineNumber_ = 0;
   in_.openBytes(bytes);
-  in_.skipByteOrderMark();
 }
 
 bool ResponseFile::next(ResponseToken* token) {

@@ -10,11 +10,9 @@ bool SourceListing::open(const std::string& name, Opening* found,
   // missing: each name is looked at before it is opened.
   if (!in_.open(name, found, id, true))
     return false;
-  // UTF-16 text comes converted.  A byte-order mark is no character of the
-  // text; in a listing copied byte for byte it stays.
-  utf_ = isUtf(name) && !in_.isUtf16();
-  if (utf_)
-    in_.skipByteOrderMark();
+  // UTF-16 text, and UTF-8 text with a mark, come converted, without the
+  // mark.
+  utf_ = isUtf(name) && !in_.isConverted();
   return true;
 }
 

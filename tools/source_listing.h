@@ -10,10 +10,10 @@
 #include "utf8_converter.h"
 
 /// The lines of one listed file.  A file whose name holds "utf" is UTF-8:
-/// its byte-order mark is dropped and its lines are converted to the narrow
-/// code page.  A file that begins with a UTF-16 byte-order mark, whatever
-/// its name, is converted as the line reader reads it.  Every other file's
-/// lines are its bytes, as read.
+/// its lines are converted to the narrow code page.  A file that begins
+/// with a byte-order mark, UTF-16 or UTF-8, whatever its name, is converted
+/// as the line reader reads it, without the mark.  Every other file's lines
+/// are its bytes, as read.
 class SourceListing {
  public:
   /// Converts the lines of a utf file with \a converter.
@@ -40,7 +40,7 @@ class SourceListing {
  private:
   Utf8Converter& converter_;
   LineReader in_;
-  /// True for a utf file that is not UTF-16.
+  /// True for a utf file that the reader does not convert.
   bool utf_;
   /// The converted text of the last line of a utf file.
   std::string converted_;

@@ -32,6 +32,7 @@ bool SourcePageWriter::write() {
       [&] {
         std::string().swap(line_);
         text_.release();
+        pageLine_.release();
       });
   return written && !listingFailed_;
 }
@@ -45,8 +46,20 @@ void SourcePageWriter::writeLine(std::string_view text,
     writeFailed_ = true;
 }
 
+void SourcePageWriter::writePageText(std::string_view text,
+                                     std::string_view prefix) {
+  pageLine_.clear();
+  pageLine_.append(prefix);
+  appendWikiMarkup(pageLine_, text, WikiPlace::PageInside);
+  pageLine_.append(OutputFile::lineEnd());
+  if (!writeFailed_ && !file_.write(pageLine_.view()))
+    writeFailed_ = true;
+}
+
 void SourcePageWriter::writePage() {
-  writeLine("** " + pageName_);
+  // Every line is page text in the code page's characters (under UTF-8, a
+  // byte that is no part of one is replaced).
+  writePageText(pageName_, "** ");
   writeLine("");
   const size_t n = store_.itemCount();
   for (size_t i = 1; i < n && !writeFailed_ && !refused(); ++i) {
@@ -72,7 +85,7 @@ void SourcePageWriter::writePage() {
     if (!listFile(name, headerListed) && !refused())
       reportCannotOpen(name, Dots::Page);
     if (!item.remark().empty()) {
-      writeLine(item.remark());
+      writePageText(item.remark());
       writeLine("");
     }
   }
@@ -94,7 +107,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     }
     std::string_view line;
     while (!writeFailed_ && in.next(&line))
-      writeLine(line, " ");
+      writePageText(line, " ");
     if (in.failed()) {
       reportCannotRead(name, Dots::Page);
       listingFailed_ = true;
@@ -103,6 +116,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     // What the listing holds stays; the page goes on without the rest.
     std::string().swap(line_);
     text_.release();
+    pageLine_.release();
     reportOutOfMemoryListing(name);
     listingFailed_ = true;
   }

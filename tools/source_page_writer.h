@@ -51,6 +51,9 @@ class SourcePageWriter {
   bool listFile(const std::string& name, bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
+  /// writeLine for \a text as page text (appendWikiMarkup), such as a
+  /// listing's line.
+  void writePageText(std::string_view text, std::string_view prefix = {});
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 
@@ -64,6 +67,8 @@ class SourcePageWriter {
   std::string line_;
   /// The text of a heading, brief or name line, as the wiki is to read it.
   TextBuffer text_;
+  /// The line that writePageText writes.
+  TextBuffer pageLine_;
   /// The page file, open while write runs.
   OutputFile file_;
   /// True once a write to the page failed.

@@ -76,7 +76,9 @@ void Utf8Converter::convert(std::string_view in, std::string& out) {
   if (!state_) {
     state_ = new State;
     const std::string codeset = codePageName();
-    if (codeset == "UTF-8") {
+    // An ASCII charset (the C and POSIX locales) takes UTF-8, as the HTML
+    // report declares there.
+    if (isUtf8CodePage(codeset)) {
       state_->utf8 = true;
       state_->replacement = "\xEF\xBF\xBD";
     } else {

@@ -32,3 +32,25 @@ size_t utf8SequenceLength(const unsigned char* p, size_t n) {
       return 0;
   return len;
 }
+
+size_t Utf8Converter::convert(std::string_view in, bool last,
+                              std::string& out) {
+  size_t taken = in.size();
+  if (!last) {
+    // The last character begins at one of the last four bytes; it is left
+    // for the next piece when more bytes of it are to come.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(in.data());
+    for (size_t back = 1; back <= 4 && back <= in.size(); ++back) {
+      const unsigned char c = p[in.size() - back];
+      if ((c & 0xC0) == 0x80)
+        continue;
+      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (length > back)
+        taken = in.size() - back;
+      break;
+    }
+  }
+  convert(in.substr(0, taken), piece_);
+  out += piece_;
+  return taken;
+}

@@ -20,6 +20,12 @@ class Utf8Converter {
   /// Replaces \a out with \a in converted.
   void convert(std::string_view in, std::string& out);
 
+  /// Appends the text of \a in, converted, to \a out, for text that comes
+  /// in pieces; gives the number of bytes of \a in that it took: all of
+  /// them when \a last, else all but a character cut short at the end,
+  /// which the next piece is to begin with.
+  size_t convert(std::string_view in, bool last, std::string& out);
+
  private:
   /// What the platform's conversion needs, set up on first use; each
   /// platform's file defines it.
@@ -27,6 +33,8 @@ class Utf8Converter {
 
   /// Null until the first conversion.
   State* state_;
+  /// The converted text of the last piece.
+  std::string piece_;
 };
 
 /// The length of the well-formed UTF-8 sequence at the start of [p, p + n),

@@ -1,8 +1,14 @@
 #include "wiki_text.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "code_page.h"
 
 namespace {
+
+using Kind = CodePageCharacters::Kind;
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -20,7 +26,9 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 /// True when \a text goes on at \a at with "(", a "#" if \a hash allows
-/// one, 1 to \a most bytes that \a accept takes, and "):".
+/// one, 1 to \a most bytes that \a accept takes, and "):".  A character of
+/// several bytes of a code page other than UTF-8 counts as one byte above
+/// 0x7F: in the wiki it is at least one.
 bool hasArgument(std::string_view text, size_t at, bool hash, size_t most,
                  bool (*accept)(unsigned char)) {
   if (text.substr(at, 1) != "(")
@@ -28,11 +36,16 @@ bool hasArgument(std::string_view text, size_t at, bool hash, size_t most,
   ++at;
   if (hash && text.substr(at, 1) == "#")
     ++at;
+  const bool multiByte = codePageCharacters().kind() == Kind::MultiByte;
   size_t n = 0;
-  while (at + n < text.size() && n <= most &&
-         accept(static_cast<unsigned char>(text[at + n])))
+  while (at < text.size() && n <= most) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (!accept(c))
+      break;
+    at += multiByte && c >= 0x80 ? characterLength(text, at) : 1;
     ++n;
-  return n > 0 && n <= most && text.substr(at + n, 2) == "):";
+  }
+  return n > 0 && n <= most && text.substr(at, 2) == "):";
 }
 
 /// True when \a text begins with "./" or "../", which after a "[" start a
@@ -56,16 +69,67 @@ void appendReference(TextBuffer& out, unsigned char c) {
   out.append(std::string_view(ref, n));
 }
 
-/// Appends \a text with every \a c in it written as a reference.
-void appendReferencing(TextBuffer& out, std::string_view text, char c) {
-  for (;;) {
-    size_t at = text.find(c);
-    out.append(text.substr(0, at));
-    if (at == std::string_view::npos)
+/// What stands for a byte that is no part of a character of UTF-8: U+FFFD,
+/// the replacement character.  The wiki shows nothing at all of a text
+/// that is not UTF-8.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+/// True when one of the eight bytes at \a p is above 0x7F.
+bool hasHighByte(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) != 0;
+}
+
+/// Appends \a text with every character \a c in it (an ASCII byte; none
+/// when negative) written as a reference; the bytes of a longer character
+/// of the code page are copied whole, and under UTF-8 a byte that is no
+/// part of a character is written as kReplacement.
+void appendReferencing(TextBuffer& out, std::string_view text, int c) {
+  const CodePageCharacters& characters = codePageCharacters();
+  if (characters.kind() == Kind::SingleByte) {
+    if (c < 0) {
+      out.append(text);
       return;
-    appendReference(out, static_cast<unsigned char>(c));
-    text.remove_prefix(at + 1);
+    }
+    for (;;) {
+      size_t at = text.find(static_cast<char>(c));
+      out.append(text.substr(0, at));
+      if (at == std::string_view::npos)
+        return;
+      appendReference(out, static_cast<unsigned char>(c));
+      text.remove_prefix(at + 1);
+    }
   }
+  const unsigned char* bytes =
+      reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t copied = 0;
+  for (size_t i = 0; i < n;) {
+    // Page text is mostly ASCII, passed eight bytes at a time.
+    while (c < 0 && i + 8 <= n && !hasHighByte(bytes + i))
+      i += 8;
+    if (i == n)
+      break;
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      if (b == c) {
+        out.append(text.substr(copied, i - copied));
+        appendReference(out, b);
+        copied = i + 1;
+      }
+      ++i;
+      continue;
+    }
+    const size_t length = characters.length(bytes + i, n - i);
+    if (length == 1 && characters.kind() == Kind::Utf8) {
+      out.append(text.substr(copied, i - copied));
+      out.append(kReplacement);
+      copied = i + 1;
+    }
+    i += length;
+  }
+  out.append(text.substr(copied));
 }
 
 /// True when the first byte of \a text at \a place is written as a
@@ -93,26 +157,50 @@ struct ByteSet {
 };
 
 /// The bytes at which a literal text is looked at more closely: those that
-/// may start or close markup.  Every other byte is copied as it stands.
-constexpr ByteSet literalLook() {
+/// may start or close markup and, with \a high, every byte above 0x7F,
+/// which may begin a character of several bytes.  Every other byte is
+/// copied as it stands.
+constexpr ByteSet makeLiteralLook(bool high) {
   ByteSet set{};
   for (char c : std::string_view("&'%([]:;@|>\r\b"))
     set.has[static_cast<unsigned char>(c)] = true;
   for (int c = 'A'; c <= 'Z'; ++c)
     set.has[c] = true;
+  for (int c = 0x80; c < 256 && high; ++c)
+    set.has[c] = true;
   return set;
 }
-constexpr ByteSet kLiteralLook = literalLook();
+constexpr ByteSet kLiteralLook = makeLiteralLook(false);
+/// For a code page of characters of several bytes, and UTF-8.
+constexpr ByteSet kLiteralLookHigh = makeLiteralLook(true);
+/// Every byte, for appendWikiLiteralByRules.
+constexpr ByteSet kEveryByte = [] {
+  ByteSet set{};
+  for (bool& b : set.has)
+    b = true;
+  return set;
+}();
+
+/// The bytes that appendWikiLiteral looks at in the narrow code page.
+const ByteSet& literalLook() {
+  return codePageCharacters().kind() == Kind::SingleByte ? kLiteralLook
+                                                         : kLiteralLookHigh;
+}
 
 /// Decides, byte by byte from the first to the last, which bytes of a
 /// literal text are written as references.
 class LiteralScan {
  public:
   LiteralScan(std::string_view text, WikiPlace place)
-      : text_(text), place_(place) {}
+      : text_(text), place_(place),
+        multiByte_(codePageCharacters().kind() == Kind::MultiByte) {}
 
-  /// True when byte \a i, one of kLiteralLook, is written as a reference.
+  /// True when byte \a i, an ASCII byte and a character of its own, is
+  /// written as a reference.
   bool needsReference(size_t i);
+
+  /// Tells that a character of several bytes ends before \a end.
+  void longCharacterEnds(size_t end) { longEnd_ = end; }
 
  private:
   unsigned char at(size_t i) const {
@@ -121,8 +209,16 @@ class LiteralScan {
   bool hasAt(size_t i, std::string_view word) const {
     return text_.substr(i, word.size()) == word;
   }
+  /// The byte before \a i as the rules take it: a character of several
+  /// bytes counts as a byte above 0x7F, whatever its last byte.
+  unsigned char before(size_t i) const {
+    if (i == 0)
+      return 0;
+    return multiByte_ && longEnd_ == i ? 0x80 : at(i - 1);
+  }
   /// True when byte \a i follows what the wiki's \s takes: a blank, a tab,
-  /// a vertical tab, a form feed, or a Unicode space in UTF-8.
+  /// a vertical tab, a form feed, or a Unicode space in UTF-8 (in a code
+  /// page other than UTF-8, any character above 0x7F may be one).
   bool followsSpace(size_t i) const;
   /// True when a face mark begins at \a i and follows a space.
   bool isFaceMark(size_t i) const;
@@ -135,6 +231,11 @@ class LiteralScan {
 
   std::string_view text_;
   WikiPlace place_;
+  /// True in a code page whose characters of several bytes may end in an
+  /// ASCII byte.
+  bool multiByte_;
+  /// Where the last character of several bytes ended.
+  size_t longEnd_ = std::string_view::npos;
   /// WikiNames are looked for from here on.
   size_t wikiFrom_ = 0;
   /// The end of the WikiName found last, and the number of the part whose
@@ -171,11 +272,13 @@ bool LiteralScan::needsReference(size_t i) {
     case ';':
       return isFaceMark(i);
     case '@': {  // name@example.com
-      const unsigned char before = i > 0 ? at(i - 1) : 0;
-      return (isWordByte(before) || before == '.' || before == '-') &&
+      const unsigned char b = before(i);
+      return (isWordByte(b) || b == '.' || b == '-') &&
              (isWordByte(next) || next == '-');
     }
-    default:  // a capital
+    default:
+      if (!isUpper(c))
+        return false;
       if ((c == 'C' && hasAt(i, "COLOR(")) || (c == 'S' && hasAt(i, "SIZE(")))
         return true;
       if (c == 'X' && isFaceMark(i))
@@ -187,11 +290,13 @@ bool LiteralScan::needsReference(size_t i) {
 bool LiteralScan::followsSpace(size_t i) const {
   if (i == 0)
     return place_ == WikiPlace::PageAfterBlank;
-  const unsigned char b = at(i - 1);
+  const unsigned char b = before(i);
   if (b == ' ' || b == '\t' || b == '\v' || b == '\f')
     return true;
   if (b < 0x80)
     return false;
+  if (multiByte_)
+    return true;
   // U+0085, U+00A0; U+1680, U+180E, U+2000 to U+200A, U+2028, U+2029,
   // U+202F, U+205F, U+3000.
   if (i >= 2 && at(i - 2) == 0xC2 && (b == 0x85 || b == 0xA0))
@@ -267,7 +372,7 @@ bool LiteralScan::wordFollows(size_t end) const {
 
 void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
   if (!inTable(place)) {
-    out.append(text);
+    appendReferencing(out, text, -1);
     return;
   }
   if (escapesFirst(text, place, false)) {
@@ -278,8 +383,12 @@ void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
   appendReferencing(out, text, '|');
 }
 
-void appendWikiLiteral(TextBuffer& out, std::string_view text,
-                       WikiPlace place) {
+namespace {
+
+/// appendWikiLiteral, looking more closely at the bytes of \a look.
+void appendLiteral(TextBuffer& out, std::string_view text, WikiPlace place,
+                   const ByteSet& look) {
+  const CodePageCharacters& characters = codePageCharacters();
   LiteralScan scan(text, place);
   size_t i = 0;
   size_t copied = 0;
@@ -291,10 +400,24 @@ void appendWikiLiteral(TextBuffer& out, std::string_view text,
       reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   for (;; ++i) {
-    while (i < n && !kLiteralLook.has[bytes[i]])
+    while (i < n && !look.has[bytes[i]])
       ++i;
     if (i == n)
       break;
+    if (bytes[i] >= 0x80) {
+      // A character is copied whole; under UTF-8 a byte that is no part of
+      // one is replaced.
+      const size_t length = characters.length(bytes + i, n - i);
+      if (length == 1 && characters.kind() == Kind::Utf8) {
+        out.append(text.substr(copied, i - copied));
+        out.append(kReplacement);
+        copied = i + 1;
+      }
+      i += length - 1;
+      if (length > 1)
+        scan.longCharacterEnds(i + 1);
+      continue;
+    }
     if (!scan.needsReference(i))
       continue;
     out.append(text.substr(copied, i - copied));
@@ -303,6 +426,20 @@ void appendWikiLiteral(TextBuffer& out, std::string_view text,
   }
   out.append(text.substr(copied));
 }
+
+}  // namespace
+
+void appendWikiLiteral(TextBuffer& out, std::string_view text,
+                       WikiPlace place) {
+  appendLiteral(out, text, place, literalLook());
+}
+
+void appendWikiLiteralByRules(TextBuffer& out, std::string_view text,
+                              WikiPlace place) {
+  appendLiteral(out, text, place, kEveryByte);
+}
+
+bool isWikiLiteralLookByte(unsigned char c) { return literalLook().has[c]; }
 
 void appendWikiListingHead(TextBuffer& out, std::string_view name) {
   // The "[" before the name follows the rule of a "[" inside a text.
@@ -316,11 +453,13 @@ void appendWikiListingHead(TextBuffer& out, std::string_view name) {
 
 void appendWikiBriefLine(TextBuffer& out, std::string_view brief) {
   if (!isWikiLineMarkup(brief)) {
-    if (!brief.empty() && brief.back() == '~') {
-      out.append(brief.substr(0, brief.size() - 1));
+    // The last byte may be the second of a character.
+    if (!brief.empty() && brief.back() == '~' &&
+        findLastCharacter(brief, "~") == brief.size() - 1) {
+      appendReferencing(out, brief.substr(0, brief.size() - 1), -1);
       appendReference(out, '~');
     } else {
-      out.append(brief);
+      appendReferencing(out, brief, -1);
     }
     return;
   }

@@ -29,18 +29,36 @@ enum class WikiPlace {
   PageInside,
 };
 
+// Every function here reads its text as characters of the narrow code page
+// (codePageCharacters): a character of several bytes is copied whole, so
+// that its second byte, which in 932, GBK or Big5 may be "|", "\\" or a
+// capital, is never taken for markup.  Under UTF-8 (and the C locale) a
+// byte that is no part of a well-formed character is written as U+FFFD,
+// since the wiki shows nothing of a text that is not UTF-8.
+
 /// Appends \a text, the suite maintainer's wiki text, at \a place: its
 /// markup is kept, but nothing in it may change the table's shape, so in a
 /// table cell every "|" is written as a character reference, and so is the
 /// first byte of a text that the wiki would read as a cell directive (in a
-/// header cell a leading "~" or "#").  Page text is appended unchanged.
+/// header cell a leading "~" or "#").  Page text (a listing's line, a
+/// remark) is appended as it is.
 void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place);
 
 /// Appends \a text, a result or a name, at \a place so that the wiki shows
-/// exactly its bytes: on top of appendWikiMarkup's rules, every byte that
-/// would start or close wiki markup is written as a decimal character
+/// exactly its characters: on top of appendWikiMarkup's rules, every byte
+/// that would start or close wiki markup is written as a decimal character
 /// reference, in one pass over the text.
 void appendWikiLiteral(TextBuffer& out, std::string_view text, WikiPlace place);
+
+/// True when appendWikiLiteral looks more closely at the byte \a c in the
+/// narrow code page; every other byte it copies as it stands.
+bool isWikiLiteralLookByte(unsigned char c);
+
+/// appendWikiLiteral with every byte asked of its rules, not only those
+/// that isWikiLiteralLookByte takes: the same bytes, for the test that
+/// holds the quick look to the rules.
+void appendWikiLiteralByRules(TextBuffer& out, std::string_view text,
+                              WikiPlace place);
 
 /// Appends the head line of a listing, "[" \a name "]", with the name shown
 /// as it is.

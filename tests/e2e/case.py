@@ -23,11 +23,14 @@ class Case:
               "windows"), or "instrumented" for runs under a sanitizer,
               valgrind or an emulator (qemu), whose memory use no limit
               fits.
+    needs:    a Probe that must pass where the case runs: a question put
+              to the program's own platform, such as whether it converts
+              to a code page there.
     """
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  created=None, env=None, stdout_closed=False, shell=None, check=None,
-                 skip_on=()):
+                 skip_on=(), needs=None):
         self.name = name
         self.args = list(args)
         self.files = files or {}
@@ -40,6 +43,18 @@ class Case:
         self.shell = shell
         self.check = check
         self.skip_on = tuple(skip_on)
+        self.needs = needs
+
+
+class Probe:
+    """A run of the binary that tells whether the cases that need it can be
+    made here: when its case fails, they skip themselves with the reason.
+    It is run once, under the same emulator as the cases (qemu's program
+    may lack a locale or a converter that the host has)."""
+
+    def __init__(self, case, reason):
+        self.case = case
+        self.reason = reason
 
 
 class Symlink:

@@ -1,7 +1,11 @@
 """Inputs and texts shared by the end-to-end suites."""
 
+import codecs
 import os
 import re
+import subprocess
+
+from case import Case, Probe
 
 USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
          b"  -?           This help.\n"
@@ -57,14 +61,25 @@ def utf16(text, order="le", tail=b""):
     return mark + text.encode("utf-16-" + order, "surrogatepass") + tail
 
 
+def converts_to(locale, text, encoded):
+    """A probe: whether the program, under LC_ALL=locale, converts the UTF-16
+    text to the bytes encoded.  A glibc without the locale (or, as qemu's
+    s390x one, without the converter) takes the C locale, which converts to
+    UTF-8."""
+    case = Case("probe: %s" % locale, ["i.txt"], {"i.txt": utf16("[t],%s\n" % text)},
+                stdout=b"[t],%s,\n" % encoded, env={"LC_ALL": locale})
+    return Probe(case, "the program does not convert to the charset of %s here (no such "
+                 "locale, or no converter for it)" % locale)
+
+
 class CodePage:
     """A narrow code page that UTF-16 inputs are converted to: the settings
-    of a case that runs under it (env, skip_on and shell for Case), and what
+    of a case that runs under it (env, skip_on and needs for Case), and what
     it makes of SAMPLE."""
 
-    def __init__(self, name, env, skip_on, sample, shell=None):
+    def __init__(self, name, env, skip_on, sample, needs=None):
         self.name = name
-        self.settings = dict(env=env, skip_on=skip_on, shell=shell)
+        self.settings = dict(env=env, skip_on=skip_on, needs=needs)
         self.sample = sample
 
 
@@ -74,16 +89,111 @@ SAMPLE = "caf\u00e9/\u20ac/\u3042/\U0001F600"
 
 # Wine takes its ANSI code page from the locale named in the environment,
 # installed or not; glibc needs a Latin-1 locale installed (.ci/run makes
-# one), and a case skips itself where there is none.
+# one), and a case skips itself where the program finds none.
 LATIN1 = "en_US.ISO-8859-1"
-NEEDS_LATIN1 = ('[ "$(locale charmap 2>/dev/null)" = ISO-8859-1 ] || { echo "skip: no locale '
-                + LATIN1 + ' (localedef -i en_US -f ISO-8859-1 ' + LATIN1
-                + ')" >&2; exit 77; }; exec "$@"')
 CODE_PAGES = [
     CodePage("C.UTF-8", {"LC_ALL": "C.UTF-8"}, ["windows"], SAMPLE.encode()),
-    CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?", NEEDS_LATIN1),
+    # The C locale's charset is ASCII: the conversions write UTF-8 there.
+    CodePage("the C locale", {"LC_ALL": "C"}, ["windows"], SAMPLE.encode()),
+    CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?",
+             converts_to(LATIN1, "caf\u00e9", b"caf\xe9")),
     # Windows turns a missing letter into a near one where it has one, and a
     # surrogate pair into two "?".
     CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??"),
     CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??"),
+]
+
+# For a case about bytes, the settings of a code page of single bytes, in
+# which every byte is a character that the wiki and the report show as it
+# is: Latin-1, which Wine makes code page 1252.
+SINGLE_BYTE = dict(env={"LC_ALL": LATIN1}, needs=CODE_PAGES[2].settings["needs"])
+
+UTF8_MARK = b"\xef\xbb\xbf"
+
+
+def utf8(text):
+    """text as a UTF-8 file with a byte-order mark, as PowerShell 5.1's
+    Out-File -Encoding utf8 and Visual Studio's "UTF-8 with signature" write
+    it."""
+    return UTF8_MARK + text.encode()
+
+
+def _per_byte(error):
+    return "\ufffd" * (error.end - error.start), error.end
+
+
+codecs.register_error("gridweave-per-byte", _per_byte)
+
+
+def as_utf8_wiki(data):
+    """data as the wiki table and page write it where texts are UTF-8: each
+    byte that is no part of a well-formed UTF-8 character as U+FFFD."""
+    return data.decode("utf-8", "gridweave-per-byte").encode()
+
+
+class DoubleByte:
+    """A code page whose characters of two bytes may end in an ASCII byte that
+    a rule of the wiki looks at: the settings of a case under it, its codec
+    (Python's and iconv's names), and a character for each such second byte,
+    in seconds ("\\\\", "|", "}", "~", "@", "[", "]", "A", "C"), with any
+    longer character of the code page in longer."""
+
+    def __init__(self, name, env, skip_on, codec, charset, seconds, longer="",
+                 needs=None):
+        self.name = name
+        self.settings = dict(env=env, skip_on=skip_on, needs=needs)
+        self.codec = codec
+        self.charset = charset
+        self.chars = dict(zip("\\|}~@[]AC", seconds))
+        # Every character, the longer ones before the pairs.
+        self.all = "".join(longer + c for c in seconds)
+        self.longer = longer
+        self.windows = "posix" in skip_on
+
+    def enc(self, text):
+        return text.encode(self.codec)
+
+    def file_name(self, text):
+        """The name under which the program finds the file it calls text:
+        Wine makes a name in the ANSI code page the Unicode one, glibc takes
+        its bytes."""
+        return text if self.windows else os.fsdecode(self.enc(text))
+
+    def converts_back(self, text, name=None):
+        """A check that the table (standard output, or the file name) that
+        the case writes converts back with iconv to the characters of text,
+        line ends aside."""
+        def check(root, stdout, stderr):
+            data = stdout if name is None else open(os.path.join(root, name), "rb").read()
+            done = subprocess.run(["iconv", "-f", self.charset, "-t", "UTF-8"], input=data,
+                                  capture_output=True)
+            if done.returncode != 0:
+                return "iconv -f %s does not convert it back: %s" % (
+                    self.charset, done.stderr.decode(errors="replace").strip())
+            if done.stdout.replace(b"\r\n", b"\n") != text.encode():
+                return "it converts back to %r, not %r" % (done.stdout, text.encode())
+            return None
+        return check
+
+
+def _double_byte(name, locale, codec, charset, seconds, longer=""):
+    return DoubleByte(name, {"LC_ALL": locale}, ["windows"], codec, charset, seconds, longer,
+                      converts_to(locale, seconds[:2], seconds[:2].encode(codec)))
+
+
+# Their characters by second byte: 5C, 7C, 7D, 7E, 40, 5B, 5D, 41, 43.  Wine
+# makes ja_JP.UTF-8 code page 932; Debian's locales-all has no Shift_JIS
+# locale, and GBK, GB18030 and Big5 are tried natively.
+CP932 = DoubleByte("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], "cp932", "CP932",
+                   "\u30bd\u30dd\u30de\u30df\u30a1\u30bc\u30be\u30a2\u30a4")
+DOUBLE_BYTES = [
+    CP932,
+    _double_byte("GBK", "zh_CN.GBK", "gbk", "GBK",
+                 "\u4e57\u4e85\u4e87\u4e8a\u4e02\u4e55\u4e5a\u4e04\u4e06"),
+    # A character of four bytes, whose second and fourth are digits, before
+    # each.
+    _double_byte("GB18030", "zh_CN.GB18030", "gb18030", "GB18030",
+                 "\u4e57\u4e85\u4e87\u4e8a\u4e02\u4e55\u4e5a\u4e04\u4e06", "\u00df"),
+    _double_byte("Big5", "zh_TW.BIG5", "big5", "BIG5",
+                 "\u4e48\u541c\u5425\u5418\u4e00\u4e45\u4e5f\u4e15\u4e03"),
 ]

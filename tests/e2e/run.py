@@ -63,6 +63,14 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + "...(%d bytes)" % len(data)
 
 
+def run_probes(cases, pool, binary, emulator, crlf):
+    """Runs the probe of every case that needs one, once each: the probe ->
+    None where it passes, else the reason to skip."""
+    probes = list({id(c.needs): c.needs for c in cases if c.needs}.values())
+    outcomes = pool.map(lambda p: run_case(p.case, binary, emulator, crlf)[0], probes)
+    return {id(p): (p.reason if problems else None) for p, problems in zip(probes, outcomes)}
+
+
 def run_case(case, binary, emulator, crlf, html5lib=None):
     """Runs the case: (problems, skip reason, notes).
 
@@ -190,8 +198,14 @@ def main():
             print("FAIL --html-parser needs html5lib (apt-get install python3-html5lib)")
             return 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        outcomes = list(pool.map(lambda c: run_case(c, binary, emulator, args.crlf, html5lib),
-                                 cases))
+        unmet = run_probes(cases, pool, binary, emulator, args.crlf)
+
+        def run(case):
+            if case.needs and unmet[id(case.needs)]:
+                return None, unmet[id(case.needs)], []
+            return run_case(case, binary, emulator, args.crlf, html5lib)
+
+        outcomes = list(pool.map(run, cases))
     passed = failed = 0
     for case, (problems, skip, notes) in zip(cases, outcomes):
         for note in notes:

@@ -1,12 +1,15 @@
 """The command line: usage, option syntax, messages and exit status."""
 
 from case import ANY, Case
-from fixtures import CSV, HELP, INPUTS, LATIN1, NEEDS_LATIN1, USAGE, VERSION, WORKED
+from fixtures import CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED
 
 # A name of C1 controls, bidirectional controls and a no-break space, in
 # UTF-8, then two bytes that are C1 controls in Latin-1.
 CONTROLS = (b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"
             b"e\xe2\x80\x8ef\xe2\x80\x8fg\xd8\x9ch\x9b\x9d")
+# CONTROLS as a message shows it where texts are UTF-8.
+UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"
+              b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\x9b\x9d")
 
 def whole_log_lines(root, runs, lines):
     """The log holds every line of every run, each whole."""
@@ -106,25 +109,24 @@ CASES = [
     Case("control bytes in an option", ["-\x1bx"] + INPUTS, WORKED,
          stderr=b"Unkown option '-\\x1Bx'\n", status=1),
 ] + [
-    # Under UTF-8 the C1 controls and the bidirectional controls (the
-    # embeddings and isolates, the marks U+200E, U+200F and U+061C), which
-    # would reorder the line on a terminal, are shown byte by byte as well;
-    # under an ISO-8859 code page the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC
-    # 0x9D) are; under another code page these bytes are characters of
-    # their own.
-    Case("C1 and bidirectional controls in a name under %s" % locale, ["i.txt", "r.txt"],
+    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls
+    # and the bidirectional controls (the embeddings and isolates, the marks
+    # U+200E, U+200F and U+061C), which would reorder the line on a
+    # terminal, are shown byte by byte as well; under an ISO-8859 code page
+    # the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC 0x9D) are; under another code
+    # page these bytes are characters of their own.
+    Case("C1 and bidirectional controls in a name under %s" % name, ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n", "r.txt": CONTROLS + b",1\n"},
          env={"LC_ALL": locale}, stdout=b"[t],d,,\n",
-         stderr=b"r.txt (1): error: not found '" + name + b"'\n", skip_on=skip, shell=shell)
+         stderr=b"r.txt (1): error: not found '" + shown + b"'\n", skip_on=skip, needs=needs)
     # Wine gives a UTF-8 locale an ANSI code page of its own, not 65001.
-    for locale, skip, shell, name in [
-        ("C.UTF-8", ["windows"], None,
-         b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"
-         b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\x9b\x9d"),
-        (LATIN1, ["windows"], NEEDS_LATIN1,
+    for name, locale, skip, needs, shown in [
+        ("C.UTF-8", "C.UTF-8", ["windows"], None, UTF8_SHOWN),
+        ("C", "C", ["windows"], None, UTF8_SHOWN),
+        ("Latin-1", LATIN1, ["windows"], SINGLE_BYTE["needs"],
          b"a\xc2\\x85b\xe2\\x80\xaec\xe2\\x81\xa9d\xc2\xa0\xe2\\x80\xa9"
          b"e\xe2\\x80\\x8Ef\xe2\\x80\\x8Fg\xd8\\x9Ch\\x9B\\x9D"),
-        ("C", [], None, CONTROLS),
+        ("code page 1252", "C", ["posix"], None, CONTROLS),
     ]
 ] + [
 

@@ -2,6 +2,7 @@
 No input byte may be lost from the table or the page."""
 
 from case import ANY, Case, Symlink
+from fixtures import CP932, DOUBLE_BYTES, SINGLE_BYTE
 
 ITEMS = b"[t],d\nx.c,b\n"
 BIG_LINE = b"x.c," + bytes(range(256)).replace(b",", b"").replace(b"\n", b"") * 200_000
@@ -123,9 +124,12 @@ CASES = [
     Case("a 50 MB line with every byte", ["-notestname", "-nobrief", "i.txt", "r.txt"],
          {"i.txt": ITEMS, "r.txt": BIG_LINE},
          stdout=b",\n" + BIG_CELL + b",\n"),
+    # In a code page of single bytes (the C locale's UTF-8 writes a byte that
+    # is no character as U+FFFD).
     Case("a 50 MB line in a listing", ["-sP", "-notestname", "-nobrief", "i.txt"],
          {"i.txt": ITEMS, "x.c": BIG_LINE + b"\n"}, stdout=b"\n\n",
-         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"}),
+         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"},
+         **SINGLE_BYTE),
     # A regular file larger than one read (Linux gives at most about 2 GiB
     # a read) is read to its end, as the same file through a pipe is.
     Case("a result file of 2.3 GB", ["-oout.txt", "i.txt", "r.txt", "/dev/stdin"],
@@ -466,6 +470,33 @@ CASES = [
          b"\\x02" * 250 + b"... (1): error: not found '" + b"\\x03" * 250 + b"...'\n", 0),
     ]
 ] + [
+    # ... before a character that would not fit whole: one of two bytes
+    # from the 1,000th on, of four (GB18030) from the 998th, of UTF-8 (the C
+    # locale's texts) from the 1,000th.
+    Case("a long name cut before a character in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": cp.enc("x" * 999 + cp.chars["\\"] + "y,1\n"
+                                          + "z" * 998 + (cp.longer or "zz") + "y,2\n")},
+         stdout=b"[t],d,,\nx.c,b,,\n",
+         stderr=cp.enc("r.txt (1): error: not found '%s...'\n"
+                       "r.txt (2): error: not found '%s...'\n"
+                       % ("x" * 999, "z" * (998 if cp.longer else 1000))), **cp.settings)
+    for cp in DOUBLE_BYTES
+] + [
+    Case("a long name cut before a character in the C locale", ["i.txt", "r.txt"],
+         {"i.txt": ITEMS, "r.txt": b"x" * 999 + b"\xc3\xa9y,1\n"},
+         stdout=b"[t],d,,\nx.c,b,,\n",
+         stderr=b"r.txt (1): error: not found '" + b"x" * 999 + b"...'\n", skip_on=["windows"]),
+    # Windows splits a path at a backslash that is a character of its own:
+    # the second byte of a character of 932 (\u8868 is 95 5C) is none, so a
+    # page made over the table is found, and a table in a directory so named
+    # is put in place through a new file beside it.
+    Case("the page over the table named in code page 932", ["-o\u8868.txt", "-s\u8868", "i.txt"],
+         {"i.txt": ITEMS}, stderr=CP932.enc("'\u8868.txt' would overwrite the table "
+                                            "'\u8868.txt'.\n"), status=1, **CP932.settings),
+    Case("a table in a directory named in code page 932", ["-o\u30bd\\\u8868.txt", "i.txt"],
+         {"i.txt": ITEMS, "\u30bd/\u8868.txt": b"old\n"},
+         created={"\u30bd/\u8868.txt": b"[t],d,\nx.c,b,\n"}, check=no_temporary_files,
+         **CP932.settings),
 
     # Directories where files are expected.
     Case("a directory as the page file", ["-sP", "i.txt"],

@@ -7,7 +7,7 @@ import os
 import re
 
 from case import ANY, Case
-from fixtures import INPUTS, WORKED
+from fixtures import DOUBLE_BYTES, INPUTS, SINGLE_BYTE, WORKED
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -175,7 +175,8 @@ CASES = [
                  [b"<tr><th>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;</th><th>&#39;q&#39;</th></tr>"],
                  [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">&lt;script&gt;.c<br>"
                   b"<span class=\"brief\">it&#39;s\xe9 &amp; &lt;i&gt;</span></th>"
-                  b"<td>&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td></tr>"]))),
+                  b"<td>&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td></tr>"])),
+         **SINGLE_BYTE),
 
     # A failed write is an error, and nothing is left half-written.
     Case("a report to a full disk", ["-html", "-o/dev/full"] + INPUTS, WORKED,
@@ -332,6 +333,37 @@ CASES.append(Case(
                      b"</span>c.c<br><span class=\"brief\">b<span class=\"ctl\">\\x01</span>"
                      b"</span></th></tr>"]))))
 
+# In a report in UTF-8 (under UTF-8, and in the C locale) a byte that is no
+# part of a character shows as a control byte does, marked apart, in a run
+# with the control bytes beside it; a character stays.
+CASES += [Case(
+    "bytes of no character in " + locale, ["-html", "i.txt", "r.txt", "s.txt"],
+    {"i.txt": b"[t],d\xe9\ncaf\xe9.c,b\xc3\xa9\n",
+     "r.txt": b"caf\xe9.c,caf\xe9\x01\xe3\x81 \xed\xa0\x80!\n", "s.txt": b"caf\xe9.c,ok\n"},
+    stdout=None, env={"LC_ALL": locale}, skip_on=["windows"], check=parts_are(
+        title=b"<title>d\\xE9</title>\n<style>\n" + STYLE + b"</style>\n</head>\n<body>\n"
+        b"<h1>d<span class=\"ctl\">\\xE9</span></h1>\n",
+        table=table(
+            [b"<tr><th>d<span class=\"ctl\">\\xE9</span></th><th></th><th></th></tr>"],
+            [b"<tr id=\"r1\" class=\"differs\"><th scope=\"row\">caf<span class=\"ctl\">\\xE9"
+             b"</span>.c<br><span class=\"brief\">b\xc3\xa9</span></th><td class=\"tie\">caf"
+             b"<span class=\"ctl\">\\xE9\\x01\\xE3\\x81</span> <span class=\"ctl\">"
+             b"\\xED\\xA0\\x80</span>!</td><td class=\"tie\">ok</td></tr>"])))
+    for locale in ["C", "C.UTF-8"]]
+
+# In a code page of double bytes every byte is as it was read: no rule of
+# the report looks at a byte that may be the second of a character.
+CASES += [Case(
+    "a report in " + cp.name, ["-html", "i.txt", "r.txt"],
+    {"i.txt": cp.enc("[t],%s\n%s.c,%s\n" % (cp.all, cp.all, cp.all)),
+     "r.txt": cp.enc("%s.c,%s&<\n" % (cp.all, cp.all))},
+    stdout=None, check=parts_are(table=table(
+        [cp.enc("<tr><th>%s</th><th></th></tr>" % cp.all)],
+        [cp.enc("<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">%s.c<br><span "
+                "class=\"brief\">%s</span></th><td>%s&amp;&lt;</td></tr>"
+                % (cp.all, cp.all, cp.all))])),
+    **cp.settings) for cp in DOUBLE_BYTES]
+
 
 def block(number, name, listings, brief=b"b", back=True):
     """The sources block of a test: \a listings are (file, lines) or a
@@ -402,14 +434,14 @@ CASES += [
          {"i.txt": b"[t],d\nnotes.txt,x\n"}, stdout=None, created={"P.txt": b"** P\n\n"},
          check=parts_are(sources=None)),
     # A utf file is converted as on the page: its byte-order mark dropped, its
-    # lines converted to the code page (ASCII under the C locale); another
-    # file's bytes are listed as they are.
+    # lines converted to the code page (UTF-8 under the C locale); another
+    # file's bytes are listed as they are, unless a mark makes it UTF-8.
     Case("utf sources are converted", ["-html", "-sP", "i.txt"],
          {"i.txt": b"[t],d\nutf.c,b\nraw.c,b\n", "utf.h": b"\xef\xbb\xbf// caf\xc3\xa9\n",
           "utf.c": b"\xef\xbb\xbfint x;\n", "raw.c": b"\xef\xbb\xbf// caf\xc3\xa9\n"},
          stdout=None, created={"P.txt": ANY}, skip_on=["windows"], check=parts_are(sources=sources(
-             block(1, b"utf.c", [(b"utf.h", [b"// caf?"]), (b"utf.c", [b"int x;"])]),
-             block(2, b"raw.c", [(b"raw.c", [b"\xef\xbb\xbf// caf\xc3\xa9"])])))),
+             block(1, b"utf.c", [(b"utf.h", [b"// caf\xc3\xa9"]), (b"utf.c", [b"int x;"])]),
+             block(2, b"raw.c", [(b"raw.c", [b"// caf\xc3\xa9"])])))),
     Case("utf sources under a UTF-8 locale", ["-html", "-sP", "i.txt"],
          {"i.txt": b"[t],d\nutf.c,b\n", "utf.c": b"\xef\xbb\xbf// caf\xc3\xa9 \xff\n"},
          env={"LC_ALL": "C.UTF-8"}, stdout=None, created={"P.txt": ANY}, skip_on=["windows"],

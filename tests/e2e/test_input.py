@@ -1,7 +1,7 @@
 """The item-brief and result files: line syntax, bytes and messages."""
 
 from case import Case
-from fixtures import CODE_PAGES, SAMPLE, utf16
+from fixtures import CODE_PAGES, SAMPLE, utf8, utf16
 
 CASES = [
     # Fields: commas cut, blanks are trimmed, a trailing comma adds no field,
@@ -61,13 +61,14 @@ CASES = [
          {"i.txt": b"[t],d\nx\x00y.c,\xff\xfe\x80\n", "r.txt": b"x\x00y.c,\xc3\x28\x00\n"},
          stdout=b"[t],d,,\nx\x00y.c,\xff\xfe\x80,\xc3\x28\x00,\n"),
     # A UTF-8 byte-order mark at the very start of a file is no part of its
-    # first line; anywhere else its bytes are kept.
+    # first line; anywhere else its bytes are kept (in the C locale, whose
+    # texts are UTF-8).
     Case("a byte-order mark at the start of a file", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb\xbf[t],d\r\n\xef\xbb\xbfx.c,b\xef\xbb\xbf\r\ny.c,c\r\n",
           "r.txt": b"\xef\xbb\xbf[t],R\r\ny.c,\xef\xbb\xbf1\r\n",
           "s.txt": b"\xef\xbb\xbf\xef\xbb\xbf[t],S\n"},
          stdout=b"[t],d,R,,\n\xef\xbb\xbfx.c,b\xef\xbb\xbf,,,\ny.c,c,\xef\xbb\xbf1,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n"),
+         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
     Case("a byte-order mark alone, and part of one", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb[t],d\n", "r.txt": b"\xef\xbb\xbf", "s.txt": b"\xef\xbb\xbf\n[t],S"},
          stdout=b"\xef\xbb[t],d,,,\n", stderr=b"s.txt (2): error: not found '[t]'\n"),
@@ -88,6 +89,16 @@ CASES += [
          **cp.settings)
     for cp in CODE_PAGES]
 
+# A file that begins with a UTF-8 byte-order mark (PowerShell 5.1's Out-File
+# -Encoding utf8) is UTF-8 text, converted to the code page as UTF-16 is.
+CASES += [
+    Case("UTF-8 item and result files with a mark in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": utf8("[t],d\nx.c,%s\ny.c,plain\n" % SAMPLE),
+          "r.txt": utf8("[t],R\r\nx.c,ok\r\ny.c,%s\r\n" % SAMPLE)},
+         stdout=b"[t],d,R,\nx.c,%s,ok,\ny.c,plain,%s,\n" % (cp.sample, cp.sample),
+         **cp.settings)
+    for cp in CODE_PAGES]
+
 PIPED = 3000
 CASES += [
     # A pipe is converted block by block.
@@ -97,6 +108,17 @@ CASES += [
          shell='cat r.txt | "$@"', env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"],
          stdout=b"[t],d,,\n" + b"".join(b"n%d.c,b,%d %s,\n" % (i, i, SAMPLE.encode())
                                        for i in range(PIPED))),
+    # So is one with a UTF-8 mark, whose characters may fall across the blocks
+    # of the pipe.
+] + [
+    Case("a UTF-8 result file with a mark from a pipe in " + cp.name, ["i.txt", "/dev/stdin"],
+         {"i.txt": b"[t],d\n" + b"".join(b"n%d.c,b\n" % i for i in range(PIPED)),
+          "r.txt": utf8("".join("n%d.c,%d %s\r\n" % (i, i, SAMPLE) for i in range(PIPED)))},
+         shell='cat r.txt | "$@"', **dict(cp.settings, skip_on=["windows"]),
+         stdout=b"[t],d,,\n" + b"".join(b"n%d.c,b,%d %s,\n" % (i, i, cp.sample)
+                                       for i in range(PIPED)))
+    for cp in CODE_PAGES if "windows" in cp.settings["skip_on"]
+] + [
     # Only the first mark is dropped: a second one is a character, here of
     # UTF-8, and no UTF-8 mark is looked for after it.
     Case("a UTF-16 mark alone, and one that is text", ["i.txt", "r.txt", "s.txt"],

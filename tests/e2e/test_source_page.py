@@ -1,9 +1,13 @@
 """The source page of -s: sections, anchors, listings and utf conversion."""
 
+import os
 import re
 
 from case import ANY, Case, Symlink
-from fixtures import CODE_PAGES, SAMPLE, utf16
+from fixtures import (CODE_PAGES, DOUBLE_BYTES, SAMPLE, SINGLE_BYTE, as_utf8_wiki, utf8,
+                      utf16)
+
+LATIN1 = next(cp for cp in CODE_PAGES if cp.name == "Latin-1")
 
 # The four items and the sources of the page's worked example.
 EXAMPLE_ITEMS = (b"[Integer tests],integer arithmetic\n"
@@ -132,11 +136,12 @@ CASES = [
         b"[t],d\nd.c,b\ne.c,c\n", {"d.c/": None, "e.h/": None, "e.c": b"e\n"},
         section(1, b"d.c", b"b") + section(2, b"e.c", b"c", b" e\n\n"),
         stderr=b"'d.c' cannot be opened...\n")),
-    Case("lines of a listing", **one_source(
+    Case("lines of a listing", **dict(one_source(
         b"[t],d\na.c,b\n",
         {"a.c": b"\r\nfirst\r\n\tsecond  \r\n\x00nul\x1a\xff\r\nlast, without a line end"},
         section(1, b"a.c", b"b",
-                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n"))),
+                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n")),
+        **SINGLE_BYTE)),
     Case("directory parts of a source stay in the header name", **one_source(
         b"[t],d\nsrc.c/x.c,b\n", {"src.c/x.h": b"h\n", "src.c/x.c": b"c\n"},
         section(1, b"src.c/x.c", b"b", b"[src.c/x.h]\n h\n\n[src.c/x.c]\n c\n\n"))),
@@ -178,9 +183,9 @@ CASES = [
     Case("no page after a failed table", ["-snodir/P", "-onodir/t", "items.txt"], EXAMPLE,
          stderr=b"'nodir/t' cannot be opened..\n", status=1),
 
-    # utf files are converted from UTF-8 to the locale's charset, with a
-    # byte-order mark at the start dropped; other files are copied byte for
-    # byte, byte-order mark included.
+    # utf files are converted from UTF-8 to the locale's charset (UTF-8 in
+    # the C locale), with a byte-order mark at the start dropped; other files
+    # are copied byte for byte, unless a mark makes them UTF-8.
     Case("utf listing in a UTF-8 locale", **one_source(
         b"[t],d\nsrc/utf8/x.c,b\n",
         {"src/utf8/x.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac\n\xff bad \xc3(\n\x00z\n"
@@ -203,11 +208,14 @@ CASES = [
         b"[t],d\nutf.c,b\n",
         {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xf0\x9f\x98\x80!\n\xff\xfe ascii \xef\xbb\xbf\n",
          "utf.h": b"\xc3\xa9\n"},
-        section(1, b"utf.c", b"b", b"[utf.h]\n ?\n\n[utf.c]\n caf? ?!\n ?? ascii ?\n\n"),
+        section(1, b"utf.c", b"b", b"[utf.h]\n \xc3\xa9\n\n[utf.c]\n caf\xc3\xa9 \xf0\x9f\x98\x80!\n"
+                b" \xef\xbf\xbd\xef\xbf\xbd ascii \xef\xbb\xbf\n\n"),
         env={"LC_ALL": "C"}), skip_on=["windows"]),
-    Case("only names holding utf are converted", **one_source(
-        b"[t],d\nx_UTF8.c,b\n", {"x_UTF8.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xff\n"},
-        section(1, b"x_UTF8.c", b"b", b" \xef\xbb\xbfcaf\xc3\xa9 \xff\n\n"), env={"LC_ALL": "C"})),
+    Case("only names holding utf are converted", **dict(one_source(
+        b"[t],d\nx_UTF8.c,b\nutf.c,c\n",
+        {"x_UTF8.c": b"caf\xc3\xa9\n", "utf.c": b"caf\xc3\xa9\n"},
+        section(1, b"x_UTF8.c", b"b", b" caf\xc3\xa9\n\n") + section(2, b"utf.c", b"c", b" caf\xe9\n\n")),
+        **LATIN1.settings)),
     Case("a long utf line is converted whole", **one_source(
         b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
         section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),
@@ -245,3 +253,47 @@ CASES += [
                 % (cp.sample, cp.sample))
         + section(2, b"utf16.c", b"c", b" // %s\n\n" % cp.sample)), **cp.settings))
     for cp in CODE_PAGES]
+
+# So is one that begins with a UTF-8 mark, as Visual Studio's "UTF-8 with
+# signature" saves it; the mark is no character of the text.
+CASES += [
+    Case("UTF-8 listings with a mark in " + cp.name, **dict(one_source(
+        b"[t],d\nu.c,b\nutf8.c,c\n",
+        {"u.h": utf8("// %s\n" % SAMPLE), "u.c": utf8("int x;\r\n// %s\r\n" % SAMPLE),
+         "utf8.c": utf8("// %s\n" % SAMPLE)},
+        section(1, b"u.c", b"b", b"[u.h]\n // %s\n\n[u.c]\n int x;\n // %s\n\n"
+                % (cp.sample, cp.sample))
+        + section(2, b"utf8.c", b"c", b" // %s\n\n" % cp.sample)), **cp.settings))
+    for cp in CODE_PAGES]
+
+
+def double_byte_page(cp):
+    """The page of names, briefs, remarks and listings whose characters end
+    in each ASCII byte that a rule looks at: a brief that is line markup is
+    wrapped with no reference in its characters, and a brief's last "~" is
+    a reference only where it is a character of its own."""
+    t = cp.all
+    items = "[t],d\n%s.c,|%s,%s|\nx.c,%s%s\ny.c,%s~\n" % (t, t, t, t, cp.chars["~"], t)
+    page = ("*** &aname(a1);  %s.c\n\n&color(#000){ |%s };\n\n[%s.h]\n // %s\n\n"
+            "[%s.c]\n int x; // %s|\n\n%s|\n\n" % (t, t, t, t, t, t, t)
+            + "*** &aname(a2);  x.c\n\n%s%s\n\n x\n\n" % (t, cp.chars["~"])
+            + "*** &aname(a3);  y.c\n\n%s&#126;\n\n y\n\n" % t)
+    return Case("a page in " + cp.name, **dict(one_source(
+        cp.enc(items),
+        {cp.file_name(t + ".h"): cp.enc("// %s\n" % t),
+         cp.file_name(t + ".c"): cp.enc("int x; // %s|\n" % t), "x.c": b"x\n", "y.c": b"y\n"},
+        cp.enc(page)), check=cp.converts_back("** P\n\n" + page, "P.txt"), **cp.settings))
+
+
+CASES += [double_byte_page(cp) for cp in DOUBLE_BYTES] + [
+    # Where texts are UTF-8 a byte that is no part of a character is U+FFFD on
+    # the page too: the page name, a name, a brief, a remark, a listing.
+    Case("bytes of no character on the page in " + locale,
+         [os.fsdecode(b"-sP\xe9"), "items.txt"],
+         {"items.txt": b"[t],d\ncaf\xe9.c,br\xe9f,rem\xe9rk\n[x],#\xe9}\ny.c,#\xe9}\n",
+          os.fsdecode(b"caf\xe9.c"): b"int caf\xe9;\n", "y.c": b"\xc3\xa9\xed\xa0\x80\n"},
+         stdout=None, env={"LC_ALL": locale}, skip_on=["windows"],
+         created={os.fsdecode(b"P\xe9.txt"): as_utf8_wiki(
+             b"** P\xe9\n\n" + section(1, b"caf\xe9.c", b"br\xe9f", b" int caf\xe9;\n\nrem\xe9rk\n\n")
+             + section(2, b"y.c", b"&color(#000){ #\xe9&#125; };", b" \xc3\xa9\xed\xa0\x80\n\n"))})
+    for locale in ["C", "C.UTF-8"]]

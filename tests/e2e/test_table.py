@@ -3,7 +3,8 @@
 import os
 
 from case import ANY, Case
-from fixtures import CSV, INPUTS, ITEMS, RUN_A, RUN_B, WORKED
+from fixtures import (CP932, CSV, DOUBLE_BYTES, INPUTS, ITEMS, RUN_A, RUN_B, WORKED,
+                      as_utf8_wiki, utf8, utf16)
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 with open(os.path.join(EXAMPLES, "compare-compilers", "items.txt"), "rb") as f:
@@ -278,4 +279,66 @@ CASES = [
                 b"|plain &br(); b|seventeen bytes!!|same as the left|same as the left|other|\n"
                 b"|[[chapter.2>#a2]] &br(); b|seventeen bytes!!|seventeen bytes!!"
                 b"|seventeen bytes!!||\n"),
+]
+
+
+
+def double_byte_table(cp):
+    """Names, briefs and results whose characters end in each ASCII byte that
+    a rule looks at, among markup that the rules still find: each character
+    is written whole, and the table converts back to the characters."""
+    t = cp.all
+    c = cp.chars
+    items = "[t],%s\n%s.c,|%s\nw%s,%s\n" % (t, t, t, t, t)
+    results = "[t],%s\n%s.c,%s|%s\nw%s,[[%s]] %sOLOR(red):x a%sb\n" % (
+        t, t, t, t, t, t, c["C"], c["@"])
+    table = ("|~%s|%s|h\n" % (t, t)
+             + "|[[%s.c>#a1]] &br(); &#124;%s|%s&#124;%s|\n" % (t, t, t, t)
+             + "|w%s &br(); %s|&#91;[%s&#93;] %sOLOR(red):x a%sb|\n" % (
+                 t, t, t, c["C"], c["@"]))
+    return Case("a table in " + cp.name, ["-pukitbl", "i.txt", "r.txt"],
+                {"i.txt": cp.enc(items), "r.txt": cp.enc(results)}, stdout=cp.enc(table),
+                check=cp.converts_back(table), **cp.settings)
+
+
+# Where texts are UTF-8 (and in the C locale, which writes UTF-8) a byte that
+# is no part of a character is U+FFFD in the wiki table, which would show
+# nothing of the cell, or of the name's link, else; the csv forms keep every
+# byte, and "same as the left" compares the texts as read.
+BAD_ITEMS = b"[t],d\xe9\ncaf\xe9.c,br\xe9f\nsummary,s\n"
+BAD_RESULTS = [b"[t],R\xe9\ncaf\xe9.c,caf\xe9 \xc3\xa9\xe3\x81|\nsummary,twenty bytes long \xe9\n",
+               b"summary,twenty bytes long \xe8\n", b"summary,twenty bytes long \xe8\n"]
+BAD_FILES = dict({"i.txt": BAD_ITEMS}, **{"r%d.txt" % i: r for i, r in enumerate(BAD_RESULTS)})
+BAD_ARGS = ["i.txt", "r0.txt", "r1.txt", "r2.txt"]
+
+CASES += [double_byte_table(cp) for cp in DOUBLE_BYTES] + [
+    # What a Japanese user has: items in Shift_JIS, a run's results from
+    # PowerShell's > (UTF-16) and from Out-File -Encoding utf8 (a mark): one
+    # table in Shift_JIS, every character as written.
+    Case("a table from Shift_JIS, UTF-16 and UTF-8 with a mark in code page 932",
+         ["-pukitbl", "i.txt", "r16.txt", "r8.txt"],
+         {"i.txt": CP932.enc("[t],\u7d50\u679c\n\u8868.c,\u30dd\u30a4\u30f3\u30bf\u30fc\n"),
+          "r16.txt": utf16("[t],MSVC \u00d7 64\r\n\u8868.c,\u30bd\u30fc\u30b9|ok\r\n"),
+          "r8.txt": utf8("[t],gcc \u00d7 64\r\n\u8868.c,\u30bd\u30fc\u30b9|ok\r\n")},
+         stdout=CP932.enc("|~\u7d50\u679c|MSVC \u00d7 64|gcc \u00d7 64|h\n"
+                          "|[[\u8868.c>#a1]] &br(); \u30dd\u30a4\u30f3\u30bf\u30fc"
+                          "|\u30bd\u30fc\u30b9&#124;ok|\u30bd\u30fc\u30b9&#124;ok|\n"),
+         check=CP932.converts_back("|~\u7d50\u679c|MSVC \u00d7 64|gcc \u00d7 64|h\n"
+                                   "|[[\u8868.c>#a1]] &br(); \u30dd\u30a4\u30f3\u30bf\u30fc"
+                                   "|\u30bd\u30fc\u30b9&#124;ok|\u30bd\u30fc\u30b9&#124;ok|\n"),
+         **CP932.settings),
+] + [
+    Case("bytes of no character in the table in " + locale, ["-pukitbl"] + BAD_ARGS, BAD_FILES,
+         stdout=as_utf8_wiki(
+             b"|~d\xe9|R\xe9|||h\n"
+             b"|[[caf\xe9.c>#a1]] &br(); br\xe9f|caf\xe9 \xc3\xa9\xe3\x81&#124;|||\n"
+             b"|summary &br(); s|twenty bytes long \xe9|twenty bytes long \xe8"
+             b"|same as the left|\n"),
+         env={"LC_ALL": locale}, skip_on=["windows"])
+    for locale in ["C", "C.UTF-8"]
+] + [
+    Case("bytes of no character in the csv forms", ["-pukicsv"] + BAD_ARGS, BAD_FILES,
+         stdout=b",[t],d\xe9,R\xe9,,\n,caf\xe9.c,br\xe9f,caf\xe9 \xc3\xa9\xe3\x81|,,\n"
+                b",summary,s,twenty bytes long \xe9,twenty bytes long \xe8,"
+                b"twenty bytes long \xe8\n"),
 ]

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
 #include "utf16_converter.h"
 #include "utf8_converter.h"
 
@@ -38,16 +39,25 @@ inline bool isAscii(std::string_view s) {
   return true;
 }
 
-/// The text that a reader finds in \a bytes: that of UTF-16 input (which
-/// \a utf16 tells) converted whole, the bytes of any other.
-inline std::string readerText(std::string_view bytes, bool* utf16) {
+/// The text that a reader finds in \a bytes: that of UTF-16 input, and of
+/// UTF-8 input with a mark (which \a converted tells), converted whole (a
+/// mark dropped where texts are UTF-8), the bytes of any other.
+inline std::string readerText(std::string_view bytes, bool* converted) {
   Utf16Converter::ByteOrder order;
-  *utf16 = Utf16Converter::hasByteOrderMark(bytes, &order);
-  if (!*utf16)
-    return std::string(bytes);
+  *converted = true;
   std::string text;
-  Utf16Converter(order).convert(bytes.substr(2), true, text);
-  return text;
+  if (Utf16Converter::hasByteOrderMark(bytes, &order)) {
+    Utf16Converter(order).convert(bytes.substr(2), true, text);
+    return text;
+  }
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (textsAreUtf8())
+      return std::string(bytes.substr(3));
+    Utf8Converter().convert(bytes.substr(3), text);
+    return text;
+  }
+  *converted = false;
+  return std::string(bytes);
 }
 
 #endif  // GRIDWEAVE_FUZZ_CHECK_H_

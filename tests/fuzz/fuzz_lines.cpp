@@ -1,7 +1,7 @@
 // The line reader and the field splitter: lines rebuild the input (the text
-// of UTF-16 input, converted whole), fields hold no comma and no white space
-// at their ends, and the result reader's own cutting of a run of lines agrees
-// with split line by line.
+// of UTF-16 input and of UTF-8 input with a mark, converted whole), fields hold
+// no comma and no white space at their ends, and the result reader's own
+// cutting of a run of lines agrees with split line by line.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,9 +28,9 @@ size_t expectedFieldCount(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  // UTF-16 input is read as its text, converted.
-  bool utf16;
-  const std::string converted = readerText(input, &utf16);
+  // Input with a byte-order mark is read as its text, converted.
+  bool marked;
+  const std::string converted = readerText(input, &marked);
   const std::string_view bytes = converted;
   // What the lines must rebuild: every CR directly before an LF dropped and
   // a line feed after a last line that lacks one.

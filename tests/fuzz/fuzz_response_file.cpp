@@ -22,11 +22,8 @@ bool isBlank(char c) {
          c == '\r';
 }
 
-/// The tokens of \a bytes, found the slow way; a UTF-8 byte-order mark at
-/// the start is dropped when \a dropMark.
-std::vector<Token> expectedTokens(std::string_view bytes, bool dropMark) {
-  if (dropMark && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-    bytes.remove_prefix(3);
+/// The tokens of \a bytes, found the slow way.
+std::vector<Token> expectedTokens(std::string_view bytes) {
   std::vector<Token> tokens;
   size_t line = 1;
   bool comment = false;
@@ -58,10 +55,10 @@ std::vector<Token> expectedTokens(std::string_view bytes, bool dropMark) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // UTF-16 input is read as its text, converted, which has no mark left.
-  bool utf16;
+  // Input with a byte-order mark is read as its text, without the mark.
+  bool converted;
   const std::vector<Token> expected =
-      expectedTokens(readerText(bytes, &utf16), !utf16);
+      expectedTokens(readerText(bytes, &converted));
   ResponseFile file;
   file.openBytes(bytes, "resp");
   ResponseToken token;

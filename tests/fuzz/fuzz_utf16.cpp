@@ -1,8 +1,8 @@
 // The UTF-16 converter: text converted in two pieces, cut anywhere, is the
 // text converted whole; every line feed stays one line feed and no other
-// byte becomes one; in a UTF-8 locale the output is UTF-8, in the C locale
-// ASCII, and ASCII text passes unchanged.  The input is a flags byte (the
-// byte order, and where to cut) and the text's bytes.
+// byte becomes one; in a UTF-8 locale, and in the C locale, which converts
+// to UTF-8, the output is UTF-8, and ASCII text passes unchanged.  The input is
+// a flags byte (the byte order, and where to cut) and the text's bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(lineFeeds(whole) == feeds);
     if (ascii)
       require(whole == low);
-    require(converters == utf8Locale ? isValidUtf8(whole) : isAscii(whole));
+    require(isValidUtf8(whole));
   }
   return 0;
 }

@@ -1,15 +1,37 @@
-// The wiki's text rules: a text written at any place reads back as its
-// bytes once its character references are read, and a literal text holds
-// none of the sequences that start or close wiki markup.
+// The wiki's text rules, in code pages of every kind: a text written at any
+// place reads back as its characters once its character references are read
+// (under UTF-8 a byte of no character as U+FFFD), and a literal text holds
+// no character sequence that starts or closes wiki markup.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
 #include "fuzz_check.h"
 #include "text_buffer.h"
 #include "wiki_text.h"
 
 namespace {
+
+/// The code pages tried, those of them that the platform has.
+CodePageCharacters* codePages[5];
+size_t codePageCount = 0;
+
+/// \a text as the wiki is to show it: under UTF-8 each byte that is no
+/// part of a character as U+FFFD.
+std::string shown(std::string_view text) {
+  if (codePageCharacters().kind() != CodePageCharacters::Kind::Utf8)
+    return std::string(text);
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t len = utf8SequenceLength(
+        reinterpret_cast<const unsigned char*>(text.data()) + at,
+        text.size() - at);
+    out += len > 0 ? text.substr(at, len) : "\xEF\xBF\xBD";
+    at += len > 0 ? len : 1;
+  }
+  return out;
+}
 
 /// \a written with every "&#N;" read as the byte N; every "&" of it must
 /// begin one.
@@ -52,23 +74,43 @@ bool isMarkupOf(std::string_view written, std::string_view text) {
   return k == written.size();
 }
 
+/// True when \a part, ASCII, begins at a character of \a text: the second
+/// byte of a character is none.
 bool holds(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
+  for (size_t at = 0; at < text.size(); at += characterLength(text, at))
+    if (text.substr(at, part.size()) == part)
+      return true;
+  return false;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (const char* name : {"C.UTF-8", "en_US.ISO-8859-1", "zh_CN.GBK",
+                           "zh_CN.GB18030", "zh_TW.BIG5"}) {
+    CodePageCharacters* characters = new CodePageCharacters;
+    if (characters->load(name))
+      codePages[codePageCount++] = characters;
+    else
+      delete characters;
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
   const WikiPlace place = static_cast<WikiPlace>(data[0] % 7);
+  if (codePageCount > 0)
+    setCodePageCharacters(codePages[data[0] / 7 % codePageCount]);
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string expected = shown(text);
   const bool inTable = place <= WikiPlace::Link;
 
   TextBuffer out;
   appendWikiLiteral(out, text, place);
   std::string_view written = out.view();
-  require(readReferences(written) == text);
+  require(readReferences(written) == expected);
   // A raw "&" would start a plugin or a reference of the text's own.
   for (size_t at = written.find('&'); at != std::string_view::npos;
        at = written.find('&', at + 1))
@@ -87,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TextBuffer markup;
   appendWikiMarkup(markup, text, place);
-  require(isMarkupOf(markup.view(), text));
+  require(isMarkupOf(markup.view(), expected));
   if (inTable)
     require(!holds(markup.view(), "|"));
 
@@ -98,7 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(line.substr(0, 14) == "&color(#000){ " &&
             line.substr(line.size() - 3) == " };" &&
             !holds(line.substr(14, line.size() - 17), "}"));
+  else if (!expected.empty() &&
+           findLastCharacter(expected, "~") == expected.size() - 1)
+    require(line == expected.substr(0, expected.size() - 1) + "&#126;");
   else
-    require(line.empty() || line.back() != '~');
+    require(line == expected);
   return 0;
 }

@@ -1,0 +1,107 @@
+#include "code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "using_code_page.h"
+
+namespace {
+
+/// A code page, and a text in it with the length of each character in
+/// turn.
+struct Characters {
+  const char* name;
+  const char* posix;
+  const char* windows;
+  std::string text;
+  std::vector<size_t> lengths;
+};
+
+/// Names the code page where a test names its parameter.
+void PrintTo(const Characters& c, std::ostream* out) { *out << c.name; }
+
+std::vector<size_t> lengthsOf(std::string_view text) {
+  std::vector<size_t> lengths;
+  for (size_t at = 0; at < text.size(); at += lengths.back())
+    lengths.push_back(characterLength(text, at));
+  return lengths;
+}
+
+class CodePageTest : public testing::TestWithParam<Characters> {};
+
+}  // namespace
+
+// A character of two bytes whatever its second byte (among them the ASCII
+// bytes that the text rules look at), one of four in GB18030 and of three
+// in EUC-JP; a first byte without its second, or with one that no
+// character has, stands alone.
+TEST_P(CodePageTest, CharacterLengths) {
+  const Characters& c = GetParam();
+  UsingCodePage page(c.posix, c.windows);
+  if (!page.loaded())
+    GTEST_SKIP() << "the platform has no code page " << c.name;
+  EXPECT_EQ(c.lengths, lengthsOf(c.text));
+  // A cut or a search never takes a character's second byte for one of
+  // its own.
+  const std::string pair = c.text.substr(0, c.lengths[0]);
+  if (pair.size() > 1) {
+    EXPECT_EQ(1u, wholeCharactersWithin("a" + pair + "b", pair.size()));
+    EXPECT_EQ(3u, wholeCharactersWithin("ab\\" + pair, 2 + pair.size()));
+    EXPECT_EQ(2u, findLastCharacter("ab\\" + pair + "c", "\\/"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CodePageTest,
+    testing::Values(
+        // Second bytes 5C, 7C, 7D, 7E, 40, 5B, 5D, 41; a first byte before a
+        // blank, and one at the end.
+        Characters{"932",
+                   nullptr,
+                   "932",
+                   "\x83\x5c\x83\x7c\x83\x7d\x83\x7e\x83\x40\x83\x5b\x83\x5d"
+                   "\x83\x41\xb1"
+                   "a\x81 \x81",
+                   {2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}},
+        Characters{"GBK",
+                   "zh_CN.GBK",
+                   "936",
+                   "\x81\x5c\x81\x7c\x81\x7d\x81\x7e\x81\x40\x81\x5b\x81\x5d"
+                   "\x81\x41"
+                   "a\x81 \x81",
+                   {2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1}},
+        Characters{"GB18030",
+                   "zh_CN.GB18030",
+                   nullptr,
+                   "\x81\x30\x89\x38\x81\x5c\x94\x39\xfc\x36\x81\x30x",
+                   {4, 2, 4, 1, 1, 1}},
+        Characters{"Big5",
+                   "zh_TW.BIG5",
+                   "950",
+                   "\xa4\x5c\xca\x7c\xca\x7d\xca\x7e\xa4\x40\xa4\x5b\xa4\x5d"
+                   "\xa5\x41\xa4\x80",
+                   {2, 2, 2, 2, 2, 2, 2, 2, 1, 1}},
+        Characters{"EUC-JP",
+                   "ja_JP.EUC-JP",
+                   nullptr,
+                   "\xa4\xa2\x8e\xb1\x8f\xb0\xa1|",
+                   {2, 2, 3, 1}},
+        Characters{"UTF-8",
+                   "C.UTF-8",
+                   "65001",
+                   "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xe9\xed\xa0\x80",
+                   {2, 3, 4, 1, 1, 1, 1}},
+        // The C locale's texts are taken for UTF-8.
+        Characters{"C", "C", nullptr, "\xc3\xa9\xc3", {2, 1}},
+        Characters{
+            "Latin-1", "en_US.ISO-8859-1", "1252", "\xe9\x81\x5c", {1, 1, 1}}),
+    [](const testing::TestParamInfo<Characters>& info) {
+      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
+      for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });

@@ -1,0 +1,31 @@
+// Trying the text rules on a code page other than the process's own.
+#ifndef GRIDWEAVE_TESTS_USING_CODE_PAGE_H_
+#define GRIDWEAVE_TESTS_USING_CODE_PAGE_H_
+
+#include <string>
+
+#include "code_page.h"
+
+/// Makes codePageCharacters those of the code page named \a posix (a
+/// locale) or \a windows (a code page number), whichever the platform has,
+/// while it lives; loaded() is false where it has neither.
+class UsingCodePage {
+ public:
+  UsingCodePage(const char* posix, const char* windows) {
+    loaded_ = (windows && characters_.load(windows)) ||
+              (posix && characters_.load(posix));
+    if (loaded_)
+      setCodePageCharacters(&characters_);
+  }
+  ~UsingCodePage() { setCodePageCharacters(nullptr); }
+  UsingCodePage(const UsingCodePage&) = delete;
+  UsingCodePage& operator=(const UsingCodePage&) = delete;
+
+  bool loaded() const { return loaded_; }
+
+ private:
+  CodePageCharacters characters_;
+  bool loaded_;
+};
+
+#endif  // GRIDWEAVE_TESTS_USING_CODE_PAGE_H_
