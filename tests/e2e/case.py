@@ -19,6 +19,8 @@ class Case:
               reason to standard error and exits with status SKIP.
     check:    a function (root, stdout, stderr) giving an error text or None,
               for what a byte comparison cannot say.
+    needs:    programs that the check runs (cmark-gfm, jq); the case skips
+              itself, saying so, where one is missing.
     skip_on:  where the case cannot be made: a platform ("posix",
               "windows"), or "instrumented" for runs under a sanitizer,
               valgrind or an emulator (qemu), whose memory use no limit
@@ -27,7 +29,7 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  created=None, env=None, stdout_closed=False, shell=None, check=None,
-                 skip_on=()):
+                 skip_on=(), needs=()):
         self.name = name
         self.args = list(args)
         self.files = files or {}
@@ -40,6 +42,7 @@ class Case:
         self.shell = shell
         self.check = check
         self.skip_on = tuple(skip_on)
+        self.needs = tuple(needs)
 
 
 class Symlink:
