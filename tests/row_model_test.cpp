@@ -56,13 +56,14 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
              {"[s]", "a section"},
              {"word", "no file"},
              {"y.cpp", ""}},
-            {{"head A", "", "1", "", "", "2", "3"}, {"head B", "", "4", "", "", "", "-"}});
+            {{"head A", "", "1", "", "", "2", "3"},
+             {"head B", "", "4", "", "", "", "-"}});
   TableOptions options;
   f.walk(options, LinkRule::None);
   ASSERT_EQ(7u, f.rows.size());
-  const RowShape shapes[] = {RowShape::Head,    RowShape::Head, RowShape::Test,
-                             RowShape::Heading, RowShape::Section, RowShape::Test,
-                             RowShape::Test};
+  const RowShape shapes[] = {
+      RowShape::Head,    RowShape::Head, RowShape::Test, RowShape::Heading,
+      RowShape::Section, RowShape::Test, RowShape::Test};
   // The brief labels a heading or section row where it is not empty.
   const char* labels[] = {"the table", "C", "", "[=D]", "a section", "", ""};
   const size_t groups[] = {0, 0, 2, 0, 0, 5, 5};
@@ -90,7 +91,8 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
 }
 
 TEST(RowModelTest, LinksAndSameAsTheLeftByTheFormsRules) {
-  Fixture f({{"[t]", "h"}, {"x.c", "b"}, {"notes.txt", "b"}, {"word", "b"}}, {});
+  Fixture f({{"[t]", "h"}, {"x.c", "b"}, {"notes.txt", "b"}, {"word", "b"}},
+            {});
   struct {
     LinkRule links;
     bool name, brief;
@@ -115,7 +117,8 @@ TEST(RowModelTest, LinksAndSameAsTheLeftByTheFormsRules) {
     options.pageName = c.page;
     f.walk(options, c.links);
     for (size_t k = 0; k < 3; ++k) {
-      EXPECT_EQ(c.link[k], f.rows[k + 1].link) << static_cast<int>(c.links) << k;
+      EXPECT_EQ(c.link[k], f.rows[k + 1].link)
+          << static_cast<int>(c.links) << k;
       EXPECT_EQ(c.repeat[k], f.rows[k + 1].mayRepeat) << k;
     }
   }
@@ -126,24 +129,32 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
   // cell, a tie of two, a missing result as the empty text, a row of one
   // text, and rows of more texts than are counted one by one.
   std::vector<std::pair<std::string, std::string>> items = {
-      {"[t]", ""}, {"agree", ""}, {"odd", ""},  {"[s]", ""},    {"tie", ""},
-      {"missing", ""}, {"[u]", ""}, {"many", ""}, {"manytie", ""}};
+      {"[t]", ""},     {"agree", ""}, {"odd", ""},  {"[s]", ""},    {"tie", ""},
+      {"missing", ""}, {"[u]", ""},   {"many", ""}, {"manytie", ""}};
   std::vector<std::vector<std::string>> columns(20);
   for (size_t j = 0; j < 20; ++j) {
     const std::string n = std::to_string(j);
     // many: 16 texts of one cell and one of four; manytie: 16 of one cell
     // and two of two.
-    columns[j] = {"h" + n, "a", j == 3 ? "b" : "a", "", j % 2 ? "x" : "y",
-                  j < 18 ? "" : "-", "", j < 4 ? "common" : "t" + n,
-                  j < 2 ? "p" : j < 4 ? "q" : "t" + n};
+    columns[j] = {"h" + n,
+                  "a",
+                  j == 3 ? "b" : "a",
+                  "",
+                  j % 2 ? "x" : "y",
+                  j < 18 ? "" : "-",
+                  "",
+                  j < 4 ? "common" : "t" + n,
+                  j < 2   ? "p"
+                  : j < 4 ? "q"
+                          : "t" + n};
   }
   Fixture f(items, columns);
   RowModel& model = f.walk(TableOptions(), LinkRule::None, true);
   EXPECT_EQ(6u, model.testRows());
   EXPECT_EQ((std::vector<size_t>{3, 5, 8, 9}), model.differing());
-  const int32_t common[] = {TableRow::kHolds, TableRow::kAgrees, 0,
-                            TableRow::kHolds, TableRow::kTie,    TableRow::kAgrees,
-                            TableRow::kHolds, 0,                 TableRow::kTie};
+  const int32_t common[] = {
+      TableRow::kHolds,  TableRow::kAgrees, 0, TableRow::kHolds, TableRow::kTie,
+      TableRow::kAgrees, TableRow::kHolds,  0, TableRow::kTie};
   // Of a row's cells of the most common text, any one may be named.
   for (size_t k = 0; k < 9; ++k)
     EXPECT_EQ(common[k], std::min(f.rows[k].common, 0)) << items[k].first;

@@ -19,16 +19,23 @@ TEST(Utf8EncoderTest, TextsOfTheCodePageInUtf8) {
     std::string text, utf8, cp1252;
   } cases[] = {
       {"plain ASCII\x01\x7F", "plain ASCII\x01\x7F", "plain ASCII\x01\x7F"},
-      {std::string("nul\0", 4), std::string("nul\0", 4), std::string("nul\0", 4)},
+      {std::string("nul\0", 4), std::string("nul\0", 4),
+       std::string("nul\0", 4)},
       {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
       // Each byte that is no part of a character, alone: a lone
       // continuation byte, a cut lead byte, an overlong form, a surrogate.
       {"caf\xE9!", "caf" + fffd + "!", "caf\xC3\xA9!"},
-      {"a\x80" "b", "a" + fffd + "b", "a\xE2\x82\xAC" "b"},
+      {"a\x80"
+       "b",
+       "a" + fffd + "b",
+       "a\xE2\x82\xAC"
+       "b"},
       {"\xE2\x82", fffd + fffd, "\xC3\xA2\xE2\x80\x9A"},
       {"\xC0\xAF", fffd + fffd, "\xC3\x80\xC2\xAF"},
-      {"\xED\xA0\x80x", fffd + fffd + fffd + "x", "\xC3\xAD\xC2\xA0\xE2\x82\xACx"},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC"},
+      {"\xED\xA0\x80x", fffd + fffd + fffd + "x",
+       "\xC3\xAD\xC2\xA0\xE2\x82\xACx"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80",
+       "\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC"},
   };
   Utf8Encoder encoder;
   for (const auto& c : cases)

@@ -9,8 +9,7 @@
 #include "output_guard.h"
 #include "response_file.h"
 
-App::App()
-    : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {
+App::App() : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {
   tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
@@ -169,8 +168,8 @@ bool App::parseLongOption(const std::string& optionText) {
       (optionText.size() == maxBytes.size() ||
        optionText[maxBytes.size()] == '=')) {
     // A positive number of bytes, in decimal digits alone.
-    const std::string value = optionText.substr(
-        std::min(optionText.size(), maxBytes.size() + 1));
+    const std::string value =
+        optionText.substr(std::min(optionText.size(), maxBytes.size() + 1));
     uint64_t bytes = 0;
     bool valid = !value.empty();
     for (const char c : value) {

@@ -3,9 +3,8 @@
 #include <string>
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
-    : store_(store), options_(options),
-      rows_(store, options, LinkRule::None), out_(nullptr),
-      lineEnd_(OutputFile::lineEnd()) {}
+    : store_(store), options_(options), rows_(store, options, LinkRule::None),
+      out_(nullptr), lineEnd_(OutputFile::lineEnd()) {}
 
 bool JsonForm::writeTo(OutputFile& out) {
   out_ = &out;

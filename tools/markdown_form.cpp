@@ -155,8 +155,7 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
   const size_t width = rows_.columnCount();
   // A cell's text, in the element \a tag where it is not empty; a result
   // file's missing line is marked, as a control byte is.
-  auto cell = [&](std::string_view text, std::string_view tag,
-                  bool missing) {
+  auto cell = [&](std::string_view text, std::string_view tag, bool missing) {
     const bool tagged = !tag.empty() && (missing || !text.empty());
     out.append(' ');
     if (tagged) {
@@ -177,8 +176,7 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
   };
   out.append('|');
   if (withGroups)
-    cell(row.group ? rows_.labelOf(row.group) : std::string_view(), {},
-         false);
+    cell(row.group ? rows_.labelOf(row.group) : std::string_view(), {}, false);
   if (!row.isTest()) {
     // A heading or section row, with the column headings, in bold.
     if (row.hasLabel)
@@ -207,7 +205,10 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     out.append(" |");
   }
   for (size_t j = 0; j < width; ++j)
-    cell(row.texts[j], row.odd(j) ? "b" : row.tied() ? "i" : "",
+    cell(row.texts[j],
+         row.odd(j)   ? "b"
+         : row.tied() ? "i"
+                      : "",
          !store_.hasResult(row.index, j));
   endLine(out);
 }

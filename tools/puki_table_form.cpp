@@ -5,8 +5,7 @@
 PukiTableForm::PukiTableForm(const TableOptions& options)
     : pageName_(options.pageName), sameAsLeft_(options.sameAsLeft) {}
 
-void PukiTableForm::addRow(const TableRow& row, size_t width,
-                           TextBuffer& out) {
+void PukiTableForm::addRow(const TableRow& row, size_t width, TextBuffer& out) {
   if (row.hasLabel)
     labelCell(row, out);
   std::string_view prev;

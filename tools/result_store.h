@@ -63,9 +63,7 @@ class ItemBrief {
   /// True when the name holds a full stop anywhere, as a file name does:
   /// the wiki table links such a test to its anchor, and only a test
   /// without one may say "same as the left".
-  bool hasFullStop() const {
-    return item_.find('.') != std::string_view::npos;
-  }
+  bool hasFullStop() const { return item_.find('.') != std::string_view::npos; }
   /// The kind of the item's row: item 1 and every heading make a heading
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {

@@ -3,8 +3,7 @@
 RowModel::RowModel(const ResultStore& store, const TableOptions& options,
                    LinkRule links)
     : store_(store), options_(options), links_(links),
-      itemCount_(store.itemCount()), width_(store.resultCount()),
-      testRows_(0) {
+      itemCount_(store.itemCount()), width_(store.resultCount()), testRows_(0) {
   headTexts_.resize(width_);
   blockTexts_.resize(kBlock * width_);
   if (itemCount_ > 1)

@@ -109,9 +109,7 @@ struct TableRow {
     return common >= 0 ? texts[common] : std::string_view();
   }
   /// True when cell \a j holds another text than the most common one.
-  bool odd(size_t j) const {
-    return common >= 0 && texts[j] != texts[common];
-  }
+  bool odd(size_t j) const { return common >= 0 && texts[j] != texts[common]; }
 };
 
 /// Calls \a cell with each cell of \a row, of \a width results, in the
@@ -246,9 +244,10 @@ inline bool RowModel::next(TableRow& row) {
   // may say "same as the left", in a test row that shows its brief.
   const bool wikiName =
       kind == Plain && options_.testNameColumn && options_.briefColumn;
-  row.mayRepeat = wikiName && !item.hasFullStop();
+  const bool fileName = wikiName && item.hasFullStop();
+  row.mayRepeat = wikiName && !fileName;
   row.link = 0;
-  if (links_ == LinkRule::FullStop && wikiName && item.hasFullStop())
+  if (links_ == LinkRule::FullStop && fileName)
     row.link = item.number();
   else if (links_ == LinkRule::Listing && kind == Plain &&
            !options_.pageName.empty() && item.isSource())
@@ -260,7 +259,10 @@ inline bool RowModel::next(TableRow& row) {
   } else if (kind == Section) {
     section_ = i;
   }
-  row.group = kind != Plain ? 0 : section_ ? section_ : heading_ > 1 ? heading_ : 0;
+  row.group = kind != Plain  ? 0
+              : section_     ? section_
+              : heading_ > 1 ? heading_
+                             : 0;
   i_ = i + 1;
   return true;
 }

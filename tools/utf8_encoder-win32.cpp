@@ -55,11 +55,10 @@ std::string_view Utf8Encoder::convert(std::string_view text) {
     wide.clear();
     size_t at = 0;
     while (at < text.size()) {
-      const size_t len =
-          IsDBCSLeadByteEx(cp, static_cast<BYTE>(text[at])) &&
-                  at + 1 < text.size()
-              ? 2
-              : 1;
+      const size_t len = IsDBCSLeadByteEx(cp, static_cast<BYTE>(text[at])) &&
+                                 at + 1 < text.size()
+                             ? 2
+                             : 1;
       if (widen(cp, text.data() + at, static_cast<int>(len), wide)) {
         at += len;
       } else {
@@ -71,8 +70,8 @@ std::string_view Utf8Encoder::convert(std::string_view text) {
   if (wide.empty())
     return converted_;
   const int units = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units,
-                                        nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr,
+                                        0, nullptr, nullptr);
   if (bytes > 0) {
     converted_.resize(bytes);
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &converted_[0], bytes,

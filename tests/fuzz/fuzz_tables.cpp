@@ -75,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // row, which item 1's heads.
     const bool html = mode == Html;
     size_t rows = 0;
-    size_t at = html   ? table.find("<table class=\"results")
-                : mode == Json     ? table.find("\n\"rows\": [\n")
-                : mode == Markdown ? table.find("\n<summary>Every row</summary>\n")
-                                   : 0;
+    size_t at = html           ? table.find("<table class=\"results")
+                : mode == Json ? table.find("\n\"rows\": [\n")
+                : mode == Markdown
+                    ? table.find("\n<summary>Every row</summary>\n")
+                    : 0;
     const size_t width = store.resultCount();
     // -md has no table of every row where no row follows item 1's.
     const bool noTable = store.itemCount() < 3 || (flags & 4 && width == 0);
@@ -87,15 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       at = table.size();
     }
     require(at != std::string::npos);
-    const size_t end = html               ? table.find("</table>", at)
-                       : mode == Markdown ? std::min(table.find("\n</details>", at),
-                                                     table.size())
-                                          : table.size();
+    const size_t end =
+        html ? table.find("</table>", at)
+        : mode == Markdown
+            ? std::min(table.find("\n</details>", at), table.size())
+            : table.size();
     require(end != std::string::npos);
     for (; at < end; ++at) {
       if (table[at] != '\n')
         continue;
-      if (html ? table.compare(at + 1, 3, "<tr") == 0
+      if (html               ? table.compare(at + 1, 3, "<tr") == 0
           : mode == Json     ? table.compare(at + 1, 8, "{\"kind\":") == 0
           : mode == Markdown ? table.compare(at + 1, 2, "| ") == 0
                              : true)
@@ -110,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode == Json)
       require(nlohmann::json::accept(table));
     if (mode == Markdown) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(table.data());
+      const unsigned char* p =
+          reinterpret_cast<const unsigned char*>(table.data());
       for (size_t k = 0; k < table.size();) {
         const size_t len = utf8SequenceLength(p + k, table.size() - k);
         require(len > 0);
