@@ -54,12 +54,12 @@ void JsonForm::addRow(const TableRow& row) {
   line_.append("{\"kind\": \"");
   line_.append(kKinds[static_cast<int>(row.shape)]);
   line_.append("\", \"name\": ");
-  if (options_.testNameColumn)
+  if (row.hasLabel)
     string(item.item());
   else
     line_.append("null");
   line_.append(", \"brief\": ");
-  if (options_.briefColumn)
+  if (row.showsBrief)
     string(item.brief());
   else
     line_.append("null");
