@@ -236,4 +236,15 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFailInTheReport) {
                          "<details id=\"a2\">");
 }
 
+// The GitHub-flavoured Markdown, held whole before it is written, with the
+// page's sources; and the JSON.
+TEST_F(OutOfMemoryTest, EveryAllocationMayFailInMarkdownAndJson) {
+  everyAllocationMayFail(
+      {"gridweave", "-md", "-sP", "-oout.txt", "items.txt", "r1.txt", "r2.txt"},
+      "<details id=\"a2\">");
+  everyAllocationMayFail({"gridweave", "-json", "-sP", "-oout.txt", "items.txt",
+                          "r1.txt", "r2.txt"},
+                         "\"sources\": [\"utf.h\", \"utf.c\"]");
+}
+
 }  // namespace

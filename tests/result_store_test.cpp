@@ -22,23 +22,24 @@ TEST(ResultStoreTest, NewStoreHoldsThePlaceholder) {
 TEST(ItemBriefTest, QuestionsAskedOfAnItem) {
   struct {
     const char* name;
-    bool section, heading, number, source;
+    bool section, heading, number, source, fullStop;
     const char* header;
   } cases[] = {
-      {"a.c", false, false, true, true, "a.h"},
-      {"dir/x.c", false, false, true, true, "dir/x.h"},
-      {"src.c/x.cpp", false, false, true, true, "src.c/x.hpp"},
-      {".c", false, false, true, false, ""},
-      {".cpp", false, false, true, false, ""},
-      {"a.C", false, false, true, false, ""},
-      {"a.cc", false, false, true, false, ""},
-      {"a.c.txt", false, false, true, false, ""},
-      {"word", false, false, true, false, ""},
-      {"[", true, false, false, false, ""},
-      {"[x.c", true, false, false, false, ""},
-      {"[=", true, true, false, false, ""},
-      {"[=C++", true, true, false, false, ""},
-      {"x[", false, false, true, false, ""},
+      {"a.c", false, false, true, true, true, "a.h"},
+      {"dir/x.c", false, false, true, true, true, "dir/x.h"},
+      {"src.c/x.cpp", false, false, true, true, true, "src.c/x.hpp"},
+      {".c", false, false, true, false, true, ""},
+      {".cpp", false, false, true, false, true, ""},
+      {"a.C", false, false, true, false, true, ""},
+      {"a.cc", false, false, true, false, true, ""},
+      {"a.c.txt", false, false, true, false, true, ""},
+      {"chapter.", false, false, true, false, true, ""},
+      {"word", false, false, true, false, false, ""},
+      {"[", true, false, false, false, false, ""},
+      {"[x.c", true, false, false, false, true, ""},
+      {"[=", true, true, false, false, false, ""},
+      {"[=C++", true, true, false, false, false, ""},
+      {"x[", false, false, true, false, false, ""},
   };
   ResultStore store;
   for (const auto& c : cases)
@@ -51,6 +52,7 @@ TEST(ItemBriefTest, QuestionsAskedOfAnItem) {
     EXPECT_EQ(c.heading, item.isHeading()) << c.name;
     EXPECT_EQ(c.number, item.takesNumber()) << c.name;
     EXPECT_EQ(c.source, item.isSource()) << c.name;
+    EXPECT_EQ(c.fullStop, item.hasFullStop()) << c.name;
     if (c.source) {
       EXPECT_EQ(c.header, item.headerName()) << c.name;
     }
@@ -107,6 +109,38 @@ TEST(ResultStoreTest, ResultsFillTheLastColumnByExactName) {
   EXPECT_EQ("", store.result(1, 1));
   EXPECT_EQ("b2", store.result(2, 1));
   EXPECT_EQ("", store.result(0, 0));
+}
+
+TEST(ResultStoreTest, AnEmptyTextIsALineAndNoLineIsNone) {
+  // Inline, copied and replaced texts, before and after the column is
+  // finished and laid out anew.
+  ResultStore store;
+  const char* names[] = {"empty", "set", "long then empty", "empty then long",
+                         "none"};
+  for (const char* name : names)
+    store.addItemBrief(name, "", "");
+  store.fixItemBriefs();
+  for (int finish = 0; finish < 2; ++finish) {
+    store.addResult(finish ? "finished" : "filling");
+    store.setResult("empty", "");
+    store.setResult("set", "x");
+    store.setResult("long then empty", "a text too long for the cell");
+    store.setResult("long then empty", "");
+    store.setResult("empty then long", "");
+    store.setResult("empty then long", "a text too long for the cell");
+    if (finish)
+      store.finishResult();
+    const size_t idx = static_cast<size_t>(finish);
+    EXPECT_EQ(finish ? "finished" : "filling", store.resultName(idx));
+    const bool lines[] = {true, true, true, true, false};
+    for (size_t n = 0; n < 5; ++n)
+      EXPECT_EQ(lines[n], store.hasResult(n + 1, idx)) << names[n];
+    EXPECT_FALSE(store.hasResult(0, idx));
+    EXPECT_EQ("", store.result(1, idx));
+    EXPECT_EQ("", store.result(3, idx));
+    EXPECT_EQ("a text too long for the cell", store.result(4, idx));
+    EXPECT_EQ("", store.result(5, idx));
+  }
 }
 
 TEST(ResultStoreTest, ResultOfAnEmptyItemListHasOneEmptyCell) {

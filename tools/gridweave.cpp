@@ -1,5 +1,7 @@
 #include "gridweave.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "message.h"
@@ -7,10 +9,8 @@
 #include "output_guard.h"
 #include "response_file.h"
 
-App::App()
-    : reader_(store_), tableWriter_(&store_), htmlReport_(store_),
-      sourcePageWriter_(store_) {
-  htmlReport_.setGuard(&guard_);
+App::App() : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {
+  tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
 
@@ -33,6 +33,9 @@ const char* const kUsageLines[] = {
 /// The options that the usage text leaves out, which --help adds.
 const char* const kMoreOptionLines[] = {
     "  -html        Output HTML report",
+    "  -md          Output GitHub-flavoured Markdown",
+    "  -json        Output the table as JSON",
+    "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -100,14 +103,20 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
     tableWriter_.setMode(Html);
     return true;
   }
+  if (optionText == "md") {
+    tableWriter_.setMode(Markdown);
+    return true;
+  }
+  if (optionText == "json") {
+    tableWriter_.setMode(Json);
+    return true;
+  }
   if (optionText == "notestname") {
     tableWriter_.setTestNameColumn(false);
-    htmlReport_.setTestNameColumn(false);
     return true;
   }
   if (optionText == "nobrief") {
     tableWriter_.setBriefColumn(false);
-    htmlReport_.setBriefColumn(false);
     return true;
   }
   const char letter = optionText.empty() ? '\0' : optionText[0];
@@ -129,7 +138,6 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         return false;
       }
       tableWriter_.setOutputName(value);
-      htmlReport_.setOutputName(value);
       return true;
     case 's':
       if (value.empty()) {
@@ -137,7 +145,6 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         return false;
       }
       tableWriter_.setPageName(value);
-      htmlReport_.setSourceListings(true);
       sourcePageWriter_.setPageName(value);
       sourcePageWriter_.setOutputName(value + ".txt");
       return true;
@@ -147,10 +154,41 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         return false;
       }
       return readResponseFile(value);
+    case '-':
+      return parseLongOption(value);
     default:
       reportUnknownOption(optionText);
       return false;
   }
+}
+
+bool App::parseLongOption(const std::string& optionText) {
+  const std::string maxBytes = "max-bytes";
+  if (optionText.compare(0, maxBytes.size(), maxBytes) == 0 &&
+      (optionText.size() == maxBytes.size() ||
+       optionText[maxBytes.size()] == '=')) {
+    // A positive number of bytes, in decimal digits alone.
+    const std::string value =
+        optionText.substr(std::min(optionText.size(), maxBytes.size() + 1));
+    uint64_t bytes = 0;
+    bool valid = !value.empty();
+    for (const char c : value) {
+      const uint64_t digit = static_cast<uint64_t>(c - '0');
+      if (c < '0' || c > '9' || bytes > (UINT64_MAX - digit) / 10) {
+        valid = false;
+        break;
+      }
+      bytes = bytes * 10 + digit;
+    }
+    if (!valid || bytes == 0) {
+      reportBadMaxBytes(value);
+      return false;
+    }
+    tableWriter_.setMaxBytes(bytes);
+    return true;
+  }
+  reportUnknownOption("-" + optionText);
+  return false;
 }
 
 bool App::readResponseFile(const std::string& name) {
@@ -223,16 +261,15 @@ int App::writeOutputs() {
   // A file that the page or the report lists may turn out to be an output:
   // then nothing is put in place.  When only the page fails, the table
   // written before it is put in place all the same.
-  const bool html = tableWriter_.mode() == Html;
-  if (!(html ? htmlReport_.write() : tableWriter_.write()))
+  if (!tableWriter_.write())
     return 1;
   const bool pageWritten = !guard_.refused() && sourcePageWriter_.write();
   if (guard_.refused()) {
-    html ? htmlReport_.abandon() : tableWriter_.abandon();
+    tableWriter_.abandon();
     sourcePageWriter_.abandon();
     return 1;
   }
-  if (!(html ? htmlReport_.commit() : tableWriter_.commit())) {
+  if (!tableWriter_.commit()) {
     sourcePageWriter_.abandon();
     return 1;
   }

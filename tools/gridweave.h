@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "html_report.h"
 #include "input_reader.h"
 #include "output_guard.h"
 #include "result_store.h"
@@ -13,7 +12,7 @@
 #include "table_writer.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
-/// table (or the HTML report) and the source page.
+/// table, in the form chosen, and the source page.
 class App {
  public:
   App();
@@ -25,6 +24,8 @@ class App {
   /// Applies one option, given without its "-"; false when the run is to end
   /// with status 1, the message written already.
   bool parseOption(const std::string& optionText, bool fromResponseFile);
+  /// Applies a long option, given without its "--"; false as parseOption.
+  bool parseLongOption(const std::string& optionText);
   /// Appends a result file name.
   void addResultFile(const std::string& name);
   /// Writes the usage text to standard error; gives 1.
@@ -44,8 +45,8 @@ class App {
   /// file) or the other output.  The sources and headers that the page
   /// lists are checked as they are listed.
   bool checkOutputs(const std::string& itemBriefFile);
-  /// Writes the table or the report, then the page, and puts them in place
-  /// in this order once both are written; gives the exit status.
+  /// Writes the table, then the page, and puts them in place in this order
+  /// once both are written; gives the exit status.
   int writeOutputs();
 
  private:
@@ -55,7 +56,6 @@ class App {
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;
-  HtmlReport htmlReport_;
   SourcePageWriter sourcePageWriter_;
   /// Tells the outputs from the inputs, for checkOutputs and the listings.
   OutputGuard guard_;

@@ -46,132 +46,19 @@ bool showsAsValue(std::string_view text, size_t at, bool listing, bool utf8) {
 
 }  // namespace
 
-HtmlReport::HtmlReport(const ResultStore& store)
-    : store_(store), testNameColumn_(true), briefColumn_(true),
-      sourceListings_(false), guard_(nullptr), out_(&file_), testRows_(0),
+HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
+                       OutputGuard* guard)
+    : store_(store), options_(options), guard_(guard),
+      rows_(store, options, LinkRule::Listing), out_(nullptr),
       lineEnd_(OutputFile::lineEnd()) {}
-
-bool HtmlReport::write() {
-  if (!openOutputOrStandardOutput(file_, outputName_, Dots::Table))
-    return false;
-  // Nothing may reach a reader before the listed files are known to be no
-  // output.
-  if (sourceListings_ && file_.canBeWatched() && guard_ &&
-      !guard_->checkListings(store_)) {
-    file_.abandon();
-    return false;
-  }
-  // Memory may have run out while the survey or a line grew: it is given
-  // back for the message.
-  return fillOutput(
-      file_, outputName_, [&] { return writeTo(file_); },
-      [&] {
-        line_.release();
-        std::vector<int32_t>().swap(common_);
-        std::vector<size_t>().swap(differing_);
-      });
-}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
-  survey();
+  rows_.survey();
   return writeHead() && writeSummary() && writeTable() &&
-         (!sourceListings_ || writeSources()) && line("</body>") &&
+         (options_.pageName.empty() || writeSources()) && line("</body>") &&
          line("</html>");
-}
-
-void HtmlReport::survey() {
-  const size_t itemCount = store_.itemCount();
-  const size_t width = store_.resultCount();
-  common_.assign(itemCount, kAgrees);
-  differing_.clear();
-  oddCells_.assign(width, 0);
-  tiedCells_.assign(width, 0);
-  testRows_ = 0;
-  // The heading row and the section row above the test row at hand; 0
-  // for none.
-  size_t heading = 0;
-  size_t section = 0;
-  for (size_t i = 1; i < itemCount; ++i) {
-    const RowKind kind = store_.itemBrief(i).rowKind();
-    if (kind == Heading) {
-      heading = i;
-      section = 0;
-      continue;
-    }
-    if (kind == Section) {
-      section = i;
-      continue;
-    }
-    ++testRows_;
-    const int32_t common = commonColumn(i);
-    common_[i] = common;
-    if (common == kAgrees)
-      continue;
-    differing_.push_back(i);
-    if (heading)
-      common_[heading] = kHolds;
-    if (section)
-      common_[section] = kHolds;
-    for (size_t j = 0; j < width; ++j) {
-      if (common == kTie)
-        ++tiedCells_[j];
-      else if (store_.result(i, j) != store_.result(i, common))
-        ++oddCells_[j];
-    }
-  }
-}
-
-int32_t HtmlReport::commonColumn(size_t i) {
-  const size_t width = store_.resultCount();
-  // Most rows agree: one look at each cell tells.
-  size_t j = 1;
-  while (j < width && store_.result(i, j) == store_.result(i, 0))
-    ++j;
-  if (j >= width)
-    return kAgrees;
-  texts_.resize(width);
-  for (size_t k = 0; k < width; ++k)
-    texts_[k] = store_.result(i, k);
-  // A row that differs mostly holds a few texts, counted one by one; one
-  // that holds many is sorted, so that the cells of one text stand
-  // together.
-  tally_.clear();
-  for (size_t k = 0; k < width && tally_.size() <= kFewTexts; ++k) {
-    size_t t = 0;
-    while (t < tally_.size() && texts_[tally_[t].column] != texts_[k])
-      ++t;
-    if (t == tally_.size())
-      tally_.push_back(Tally{static_cast<uint32_t>(k), 0});
-    ++tally_[t].count;
-  }
-  if (tally_.size() > kFewTexts) {
-    order_.resize(width);
-    for (size_t k = 0; k < width; ++k)
-      order_[k] = static_cast<uint32_t>(k);
-    std::sort(order_.begin(), order_.end(),
-              [&](uint32_t a, uint32_t b) { return texts_[a] < texts_[b]; });
-    tally_.clear();
-    for (size_t at = 0; at < width; ++at) {
-      if (at > 0 && texts_[order_[at]] == texts_[order_[at - 1]])
-        ++tally_.back().count;
-      else
-        tally_.push_back(Tally{order_[at], 1});
-    }
-  }
-  // The most common text is the one whose count no other reaches.
-  const Tally* best = &tally_[0];
-  bool tie = false;
-  for (const Tally& t : tally_) {
-    if (t.count > best->count) {
-      best = &t;
-      tie = false;
-    } else if (&t != best && t.count == best->count) {
-      tie = true;
-    }
-  }
-  return tie ? kTie : static_cast<int32_t>(best->column);
 }
 
 void HtmlReport::text(std::string_view text, TextMode mode) {
@@ -282,10 +169,11 @@ bool HtmlReport::writeSummary() {
   const size_t width = store_.resultCount();
   line_.append("<div class=\"summary\">");
   bool ok = line();
+  const std::vector<size_t>& differing = rows_.differing();
   line_.append("<p class=\"counts\">Test rows: <b id=\"rows\">");
-  number(testRows_);
+  number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
-  number(differing_.size());
+  number(differing.size());
   ok = ok && line("</b>.</p>");
   ok = ok && line("<div class=\"parts\">");
   if (width > 0)
@@ -296,8 +184,7 @@ bool HtmlReport::writeSummary() {
              "<th>Tied cells</th></tr></thead>") &&
          line("<tbody>");
   for (size_t j = 0; j < width && ok; ++j) {
-    const std::string_view heading =
-        store_.itemCount() > 1 ? store_.result(1, j) : "";
+    const std::string_view heading = rows_.heading(j);
     line_.append("<tr><th>");
     if (heading.empty()) {
       line_.append("column ");
@@ -306,18 +193,18 @@ bool HtmlReport::writeSummary() {
       text(heading);
     }
     line_.append("</th><td>");
-    number(oddCells_[j]);
+    number(rows_.oddCells(j));
     line_.append("</td><td>");
-    number(tiedCells_[j]);
+    number(rows_.tiedCells(j));
     ok = line("</td></tr>");
   }
   if (width > 0)
     ok = ok && line("</tbody>") && line("</table>") && line("</div>");
-  if (!differing_.empty())
+  if (!differing.empty())
     ok = ok && line("<div class=\"part\">") &&
          line("<p>Rows whose results differ:</p>") &&
          line("<ul class=\"differing\">");
-  for (size_t i : differing_) {
+  for (size_t i : differing) {
     if (!ok)
       break;
     line_.append("<li><a href=\"#r");
@@ -326,7 +213,7 @@ bool HtmlReport::writeSummary() {
     text(store_.itemBrief(i).item());
     ok = line("</a></li>");
   }
-  if (!differing_.empty())
+  if (!differing.empty())
     ok = ok && line("</ul>") && line("</div>");
   return ok && line("</div>") &&
          line(
@@ -345,86 +232,79 @@ bool HtmlReport::writeSummary() {
 }
 
 bool HtmlReport::writeTable() {
-  const size_t itemCount = store_.itemCount();
-  bool ok = line(testNameColumn_ ? "<table class=\"results names\">"
-                                 : "<table class=\"results\">") &&
+  bool ok = line(options_.testNameColumn ? "<table class=\"results names\">"
+                                         : "<table class=\"results\">") &&
             line("<thead>");
   bool inHead = true;
-  for (size_t i = 1; i < itemCount && ok; ++i) {
-    if (inHead && store_.itemBrief(i).rowKind() != Heading) {
+  TableRow row;
+  while (ok && rows_.next(row)) {
+    if (inHead && row.shape != RowShape::Head) {
       inHead = false;
       ok = line("</thead>") && line("<tbody>");
     }
-    ok = ok && writeRow(i, inHead);
+    ok = ok && writeRow(row);
   }
   if (inHead)
     ok = ok && line("</thead>") && line("<tbody>");
   return ok && line("</tbody>") && line("</table>");
 }
 
-bool HtmlReport::writeRow(size_t i, bool inHead) {
-  const ItemBrief& item = store_.itemBrief(i);
-  const RowKind kind = item.rowKind();
-  const size_t width = store_.resultCount();
-  const int32_t common = common_[i];
-  std::string_view name = item.item();
-  std::string_view brief = item.brief();
-  if (kind > Plain) {
+bool HtmlReport::writeRow(const TableRow& row) {
+  const size_t width = rows_.columnCount();
+  if (!row.isTest()) {
     // A heading or section row: header cells, item 1's texts, as in the
     // wiki table.
-    if (inHead)
+    if (row.shape == RowShape::Head)
       line_.append("<tr>");
     else
-      line_.append(kind == Heading ? "<tr class=\"heading"
-                                   : "<tr class=\"section");
-    if (!inHead)
-      line_.append(common == kAgrees ? " agrees\">" : "\">");
-    if (testNameColumn_) {
+      line_.append(row.shape == RowShape::Heading ? "<tr class=\"heading"
+                                                  : "<tr class=\"section");
+    if (row.shape != RowShape::Head)
+      line_.append(row.differs() ? "\">" : " agrees\">");
+    if (row.hasLabel) {
       line_.append("<th>");
-      text(briefColumn_ && !brief.empty() ? brief : name);
+      text(row.label);
       line_.append("</th>");
     }
     for (size_t j = 0; j < width; ++j) {
       line_.append("<th>");
-      text(store_.result(1, j));
+      text(row.texts[j]);
       line_.append("</th>");
     }
     return line("</tr>");
   }
+  const ItemBrief& item = *row.item;
   line_.append("<tr id=\"r");
   number(item.number());
-  line_.append(common == kAgrees ? "\" class=\"agrees\">"
-                                 : "\" class=\"differs\">");
-  if (testNameColumn_) {
+  line_.append(row.differs() ? "\" class=\"differs\">"
+                             : "\" class=\"agrees\">");
+  if (row.hasLabel) {
     line_.append("<th scope=\"row\">");
-    const bool linked = sourceListings_ && item.isSource();
-    if (linked) {
+    if (row.link) {
       line_.append("<a href=\"#a");
-      number(item.number());
+      number(row.link);
       line_.append("\">");
     }
-    text(name);
-    if (linked)
+    text(item.item());
+    if (row.link)
       line_.append("</a>");
-    if (briefColumn_) {
+    if (row.showsBrief) {
       line_.append("<br><span class=\"brief\">");
-      text(brief);
+      text(item.brief());
       line_.append("</span>");
     }
     line_.append("</th>");
   }
-  const std::string_view commonText =
-      common >= 0 ? store_.result(i, common) : std::string_view();
   for (size_t j = 0; j < width; ++j) {
-    const std::string_view value = store_.result(i, j);
-    const bool odd = common >= 0 && value != commonText;
-    if (value.empty() || odd || common == kTie) {
+    const std::string_view value = row.texts[j];
+    const bool odd = row.odd(j);
+    if (value.empty() || odd || row.tied()) {
       line_.append("<td class=\"");
       if (value.empty())
-        line_.append(odd || common == kTie ? "missing " : "missing");
+        line_.append(odd || row.tied() ? "missing " : "missing");
       if (odd)
         line_.append("odd");
-      else if (common == kTie)
+      else if (row.tied())
         line_.append("tie");
       line_.append("\">");
     } else {
@@ -452,7 +332,7 @@ bool HtmlReport::writeSources() {
     number(item.number());
     line_.append("\"><summary>");
     text(item.item());
-    if (briefColumn_ && !item.brief().empty()) {
+    if (options_.briefColumn && !item.brief().empty()) {
       line_.append(" <span class=\"brief\">");
       text(item.brief());
       line_.append("</span>");

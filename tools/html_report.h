@@ -10,49 +10,26 @@
 #include "message.h"
 #include "output_file.h"
 #include "output_guard.h"
+#include "row_model.h"
 #include "text_buffer.h"
 #include "utf8_converter.h"
 
-class ItemBrief;
-class ResultStore;
-
-/// Writes the -html report to standard output or to the -o file: one
-/// standalone HTML document (no script, nothing fetched) with a summary of
-/// the rows whose results differ, the table with the odd cells of each such
-/// row marked, and with -s the listings of the source page below it.
-///
-/// A test row's most common text is the text that more of its cells hold
-/// than any other; a cell with another text is odd.  In a row where two or
-/// more texts share the top count no text is most common, and every cell of
-/// the row is tied.  A missing result is the empty text.
+/// Writes the -html report: one standalone HTML document (no script,
+/// nothing fetched) with a summary of the rows whose results differ, the
+/// table with the odd cells of each such row marked (see RowModel), and
+/// with -s the listings of the source page below it.
 class HtmlReport {
  public:
-  explicit HtmlReport(const ResultStore& store);
+  /// A report of \a store as \a options say; the files that it lists are
+  /// checked by \a guard, where there is one.
+  HtmlReport(const ResultStore& store, const TableOptions& options,
+             OutputGuard* guard);
   HtmlReport(const HtmlReport&) = delete;
   HtmlReport& operator=(const HtmlReport&) = delete;
 
-  void setTestNameColumn(bool on) { testNameColumn_ = on; }
-  void setBriefColumn(bool on) { briefColumn_ = on; }
-  /// An empty name means standard output.
-  void setOutputName(const std::string& name) { outputName_ = name; }
-  /// Lists the sources of the -s page below the table, each test name
-  /// linking to its listing.
-  void setSourceListings(bool on) { sourceListings_ = on; }
-  /// The check of the files listed against the outputs.
-  void setGuard(OutputGuard* guard) { guard_ = guard; }
-
-  /// Opens the destination and writes the report, which commit then puts
-  /// in place; false after a failure has been reported.  A listed file that
-  /// is an output ends the listings, and the guard tells so.
-  bool write();
-  /// Puts the report written in place; false after a failure has been
-  /// reported.
-  bool commit() { return commitOutput(file_, outputName_); }
-  /// Drops the report written: a file that it would replace stays as it
-  /// was.
-  void abandon() { file_.abandon(); }
-  /// Writes the report to \a out; false when a write failed.  Reports
-  /// nothing; memory running out is the caller's to catch.
+  /// Writes the report to \a out; false when a write failed.  A listed
+  /// file that is an output ends the listings, and the guard tells so.
+  /// Reports nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);
 
  private:
@@ -60,27 +37,13 @@ class HtmlReport {
   /// (Cell) or plainly, where no element may stand (Title), or in a span
   /// but for the tabs, which a listing keeps (Listing).
   enum class TextMode { Cell, Title, Listing };
-  /// What the survey found for a row, kept in common_: for a test row that
-  /// differs, the column of a cell that holds the most common text, or kTie;
-  /// kAgrees for a test row whose cells agree and for a heading or section
-  /// row below which, up to the next such row of its kind or above, no test
-  /// row differs; kHolds for any other heading or section row.
-  static constexpr int32_t kAgrees = -1;
-  static constexpr int32_t kTie = -2;
-  static constexpr int32_t kHolds = -3;
-
-  /// Finds the rows that differ, their most common texts and the counts of
-  /// the summary.
-  void survey();
-  /// The common_ entry of the test row of item \a i.
-  int32_t commonColumn(size_t i);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
   /// Writes the table, a line per row.
   bool writeTable();
-  /// Writes the row of item \a i, in the table's head when \a inHead.
-  bool writeRow(size_t i, bool inHead);
+  /// Writes \a row.
+  bool writeRow(const TableRow& row);
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
@@ -104,38 +67,14 @@ class HtmlReport {
   static const char kStyle[];
 
   const ResultStore& store_;
-  std::string outputName_;
-  bool testNameColumn_;
-  bool briefColumn_;
-  bool sourceListings_;
+  const TableOptions& options_;
   OutputGuard* guard_;
-  /// The destination, opened by write.
-  OutputFile file_;
+  /// The rows, surveyed.
+  RowModel rows_;
   /// Where line writes to.
   OutputFile* out_;
   /// The line being built, written whole by line.
   TextBuffer line_;
-  /// Per item, what the survey found (see kAgrees).
-  std::vector<int32_t> common_;
-  /// The positions of the test rows that differ, in order.
-  std::vector<size_t> differing_;
-  /// The number of test rows.
-  size_t testRows_;
-  /// Per column, its odd cells and its tied cells.
-  std::vector<size_t> oddCells_;
-  std::vector<size_t> tiedCells_;
-  /// How many cells of a row hold the text of the cell \a column.
-  struct Tally {
-    uint32_t column;
-    uint32_t count;
-  };
-  /// The most texts of a row that the survey counts one by one.
-  static constexpr size_t kFewTexts = 16;
-  /// For the survey of a row: its texts, their tallies, and its columns in
-  /// the order of their texts.
-  std::vector<std::string_view> texts_;
-  std::vector<Tally> tally_;
-  std::vector<uint32_t> order_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
   /// OutputFile::lineEnd, looked up once.

@@ -213,6 +213,10 @@ void reportMissingValue(char letter) {
   }
 }
 
+void reportBadMaxBytes(std::string_view value) {
+  writeMessage("--max-bytes requires a number of bytes: " + quoted(value, ""));
+}
+
 void reportNestedResponseFile() {
   writeMessage("-r requires a response file name.");
 }

@@ -54,6 +54,9 @@ void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a
 /// quillbench-source-page-name.: the letter option \a letter without its value.
 void reportMissingValue(char letter);
+/// --max-bytes requires a number of bytes: 'VALUE'  (not a positive
+/// decimal number, or none)
+void reportBadMaxBytes(std::string_view value);
 /// -r requires a response file name.
 void reportNestedResponseFile();
 /// FILE (N) : error  (after the message of an option refused on line N)

@@ -60,6 +60,10 @@ class ItemBrief {
   }
   /// The name of a source's header file: x.h for x.c, x.hpp for x.cpp.
   std::string headerName() const;
+  /// True when the name holds a full stop anywhere, as a file name does:
+  /// the wiki table links such a test to its anchor, and only a test
+  /// without one may say "same as the left".
+  bool hasFullStop() const { return item_.find('.') != std::string_view::npos; }
   /// The kind of the item's row: item 1 and every heading make a heading
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {
@@ -121,6 +125,14 @@ class Result1 {
 
   /// The text of cell \a n.
   std::string_view text(size_t n) const;
+  /// The result file's name as it was given.
+  const std::string& name() const { return name_; }
+  /// True when a text was set in cell \a n, the empty text included: the
+  /// result file has a line for the item.
+  bool hasLine(size_t n) const {
+    GW_ASSERT(n < count_);
+    return result_[n] != 0;
+  }
   /// Replaces the text of cell \a n with a copy of \a text.
   void setText(size_t n, std::string_view text);
 
@@ -141,6 +153,8 @@ class Result1 {
   /// A cell is a number whose top byte is below 0x80 for a text that lies
   /// in the cell: the byte is the text's length, the cell's seven other
   /// bytes in memory (which ones depends on the byte order) hold the text.
+  /// A cell of no line is 0; the empty text set is kEmptyLine, whose
+  /// length is 0 all the same.
   /// A cell with the top bit set refers to texts: its low kPlaceBits bits
   /// are the place of the text, the bits above them its length, or
   /// kLongLength when the length lies in the 8 bytes in front of the text.
@@ -149,6 +163,7 @@ class Result1 {
   static constexpr uint64_t kPlaceMask = (uint64_t(1) << kPlaceBits) - 1;
   static constexpr uint64_t kLongLength = (uint64_t(1) << 23) - 1;
   static constexpr size_t kInlineText = 7;
+  static constexpr uint64_t kEmptyLine = 1;
   /// Replaced copies are dropped once they outweigh the live ones by this
   /// much, so that compacting often costs little.
   static constexpr size_t kSlack = size_t(1) << 20;
@@ -233,8 +248,19 @@ class ResultStore {
   size_t resultCount() const { return results_.size(); }
   /// The item at position \a n.
   const ItemBrief& itemBrief(size_t n) const;
-  /// The text of item \a n in result \a idx.
+  /// The text of item \a n in result \a idx; empty when the result file
+  /// has no line for the item.
   std::string_view result(size_t n, size_t idx) const;
+  /// The name of the result file of column \a idx, as it was given.
+  const std::string& resultName(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].name();
+  }
+  /// True when result \a idx has a line for item \a n, whatever its text.
+  bool hasResult(size_t n, size_t idx) const {
+    GW_ASSERT(itemBriefsFixed_ && idx < results_.size());
+    return results_[idx].hasLine(n);
+  }
   /// The texts of the \a count items from item \a n on, in every result:
   /// the text of item n + r in result idx goes to texts[r * resultCount()
   /// + idx].  Gathered a column at a time, which is what a writer of rows
@@ -298,7 +324,8 @@ inline void Result1::setText(size_t n, std::string_view text) {
   if (size <= kInlineText) {
     uint64_t bytes = static_cast<uint64_t>(size) << 56;
     copyBytes(reinterpret_cast<char*>(&bytes) + kInlineAt, text.data(), size);
-    cell = bytes;
+    // An empty text is still a line, which the cell of no line is not.
+    cell = bytes | (size == 0 ? kEmptyLine : 0);
     return;
   }
   // The old text is no longer the cell's: a compaction must not keep it.

@@ -19,6 +19,8 @@ class Case:
               reason to standard error and exits with status SKIP.
     check:    a function (root, stdout, stderr) giving an error text or None,
               for what a byte comparison cannot say.
+    programs: programs that the check runs (cmark-gfm, jq); the case skips
+              itself, saying so, where one is missing.
     skip_on:  where the case cannot be made: a platform ("posix",
               "windows"), or "instrumented" for runs under a sanitizer,
               valgrind or an emulator (qemu), whose memory use no limit
@@ -30,7 +32,7 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  created=None, env=None, stdout_closed=False, shell=None, check=None,
-                 skip_on=(), needs=None):
+                 skip_on=(), needs=None, programs=()):
         self.name = name
         self.args = list(args)
         self.files = files or {}
@@ -44,6 +46,7 @@ class Case:
         self.check = check
         self.skip_on = tuple(skip_on)
         self.needs = needs
+        self.programs = tuple(programs)
 
 
 class Probe:

@@ -2,6 +2,7 @@
 
 import codecs
 import os
+import random
 import re
 import subprocess
 
@@ -22,6 +23,9 @@ USAGE = (b"usage gridweave [-opts] item-brief-file result-file(s)\n"
 # What --help writes: the usage text with the options that it leaves out.
 HELP = (USAGE[:-1] +
         b"  -html        Output HTML report\n"
+        b"  -md          Output GitHub-flavoured Markdown\n"
+        b"  -json        Output the table as JSON\n"
+        b"  --max-bytes=N At most N bytes of -md (1000000)\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")
@@ -197,3 +201,48 @@ DOUBLE_BYTES = [
     _double_byte("Big5", "zh_TW.BIG5", "big5", "BIG5",
                  "\u4e48\u541c\u5425\u5418\u4e00\u4e45\u4e5f\u4e15\u4e03"),
 ]
+
+# Texts that the forms read on GitHub must show as they are: the characters
+# that Markdown reads as markup at the start, in the middle and at the end
+# of a text, and texts that Markdown would make links, emphasis, code or HTML
+# of.
+SPECIALS = ["|", "\\", "*", "_", "`", "~", "[", "]", "<", ">", "&", "#", "!", "$", ":",
+            "@", "(", ")", "-", "+", "=", "{", "}", "\"", "'", "^", "%", "/", ".", ";"]
+HOSTILE = [s + "x" for s in SPECIALS] + ["x" + s + "y" for s in SPECIALS] + \
+    ["x" + s for s in SPECIALS] + [
+    "**b**", "__b__", "*e*", "_e_", "~~s~~", "~s~", "`c`", "``c``", "[l](http://x.y)",
+    "![i](x.png)", "[r]", "[^1]", "\\|", "\\", "\\\\", "x\\", "# h #", "## h", "> q",
+    "- l", "1. l", "---", "===", "$x$", ":smile:", "@user", "#123", "a  b", "a\\*b",
+    "<b>x</b>", "<script>alert(1)</script>", "<!-- c -->", "<textarea>", "&amp;", "&#35;",
+    "&copy", "<http://x.y>", "<a@b.cd>", "www.example.com", "WWW.EXAMPLE.COM",
+    "see www.x.org.", "http://example.com", "https://x.y/z", "ftp://a.b", "a@b.cd",
+    "a.b@c.de", "mailto:a@b.cd", "xmpp:a@b.cd", "x www.y.z", "(www.y.z)", "*www.y.z*",
+    "\u00a0x\u00a0", "\u3000x\u3000", "\u2003x", "caf\u00e9 \u3042", "~~", "||", "|x|",
+    "[x]: y", "&", "&&", "<<", "`", "```", "~~~", "***", "___", "a|b\\|c",
+]
+HOSTILE = list(dict.fromkeys(HOSTILE))
+
+
+def generated(items, files, seed, texts, other=0.1):
+    """items x files with results drawn from \a texts, rows in sections; a
+    cell is "ok" but for the share \a other of cells, which are mostly
+    drawn from the texts, else missing."""
+    rng = random.Random(seed)
+    names = []
+    lines = [b"[t],a generated run"]
+    for i in range(items):
+        if i % 50 == 0:
+            lines.append(b"[s%d],section %d" % (i, i // 50))
+        names.append(b"t%04d.c" % i)
+        lines.append(b"%s,%s" % (names[-1], rng.choice(texts).encode()))
+    data = {"i.txt": b"\n".join(lines) + b"\n"}
+    for f in range(files):
+        rows = [b"[t],run %d" % f]
+        for name in names:
+            roll = rng.random()
+            if roll >= other:
+                rows.append(b"%s,ok" % name)
+            elif roll < other * 0.8:
+                rows.append(b"%s,%s" % (name, rng.choice(texts).encode()))
+        data["r%02d" % f] = b"\n".join(rows) + b"\n"
+    return data

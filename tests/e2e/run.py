@@ -80,6 +80,9 @@ def run_case(case, binary, emulator, crlf, html5lib=None):
     such a run is made again, in a fresh directory, up to twice, and the
     report notes it."""
     notes = []
+    missing = [program for program in case.programs if not shutil.which(program)]
+    if missing:
+        return [], "needs %s (apt-get install %s)" % (" and ".join(missing), " ".join(missing)), []
     for attempt in range(3):
         problems, skip, silent = run_case_once(case, binary, emulator, crlf, html5lib)
         if not (silent and emulator) or attempt == 2:

@@ -53,6 +53,27 @@ CASES = [
     Case("--help in a response file is an unknown option", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"--help\n"),
          stderr=b"Unkown option '--help'\nresp (1) : error\n", status=1),
+] + [
+    # --max-bytes takes a positive decimal number of bytes in the same
+    # argument; any other value is refused with its text.
+    Case("--max-bytes=%s is refused" % value, ["--max-bytes" + value] + INPUTS, WORKED,
+         stderr=b"--max-bytes requires a number of bytes: '%s'\n" % value[1:].encode(),
+         status=1)
+    for value in ["", "=", "=0", "=abc", "=-5", "=+5", "= 5", "=5 ", "=1e6", "=0x10",
+                  "=18446744073709551616", "=99999999999999999999999"]
+] + [
+    Case("--max-bytes leaves the other forms as they are", ["--max-bytes=1"] + INPUTS,
+         WORKED, stdout=CSV),
+    Case("--max-bytes at the largest number", ["--max-bytes=18446744073709551615"] + INPUTS,
+         WORKED, stdout=CSV),
+    Case("a long option is matched whole", ["--max-bytesx=5"] + INPUTS, WORKED,
+         stderr=b"Unkown option '--max-bytesx=5'\n", status=1),
+    Case("long options are options in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"--max-bytes=5 a.txt b.txt\n"), stdout=CSV),
+    Case("a long option refused in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"a.txt\n--max-bytes=five\n"),
+         stderr=b"--max-bytes requires a number of bytes: 'five'\nresp (2) : error\n",
+         status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,
          stderr=b"-o requires a output file name.\n", status=1),
     Case("-l without a value", ["-l"] + INPUTS, WORKED,

@@ -414,6 +414,13 @@ CASES = [
         ("source", "a link to the page, beside a report on standard output",
          ["-html", "-sP", "i.txt"], {"i.txt": ITEMS, "P.txt": OLD, "x.c": Symlink("P.txt")},
          None, b"", b"'P.txt' would overwrite the input 'x.c'.\n"),
+        # -md lists before it writes a byte, on standard output too.
+        ("source", "a link to the Markdown", ["-md", "-oR.md", "-sP", "i.txt"],
+         {"i.txt": ITEMS, "R.md": OLD, "x.c": Symlink("R.md")}, None, b"",
+         b"'R.md' would overwrite the input 'x.c'.\n"),
+        ("source", "a link to the page, beside Markdown on standard output",
+         ["-md", "-sP", "i.txt"], {"i.txt": ITEMS, "P.txt": OLD, "x.c": Symlink("P.txt")},
+         None, b"", b"'P.txt' would overwrite the input 'x.c'.\n"),
         # Messages about the files listed before come first.
         ("source", "a link to the table, after a missing one", ["-oT.txt", "-sP", "i.txt"],
          {"i.txt": b"[t],d\na.c,b\nx.c,b\n", "T.txt": OLD, "x.c": Symlink("T.txt")}, None,

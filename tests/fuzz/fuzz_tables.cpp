@@ -1,21 +1,25 @@
-// The readers feeding the store and the table writer in every form (the
-// report for Html), from inputs read as they come and in reads of a few
-// bytes each.  The input is
+// The readers feeding the store and the table writer in every form, from
+// inputs read as they come and in reads of a few bytes each.  The input is
 // a flags byte, then the item-brief file and up to three result files
-// separated by lines of "===".
+// separated by lines of "===".  The flags' low two bits choose the form, or
+// with the top bit set the low bit chooses -md or -json.  The JSON must
+// parse, and the Markdown be UTF-8.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "fuzz_check.h"
-#include "html_report.h"
 #include "input_reader.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "result_store.h"
 #include "table_writer.h"
+#include "utf8_converter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
@@ -38,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // lines and marks fall across reads.  Both must give the same bytes.
   std::string tables[2];
   for (int shortReads = 0; shortReads < 2; ++shortReads) {
-    limitInputReads(shortReads ? 1 + (flags >> 7) * 6 : 0);
+    limitInputReads(shortReads ? 1 + size % 7 : 0);
     ResultStore store;
     InputReader reader(store);
     LineReader in;
@@ -51,44 +55,74 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limitInputReads(0);
     require(store.resultCount() == parts.size() - 1);
 
-    const bool html = (flags & 3) == Html;
+    const OutputMode mode = static_cast<OutputMode>(
+        flags & 128 ? Markdown + (flags & 1) : flags & 3);
     std::string& table = tables[shortReads];
     OutputFile out;
     out.openMemory(&table);
-    if (html) {
-      HtmlReport report(store);
-      report.setTestNameColumn(!(flags & 4));
-      report.setBriefColumn(!(flags & 8));
-      require(report.writeTo(out));
-    } else {
-      TableWriter writer(&store);
-      writer.setMode(static_cast<OutputMode>(flags & 3));
-      writer.setTestNameColumn(!(flags & 4));
-      writer.setBriefColumn(!(flags & 8));
-      if (flags & 16)
-        writer.setPageName("Page");
-      if (flags & 32)
-        writer.setSameAsLeft("");
-      else if (flags & 64)
-        writer.setSameAsLeft("=");
-      require(writer.writeTo(out));
-    }
+    TableWriter writer(&store);
+    writer.setMode(mode);
+    writer.setTestNameColumn(!(flags & 4));
+    writer.setBriefColumn(!(flags & 8));
+    // The report and -md would list the files that the items name.
+    if ((flags & 16) && mode != Html && mode != Markdown)
+      writer.setPageName("Page");
+    if (flags & 32)
+      writer.setSameAsLeft("");
+    else if (flags & 64)
+      writer.setSameAsLeft("=");
+    require(writer.writeTo(out));
     // A line per row; the report holds them as <tr> lines of its results
-    // table, the summary's rows before it.
+    // table, the summary's rows before it; -json a line per row between its
+    // "rows" lines; -md a line per row but item 1's in the table of every
+    // row, which item 1's heads.
+    const bool html = mode == Html;
     size_t rows = 0;
-    size_t at = html ? table.find("<table class=\"results") : 0;
+    size_t at = html           ? table.find("<table class=\"results")
+                : mode == Json ? table.find("\n\"rows\": [\n")
+                : mode == Markdown
+                    ? table.find("\n<summary>Every row</summary>\n")
+                    : 0;
+    const size_t width = store.resultCount();
+    // -md has no table of every row where no row follows item 1's.
+    const bool noTable = store.itemCount() < 3 || (flags & 4 && width == 0);
+    if (mode == Markdown && noTable) {
+      require(at == std::string::npos);
+      at = table.size();
+    }
     require(at != std::string::npos);
-    const size_t end = html ? table.find("</table>", at) : table.size();
+    const size_t end =
+        html ? table.find("</table>", at)
+        : mode == Markdown
+            ? std::min(table.find("\n</details>", at), table.size())
+            : table.size();
     require(end != std::string::npos);
     for (; at < end; ++at) {
       if (table[at] != '\n')
         continue;
-      if (!html || table.compare(at + 1, 3, "<tr") == 0)
+      if (html               ? table.compare(at + 1, 3, "<tr") == 0
+          : mode == Json     ? table.compare(at + 1, 8, "{\"kind\":") == 0
+          : mode == Markdown ? table.compare(at + 1, 2, "| ") == 0
+                             : true)
         ++rows;
     }
-    require(rows == store.itemCount() - 1);
+    if (mode == Markdown)
+      require(noTable || rows == store.itemCount());
+    else
+      require(rows == store.itemCount() - 1);
     if (html)
       require(table.compare(table.size() - 8, 8, "</html>\n") == 0);
+    if (mode == Json)
+      require(nlohmann::json::accept(table));
+    if (mode == Markdown) {
+      const unsigned char* p =
+          reinterpret_cast<const unsigned char*>(table.data());
+      for (size_t k = 0; k < table.size();) {
+        const size_t len = utf8SequenceLength(p + k, table.size() - k);
+        require(len > 0);
+        k += len;
+      }
+    }
   }
   require(tables[0] == tables[1]);
   return 0;

@@ -1,0 +1,177 @@
+#include "row_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result_store.h"
+
+namespace {
+
+/// A store of \a items (name, brief) and of \a columns, each the texts of
+/// the items in order ("" for no line, "-" for an empty text).
+struct Fixture {
+  ResultStore store;
+  std::vector<TableRow> rows;
+
+  Fixture(const std::vector<std::pair<std::string, std::string>>& items,
+          const std::vector<std::vector<std::string>>& columns) {
+    for (const auto& item : items)
+      store.addItemBrief(item.first, item.second, "");
+    store.fixItemBriefs();
+    for (const auto& column : columns) {
+      store.addResult("r");
+      for (size_t i = 0; i < column.size(); ++i)
+        if (!column[i].empty())
+          store.setResult(items[i].first, column[i] == "-" ? "" : column[i]);
+      store.finishResult();
+    }
+  }
+  /// The rows as \a options and \a links make them, after a survey when
+  /// \a surveyed.
+  RowModel& walk(const TableOptions& options, LinkRule links,
+                 bool surveyed = false) {
+    model.reset(new RowModel(store, options, links));
+    if (surveyed)
+      model->survey();
+    rows.clear();
+    TableRow row;
+    while (model->next(row))
+      rows.push_back(row);
+    return *model;
+  }
+  std::unique_ptr<RowModel> model;
+};
+
+}  // namespace
+
+TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
+  Fixture f({{"[t]", "the table"},
+             {"[=C]", "C"},
+             {"x.c", "a source"},
+             {"[=D]", ""},
+             {"[s]", "a section"},
+             {"word", "no file"},
+             {"y.cpp", ""}},
+            {{"head A", "", "1", "", "", "2", "3"},
+             {"head B", "", "4", "", "", "", "-"}});
+  TableOptions options;
+  f.walk(options, LinkRule::None);
+  ASSERT_EQ(7u, f.rows.size());
+  const RowShape shapes[] = {
+      RowShape::Head,    RowShape::Head, RowShape::Test, RowShape::Heading,
+      RowShape::Section, RowShape::Test, RowShape::Test};
+  // The brief labels a heading or section row where it is not empty.
+  const char* labels[] = {"the table", "C", "", "[=D]", "a section", "", ""};
+  const size_t groups[] = {0, 0, 2, 0, 0, 5, 5};
+  for (size_t k = 0; k < 7; ++k) {
+    const TableRow& row = f.rows[k];
+    EXPECT_EQ(k + 1, row.index);
+    EXPECT_EQ(shapes[k], row.shape) << k;
+    if (!row.isTest()) {
+      EXPECT_EQ(labels[k], row.label) << k;
+      EXPECT_EQ(labels[k] == std::string(row.item->brief()) && *labels[k],
+                row.labelIsBrief)
+          << k;
+    }
+    EXPECT_EQ(groups[k], row.group) << k;
+    // A test row shows its own texts, any other row item 1's.
+    EXPECT_EQ(row.isTest() ? k + 1 : 1u, row.textsOf);
+    EXPECT_EQ(f.store.result(row.textsOf, 1), row.texts[1]) << k;
+    EXPECT_EQ(row.differs(), false) << k;
+  }
+  options.briefColumn = false;
+  f.walk(options, LinkRule::None);
+  EXPECT_EQ("[t]", f.rows[0].label);
+  EXPECT_FALSE(f.rows[0].labelIsBrief);
+  EXPECT_EQ("[s]", f.rows[4].label);
+}
+
+TEST(RowModelTest, LinksAndSameAsTheLeftByTheFormsRules) {
+  Fixture f({{"[t]", "h"}, {"x.c", "b"}, {"notes.txt", "b"}, {"word", "b"}},
+            {});
+  struct {
+    LinkRule links;
+    bool name, brief;
+    const char* page;
+    int32_t link[3];
+    bool repeat[3];
+  } cases[] = {
+      // The wiki links a name with a full stop, in a row that shows its
+      // brief; only a name without one may say "same as the left".
+      {LinkRule::FullStop, true, true, "", {1, 2, 0}, {false, false, true}},
+      {LinkRule::FullStop, true, false, "P", {0, 0, 0}, {false, false, false}},
+      {LinkRule::FullStop, false, true, "P", {0, 0, 0}, {false, false, false}},
+      // The report and -md link a source to its listing, with -s.
+      {LinkRule::Listing, true, true, "", {0, 0, 0}, {false, false, true}},
+      {LinkRule::Listing, true, false, "P", {1, 0, 0}, {false, false, false}},
+      {LinkRule::None, true, true, "P", {0, 0, 0}, {false, false, true}},
+  };
+  for (const auto& c : cases) {
+    TableOptions options;
+    options.testNameColumn = c.name;
+    options.briefColumn = c.brief;
+    options.pageName = c.page;
+    f.walk(options, c.links);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(c.link[k], f.rows[k + 1].link)
+          << static_cast<int>(c.links) << k;
+      EXPECT_EQ(c.repeat[k], f.rows[k + 1].mayRepeat) << k;
+    }
+  }
+}
+
+TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
+  // A row that agrees, one odd
+  // cell, a tie of two, a missing result as the empty text, a row of one
+  // text, and rows of more texts than are counted one by one.
+  std::vector<std::pair<std::string, std::string>> items = {
+      {"[t]", ""},     {"agree", ""}, {"odd", ""},  {"[s]", ""},    {"tie", ""},
+      {"missing", ""}, {"[u]", ""},   {"many", ""}, {"manytie", ""}};
+  std::vector<std::vector<std::string>> columns(20);
+  for (size_t j = 0; j < 20; ++j) {
+    const std::string n = std::to_string(j);
+    // many: 16 texts of one cell and one of four; manytie: 16 of one cell
+    // and two of two.
+    columns[j] = {"h" + n,
+                  "a",
+                  j == 3 ? "b" : "a",
+                  "",
+                  j % 2 ? "x" : "y",
+                  j < 18 ? "" : "-",
+                  "",
+                  j < 4 ? "common" : "t" + n,
+                  j < 2   ? "p"
+                  : j < 4 ? "q"
+                          : "t" + n};
+  }
+  Fixture f(items, columns);
+  RowModel& model = f.walk(TableOptions(), LinkRule::None, true);
+  EXPECT_EQ(6u, model.testRows());
+  EXPECT_EQ((std::vector<size_t>{3, 5, 8, 9}), model.differing());
+  const int32_t common[] = {
+      TableRow::kHolds,  TableRow::kAgrees, 0, TableRow::kHolds, TableRow::kTie,
+      TableRow::kAgrees, TableRow::kHolds,  0, TableRow::kTie};
+  // Of a row's cells of the most common text, any one may be named.
+  for (size_t k = 0; k < 9; ++k)
+    EXPECT_EQ(common[k], std::min(f.rows[k].common, 0)) << items[k].first;
+  EXPECT_TRUE(f.rows[2].odd(3));
+  EXPECT_FALSE(f.rows[2].odd(4));
+  EXPECT_EQ("a", f.rows[2].commonText());
+  EXPECT_EQ("common", f.rows[7].commonText());
+  EXPECT_TRUE(f.rows[7].odd(4));
+  EXPECT_FALSE(f.rows[7].odd(0));
+  EXPECT_TRUE(f.rows[8].tied());
+  // Per column: odd in "odd" (column 3) and "many" (from column 4 on),
+  // tied in "tie" and "manytie".
+  for (size_t j = 0; j < 20; ++j) {
+    EXPECT_EQ((j == 3 ? 1u : 0u) + (j >= 4 ? 1u : 0u), model.oddCells(j)) << j;
+    EXPECT_EQ(2u, model.tiedCells(j)) << j;
+  }
+  // Without a survey every row agrees.
+  f.walk(TableOptions(), LinkRule::None);
+  EXPECT_FALSE(f.rows[2].differs());
+}

@@ -1,0 +1,72 @@
+// The -json form: the table as data.
+#ifndef GRIDWEAVE_JSON_FORM_H_
+#define GRIDWEAVE_JSON_FORM_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "output_file.h"
+#include "row_model.h"
+#include "text_buffer.h"
+#include "utf8_encoder.h"
+
+/// Writes the table as one JSON document (RFC 8259) in UTF-8, its texts
+/// converted from the narrow code page: the format's version first, then
+/// the columns, a row per line, and the counts of the survey.  Every key is
+/// always written, in a fixed order, so that two runs' documents can be
+/// compared line by line:
+///
+///     {"gridweave_format": 1,
+///     "columns": [
+///     {"file": "a.txt", "heading": "compiler A"},
+///     ...
+///     ],
+///     "rows": [
+///     {"kind": "test", "name": "hello.c", "brief": "...", "remark": "",
+///      "link": 1, "results": ["ok", null], "common": null, "odd": [],
+///      "tied": [0, 1], "sources": ["hello.h", "hello.c"]},
+///     ...
+///     ],
+///     "counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}
+///     }
+///
+/// (each row on one line).  A result is null where the result file has no
+/// line for the item; a heading or section row holds item 1's results, as
+/// every form shows them.  -notestname and -nobrief make the names and
+/// briefs null; with -s each C or C++ source names the header and source
+/// that the page lists.
+class JsonForm {
+ public:
+  /// The version of the format, which a later one that a reader of this
+  /// one cannot read raises.
+  static constexpr int kVersion = 1;
+
+  JsonForm(const ResultStore& store, const TableOptions& options);
+  JsonForm(const JsonForm&) = delete;
+  JsonForm& operator=(const JsonForm&) = delete;
+
+  /// Writes the document to \a out, a line per write; false when a write
+  /// failed.  Memory running out is the caller's to catch.
+  bool writeTo(OutputFile& out);
+
+ private:
+  /// Adds the line of \a row.
+  void addRow(const TableRow& row);
+  /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
+  /// control characters escaped.
+  void string(std::string_view text);
+  /// Adds \a n in decimal.
+  void number(size_t n);
+  /// Writes the line built so far, \a tail and a line end in one call.
+  bool line(std::string_view tail = {});
+
+  const ResultStore& store_;
+  const TableOptions& options_;
+  RowModel rows_;
+  OutputFile* out_;
+  TextBuffer line_;
+  Utf8Encoder encoder_;
+  std::string_view lineEnd_;
+};
+
+#endif  // GRIDWEAVE_JSON_FORM_H_

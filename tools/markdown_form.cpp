@@ -1,0 +1,457 @@
+#include "markdown_form.h"
+
+#include <algorithm>
+
+#include "file_util.h"
+#include "result_store.h"
+#include "source_listing.h"
+
+namespace {
+
+/// True for a control byte: below 0x20, and DEL.
+constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+/// The characters that Markdown inline text may read as markup, which a
+/// backslash before them makes plain: escapes, code spans, emphasis,
+/// links, raw HTML and autolinks, entities, table cells, strikethrough, a
+/// heading's closing #s, and GitHub's math.
+struct EscapedBytes {
+  constexpr EscapedBytes() : is() {
+    for (const char c : "\\`*_[]<&|~#$")
+      is[static_cast<unsigned char>(c)] = c != '\0';
+  }
+  bool is[256];
+};
+constexpr EscapedBytes kEscaped;
+
+/// True when \a text holds "www" (in any case) right before \a at.
+bool followsWww(std::string_view text, size_t at) {
+  if (at < 3)
+    return false;
+  for (size_t k = at - 3; k < at; ++k)
+    if (text[k] != 'w' && text[k] != 'W')
+      return false;
+  return true;
+}
+
+}  // namespace
+
+MarkdownForm::MarkdownForm(const ResultStore& store,
+                           const TableOptions& options, OutputGuard* guard)
+    : store_(store), options_(options), guard_(guard),
+      rows_(store, options, LinkRule::Listing), out_(nullptr),
+      lineEnd_(OutputFile::lineEnd()) {}
+
+bool MarkdownForm::writeTo(OutputFile& out) {
+  out_ = &out;
+  rows_.survey();
+  addRows();
+  if (!options_.pageName.empty())
+    addListings();
+  // A listed file is an output: nothing is written, and the run is ended.
+  if (refused())
+    return true;
+  std::string_view title =
+      store_.itemCount() > 1 ? store_.itemBrief(1).brief() : "";
+  if (title.empty())
+    title = "gridweave";
+  head_.append("# ");
+  inlineText(title, head_);
+  endLine(head_);
+  endLine(head_);
+  head_.append("Test rows: ");
+  head_.append(std::to_string(rows_.testRows()));
+  head_.append(". Rows whose results differ: ");
+  head_.append(std::to_string(rows_.differing().size()));
+  head_.append(".");
+  endLine(head_);
+  TextBuffer legend;
+  if (differing_.count > 0) {
+    endLine(legend);
+    legend.append(
+        "Odd cells, whose text is not their row's most common text, are in "
+        "bold; in a row where no text is most common, every cell is in "
+        "italics.");
+    endLine(legend);
+  }
+  fit(head_.size() + legend.size());
+  const std::string cut = note();
+  return writeLines(head_.view()) && writeLines(cut) &&
+         writeLines(legend.view()) && writePart(differing_) &&
+         writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addRows() {
+  const uint64_t limit = options_.maxBytes;
+  // A table needs a column; the section column only where a differing row
+  // has a section.
+  if (!options_.testNameColumn && rows_.columnCount() == 0)
+    return;
+  bool withGroups = false;
+  TableRow row;
+  while (!withGroups && rows_.next(row))
+    withGroups = row.isTest() && row.differs() && row.group != 0;
+  rows_.restart();
+  endLine(differing_.open);
+  addTableHead(withGroups, differing_.open);
+  endLine(all_.open);
+  all_.open.append("<details>");
+  endLine(all_.open);
+  all_.open.append("<summary>Every row</summary>");
+  endLine(all_.open);
+  endLine(all_.open);
+  addTableHead(false, all_.open);
+  endLine(all_.close);
+  all_.close.append("</details>");
+  endLine(all_.close);
+  while (rows_.next(row)) {
+    // Item 1's row heads the tables.
+    if (row.index == 1)
+      continue;
+    ++all_.count;
+    if (!all_.full(limit)) {
+      addRow(row, false, all_.bytes);
+      all_.ends.push_back(all_.bytes.size());
+    }
+    if (!row.isTest() || !row.differs())
+      continue;
+    ++differing_.count;
+    if (!differing_.full(limit)) {
+      addRow(row, withGroups, differing_.bytes);
+      differing_.ends.push_back(differing_.bytes.size());
+    }
+  }
+}
+
+void MarkdownForm::addTableHead(bool withGroups, TextBuffer& out) {
+  const size_t width = rows_.columnCount();
+  size_t columns = width;
+  out.append('|');
+  if (withGroups) {
+    out.append(" Section |");
+    ++columns;
+  }
+  if (options_.testNameColumn) {
+    out.append(' ');
+    if (store_.itemCount() > 1)
+      inlineText(rows_.labelOf(1), out);
+    out.append(" |");
+    ++columns;
+  }
+  for (size_t j = 0; j < width; ++j) {
+    out.append(' ');
+    inlineText(rows_.heading(j), out);
+    out.append(" |");
+  }
+  endLine(out);
+  out.append('|');
+  for (size_t c = 0; c < columns; ++c)
+    out.append(" --- |");
+  endLine(out);
+}
+
+void MarkdownForm::addRow(const TableRow& row, bool withGroups,
+                          TextBuffer& out) {
+  const size_t width = rows_.columnCount();
+  // A cell's text, in the element \a tag where it is not empty; a result
+  // file's missing line is marked, as a control byte is.
+  auto cell = [&](std::string_view text, std::string_view tag, bool missing) {
+    const bool tagged = !tag.empty() && (missing || !text.empty());
+    out.append(' ');
+    if (tagged) {
+      out.append('<');
+      out.append(tag);
+      out.append('>');
+    }
+    if (missing)
+      out.append("<kbd>no result</kbd>");
+    else
+      inlineText(text, out);
+    if (tagged) {
+      out.append("</");
+      out.append(tag);
+      out.append('>');
+    }
+    out.append(" |");
+  };
+  out.append('|');
+  if (withGroups)
+    cell(row.group ? rows_.labelOf(row.group) : std::string_view(), {}, false);
+  if (!row.isTest()) {
+    // A heading or section row, with the column headings, in bold.
+    if (row.hasLabel)
+      cell(row.label, "b", false);
+    for (size_t j = 0; j < width; ++j)
+      cell(row.texts[j], "b", false);
+    endLine(out);
+    return;
+  }
+  if (row.hasLabel) {
+    const ItemBrief& item = *row.item;
+    out.append(' ');
+    if (row.link) {
+      out.append('[');
+      inlineText(item.item(), out);
+      out.append("](#a");
+      out.append(std::to_string(row.link));
+      out.append(')');
+    } else {
+      inlineText(item.item(), out);
+    }
+    if (row.showsBrief && !item.brief().empty()) {
+      out.append("<br>");
+      inlineText(item.brief(), out);
+    }
+    out.append(" |");
+  }
+  for (size_t j = 0; j < width; ++j)
+    cell(row.texts[j],
+         row.odd(j)   ? "b"
+         : row.tied() ? "i"
+                      : "",
+         !store_.hasResult(row.index, j));
+  endLine(out);
+}
+
+void MarkdownForm::addListings() {
+  const uint64_t limit = options_.maxBytes;
+  endLine(listings_.open);
+  listings_.open.append("## Sources");
+  endLine(listings_.open);
+  const size_t itemCount = store_.itemCount();
+  for (size_t i = 1; i < itemCount; ++i) {
+    const ItemBrief& item = store_.itemBrief(i);
+    if (!item.isSource())
+      continue;
+    ++listings_.count;
+    if (listings_.full(limit) || refused())
+      continue;
+    TextBuffer& out = listings_.bytes;
+    endLine(out);
+    out.append("<details id=\"a");
+    out.append(std::to_string(item.number()));
+    out.append("\"><summary>");
+    htmlText(item.item(), false, out);
+    if (options_.briefColumn && !item.brief().empty()) {
+      out.append(" \xE2\x80\x94 ");
+      htmlText(item.brief(), false, out);
+    }
+    out.append("</summary>");
+    endLine(out);
+    // The header first, as on the page.
+    listFile(item.headerName(), false, out);
+    listFile(std::string(item.item()), true, out);
+    endLine(out);
+    out.append("</details>");
+    endLine(out);
+    listings_.ends.push_back(out.size());
+  }
+}
+
+void MarkdownForm::listFile(const std::string& name, bool missing,
+                            TextBuffer& out) {
+  if (refused())
+    return;
+  SourceListing in(converter_);
+  Opening found;
+  FileId id;
+  const bool opened = in.open(name, &found, &id);
+  // A file that is an output ends the document, which is then dropped.
+  if (guard_ && !guard_->checkListed(name, found, id))
+    return;
+  if (!opened) {
+    if (missing) {
+      endLine(out);
+      out.append("<p>'");
+      htmlText(name, false, out);
+      out.append("' cannot be opened.</p>");
+      endLine(out);
+    }
+    return;
+  }
+  // A blank line ends the block of the file's name, so that the listing is
+  // a block of its own, which only its </pre> ends.
+  endLine(out);
+  out.append("<p>");
+  htmlText(name, false, out);
+  out.append("</p>");
+  endLine(out);
+  endLine(out);
+  out.append("<pre>");
+  endLine(out);
+  std::string_view source;
+  while (in.next(&source)) {
+    htmlText(source, true, out);
+    endLine(out);
+  }
+  out.append("</pre>");
+  endLine(out);
+  if (in.failed()) {
+    endLine(out);
+    out.append("<p>'");
+    htmlText(name, false, out);
+    out.append("' cannot be read.</p>");
+    endLine(out);
+  }
+}
+
+void MarkdownForm::fit(uint64_t headSize) {
+  const uint64_t limit = options_.maxBytes;
+  Part* const parts[] = {&differing_, &listings_, &all_};
+  uint64_t whole = headSize;
+  bool held = true;
+  for (Part* part : parts) {
+    whole += part->size(part->ends.size());
+    held = held && part->ends.size() == part->count;
+  }
+  if (held && whole <= limit) {
+    for (Part* part : parts)
+      part->kept = part->count;
+    return;
+  }
+  // Room for the note as long as it can be: every part left out whole.
+  for (Part* part : parts) {
+    part->kept = 0;
+    part->cut = part->count > 0;
+  }
+  const uint64_t reserved = headSize + note().size();
+  uint64_t room = limit > reserved ? limit - reserved : 0;
+  bool dropped = false;
+  for (Part* part : parts) {
+    part->cut = false;
+    if (part->count == 0)
+      continue;
+    size_t n = dropped ? 0 : part->ends.size();
+    while (n > 0 && part->size(n) > room)
+      --n;
+    part->kept = n;
+    room -= part->size(n);
+    part->cut = n < part->count;
+    dropped = dropped || part->cut;
+  }
+}
+
+std::string MarkdownForm::note() const {
+  struct Clause {
+    const Part* part;
+    const char* what;
+  };
+  const Clause clauses[] = {{&differing_, "rows whose results differ"},
+                            {&all_, "rows of the table of every row"},
+                            {&listings_, "listings"}};
+  std::string text;
+  for (const Clause& clause : clauses) {
+    if (!clause.part->cut)
+      continue;
+    text += text.empty() ? "" : ", ";
+    text += std::to_string(clause.part->count - clause.part->kept);
+    text += " of ";
+    text += std::to_string(clause.part->count);
+    text += ' ';
+    text += clause.what;
+  }
+  if (text.empty())
+    return text;
+  std::string line(lineEnd_);
+  line += "Left out to keep this document within ";
+  line += std::to_string(options_.maxBytes);
+  line += options_.maxBytes == 1 ? " byte: " : " bytes: ";
+  line += text;
+  line += '.';
+  line += lineEnd_;
+  return line;
+}
+
+bool MarkdownForm::writeLines(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t end = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
+    if (!out_->write(bytes.substr(0, end)))
+      return false;
+    bytes.remove_prefix(end);
+  }
+  return true;
+}
+
+bool MarkdownForm::writePart(const Part& part) {
+  if (part.kept == 0)
+    return true;
+  return writeLines(part.open.view()) &&
+         writeLines(part.bytes.view().substr(0, part.ends[part.kept - 1])) &&
+         writeLines(part.close.view());
+}
+
+// Inline text shows exactly its characters.  The bytes of kEscaped have a
+// backslash before them; so does the ":" of "://" and the "." of "www.",
+// which would begin a link.  An "@" has an empty comment before it, since
+// a mail address is found in the text whatever escapes it holds.  Control
+// bytes are marked.
+void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
+  const std::string_view utf8 = encoder_.encode(text);
+  size_t done = 0;
+  for (size_t at = 0; at < utf8.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(utf8[at]);
+    if (isControl(c)) {
+      out.append(utf8.substr(done, at - done));
+      done = controls(utf8, at, false, out);
+      at = done - 1;
+      continue;
+    }
+    const char* before = nullptr;
+    if (kEscaped.is[c] || (c == ':' && utf8.substr(at + 1, 2) == "//") ||
+        (c == '.' && followsWww(utf8, at)))
+      before = "\\";
+    else if (c == '@')
+      before = "<!-- -->";
+    if (!before)
+      continue;
+    out.append(utf8.substr(done, at - done));
+    out.append(before);
+    done = at;
+  }
+  out.append(utf8.substr(done));
+}
+
+void MarkdownForm::htmlText(std::string_view text, bool listing,
+                            TextBuffer& out) {
+  const std::string_view utf8 = encoder_.encode(text);
+  size_t done = 0;
+  for (size_t at = 0; at < utf8.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(utf8[at]);
+    const char* reference = c == '&'   ? "&amp;"
+                            : c == '<' ? "&lt;"
+                            : c == '>' ? "&gt;"
+                            : c == '"' ? "&quot;"
+                                       : nullptr;
+    if (reference) {
+      out.append(utf8.substr(done, at - done));
+      out.append(reference);
+      done = at + 1;
+    } else if (isControl(c) && !(listing && c == '\t')) {
+      out.append(utf8.substr(done, at - done));
+      done = controls(utf8, at, listing, out);
+      at = done - 1;
+    }
+  }
+  out.append(utf8.substr(done));
+}
+
+size_t MarkdownForm::controls(std::string_view text, size_t at, bool listing,
+                              TextBuffer& out) {
+  out.append("<kbd>");
+  for (; at < text.size(); ++at) {
+    const unsigned char b = static_cast<unsigned char>(text[at]);
+    if (!isControl(b) || (listing && b == '\t'))
+      break;
+    if (b == '\t') {
+      out.append("\\t");
+    } else if (b == '\r') {
+      out.append("\\r");
+    } else {
+      out.append("\\x");
+      out.append("0123456789ABCDEF"[b >> 4]);
+      out.append("0123456789ABCDEF"[b & 15]);
+    }
+  }
+  out.append("</kbd>");
+  return at;
+}

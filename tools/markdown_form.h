@@ -1,0 +1,129 @@
+// The -md form: a GitHub-flavoured Markdown document.
+#ifndef GRIDWEAVE_MARKDOWN_FORM_H_
+#define GRIDWEAVE_MARKDOWN_FORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output_file.h"
+#include "output_guard.h"
+#include "row_model.h"
+#include "text_buffer.h"
+#include "utf8_converter.h"
+#include "utf8_encoder.h"
+
+/// Writes the table as one GitHub-flavoured Markdown document in UTF-8, for
+/// a job summary, a pull-request comment or a wiki page: a heading (the
+/// heading row's brief), the counts, a table of the rows whose results
+/// differ (each with its section, the odd cells in bold, the cells of a
+/// tied row in italics), then every row in a <details> block, and with -s
+/// a <details> block per source with its header and source listed, which
+/// the test's name links to.
+///
+/// Every text is shown as it was read: what Markdown would read as markup
+/// is escaped, autolinks are broken, and control bytes are marked as the
+/// report marks them.  A document that would pass the limit (--max-bytes)
+/// leaves out, first, rows of the table of every row from its end, then
+/// listings, then differing rows from the end, and says how many; the
+/// heading and the counts always stay.  The document is held until it is
+/// complete, then written a line per write.
+class MarkdownForm {
+ public:
+  /// A document of \a store as \a options say; the files that it lists are
+  /// checked by \a guard, where there is one.
+  MarkdownForm(const ResultStore& store, const TableOptions& options,
+               OutputGuard* guard);
+  MarkdownForm(const MarkdownForm&) = delete;
+  MarkdownForm& operator=(const MarkdownForm&) = delete;
+
+  /// Writes the document to \a out; false when a write failed.  Nothing is
+  /// written once a listed file turned out to be an output, which the guard
+  /// tells.  Memory running out is the caller's to catch.
+  bool writeTo(OutputFile& out);
+
+ private:
+  /// A part of the document that may be cut: its items (rows, listing
+  /// blocks) one after the other, where each ends, and how many there are
+  /// in all; once its bytes pass the limit no more is held, as none of the
+  /// rest could be kept.
+  struct Part {
+    /// What stands before and after its items, where any is kept.
+    TextBuffer open;
+    TextBuffer close;
+    TextBuffer bytes;
+    std::vector<size_t> ends;
+    size_t count = 0;
+    /// The items kept, and true when the part lost some.
+    size_t kept = 0;
+    bool cut = false;
+
+    /// True when no more items are held.
+    bool full(uint64_t limit) const { return bytes.size() > limit; }
+    /// The bytes of the part with its first \a n items.
+    uint64_t size(size_t n) const {
+      return n == 0 ? 0 : open.size() + ends[n - 1] + close.size();
+    }
+  };
+
+  /// Adds the rows of the two tables to differing_ and all_.
+  void addRows();
+  /// Adds the header of a table (the heading row and the delimiter row),
+  /// with the column of sections when \a withGroups, to \a out.
+  void addTableHead(bool withGroups, TextBuffer& out);
+  /// Adds the line of \a row to \a out, with the label of its section
+  /// first when \a withGroups.
+  void addRow(const TableRow& row, bool withGroups, TextBuffer& out);
+  /// Adds a listing block per source to listings_.
+  void addListings();
+  /// Lists the file \a name in the block of a source; \a missing says what
+  /// the block shows when it cannot be opened (nothing when false).
+  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  /// Decides what each part keeps within the limit, and the note that
+  /// says what was left out.
+  void fit(uint64_t headSize);
+  /// The note on what the parts left out; empty when none did.
+  std::string note() const;
+  /// Writes \a bytes a line per write; false when a write failed.
+  bool writeLines(std::string_view bytes);
+  /// Writes the first \a kept items of \a part within its frame.
+  bool writePart(const Part& part);
+  /// True once a listed file turned out to be an output.
+  bool refused() const { return guard_ && guard_->refused(); }
+
+  /// Adds \a text to \a out as Markdown inline text that shows exactly its
+  /// characters (see markdown_form.cpp).
+  void inlineText(std::string_view text, TextBuffer& out);
+  /// Adds \a text to \a out as raw HTML text: & < > " as references;
+  /// control bytes marked, tabs too unless \a listing.
+  void htmlText(std::string_view text, bool listing, TextBuffer& out);
+  /// Adds the run of control bytes at \a at of \a text to \a out as one
+  /// mark, \t, \r or \x and two hex digits each (tabs are left to a
+  /// listing); gives the position after it.
+  size_t controls(std::string_view text, size_t at, bool listing,
+                  TextBuffer& out);
+  /// Adds the line end to \a out.
+  void endLine(TextBuffer& out) { out.append(lineEnd_); }
+
+  const ResultStore& store_;
+  const TableOptions& options_;
+  OutputGuard* guard_;
+  RowModel rows_;
+  OutputFile* out_;
+  /// The heading, the counts and the note.
+  TextBuffer head_;
+  /// The parts, in the order in which they are kept: the rows whose results
+  /// differ, the listings, every row.
+  Part differing_;
+  Part listings_;
+  Part all_;
+  /// Converts the texts to UTF-8, and the lines of utf listings to the
+  /// narrow code page first, as the other forms list them.
+  Utf8Encoder encoder_;
+  Utf8Converter converter_;
+  std::string_view lineEnd_;
+};
+
+#endif  // GRIDWEAVE_MARKDOWN_FORM_H_

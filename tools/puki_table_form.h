@@ -1,0 +1,48 @@
+// The -pukitbl form: a PukiWiki table.
+#ifndef GRIDWEAVE_PUKI_TABLE_FORM_H_
+#define GRIDWEAVE_PUKI_TABLE_FORM_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "row_model.h"
+#include "text_buffer.h"
+#include "wiki_literal_forms.h"
+
+/// A PukiWiki table: header cells for the heading and section rows, the
+/// heading rows of the table's head ending with "|h", the brief under the
+/// test's name, a link from each name with a full stop to its anchor on the
+/// source page, and "same as the left" for a long text that repeats its
+/// left neighbour in a row without a link.  Results and names are shown as
+/// they were read; briefs, the page name and the -l text are wiki text.
+class PukiTableForm {
+ public:
+  static constexpr LinkRule kLinks = LinkRule::FullStop;
+
+  explicit PukiTableForm(const TableOptions& options);
+
+  /// Adds the cells of \a row, of \a width results, to \a out.
+  void addRow(const TableRow& row, size_t width, TextBuffer& out);
+  /// Adds what ends \a row before its line end.
+  void endRow(const TableRow& row, TextBuffer& out) {
+    out.append(row.shape == RowShape::Head ? "|h" : "|");
+  }
+
+ private:
+  /// Adds the label cell of \a row.
+  void labelCell(const TableRow& row, TextBuffer& out);
+  /// True when \a value, to the right of \a prev, is replaced by the
+  /// "same as the left" text: it repeats \a prev and is longer.
+  bool repeatsLeft(std::string_view value, std::string_view prev) const {
+    return value == prev && value.size() > sameAsLeft_.size() &&
+           !sameAsLeft_.empty();
+  }
+
+  const std::string& pageName_;
+  const std::string& sameAsLeft_;
+  /// The wiki forms of the result texts of the table being written.
+  WikiLiteralForms resultForms_;
+};
+
+#endif  // GRIDWEAVE_PUKI_TABLE_FORM_H_

@@ -1,0 +1,270 @@
+// The rows of the table as every form writes them: one place decides, once
+// per row, from the store and the options, how the row is written.
+#ifndef GRIDWEAVE_ROW_MODEL_H_
+#define GRIDWEAVE_ROW_MODEL_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result_store.h"
+
+/// The table's form.
+enum OutputMode : int32_t {
+  Csv = 0,
+  PukiCsv = 1,
+  PukiTable = 2,
+  Html = 3,
+  Markdown = 4,
+  Json = 5,
+};
+
+/// What the options make of the table, in every form.
+struct TableOptions {
+  OutputMode mode = Csv;
+  /// The item cell (cleared by -notestname) and the brief (by -nobrief).
+  bool testNameColumn = true;
+  bool briefColumn = true;
+  /// The -o file; empty for standard output.
+  std::string outputName;
+  /// The -s page: the wiki table's links name it, and the report, -md and
+  /// -json list its sources.
+  std::string pageName;
+  /// The text that replaces a repeated long cell of the wiki table (-l).
+  std::string sameAsLeft = "same as the left";
+  /// The most bytes of a -md document (--max-bytes).
+  uint64_t maxBytes = 1000000;
+};
+
+/// How a row is written: the kind of its item, and where it stands.
+enum class RowShape {
+  Head,     ///< a heading row in the table's head: item 1, and the heading
+            ///< rows right after it (the wiki moves every "|h" row there)
+  Heading,  ///< a later heading row, written in its place in the body
+  Section,  ///< a section row
+  Test,     ///< a test row
+};
+
+/// Where a form links a test's name: nowhere; to the wiki anchor of a name
+/// with a full stop (the wiki table, with the brief shown); or, with -s, to
+/// the listing of a C or C++ source below the table.
+enum class LinkRule { None, FullStop, Listing };
+
+/// One row as the model decided it, for a form to escape and join.  Its
+/// texts are valid until the model gives the next row.
+struct TableRow {
+  /// What the survey found for a row (common): for a test row that
+  /// differs, the column of a cell that holds its most common text, or
+  /// kTie; kAgrees for a test row whose cells agree and for a heading or
+  /// section row below which, up to the next such row of its kind or above,
+  /// no test row differs; kHolds for any other heading or section row.
+  /// Without a survey every row agrees.
+  static constexpr int32_t kAgrees = -1;
+  static constexpr int32_t kTie = -2;
+  static constexpr int32_t kHolds = -3;
+
+  /// The item's position in the store, and the item.
+  size_t index;
+  const ItemBrief* item;
+  RowShape shape;
+  /// The row's result texts, a cell per result file: a test row's own, item
+  /// 1's (the column headings) for every other row; textsOf is the item
+  /// whose they are.
+  const std::string_view* texts;
+  size_t textsOf;
+  /// The label cell: whether there is one (not with -notestname), and in a
+  /// test row whether the brief is shown beside the name (not with
+  /// -nobrief).
+  bool hasLabel;
+  bool showsBrief;
+  /// The label of a heading or section row, which the wiki table, the
+  /// report and -md write as a header: the brief where it is shown and not
+  /// empty (labelIsBrief), else the name.
+  std::string_view label;
+  bool labelIsBrief;
+  /// The number that the test's name links to by the form's rule; 0 for
+  /// none.
+  int32_t link;
+  /// True when a cell that repeats its left neighbour may be written as the
+  /// wiki table's "same as the left": a test row with both columns whose
+  /// name has no full stop.
+  bool mayRepeat;
+  /// What the survey found (kAgrees...).
+  int32_t common;
+  /// The nearest section or heading row above a row, item 1 aside; 0 for
+  /// none.
+  size_t group;
+
+  bool isTest() const { return shape == RowShape::Test; }
+  /// True for a test row whose results differ, and for a heading or section
+  /// row above such a row.
+  bool differs() const { return common != kAgrees; }
+  /// True when no text of the row is most common: every cell is tied.
+  bool tied() const { return common == kTie; }
+  /// The row's most common text; empty where there is none.
+  std::string_view commonText() const {
+    return common >= 0 ? texts[common] : std::string_view();
+  }
+  /// True when cell \a j holds another text than the most common one.
+  bool odd(size_t j) const { return common >= 0 && texts[j] != texts[common]; }
+};
+
+/// Calls \a cell with each cell of \a row, of \a width results, in the
+/// comma-separated forms: the name and the brief as they were read, where
+/// they are shown, then a text per result file.
+template <typename Cell>
+inline void forEachPlainCell(const TableRow& row, size_t width, Cell cell) {
+  if (row.hasLabel)
+    cell(row.item->item());
+  if (row.showsBrief)
+    cell(row.item->brief());
+  for (size_t j = 0; j < width; ++j)
+    cell(row.texts[j]);
+}
+
+/// Walks the rows of the table, from item 1 to the last, and decides for
+/// each what every form needs of it; a form that shows which results
+/// differ has the model survey the table first.  The texts of eight rows
+/// are gathered at a time, a column at a time.
+///
+/// A test row's most common text is the text that more of its cells hold
+/// than any other; a cell with another text is odd.  In a row where two or
+/// more texts share the top count no text is most common, and every cell of
+/// the row is tied.  A missing result is the empty text.
+class RowModel {
+ public:
+  RowModel(const ResultStore& store, const TableOptions& options,
+           LinkRule links);
+  RowModel(const RowModel&) = delete;
+  RowModel& operator=(const RowModel&) = delete;
+
+  /// Finds each test row's most common text and the rows that differ, and
+  /// the counts below; then starts again at the first row.
+  void survey();
+  /// Gives the next row in \a row; false after the last.
+  bool next(TableRow& row);
+  /// Starts again at the first row.
+  void restart();
+
+  /// The counts of the survey: the test rows, the test rows whose results
+  /// differ in order, and per column its odd and its tied cells.
+  size_t testRows() const { return testRows_; }
+  const std::vector<size_t>& differing() const { return differing_; }
+  size_t oddCells(size_t column) const { return oddCells_[column]; }
+  size_t tiedCells(size_t column) const { return tiedCells_[column]; }
+
+  /// The number of rows and of columns.
+  size_t rowCount() const { return itemCount_ - 1; }
+  size_t columnCount() const { return width_; }
+  /// The heading text of column \a j, item 1's result; empty when there is
+  /// no item.
+  std::string_view heading(size_t j) const {
+    return itemCount_ > 1 ? store_.result(1, j) : std::string_view();
+  }
+  /// The label of the heading or section row of item \a i, as next gives
+  /// it.
+  std::string_view labelOf(size_t i) const;
+  const ResultStore& store() const { return store_; }
+  const TableOptions& options() const { return options_; }
+
+ private:
+  /// The common entry of a test row of the texts \a texts.
+  int32_t commonColumn(const std::string_view* texts);
+  /// True when the brief of \a item, a heading or section, is its label:
+  /// the brief replaces the name in a header cell where it is shown and not
+  /// empty.
+  bool briefLabels(const ItemBrief& item) const {
+    return options_.briefColumn && !item.brief().empty();
+  }
+
+  const ResultStore& store_;
+  const TableOptions& options_;
+  const LinkRule links_;
+  const size_t itemCount_;
+  const size_t width_;
+  /// The item of the next row; true while no row but a heading row came.
+  size_t i_;
+  bool leading_;
+  /// The heading and section rows above the next row; 0 for none.
+  size_t heading_;
+  size_t section_;
+  /// The result texts of item 1, and those of a block of rows, row by row.
+  std::vector<std::string_view> headTexts_;
+  std::vector<std::string_view> blockTexts_;
+  static constexpr size_t kBlock = 8;
+  /// Per item, what the survey found; empty without a survey.
+  std::vector<int32_t> common_;
+  std::vector<size_t> differing_;
+  size_t testRows_;
+  std::vector<size_t> oddCells_;
+  std::vector<size_t> tiedCells_;
+  /// How many cells of a row hold the text of the cell \a column.
+  struct Tally {
+    uint32_t column;
+    uint32_t count;
+  };
+  /// The most texts of a row that the survey counts one by one.
+  static constexpr size_t kFewTexts = 16;
+  /// For the survey of a row: the tallies of its texts, and its columns in
+  /// the order of their texts.
+  std::vector<Tally> tally_;
+  std::vector<uint32_t> order_;
+};
+
+// Inline: every form takes every row through next.
+
+inline bool RowModel::next(TableRow& row) {
+  const size_t i = i_;
+  if (i >= itemCount_)
+    return false;
+  // The texts of a block of rows are gathered a column at a time.
+  if ((i - 1) % kBlock == 0)
+    store_.rowTexts(i, std::min(kBlock, itemCount_ - i), blockTexts_.data());
+  const ItemBrief& item = store_.itemBrief(i);
+  const RowKind kind = item.rowKind();
+  if (kind != Heading)
+    leading_ = false;
+  row.index = i;
+  row.item = &item;
+  row.shape = kind == Plain     ? RowShape::Test
+              : kind == Section ? RowShape::Section
+              : leading_        ? RowShape::Head
+                                : RowShape::Heading;
+  row.textsOf = kind > Plain ? 1 : i;
+  row.texts = kind > Plain ? headTexts_.data()
+                           : blockTexts_.data() + (i - 1) % kBlock * width_;
+  row.hasLabel = options_.testNameColumn;
+  row.showsBrief = options_.briefColumn;
+  row.labelIsBrief = kind > Plain && briefLabels(item);
+  row.label = row.labelIsBrief ? item.brief() : item.item();
+  // The wiki links a name with a full stop, and only a name without one
+  // may say "same as the left", in a test row that shows its brief.
+  const bool wikiName =
+      kind == Plain && options_.testNameColumn && options_.briefColumn;
+  const bool fileName = wikiName && item.hasFullStop();
+  row.mayRepeat = wikiName && !fileName;
+  row.link = 0;
+  if (links_ == LinkRule::FullStop && fileName)
+    row.link = item.number();
+  else if (links_ == LinkRule::Listing && kind == Plain &&
+           !options_.pageName.empty() && item.isSource())
+    row.link = item.number();
+  row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  if (kind == Heading) {
+    heading_ = i;
+    section_ = 0;
+  } else if (kind == Section) {
+    section_ = i;
+  }
+  row.group = kind != Plain  ? 0
+              : section_     ? section_
+              : heading_ > 1 ? heading_
+                             : 0;
+  i_ = i + 1;
+  return true;
+}
+
+#endif  // GRIDWEAVE_ROW_MODEL_H_
