@@ -1,5 +1,7 @@
 #include "line_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "file_util.h"
@@ -23,6 +25,7 @@ bool LineReader::open(const std::string& name, Opening* found, FileId* id,
                       bool lookFirst) {
   close();
   bytes_.release();
+  own_.release();
   utf16_.reset();
   base_ = buffer_.data();
   begin_ = end_ = scan_ = 0;
@@ -61,6 +64,7 @@ void LineReader::holdWhole(FileBytes bytes) {
     std::string text;
     text.reserve(bytes_.view().size() / 2);
     utf16_->convert(bytes_.view().substr(2), true, text);
+    own_ = std::move(bytes_);
     bytes_.copy(text);
   }
   base_ = bytes_.view().data();
@@ -72,6 +76,7 @@ void LineReader::holdWhole(FileBytes bytes) {
 void LineReader::openBytes(std::string_view bytes, bool whole) {
   close();
   bytes_.release();
+  own_.release();
   utf16_.reset();
   failed_ = skipByteOrderMark_ = false;
   if (whole) {
@@ -94,8 +99,8 @@ void LineReader::startUtf16Blocks() {
   if (!Utf16Converter::hasByteOrderMark(first, &order))
     return;
   utf16_ = std::make_unique<Utf16Converter>(order);
-  raw_.assign(first.substr(2));
-  rawBegin_ = 0;
+  raw_.assign(first);
+  rawBegin_ = 2;
   begin_ = end_ = scan_ = 0;
   atEnd_ = false;
 }
@@ -222,4 +227,53 @@ bool LineReader::nextBlock(std::string_view* block) {
     if (!fill())
       return takeRest(block);
   }
+}
+
+// The input as the file holds it.  Held whole, a UTF-16 file's own bytes
+// are in own_ and any other file's in bytes_; read in blocks, UTF-16 input
+// lies in raw_ from its mark on until the first line, any other in buffer_.
+
+void LineReader::readRaw(size_t n) {
+  while (file_.handle != InputFile::kNone && raw_.size() < n) {
+    const size_t held = raw_.size();
+    raw_.resize(held + kBlockSize);
+    const int64_t got = readInputFile(file_, &raw_[held], kBlockSize);
+    raw_.resize(held + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) {
+      failed_ = got < 0;
+      close();
+    }
+  }
+}
+
+bool LineReader::peek(size_t n, std::string* head) {
+  if (!own_.view().empty()) {
+    head->assign(own_.view().substr(0, n));
+  } else if (!bytes_.view().empty()) {
+    head->assign(bytes_.view().substr(0, n));
+  } else if (utf16_) {
+    readRaw(n);
+    head->assign(raw_, 0, n);
+  } else {
+    while (end_ - begin_ < n && fill()) {
+    }
+    head->assign(base_ + begin_, std::min(n, end_ - begin_));
+  }
+  return !failed_;
+}
+
+bool LineReader::readWhole(std::string_view* bytes) {
+  if (!own_.view().empty() || !bytes_.view().empty()) {
+    *bytes = own_.view().empty() ? bytes_.view() : own_.view();
+  } else if (utf16_) {
+    readRaw(SIZE_MAX);
+    *bytes = raw_;
+    rawBegin_ = raw_.size();
+  } else {
+    while (fill()) {
+    }
+    *bytes = std::string_view(base_ + begin_, end_ - begin_);
+  }
+  begin_ = scan_ = end_;
+  return !failed_;
 }

@@ -64,6 +64,20 @@ class LineReader {
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
+  // The input as the file holds it, for the reader of result files, which
+  // tells a file's format by its first bytes and reads XML whole.
+
+  /// Gives in \a head the first \a n bytes of the input as the file holds
+  /// them, a byte-order mark included (all of them when it is shorter),
+  /// however few each read of a pipe gives; the lines still begin at the
+  /// first byte.  False after a read error.  Only before the first line.
+  bool peek(size_t n, std::string* head);
+  /// Instead of lines: gives in \a bytes the whole input as the file holds
+  /// it, a byte-order mark included, valid as long as the reader reads it;
+  /// the input is at its end then.  False after a read error.  Only before
+  /// the first line.
+  bool readWhole(std::string_view* bytes);
+
  private:
   /// Reads more bytes behind those still unread; false when none came.
   bool fill();
@@ -81,12 +95,18 @@ class LineReader {
   /// fill for UTF-16 input: converts the next piece of raw_, read from the
   /// file as it is used up, behind the bytes still unread.
   bool fillUtf16();
+  /// Reads UTF-16 input into raw_ until it holds \a n bytes or the input
+  /// ends.
+  void readRaw(size_t n);
   void close();
 
   /// The input read in blocks, while it is open.
   InputFile file_;
   /// The bytes of an input held whole.
   FileBytes bytes_;
+  /// The file's own bytes when bytes_ holds its UTF-16 text converted, for
+  /// peek and readWhole.
+  FileBytes own_;
   /// The block buffer of an input read in blocks.
   std::string buffer_;
   /// The bytes being read: those of bytes_, or buffer_'s.  Bytes read and
@@ -102,7 +122,7 @@ class LineReader {
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
   /// UTF-16 input read in blocks: the bytes read and not yet converted lie
-  /// in raw_ from rawBegin_ on.
+  /// in raw_ from rawBegin_ on, behind the mark until the first line.
   std::string raw_;
   size_t rawBegin_;
 };
