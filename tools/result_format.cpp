@@ -29,11 +29,13 @@ bool isBlank(std::string_view line) {
 }  // namespace
 
 ResultHead ResultFormat::headOf(std::string_view bytes, std::string* text) {
+  const bool whole = bytes.size() < kHeadSize;
+  bytes = bytes.substr(0, kHeadSize);
   Utf16Converter::ByteOrder order;
   if (Utf16Converter::hasByteOrderMark(bytes, &order)) {
     Utf16Converter utf16(order);
     text->clear();
-    utf16.convert(bytes.substr(2), bytes.size() < kHeadSize, *text);
+    utf16.convert(bytes.substr(2), whole, *text);
   } else {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
       bytes.remove_prefix(3);

@@ -39,6 +39,9 @@ struct XmlReader::State {
   /// True while expat is suspended in a piece.
   bool suspended = false;
   bool done = false;
+  /// True when memory ran out in a handler: no exception may pass through
+  /// expat, so it is thrown again once expat has returned.
+  bool outOfMemory = false;
   std::deque<XmlNode> nodes;
 
   ~State() {
@@ -66,12 +69,36 @@ struct XmlReader::State {
       XML_StopParser(parser, XML_TRUE);
   }
 
-  static void start(void* data, const XML_Char* name, const XML_Char** atts) {
+  /// Runs \a handle, the body of a handler; memory that runs out stops
+  /// parsing.
+  template <typename Handle>
+  static void guarded(void* data, Handle handle) {
     State& s = *static_cast<State*>(data);
+    try {
+      handle(s);
+    } catch (const std::bad_alloc&) {
+      s.outOfMemory = true;
+      s.abort();
+    }
+  }
+
+  static void start(void* data, const XML_Char* name, const XML_Char** atts) {
+    guarded(data, [&](State& s) { s.started(name, atts); });
+  }
+
+  static void end(void* data, const XML_Char* name) {
+    guarded(data, [&](State& s) { s.ended(name); });
+  }
+
+  static void characters(void* data, const XML_Char* text, int length) {
+    guarded(data, [&](State& s) { s.text(text, length); });
+  }
+
+  void started(const XML_Char* name, const XML_Char** atts) {
     XmlNode node;
     node.kind = XmlNode::Kind::Start;
     node.name = localName(name);
-    node.line = s.line();
+    node.line = line();
     for (const XML_Char** a = atts; *a; a += 2) {
       // A name in a namespace holds the separator.
       bool plain = true;
@@ -80,31 +107,29 @@ struct XmlReader::State {
       if (plain)
         node.attributes.emplace_back(a[0], a[1]);
     }
-    if (!s.reader->enter(node.line))
-      return s.abort();
-    s.nodes.push_back(std::move(node));
-    s.suspend();
+    if (!reader->enter(node.line))
+      return abort();
+    nodes.push_back(std::move(node));
+    suspend();
   }
 
-  static void end(void* data, const XML_Char* name) {
-    State& s = *static_cast<State*>(data);
+  void ended(const XML_Char* name) {
     XmlNode node;
     node.kind = XmlNode::Kind::End;
     node.name = localName(name);
-    node.line = s.line();
-    s.reader->leave();
-    s.nodes.push_back(std::move(node));
-    s.suspend();
+    node.line = line();
+    reader->leave();
+    nodes.push_back(std::move(node));
+    suspend();
   }
 
-  static void characters(void* data, const XML_Char* text, int length) {
-    State& s = *static_cast<State*>(data);
-    if (s.nodes.empty() || s.nodes.back().kind != XmlNode::Kind::Text) {
+  void text(const XML_Char* text, int length) {
+    if (nodes.empty() || nodes.back().kind != XmlNode::Kind::Text) {
       XmlNode node;
-      node.line = s.line();
-      s.nodes.push_back(std::move(node));
+      node.line = line();
+      nodes.push_back(std::move(node));
     }
-    s.nodes.back().text.append(text, static_cast<size_t>(length));
+    nodes.back().text.append(text, static_cast<size_t>(length));
   }
 
   static void declaration(void* data, const XML_Char*, const XML_Char* encoding,
@@ -139,8 +164,12 @@ struct XmlReader::State {
         return false;
       }
       suspended = status == XML_STATUS_SUSPENDED;
+      if (outOfMemory)
+        throw std::bad_alloc();
       if (status == XML_STATUS_ERROR) {
         const XML_Error error = XML_GetErrorCode(parser);
+        if (error == XML_ERROR_NO_MEMORY)
+          throw std::bad_alloc();
         const bool encoding = error == XML_ERROR_UNKNOWN_ENCODING ||
                               error == XML_ERROR_INCORRECT_ENCODING;
         reader->refuse(encoding ? XmlFault::Encoding : XmlFault::Malformed,

@@ -126,7 +126,7 @@ struct XmlReader::State {
   size_t line() const {
     UINT n = 0;
     reader->GetLineNumber(&n);
-    return n;
+    return n > 0 ? n : 1;
   }
 
   /// The nodes that Read gave; a reader that gives more than the document
@@ -269,6 +269,9 @@ bool XmlReader::next(XmlNode* node) {
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
       case XmlNodeType_Whitespace:
+        // White space around the root element is no character data.
+        if (depth_ == 0)
+          continue;
         node->kind = XmlNode::Kind::Text;
         node->line = state_->line();
         if (SUCCEEDED(r->GetValue(&text, &length)))

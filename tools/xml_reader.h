@@ -25,7 +25,8 @@ struct XmlNode {
   enum class Kind {
     Start,  ///< an element's start tag (an empty element gives an End too)
     End,    ///< an element's end
-    Text,   ///< character data, a CDATA section's included
+    Text,   ///< character data, a CDATA section's included; the characters
+            ///< of an element may come in several Text nodes in a row
   };
   Kind kind = Kind::Text;
   /// Start and End: the element's local name, whatever its namespace.
