@@ -31,7 +31,8 @@ Heading headingOf(std::string_view line) {
   };
   if (endsWith(" tests"))
     return Heading::Tests;
-  if (endsWith(" Summary"))
+  // "=== gcc Summary ===", or "=== gcc Summary for unix/-m32 ===".
+  if (endsWith(" Summary") || line.find(" Summary for ") != std::string_view::npos)
     return Heading::Summary;
   return Heading::None;
 }

@@ -10,7 +10,8 @@ class ResultTally;
 struct ResultHead;
 
 /// Reads a DejaGnu summary: under each "=== TOOL tests ===" heading, up to
-/// its "=== TOOL Summary ===", each line that begins with a result word and
+/// its "=== TOOL Summary ===" (or "=== TOOL Summary for VARIANT ==="), each
+/// line that begins with a result word and
 /// a colon ("FAIL: gcc.dg/x.c  -O2  execution test") gives a result of the
 /// test that the text up to its first blank names (GCC gives a line per
 /// option set of a test file): the word itself.

@@ -22,7 +22,8 @@ class Case:
     skip_on:  where the case cannot be made: a platform ("posix",
               "windows"), or "instrumented" for runs under a sanitizer,
               valgrind or an emulator (qemu), whose memory use no limit
-              fits.
+              fits; "no-xml" for a build without an XML parser (a cross
+              build for which none was found), "xml" for one with it.
     """
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
