@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "xml_reader.h"
+
 int gridweaveMain(int argc, char** argv);
 
 namespace {
@@ -244,6 +246,10 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFailReadingUtf16) {
 
 // Result files of the test runners' formats.
 TEST_F(OutOfMemoryTest, EveryAllocationMayFailReadingRunnerFormats) {
+  XmlReader xml;
+  xml.open("<a/>");
+  if (xml.fault() == XmlFault::NoParser)
+    GTEST_SKIP() << "this build has no XML parser";
   everyAllocationMayFail({"gridweave", "-oout.txt", "items.txt", "junit.xml",
                           "run.tap", "run.sum"},
                          "failed: boom here");
