@@ -162,9 +162,9 @@ TEST(LineReaderTest, PeekAndReadWholeGiveTheFilesOwnBytes) {
   const std::string inputs[] = {
       "",
       "a,1\r\nb,2",
-      "\xEF\xBB\xBF" "a,1\n",
-      std::string("\xFF\xFE" "a\0,\0" "1\0\n\0", 10),
-      std::string("\xFE\xFF\0a\0,\0" "1", 8),
+      "\xEF\xBB\xBF\x61,1\n",
+      std::string("\xFF\xFE\x61\0\x2C\0\x31\0\n\0", 10),
+      std::string("\xFE\xFF\0\x61\0\x2C\0\x31", 8),
       "x\n" + big + "\ny\n",
   };
   const std::string path = testing::TempDir() + "line_reader_peek.txt";

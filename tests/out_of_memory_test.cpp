@@ -159,8 +159,9 @@ class OutOfMemoryTest : public testing::Test {
               "<![CDATA[boom\n  here]]></failure></testcase>\n"
               "<testcase classname=\"k\" name=\"utf.c\"/></testsuite>"
               "</testsuites>\n");
-    writeFile("run.tap", "1..3\nok 1 - x.c\nnot ok 2 - utf.c # TODO later\n"
-                         "Bail out! no disk\n");
+    writeFile("run.tap",
+              "1..3\nok 1 - x.c\nnot ok 2 - utf.c # TODO later\n"
+              "Bail out! no disk\n");
     writeFile("run.sum",
               "Test run by me\nNative configuration is x86_64\n\n"
               "\t\t=== gcc tests ===\nPASS: x.c -O0\nFAIL: x.c -O2\n"
@@ -170,8 +171,7 @@ class OutOfMemoryTest : public testing::Test {
     for (const char* name :
          {"items.txt", "r1.txt", "r2.txt", "resp", "x.h", "x.c", "utf.c",
           "items16.txt", "r16.txt", "resp16", "w.c", "junit.xml", "run.tap",
-         "run.sum", "out.txt", "P.txt",
-          "stdout.txt", "stderr.txt"})
+          "run.sum", "out.txt", "P.txt", "stdout.txt", "stderr.txt"})
       unlink(name);
     ASSERT_EQ(0, chdir("/"));
     EXPECT_EQ(0, rmdir(dir_.c_str())) << "files left behind in " << dir_;

@@ -136,8 +136,8 @@ TEST(TapReaderTest, TestLines) {
 
 TEST(DejaGnuReaderTest, ResultWordsAndTheirRanks) {
   const char* const worstFirst[] = {
-      "ERROR: a", "FAIL: a",  "UNRESOLVED: a", "XPASS: a",
-      "KPASS: a", "WARNING: a", "KFAIL: a",    "XFAIL: a",
+      "ERROR: a",    "FAIL: a",        "UNRESOLVED: a", "XPASS: a",
+      "KPASS: a",    "WARNING: a",     "KFAIL: a",      "XFAIL: a",
       "UNTESTED: a", "UNSUPPORTED: a", "PASS: a"};
   int last = -1;
   for (const char* line : worstFirst) {
@@ -148,7 +148,8 @@ TEST(DejaGnuReaderTest, ResultWordsAndTheirRanks) {
     last = rank;
   }
   size_t length;
-  for (const char* line : {"PASS", "PASS a", "pass: a", " PASS: a", "PASSED: a"})
+  for (const char* line :
+       {"PASS", "PASS a", "pass: a", " PASS: a", "PASSED: a"})
     EXPECT_EQ(-1, DejaGnuReader::rankOf(line, &length)) << line;
 }
 

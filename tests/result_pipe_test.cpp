@@ -121,8 +121,7 @@ TEST(ResultPipeTest, AFormatToldThroughShortReads) {
     int fds[2];
     ASSERT_EQ(0, pipe(fds));
     std::thread writer(feed, fds[1], fds[0], c.pieces);
-    const bool read =
-        reader.readResult("/dev/fd/" + std::to_string(fds[0]));
+    const bool read = reader.readResult("/dev/fd/" + std::to_string(fds[0]));
     writer.join();
     close(fds[0]);
     ASSERT_TRUE(read);

@@ -9,8 +9,8 @@ namespace {
 
 /// The result words, worst first.
 const std::string_view kWords[] = {
-    "ERROR",   "FAIL",  "UNRESOLVED", "XPASS",       "KPASS", "WARNING",
-    "KFAIL",   "XFAIL", "UNTESTED",   "UNSUPPORTED", "PASS",
+    "ERROR", "FAIL",  "UNRESOLVED", "XPASS",       "KPASS", "WARNING",
+    "KFAIL", "XFAIL", "UNTESTED",   "UNSUPPORTED", "PASS",
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -32,7 +32,8 @@ Heading headingOf(std::string_view line) {
   if (endsWith(" tests"))
     return Heading::Tests;
   // "=== gcc Summary ===", or "=== gcc Summary for unix/-m32 ===".
-  if (endsWith(" Summary") || line.find(" Summary for ") != std::string_view::npos)
+  if (endsWith(" Summary") ||
+      line.find(" Summary for ") != std::string_view::npos)
     return Heading::Summary;
   return Heading::None;
 }

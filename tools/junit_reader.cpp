@@ -43,8 +43,7 @@ bool outcomeOf(std::string_view element, JUnitReader::Rank* rank,
 }
 
 std::string trimmed(const std::string& text) {
-  return std::string(
-      InputReader::trim(text.data(), text.data() + text.size()));
+  return std::string(InputReader::trim(text.data(), text.data() + text.size()));
 }
 
 bool isSuite(std::string_view element) {
@@ -183,7 +182,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
       }
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;
-      if (current.rank == Passed && (status == "notrun" || status == "disabled")) {
+      if (current.rank == Passed &&
+          (status == "notrun" || status == "disabled")) {
         current.rank = Skipped;
         current.text = "skipped: " + status;
       }

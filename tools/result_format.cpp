@@ -46,8 +46,8 @@ ResultHead ResultFormat::headOf(std::string_view bytes, std::string* text) {
   while (!rest.empty() && head.second.empty()) {
     const size_t lf = rest.find('\n');
     std::string_view line = rest.substr(0, lf);
-    rest = lf == std::string_view::npos ? std::string_view()
-                                        : rest.substr(lf + 1);
+    rest =
+        lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
     if (isBlank(line))

@@ -35,8 +35,7 @@ class ResultTally {
   /// line; a lower \a rank is a worse result.  A name that no item bears is
   /// reported, as a result line of gridweave's own format is; an empty one
   /// is passed over.
-  void add(std::string_view name, std::string_view text, int rank,
-           size_t line);
+  void add(std::string_view name, std::string_view text, int rank, size_t line);
   /// Fills the column: the heading, then each test's result, and ends it.
   void finish();
 

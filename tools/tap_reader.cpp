@@ -113,7 +113,8 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
     std::string_view word = line.substr(skipBlanks(line, p + 1));
     const bool skip = beginsWithWord(word, "skip");
     if (skip || beginsWithWord(word, "todo")) {
-      test->directive = InputReader::trim(word.data(), word.data() + word.size());
+      test->directive =
+          InputReader::trim(word.data(), word.data() + word.size());
       test->rank = skip ? Skip : test->ok ? OkTodo : NotOkTodo;
     }
   }
@@ -167,9 +168,9 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
     } else if (parseTest(line, &test)) {
       last = test.number ? test.number : last + 1;
       done.insert(last);
-      tally.add(test.description.empty() ? std::to_string(last)
-                                         : test.description,
-                test.text(), test.rank, lineNo);
+      tally.add(
+          test.description.empty() ? std::to_string(last) : test.description,
+          test.text(), test.rank, lineNo);
     } else if (startsWith(line, "Bail out!")) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);

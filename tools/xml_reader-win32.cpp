@@ -1,8 +1,8 @@
 #include "xml_reader.h"
 
-#include <windows.h>
 #include <objidl.h>
 #include <shlwapi.h>
+#include <windows.h>
 #include <xmllite.h>
 
 #include <climits>
@@ -34,9 +34,8 @@ CreateReader createReader() {
 void appendUtf8(const WCHAR* text, UINT n, std::string& out) {
   if (n == 0)
     return;
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0,
-                          nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n),
+                                       nullptr, 0, nullptr, nullptr);
   if (size <= 0)
     return;
   const size_t at = out.size();
@@ -139,7 +138,8 @@ struct XmlReader::State {
     const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE";
     size_t lines = 1;
     for (size_t i = 0; i < bytes.size(); i += utf16 ? 2 : 1)
-      lines += bytes[i] == '\n' && (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == 0));
+      lines += bytes[i] == '\n' &&
+               (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == 0));
     return lines;
   }
 };
@@ -163,8 +163,9 @@ void XmlReader::start(std::string_view bytes) {
     bytes = state_->swapped;
   }
   state_->bytes = bytes;
-  state_->stream = SHCreateMemStream(
-      reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+  state_->stream =
+      SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                        static_cast<UINT>(bytes.size()));
   if (!state_->stream)
     throw std::bad_alloc();
   void* reader = nullptr;

@@ -45,11 +45,11 @@ struct XmlNode {
 
 /// Reads one document, given whole as the file holds it: its encoding is
 /// told by its byte-order mark and declaration, as XML has it, and only
-/// UTF-8, UTF-16 (with its mark) and US-ASCII are read.  Entities, character references,
-/// CDATA sections, comments and namespaces are the parser's (expat on POSIX,
-/// XmlLite on Windows); a document type declaration is refused, so no entity
-/// is ever declared or fetched, and so is a nesting deeper than kMaxDepth.
-/// Comments and processing instructions give no node.
+/// UTF-8, UTF-16 (with its mark) and US-ASCII are read.  Entities, character
+/// references, CDATA sections, comments and namespaces are the parser's (expat
+/// on POSIX, XmlLite on Windows); a document type declaration is refused, so no
+/// entity is ever declared or fetched, and so is a nesting deeper than
+/// kMaxDepth. Comments and processing instructions give no node.
 class XmlReader {
  public:
   /// The deepest nesting of elements read.

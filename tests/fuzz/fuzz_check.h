@@ -62,8 +62,8 @@ inline std::string readerText(std::string_view bytes, bool* utf16) {
 /// read or refused.
 inline std::vector<std::string> formatColumn(const ResultFormat& format,
                                              std::string_view items,
-                                             std::string_view input,
-                                             bool whole, bool* read) {
+                                             std::string_view input, bool whole,
+                                             bool* read) {
   ResultStore store;
   InputReader reader(store);
   LineReader in;
@@ -97,10 +97,12 @@ inline void dropCount(std::string_view cell, std::string_view* word) {
   if (of == std::string_view::npos)
     return;
   const std::string k(count.substr(0, of)), n(count.substr(of + 4));
-  if (k.empty() || n.empty() || k.find_first_not_of("0123456789") != std::string::npos ||
+  if (k.empty() || n.empty() ||
+      k.find_first_not_of("0123456789") != std::string::npos ||
       n.find_first_not_of("0123456789") != std::string::npos)
     return;
-  require(std::stoul(k) >= 1 && std::stoul(k) <= std::stoul(n) && std::stoul(n) >= 2);
+  require(std::stoul(k) >= 1 && std::stoul(k) <= std::stoul(n) &&
+          std::stoul(n) >= 2);
   *word = cell.substr(0, open);
 }
 

@@ -33,15 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!rest.empty()) {
     const size_t lf = rest.find('\n');
     const std::string_view line = rest.substr(0, lf);
-    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    rest =
+        lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     TapReader::Test test;
     if (!TapReader::parseTest(line, &test))
       continue;
     const std::string text = test.text();
-    require(test.ok ? text.substr(0, 2) == "ok" : text.substr(0, 6) == "not ok");
-    require(test.directive.empty() == (test.rank == TapReader::Ok ||
-                                       test.rank == TapReader::NotOk));
-    require(test.description.empty() || !InputReader::isSpace(test.description.back()));
+    require(test.ok ? text.substr(0, 2) == "ok"
+                    : text.substr(0, 6) == "not ok");
+    require(test.directive.empty() ==
+            (test.rank == TapReader::Ok || test.rank == TapReader::NotOk));
+    require(test.description.empty() ||
+            !InputReader::isSpace(test.description.back()));
   }
   return 0;
 }
