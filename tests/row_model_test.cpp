@@ -60,7 +60,7 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
             {{"head A", "", "1", "", "", "2", "3"},
              {"head B", "", "4", "", "", "", "-"}});
   TableOptions options;
-  f.walk(options, LinkRule::None);
+  EXPECT_EQ(2u, f.walk(options, LinkRule::None).headRows());
   ASSERT_EQ(7u, f.rows.size());
   const RowShape shapes[] = {
       RowShape::Head,    RowShape::Head, RowShape::Test, RowShape::Heading,

@@ -4,7 +4,8 @@ RowModel::RowModel(const ResultStore& store, const TableOptions& options,
                    LinkRule links, MissingRule missing)
     : store_(store), options_(options), links_(links),
       apart_(missing == MissingRule::Apart), itemCount_(store.itemCount()),
-      width_(store.resultCount()), testRows_(0) {
+      width_(store.resultCount()), oddWords_((width_ + 63) / 64), nextOdd_(0),
+      testRows_(0) {
   headTexts_.resize(width_);
   blockTexts_.resize(kBlock * width_);
   if (apart_) {
@@ -19,6 +20,38 @@ RowModel::RowModel(const ResultStore& store, const TableOptions& options,
   restart();
 }
 
+void RowModel::peek(size_t i, TableRow& row) {
+  GW_ASSERT(i > 0 && i < itemCount_);
+  if (peekTexts_.empty() && width_ > 0) {
+    peekTexts_.resize(width_);
+    if (apart_)
+      peekMissing_.reset(new bool[width_]());
+  }
+  store_.rowTexts(i, 1, peekTexts_.data());
+  if (apart_)
+    findMissing(i, 1, peekTexts_.data(), peekMissing_.get());
+  const ItemBrief& item = store_.itemBrief(i);
+  row.index = i;
+  row.item = &item;
+  row.shape = RowShape::Test;
+  row.texts = peekTexts_.data();
+  row.textsOf = i;
+  row.missing = apart_ ? peekMissing_.get() : nullptr;
+  row.hasLabel = options_.testNameColumn;
+  row.showsBrief = options_.briefColumn;
+  row.label = item.item();
+  row.labelIsBrief = false;
+  row.link = 0;
+  row.mayRepeat = false;
+  row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  const auto at = std::lower_bound(differing_.begin(), differing_.end(), i);
+  row.oddBits =
+      at != differing_.end() && *at == i
+          ? &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_]
+          : nullptr;
+  row.group = 0;
+}
+
 void RowModel::findMissing(size_t n, size_t count,
                            const std::string_view* texts, bool* to) const {
   // Only an empty text may be no line at all.
@@ -31,9 +64,17 @@ void RowModel::findMissing(size_t n, size_t count,
 
 void RowModel::restart() {
   i_ = 1;
+  nextOdd_ = 0;
   leading_ = true;
   heading_ = 0;
   section_ = 0;
+}
+
+size_t RowModel::headRows() const {
+  size_t i = 1;
+  while (i < itemCount_ && store_.itemBrief(i).rowKind() == Heading)
+    ++i;
+  return i - 1;
 }
 
 std::string_view RowModel::labelOf(size_t i) const {
@@ -42,8 +83,13 @@ std::string_view RowModel::labelOf(size_t i) const {
 }
 
 void RowModel::survey() {
+  // Filled apart, so that next gives no odd bits while the survey walks.
   std::vector<int32_t> common(itemCount_, TableRow::kAgrees);
+  std::vector<size_t> differing;
+  std::vector<uint64_t> bits;
+  common_.clear();
   differing_.clear();
+  oddBits_.clear();
   oddCells_.assign(width_, 0);
   tiedCells_.assign(width_, 0);
   testRows_ = 0;
@@ -68,19 +114,25 @@ void RowModel::survey() {
     common[row.index] = found;
     if (found == TableRow::kAgrees)
       continue;
-    differing_.push_back(row.index);
+    differing.push_back(row.index);
     if (heading)
       common[heading] = TableRow::kHolds;
     if (section)
       common[section] = TableRow::kHolds;
+    const size_t first = bits.size();
+    bits.resize(first + oddWords_);
     for (size_t j = 0; j < width_; ++j) {
-      if (found == TableRow::kTie)
+      if (found == TableRow::kTie) {
         ++tiedCells_[j];
-      else if (!row.same(j, static_cast<size_t>(found)))
+      } else if (!row.same(j, static_cast<size_t>(found))) {
         ++oddCells_[j];
+        bits[first + j / 64] |= uint64_t(1) << (j % 64);
+      }
     }
   }
   common_ = std::move(common);
+  differing_ = std::move(differing);
+  oddBits_ = std::move(bits);
   restart();
 }
 

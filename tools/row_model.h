@@ -102,8 +102,11 @@ struct TableRow {
   /// wiki table's "same as the left": a test row with both columns whose
   /// name has no full stop.
   bool mayRepeat;
-  /// What the survey found (kAgrees...).
+  /// What the survey found (kAgrees...), and for a test row that differs a
+  /// bit per cell, set where the cell is odd (see odd); null for any other
+  /// row.
   int32_t common;
+  const uint64_t* oddBits;
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
   size_t group;
@@ -126,8 +129,11 @@ struct TableRow {
   bool same(size_t j, size_t k) const {
     return texts[j] == texts[k] && (!missing || missing[j] == missing[k]);
   }
-  /// True when cell \a j holds another result than the most common one.
-  bool odd(size_t j) const { return common >= 0 && !same(j, common); }
+  /// True when cell \a j holds another result than the most common one, as
+  /// the survey found.
+  bool odd(size_t j) const {
+    return oddBits && (oddBits[j / 64] >> (j % 64) & 1);
+  }
 };
 
 /// Calls \a cell with each cell of \a row, of \a width results, in the
@@ -165,6 +171,9 @@ class RowModel {
   void survey();
   /// Gives the next row in \a row; false after the last.
   bool next(TableRow& row);
+  /// Gives in \a row the test row of item \a i out of turn, with what the
+  /// survey found (not its group); valid until the next peek.
+  void peek(size_t i, TableRow& row);
   /// Starts again at the first row.
   void restart();
 
@@ -177,6 +186,9 @@ class RowModel {
 
   /// The number of rows and of columns.
   size_t rowCount() const { return itemCount_ - 1; }
+  /// The number of rows of the shape Head: item 1 and the heading rows right
+  /// after it.
+  size_t headRows() const;
   size_t columnCount() const { return width_; }
   /// The heading text of column \a j, item 1's result; empty when there is
   /// no item.
@@ -222,10 +234,19 @@ class RowModel {
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
+  /// The texts and missing marks of the row that peek gives.
+  std::vector<std::string_view> peekTexts_;
+  std::unique_ptr<bool[]> peekMissing_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<int32_t> common_;
   std::vector<size_t> differing_;
+  /// Per row of differing_, in its order, the odd bits of its cells
+  /// (TableRow::oddBits), oddWords_ words each; the next of them that next
+  /// gives.
+  std::vector<uint64_t> oddBits_;
+  const size_t oddWords_;
+  size_t nextOdd_;
   size_t testRows_;
   std::vector<size_t> oddCells_;
   std::vector<size_t> tiedCells_;
@@ -289,6 +310,9 @@ inline bool RowModel::next(TableRow& row) {
            !options_.pageName.empty() && item.isSource())
     row.link = item.number();
   row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  row.oddBits = nullptr;
+  if (nextOdd_ < differing_.size() && differing_[nextOdd_] == i)
+    row.oddBits = &oddBits_[nextOdd_++ * oddWords_];
   if (kind == Heading) {
     heading_ = i;
     section_ = 0;
