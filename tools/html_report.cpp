@@ -331,11 +331,14 @@ bool HtmlReport::writeSummary() {
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
-  // The box before the summary's links, in the order of tabbing too.
+  // The box before the summary's links, in the order of tabbing too, and
+  // focused as the page opens: Chromium looks for the first stop of the tab
+  // key in every group of rows, laying each out (minutes on 200,000 rows),
+  // and for the next one only after the element focused.
   bool ok =
       line("</b>.</p>") &&
       line(
-          "<input type=\"checkbox\" id=\"only-differences\">"
+          "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
       line("<div class=\"summary\">") && line("<div class=\"parts\">");

@@ -30,7 +30,7 @@ LEGEND = (b"<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a result o
           b"tab, another control character (or a byte that is no part of a character); "
           b"<span class=\"ctl\">U+200B</span> an invisible or format character. A row whose "
           b"results agree shows its result once, across the columns.</p>\n")
-TOGGLE = (b"<input type=\"checkbox\" id=\"only-differences\"><label for=\"only-differences\">"
+TOGGLE = (b"<input type=\"checkbox\" id=\"only-differences\" autofocus><label for=\"only-differences\">"
           b"Show only the rows whose results differ</label>\n")
 TIED = b"tied: every column"
 NO_RESULT = b"<span class=\"note\">no result</span>"
