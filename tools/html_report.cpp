@@ -1,7 +1,6 @@
 #include "html_report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "code_page.h"
@@ -202,10 +201,13 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
       line_.append("<span class=\"ctl\">");
     while (shown != Shown::Plain) {
       if (shown == Shown::CodePoint) {
-        char hex[12];
-        const int n = std::snprintf(hex, sizeof hex, "U+%04X",
-                                    static_cast<unsigned>(point));
-        line_.append(std::string_view(hex, static_cast<size_t>(n)));
+        // Four hex digits at least, as many as the point needs.
+        line_.append("U+");
+        int digits = 4;
+        while (digits < 6 && point >> (4 * digits))
+          ++digits;
+        while (digits-- > 0)
+          line_.append("0123456789ABCDEF"[point >> (4 * digits) & 15]);
       } else {
         for (size_t k = 0; k < length; ++k) {
           const unsigned char b = static_cast<unsigned char>(text[at + k]);
