@@ -543,9 +543,9 @@ void HtmlReport::testCells(const TableRow& row) {
       if (empty && (odd || row.tied()))
         line_.append(" ");
       if (odd)
-        line_.append("odd\"><span class=\"vh\">odd </span>");
+        line_.append("odd\"><b>odd </b>");
       else if (row.tied())
-        line_.append("tie\"><span class=\"vh\">tied </span>");
+        line_.append("tie\"><b>tied </b>");
       else
         line_.append("\">");
     } else {

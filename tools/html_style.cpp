@@ -61,7 +61,7 @@ tr.differs>td.tie,.legend .tie{background:var(--tie);outline:2px dashed var(--ti
 mark{background:var(--mark);color:var(--mark-text);border-radius:2px}
 mark.gap{display:inline-block;width:2px;height:1.2em;vertical-align:text-bottom;margin:0 1px}
 .ctl{color:var(--ctl-text);background:var(--ctl);border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
-.vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
+td.odd>b:first-child,td.tie>b:first-child{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 tr:target>th{background:var(--target)}
 .sources details{border:1px solid var(--line);border-radius:4px;margin:.3em 0;padding:.2em .6em}
 .sources summary{cursor:pointer}

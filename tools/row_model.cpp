@@ -20,36 +20,19 @@ RowModel::RowModel(const ResultStore& store, const TableOptions& options,
   restart();
 }
 
-void RowModel::peek(size_t i, TableRow& row) {
+void RowModel::peek(size_t i, TableRow& row) const {
   GW_ASSERT(i > 0 && i < itemCount_);
-  if (peekTexts_.empty() && width_ > 0) {
-    peekTexts_.resize(width_);
-    if (apart_)
-      peekMissing_.reset(new bool[width_]());
-  }
-  store_.rowTexts(i, 1, peekTexts_.data());
-  if (apart_)
-    findMissing(i, 1, peekTexts_.data(), peekMissing_.get());
   const ItemBrief& item = store_.itemBrief(i);
+  row = TableRow();
   row.index = i;
   row.item = &item;
   row.shape = RowShape::Test;
-  row.texts = peekTexts_.data();
   row.textsOf = i;
-  row.missing = apart_ ? peekMissing_.get() : nullptr;
-  row.hasLabel = options_.testNameColumn;
-  row.showsBrief = options_.briefColumn;
-  row.label = item.item();
-  row.labelIsBrief = false;
-  row.link = 0;
-  row.mayRepeat = false;
   row.common = common_.empty() ? TableRow::kAgrees : common_[i];
   const auto at = std::lower_bound(differing_.begin(), differing_.end(), i);
-  row.oddBits =
-      at != differing_.end() && *at == i
-          ? &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_]
-          : nullptr;
-  row.group = 0;
+  if (at != differing_.end() && *at == i)
+    row.oddBits =
+        &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_];
 }
 
 void RowModel::findMissing(size_t n, size_t count,
@@ -142,7 +125,8 @@ int32_t RowModel::commonColumn(const std::string_view* texts,
   // Two cells hold the same result: the same text, and where a missing
   // result is apart, both a line or both none.
   const auto same = [&](size_t a, size_t b) {
-    return texts[a] == texts[b] && (!missing || missing[a] == missing[b]);
+    return sameText(texts[a], texts[b]) &&
+           (!missing || missing[a] == missing[b]);
   };
   // Most rows agree: one look at each cell tells.
   size_t j = 1;

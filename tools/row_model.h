@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,21 @@ enum class LinkRule { None, FullStop, Listing };
 /// a form: the empty text (-md, -json), or a result of its own, apart from
 /// an empty text (the report).
 enum class MissingRule { AsEmpty, Apart };
+
+/// True when \a a and \a b are the same text: the store shares the copies
+/// of a column's common texts, and most texts of a table are short.
+inline bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  if (a.data() == b.data())
+    return true;
+  if (a.size() > 16)
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k])
+      return false;
+  return true;
+}
 
 /// One row as the model decided it, for a form to escape and join.  Its
 /// texts are valid until the model gives the next row.
@@ -127,7 +143,8 @@ struct TableRow {
   /// True when cells \a j and \a k hold the same result: the same text, and
   /// where the model tells them apart, both a line or both none.
   bool same(size_t j, size_t k) const {
-    return texts[j] == texts[k] && (!missing || missing[j] == missing[k]);
+    return sameText(texts[j], texts[k]) &&
+           (!missing || missing[j] == missing[k]);
   }
   /// True when cell \a j holds another result than the most common one, as
   /// the survey found.
@@ -171,9 +188,9 @@ class RowModel {
   void survey();
   /// Gives the next row in \a row; false after the last.
   bool next(TableRow& row);
-  /// Gives in \a row the test row of item \a i out of turn, with what the
-  /// survey found (not its group); valid until the next peek.
-  void peek(size_t i, TableRow& row);
+  /// Gives in \a row what the survey found of the test row of item \a i,
+  /// out of turn: its item, common column and odd cells, but no texts.
+  void peek(size_t i, TableRow& row) const;
   /// Starts again at the first row.
   void restart();
 
@@ -234,9 +251,6 @@ class RowModel {
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
-  /// The texts and missing marks of the row that peek gives.
-  std::vector<std::string_view> peekTexts_;
-  std::unique_ptr<bool[]> peekMissing_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<int32_t> common_;

@@ -257,7 +257,7 @@ READ_DOM = r"""(() => {
         const mark = td.querySelector("mark");
         return [td.className, td.textContent, td.colSpan,
                 mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
-                text(td.querySelector(".vh"))];
+                text(td.querySelector(":scope > b:first-child"))];
       })});
   }
   const links = [...document.querySelectorAll("a[href^='#']")].map(a => ({
@@ -348,7 +348,7 @@ COLOURS = r"""(() => {
   const scope = [...document.querySelectorAll("h1, p, label, .summary *, .legend *")]
     .concat(rows.flatMap(tr => [tr, ...tr.querySelectorAll("*")]));
   for (const e of scope) {
-    if (e.closest(".vh") || ![...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
+    if (e.matches("td > b:first-child") || ![...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
       continue;
     pairs.push([e.tagName + "." + e.className, rgb(getComputedStyle(e).color).slice(0, 3), back(e)]);
   }
@@ -382,7 +382,7 @@ FORCED_MARKS = r"""(() => {
   found.mark = mark && mark.borderTopStyle + " " + mark.borderTopWidth;
   const gap = style("td mark.gap");
   found.gap = gap && gap.borderLeftStyle + " " + gap.borderLeftWidth;
-  found.words = [...document.querySelectorAll("td .vh, td .note")].slice(0, 50).map(e => e.textContent);
+  found.words = [...document.querySelectorAll("td > b:first-child, td .note")].slice(0, 50).map(e => e.textContent);
   return found;
 })()"""
 

@@ -74,8 +74,7 @@ def cell(text, mark=b"", kind=None, colspan=None):
     classes = b" ".join(c for c in (kind, mark) if c)
     return (b"<td" + (b" colspan=\"%d\"" % colspan if colspan else b"")
             + (b" class=\"%s\"" % classes if classes else b"") + b">"
-            + {b"odd": b"<span class=\"vh\">odd </span>",
-               b"tie": b"<span class=\"vh\">tied </span>"}.get(mark, b"")
+            + {b"odd": b"<b>odd </b>", b"tie": b"<b>tied </b>"}.get(mark, b"")
             + {b"missing": NO_RESULT, b"empty": EMPTY}.get(kind, text) + b"</td>")
 
 
