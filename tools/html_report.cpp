@@ -334,9 +334,10 @@ bool HtmlReport::writeSummary() {
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
   // The box before the summary's links, in the order of tabbing too, and
-  // focused as the page opens: Chromium looks for the first stop of the tab
-  // key in every group of rows, laying each out (minutes on 200,000 rows),
-  // and for the next one only after the element focused.
+  // focused as the page opens: with nothing focused Chromium looks for the
+  // tab key's first stop through the whole page, laying out every group of
+  // rows it passes (minutes on 200,000 rows); from an element focused, only
+  // up to the next stop.
   bool ok =
       line("</b>.</p>") &&
       line(
