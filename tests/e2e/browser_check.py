@@ -3,34 +3,52 @@
 of them, through the DevTools protocol on a pipe (--remote-debugging-pipe).
 
     browser_check.py --binary build/gridweave [--screenshot FILE.png] [--shots DIR]
+                     [--sets NAME,...]
 
-Two reports are checked:
+The reports (the sets; --sets picks some by name):
 
-- the compare-compilers example's (examples/compare-compilers/run.sh, with
-  GCC and Clang), with the sources of its page, whose screenshot
-  --screenshot writes;
-- a 2,000 x 20 table whose runs agree but on a few rows (bench/gen differ),
-  with the only-differences box ticked as well, of which --shots writes the
-  top, the middle and the print preview (print.pdf, and print-N.png where
-  pdftoppm is installed).
+- "example": the compare-compilers example's (examples/compare-compilers/
+  run.sh, with GCC and Clang), with the sources of its page, and the same
+  with -notestname; --screenshot writes the first's top, as the README
+  shows it;
+- "hostile": 2,000 x 20 runs that agree but on a few rows, with texts that
+  differ invisibly, empty results and markup (bench/gen hostile); --shots
+  writes its top, middle, filtered, dark, forced-colours and printed views;
+- "20000x100" and "200000x10": runs that differ on about one row in thirty
+  (bench/gen differ ITEMS FILES);
+- "2000x100": runs that differ on every row (bench/gen ITEMS FILES).
 
-For each, the browser's DOM must hold what the inputs say, worked out here
-from the input files: the summary's counts, a link to every row that
-differs, the odd and tied cells marked and no others, every text shown with
-its control bytes made visible, every link's target present, each source
-listed in the block its test name links to, shown once the link is
-followed; and, scrolled
-to the middle of the table, its head must stand at the top of the window and
-the test-name column at its left edge.  Chromium is found on PATH or in
-$CHROMIUM.
+Each opens in a browser of its own.  Printed, never asserted: the size, the
+time to the load event, the renderer's peak memory (VmHWM of its process),
+and for the tall sets the median and 90th-percentile time of a frame while
+the window scrolls 600 pixels a frame.
+
+Checked against the input files, read here as gridweave reads them (on the
+large sets every row that differs and a sample of the others): the
+summary's counts and links, each differing row's odd columns named in its
+row and beside its link, every cell's text with what cannot be seen shown
+(controls as \\xHH, invisible characters as U+XXXX), its mark (odd, tied)
+with its hidden word, empty apart from no result, the part of an odd text
+that differs marked, a row that agrees written once across the columns;
+every link's target present, each source listed in the block its name links
+to.  In the browser: every jump (a summary link, a URL ending in #rN, "back
+to the row", a source's block) leaves its target below the sticky head, with
+the box ticked too, in the dark scheme and in forced colours; the head stays
+at the top and the names at the left while the table scrolls; the box hides
+the rows that agree; the box is the first stop of the tab key; every text
+and mark is 4.5:1 to what it stands on as drawn, in both schemes; forced
+colours keep every mark (an outline, a border or a text).  Chromium is found
+on PATH or in $CHROMIUM.
 """
 
 import argparse
 import base64
 import json
 import os
+import re
 import select
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -42,6 +60,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 EXAMPLE = os.path.join(ROOT, "examples", "compare-compilers")
 WINDOW = (1100, 840)
+# The largest report that html5lib parses here.
+PARSED_BYTES = 16 << 20
+FORCED = [{"name": "forced-colors", "value": "active"}]
+DARK = [{"name": "prefers-color-scheme", "value": "dark"}]
 
 
 def find_chromium():
@@ -67,7 +89,7 @@ class Browser:
     commands on its descriptor 3 and answers on 4, each message JSON ended by
     a zero byte."""
 
-    def __init__(self, chromium, profile, timeout=120):
+    def __init__(self, chromium, profile, timeout=300):
         self.timeout = timeout
         to_browser, self.commands = os.pipe()
         self.answers, from_browser = os.pipe()
@@ -147,12 +169,19 @@ class Browser:
                     return message
             self.events.append(self.message(deadline))
 
-    def open(self, url, width, height):
+    def open(self, url, width=WINDOW[0], height=WINDOW[1], media=()):
+        """Loads \a url; the seconds to its load event."""
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=1, mobile=False)
+        self.page("Emulation.setEmulatedMedia", features=list(media))
         self.events.clear()
+        start = time.monotonic()
         self.page("Page.navigate", url=url)
         self.wait_for("Page.loadEventFired")
+        return time.monotonic() - start
+
+    def media(self, features):
+        self.page("Emulation.setEmulatedMedia", features=list(features))
 
     def evaluate(self, expression):
         """The value of \a expression, a promise awaited, after a frame has
@@ -164,6 +193,37 @@ class Browser:
         if "exceptionDetails" in result:
             raise RuntimeError("script error: %r" % result["exceptionDetails"])
         return result["result"].get("value")
+
+    def renderer_peak_kib(self):
+        """The largest peak resident size of the browser's renderers."""
+        parents, renderers = {}, []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/status" % pid) as f:
+                    status = f.read()
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    command = f.read()
+            except OSError:
+                continue
+            parents[int(pid)] = int(re.search(r"PPid:\s*(\d+)", status).group(1))
+            peak = re.search(r"VmHWM:\s*(\d+)", status)
+            if b"--type=renderer" in command and peak:
+                renderers.append((int(pid), int(peak.group(1))))
+
+        def ours(pid):
+            while pid > 1:
+                if pid == self.process.pid:
+                    return True
+                pid = parents.get(pid, 0)
+            return False
+        return max([peak for pid, peak in renderers if ours(pid)] or [0])
+
+    def press_tab(self):
+        for kind in ("keyDown", "keyUp"):
+            self.page("Input.dispatchKeyEvent", type=kind, key="Tab", code="Tab",
+                      windowsVirtualKeyCode=9)
 
     def screenshot(self, path):
         data = self.page("Page.captureScreenshot", format="png")["data"]
@@ -177,20 +237,37 @@ class Browser:
             f.write(base64.b64decode(data))
 
 
-# What the page holds, read in the browser.
+# What the page holds, read in the browser: the test rows whose number the
+# predicate WANT(n, differs) takes, the summary, the links, the sources.
 READ_DOM = r"""(() => {
+  const want = WANT;
   const text = e => e ? e.textContent : null;
-  const shown = e => e && e.getClientRects().length > 0;
-  const rows = [...document.querySelectorAll("table.results > tbody > tr")].map(tr => ({
-    id: tr.id, cls: tr.className, shown: shown(tr),
-    name: text(tr.querySelector("th[scope=row]")),
-    cells: [...tr.querySelectorAll("td")].map(td => [td.className, td.textContent]),
-  }));
+  // A name cell's name: its text before the brief and the note.
+  const own = th => [...th.childNodes].filter(n => !(n.classList && (n.classList.contains("brief")
+                      || n.classList.contains("cols")))).map(n => n.textContent).join("");
+  const rows = [];
+  for (const tr of document.querySelectorAll("table.results > tbody > tr[id]")) {
+    const differs = tr.classList.contains("differs");
+    if (!want(+tr.id.slice(1), differs)) continue;
+    const th = tr.querySelector("th[scope=row]");
+    rows.push({id: tr.id, cls: tr.className, differs,
+      name: th ? own(th) : null, brief: th ? text(th.querySelector(".brief")) : null,
+      note: th ? text(th.querySelector(".cols")) : null,
+      cells: [...tr.querySelectorAll("td")].map(td => {
+        const mark = td.querySelector("mark");
+        return [td.className, td.textContent, td.colSpan,
+                mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
+                text(td.querySelector(":scope > b:first-child"))];
+      })});
+  }
   const links = [...document.querySelectorAll("a[href^='#']")].map(a => ({
     href: a.getAttribute("href"), text: a.textContent,
     summary: !!a.closest(".summary"),
     target: !!document.getElementById(a.getAttribute("href").slice(1)),
   }));
+  const summary = [...document.querySelectorAll("ul.differing > li")].map(li => [
+    li.querySelector("a").getAttribute("href"), text(li.querySelector("a")),
+    text(li.querySelector(".cols"))]);
   const sources = [...document.querySelectorAll("section.sources > details")].map(d => ({
     id: d.id, name: d.querySelector("summary").firstChild.textContent,
     files: [...d.querySelectorAll("p.file")].map(text),
@@ -200,14 +277,36 @@ READ_DOM = r"""(() => {
     tr => [...tr.children].map(c => c.textContent));
   const names = [...document.querySelectorAll("th[scope=row] > a")].map(
     a => [a.textContent, a.getAttribute("href")]);
-  return {charset: document.characterSet, rows, links, columns, sources, names,
+  return {charset: document.characterSet, rows, links, summary, columns, sources, names,
           testRows: text(document.getElementById("rows")),
           differing: text(document.getElementById("differing")),
-          head: [...document.querySelectorAll("table.results > thead > tr")].length};
+          head: document.querySelectorAll("table.results > thead > tr").length};
 })()"""
 
+# Jumps to the target \a hash by the way \a how ("hash": the address's
+# fragment; "click": the first link to it; "back": the way back from a
+# source's block), waits for the groups near it to be
+# laid out, and tells where it and the sticky head stand.
+JUMP = r"""(async (hash, how) => {
+  const frames = n => new Promise(r => { const f = () => --n ? requestAnimationFrame(f) : r();
+                                         requestAnimationFrame(f); });
+  history.replaceState(null, "", location.pathname);
+  scrollTo(0, 0);
+  await frames(2);
+  if (how == "hash") location.hash = hash;
+  else document.querySelector((how == "back" ? ".back " : "") + 'a[href="' + hash + '"]').click();
+  await frames(6);
+  await new Promise(r => setTimeout(r, 150));
+  await frames(2);
+  const target = document.getElementById(hash.slice(1));
+  const head = document.querySelector("table.results > thead").getBoundingClientRect();
+  const box = target.getBoundingClientRect();
+  return {top: box.top, bottom: box.bottom, headBottom: head.bottom, height: innerHeight};
+})"""
+
 # Scrolls to the middle of the table, and to the right where it is wider
-# than the window; gives where the head and the name cells then stand.
+# than the window; gives where the head and the name cells then stand,
+# found under points of the window's left edge.
 SCROLL_MIDDLE = r"""(() => {
   const table = document.querySelector("table.results");
   const box = table.getBoundingClientRect();
@@ -215,25 +314,92 @@ SCROLL_MIDDLE = r"""(() => {
   scrollTo(x, scrollY + box.top + box.height / 2 - innerHeight / 2);
   return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))).then(() => {
     const head = table.tHead.getBoundingClientRect();
-    const names = [...table.tBodies[0].rows].filter(tr => {
-      const b = tr.getBoundingClientRect();
-      return b.top > head.bottom && b.bottom < innerHeight;
-    }).map(tr => tr.cells[0].getBoundingClientRect().left);
+    const names = [];
+    for (let y = head.bottom + 5; y < innerHeight; y += 40) {
+      const cell = document.elementFromPoint(3, y);
+      const row = cell && cell.closest("table.results > tbody > tr");
+      if (row && row.cells[0]) names.push(row.cells[0].getBoundingClientRect().left);
+    }
     return {x: scrollX, y: scrollY, headTop: head.top, headBottom: head.bottom,
             names: names, rowsBelow: names.length,
             cornerLeft: table.tHead.rows[0].cells[0].getBoundingClientRect().left};
   });
 })()"""
 
+# The time of each frame while the window scrolls down 600 pixels a frame.
+FRAMES = r"""new Promise(done => {
+  const times = []; let last = 0; let n = 0;
+  const step = t => { if (last) times.push(t - last); last = t;
+    if (++n > 120) { done(times); return; }
+    scrollBy(0, 600); requestAnimationFrame(step); };
+  requestAnimationFrame(step);
+})"""
+
+# The colours of what the page draws, as pairs (what, colour, what it stands
+# on): the text of every element of the summary and the first rows (but
+# visually hidden words), and the outlines and bars that mark cells and
+# rows.
+COLOURS = r"""(() => {
+  const rgb = c => c.match(/[\d.]+/g).map(Number);
+  const back = e => { for (; e; e = e.parentElement) { const c = rgb(getComputedStyle(e).backgroundColor);
+                        if (c.length < 4 || c[3] > 0) return c.slice(0, 3); } return [255, 255, 255]; };
+  const pairs = [];
+  const rows = [...document.querySelectorAll("table.results tr")].slice(0, 400);
+  const scope = [...document.querySelectorAll("h1, p, label, .summary *, .legend *")]
+    .concat(rows.flatMap(tr => [tr, ...tr.querySelectorAll("*")]));
+  for (const e of scope) {
+    if (e.matches("td > b:first-child") || ![...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
+      continue;
+    pairs.push([e.tagName + "." + e.className, rgb(getComputedStyle(e).color).slice(0, 3), back(e)]);
+  }
+  for (const e of document.querySelectorAll("tr.differs > td.odd, tr.differs > td.tie, .legend .odd, .legend .tie")) {
+    const s = getComputedStyle(e);
+    pairs.push(["outline of " + e.className, rgb(s.outlineColor).slice(0, 3), back(e)]);
+    pairs.push(["outline of " + e.className + " beside", rgb(s.outlineColor).slice(0, 3),
+                back(e.parentElement)]);
+  }
+  for (const e of document.querySelectorAll("tr.differs > th[scope=row]"))
+    pairs.push(["bar of a differing row", rgb(getComputedStyle(e).borderLeftColor).slice(0, 3), back(e)]);
+  for (const e of document.querySelectorAll("td mark:not(.gap)"))
+    pairs.push(["mark in " + e.parentElement.className, back(e), back(e.parentElement)]);
+  return pairs;
+})()"""
+
+# Under forced colours: what is left of each mark, which must be more than
+# a fill.
+FORCED_MARKS = r"""(() => {
+  const first = s => document.querySelector(s);
+  const style = s => { const e = first(s); return e ? getComputedStyle(e) : null; };
+  const found = {forced: matchMedia("(forced-colors: active)").matches};
+  const outline = s => { const c = style(s); return c && c.outlineStyle + " " + c.outlineWidth; };
+  found.odd = outline("tr.differs > td.odd");
+  found.tie = outline("tr.differs > td.tie");
+  const bar = style("tr.differs > th[scope=row]");
+  found.bar = bar && bar.borderLeftStyle + " " + bar.borderLeftWidth;
+  const ctl = style("td .ctl, th .ctl");
+  found.ctl = ctl && ctl.borderTopStyle + " " + ctl.borderTopWidth;
+  const mark = style("td mark:not(.gap)");
+  found.mark = mark && mark.borderTopStyle + " " + mark.borderTopWidth;
+  const gap = style("td mark.gap");
+  found.gap = gap && gap.borderLeftStyle + " " + gap.borderLeftWidth;
+  found.words = [...document.querySelectorAll("td > b:first-child, td .note")].slice(0, 50).map(e => e.textContent);
+  return found;
+})()"""
+
 
 def fields(line):
-    """The fields of an input line, cut at every comma and trimmed."""
-    return [f.strip(b" \t\n\v\f\r") for f in line.split(b",")]
+    """The fields of an input line as gridweave cuts them: at every comma,
+    trimmed; a comma at the end of the line ends the last field."""
+    pieces = line.split(b",")
+    if pieces[-1] == b"":
+        pieces.pop()
+    return [f.strip(b" \t\n\v\f\r") for f in pieces]
 
 
 def read_inputs(items_file, result_files):
     """The items (name, brief) and each result file's texts by name, read as
-    gridweave reads them."""
+    gridweave reads them: a line needs two fields and a name; the last line
+    for a name counts."""
     def lines(path):
         data = open(path, "rb").read()
         if data.startswith(b"\xef\xbb\xbf"):
@@ -255,92 +421,188 @@ def read_inputs(items_file, result_files):
     return items, results
 
 
-def visible(text):
-    """\a text as the report shows it: control bytes as \\t, \\r or \\xNN."""
-    out = []
-    for b in text:
-        if b == 9:
-            out.append("\\t")
-        elif b == 13:
-            out.append("\\r")
-        elif b < 32 or b == 127:
-            out.append("\\x%02X" % b)
+# What the report shows by its code point under UTF-8: the spaces but U+0020
+# and U+3000, the soft hyphen, the marks and controls of width and
+# direction, the byte-order mark; and the noncharacters.
+INVISIBLE = ({0xA0, 0xAD, 0x61C, 0x1680, 0x2028, 0x2029, 0xFEFF} | set(range(0x2000, 0x2010))
+             | set(range(0x202A, 0x2030)) | set(range(0x205F, 0x2065))
+             | set(range(0x2066, 0x206A)))
+
+
+def is_noncharacter(c):
+    return 0xFDD0 <= c <= 0xFDEF or (c & 0xFFFE) == 0xFFFE
+
+
+def characters(text):
+    """The characters of a UTF-8 text, as (bytes, code point or None for a
+    byte that is no part of a character)."""
+    out, i = [], 0
+    while i < len(text):
+        b = text[i]
+        length = 1 if b < 0x80 else 2 if 0xC2 <= b <= 0xDF else 3 if 0xE0 <= b <= 0xEF \
+            else 4 if 0xF0 <= b <= 0xF4 else 0
+        try:
+            char = text[i:i + length].decode("utf-8") if length else ""
+        except UnicodeDecodeError:
+            char = ""
+        if len(char) == 1:
+            out.append((text[i:i + length], ord(char)))
+            i += length
         else:
-            out.append(chr(b) if b < 128 else bytes([b]).decode("utf-8", "replace"))
+            out.append((text[i:i + 1], None))
+            i += 1
+    return out
+
+
+def visible(text, listing=False):
+    """\a text as the report shows it, in UTF-8: control characters (C0,
+    DEL, C1) by their bytes (\\t, \\r, \\xNN), a byte that is no part of a
+    character as \\xNN, a noncharacter and, but in a listing, an invisible
+    or format character as U+NNNN."""
+    out = []
+    for raw, c in characters(text):
+        if c == 9 and listing:
+            out.append("\t")
+        elif c is None or c < 0x20 or 0x7F <= c < 0xA0:
+            out.append("".join("\\t" if b == 9 else "\\r" if b == 13 else "\\x%02X" % b
+                               for b in raw))
+        elif is_noncharacter(c) or (c in INVISIBLE and not listing):
+            out.append("U+%04X" % c)
+        else:
+            out.append(chr(c))
     return "".join(out)
 
 
+def differing_part(odd, common):
+    """The part of \a odd that the report marks against \a common, as bytes,
+    or None where it marks none: after the longest common beginning, back to
+    where a character begins, and before the longest common end that does
+    not reach into it, on to where a character ends; none where that is the
+    whole text."""
+    begin = 0
+    while begin < min(len(odd), len(common)) and odd[begin] == common[begin]:
+        begin += 1
+    bounds, at = [0], 0
+    for raw, _ in characters(odd):
+        at += len(raw)
+        bounds.append(at)
+    start = max(b for b in bounds if b <= begin)
+    end = 0
+    while end < min(len(odd), len(common)) - start and odd[-1 - end] == common[-1 - end]:
+        end += 1
+    stop = min(b for b in bounds if b >= len(odd) - end and b >= start)
+    if start == 0 and stop == len(odd):
+        return None
+    return odd[start:stop]
+
+
 def expected_report(items, results):
-    """The rows of the report as the inputs say: per test row its name, its
-    texts and per cell its mark ("odd", "tie" or ""), and whether it differs;
-    the per-column counts."""
-    rows = []
-    odd = [0] * len(results)
-    tied = [0] * len(results)
-    for position, (name, _) in enumerate(items):
-        if position == 0 or name.startswith(b"["):
+    """The test rows of the report as the inputs say, by number: each row's
+    name, brief, cells (what each shows, its mark, its hidden word, the part
+    marked, its colspan), whether it differs, its note; the per-column
+    counts; the differing rows in order."""
+    width = len(results)
+    headings = [r.get(items[0][0], b"") if items else b"" for r in results]
+    names = []
+    for j, h in enumerate(headings):
+        shared = h and headings.count(h) > 1
+        names.append("column %d" % (j + 1) if not h else
+                     visible(h) + (" (column %d)" % (j + 1) if shared else ""))
+    rows, order = {}, []
+    odd, tied = [0] * width, [0] * width
+    number = 0
+    for position, (name, brief) in enumerate(items):
+        if name.startswith(b"["):
             continue
-        texts = [r.get(name, b"") for r in results]
+        number += 1
+        if position == 0:
+            continue
+        texts = [r.get(name) for r in results]
         counts = {}
         for t in texts:
             counts[t] = counts.get(t, 0) + 1
         top = max(counts.values()) if counts else 0
         leaders = [t for t, n in counts.items() if n == top]
         differs = len(counts) > 1
+        shown = lambda t: "no result" if t is None else "empty" if t == b"" else visible(t)
+        kind = lambda t: "missing" if t is None else "empty" if t == b"" else ""
         if not differs:
-            marks = [""] * len(texts)
-        elif len(leaders) > 1:
-            marks = ["tie"] * len(texts)
+            cells = [(shown(texts[0]), "", None, None, width if width > 1 else 1,
+                      kind(texts[0]))] if width else []
+            note = None
         else:
-            marks = ["" if t == leaders[0] else "odd" for t in texts]
-        for j, m in enumerate(marks):
-            odd[j] += m == "odd"
-            tied[j] += m == "tie"
-        rows.append({"name": name, "texts": texts, "marks": marks, "differs": differs})
-    return rows, odd, tied
+            cells = []
+            common = leaders[0] if len(leaders) == 1 else None
+            oddones = []
+            for j, t in enumerate(texts):
+                if len(leaders) > 1:
+                    cells.append((shown(t), "tie", "tied ", None, 1, kind(t)))
+                    tied[j] += 1
+                elif t != common:
+                    part = differing_part(t, common or b"") if t else None
+                    cells.append((shown(t), "odd", "odd ",
+                                  None if part is None else visible(part), 1, kind(t)))
+                    odd[j] += 1
+                    oddones.append(names[j])
+                else:
+                    cells.append((shown(t), "", None, None, 1, kind(t)))
+            note = ("tied: every column" if len(leaders) > 1 else "odd: " + ", ".join(
+                oddones[:10]) + (" and %d more" % (len(oddones) - 10) if len(oddones) > 10 else ""))
+            order.append(number)
+        rows[number] = {"name": name, "brief": brief, "cells": cells, "differs": differs,
+                        "note": note}
+    return rows, odd, tied, order
 
 
-def check_report(dom, items, results, name):
+def check_report(dom, expected, name):
+    rows, odd, tied, order = expected
     problems = []
     say = lambda text: problems.append("%s: %s" % (name, text))
-    rows, odd, tied = expected_report(items, results)
     if dom["charset"] != "UTF-8":
         say("the browser reads the report as %s" % dom["charset"])
-    test_rows = [r for r in dom["rows"] if r["id"]]
-    if len(test_rows) != len(rows):
-        say("%d test rows, expected %d" % (len(test_rows), len(rows)))
-    differing = [r for r in rows if r["differs"]]
-    if dom["testRows"] != str(len(rows)) or dom["differing"] != str(len(differing)):
+    if dom["testRows"] != str(len(rows)) or dom["differing"] != str(len(order)):
         say("the summary counts %s rows, %s differing; expected %d and %d"
-            % (dom["testRows"], dom["differing"], len(rows), len(differing)))
+            % (dom["testRows"], dom["differing"], len(rows), len(order)))
     want_columns = [[str(o), str(t)] for o, t in zip(odd, tied)]
     got_columns = [c[1:] for c in dom["columns"]]
     if got_columns != want_columns:
         say("the column counts are %r, expected %r" % (got_columns, want_columns))
-    for got, want in zip(test_rows, rows):
-        label = want["name"].decode("utf-8", "replace")
-        if not (got["name"] or "").startswith(visible(want["name"])):
-            say("the row of %r shows %r" % (label, got["name"]))
-        if ("differs" in got["cls"].split()) != want["differs"]:
+    want_summary = [["#r%d" % n, visible(rows[n]["name"]), rows[n]["note"]] for n in order]
+    if dom["summary"] != want_summary:
+        got = [s for s, w in zip(dom["summary"], want_summary) if s != w][:3]
+        say("the summary's links are %d, expected %d; first apart: %r"
+            % (len(dom["summary"]), len(want_summary), got))
+    seen = 0
+    for got in dom["rows"]:
+        want = rows.get(int(got["id"][1:]))
+        if want is None:
+            say("a row %s that the inputs do not have" % got["id"])
+            continue
+        seen += 1
+        label = visible(want["name"])
+        if got["name"] is not None and (got["name"] != label
+                                        or got["brief"] != visible(want["brief"])):
+            say("the row of %r shows %r, %r" % (label, got["name"], got["brief"]))
+        if got["differs"] != want["differs"]:
             say("the row of %r is %smarked as differing"
                 % (label, "" if want["differs"] else "not "))
-        texts = [c[1] for c in got["cells"]]
-        if texts != [visible(t) for t in want["texts"]]:
-            say("the row of %r shows %r, expected %r"
-                % (label, texts, [visible(t) for t in want["texts"]]))
-        marks = [" ".join(c for c in cls.split() if c in ("odd", "tie")) for cls, _ in got["cells"]]
-        if marks != want["marks"]:
-            say("the row of %r marks %r, expected %r" % (label, marks, want["marks"]))
-        missing = ["missing" in cls.split() for cls, _ in got["cells"]]
-        if missing != [t == b"" for t in want["texts"]]:
-            say("the row of %r marks missing results %r" % (label, missing))
+        if got["name"] is not None and got["note"] != want["note"]:
+            say("the row of %r says %r, expected %r" % (label, got["note"], want["note"]))
+        cells = []
+        for cls, text, colspan, part, word in got["cells"]:
+            marks = [c for c in cls.split() if c in ("odd", "tie")]
+            kinds = [c for c in cls.split() if c in ("missing", "empty")]
+            cells.append((text[len(word or ""):], marks[0] if marks else "", word, part, colspan,
+                          kinds[0] if kinds else ""))
+        if cells != want["cells"]:
+            apart = [(g, w) for g, w in zip(cells, want["cells"]) if g != w][:2]
+            say("the row of %r shows %d cells, expected %d; apart: %r"
+                % (label, len(cells), len(want["cells"]), apart))
+    if seen == 0:
+        say("no test row was read")
     for link in dom["links"]:
         if not link["target"]:
             say("the link %r (%r) leads nowhere" % (link["href"], link["text"]))
-    summary = [l["href"] for l in dom["links"] if l["summary"]]
-    want_links = ["#" + got["id"] for got, want in zip(test_rows, rows) if want["differs"]]
-    if summary != want_links:
-        say("the summary links to %r, expected %r" % (summary[:10], want_links[:10]))
     return problems
 
 
@@ -364,10 +626,10 @@ def check_sources(browser, dom, items, directory, name):
             say("the block of %s lists %r" % (label, block["files"]))
         for f, first in zip(files, block["first"]):
             with open(os.path.join(directory, f.decode()), "rb") as text:
-                want = text.readline().rstrip(b"\r\n").decode()
+                want = visible(text.readline().rstrip(b"\r\n"), listing=True)
             if first != want:
                 say("the listing of %s begins %r, not %r" % (f.decode(), first, want))
-        if links.get(label) != "#" + block["id"]:
+        if links and links.get(label) != "#" + block["id"]:
             say("the name %s links to %r, not to its block %s"
                 % (label, links.get(label), block["id"]))
     if dom["sources"]:
@@ -377,6 +639,19 @@ def check_sources(browser, dom, items, directory, name):
         if not shown:
             say("following a link to %s does not show its listing" % first)
         browser.evaluate("(history.replaceState(null, '', location.pathname), 0)")
+    return problems
+
+
+def check_jumps(browser, targets, name):
+    """Each target, reached by its way, stands below the sticky head, in the
+    window."""
+    problems = []
+    for how, hash in targets:
+        place = browser.evaluate("(%s)(%s, %s)" % (JUMP, json.dumps(hash), json.dumps(how)))
+        if not (place["top"] >= place["headBottom"] - 0.5 and place["top"] < place["height"]):
+            problems.append("%s: jumped to %s (%s), its top is at %.1f, the head's bottom at "
+                            "%.1f" % (name, hash, how, place["top"], place["headBottom"]))
+    browser.evaluate("(history.replaceState(null, '', location.pathname), scrollTo(0, 0), 0)")
     return problems
 
 
@@ -394,57 +669,241 @@ def check_sticky(place, name):
     return problems
 
 
-def check_filter(browser, name):
+def check_filter(browser, expected, name, step):
     """Ticks the only-differences box: the rows that agree go, those that
     differ and every summary link's target stay."""
     browser.evaluate("document.getElementById('only-differences').click()")
-    dom = browser.evaluate(READ_DOM)
+    # Each group asked lays it out: on the large sets, the rows of the first
+    # groups and of the last one.
+    shown = browser.evaluate(
+        "(() => { const rows = [...document.querySelectorAll('table.results > tbody > tr[id]')];"
+        " const some = rows.length > 20000 ? rows.slice(0, 4000).concat(rows.slice(-1000)) : rows;"
+        " return some.filter(tr => tr.classList.contains('differs') || +tr.id.slice(1) %% %d == 0)"
+        ".map(tr => [tr.id, tr.getClientRects().length > 0]); })()" % step)
     problems = []
-    for row in dom["rows"]:
-        differs = "differs" in row["cls"].split()
-        if row["id"] and row["shown"] != differs:
+    for row_id, is_shown in shown:
+        if is_shown != expected[0][int(row_id[1:])]["differs"]:
             problems.append("%s: with the box ticked the row %s is %s"
-                            % (name, row["id"], "shown" if row["shown"] else "hidden"))
-    shown = {r["id"] for r in dom["rows"] if r["shown"]}
-    for link in dom["links"]:
-        if link["summary"] and link["href"][1:] not in shown:
-            problems.append("%s: with the box ticked %s is hidden" % (name, link["href"]))
+                            % (name, row_id, "shown" if is_shown else "hidden"))
     browser.evaluate("document.getElementById('only-differences').click()")
+    return problems[:5]
+
+
+def contrast(a, b):
+    def luminance(rgb):
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+                  for c in (v / 255 for v in rgb)]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+def check_colours(browser, name, scheme):
+    problems = []
+    for what, fore, back in browser.evaluate(COLOURS):
+        ratio = contrast(fore, back)
+        if ratio < 4.5:
+            problems.append("%s, %s scheme: %s is %.2f:1 (%r on %r)"
+                            % (name, scheme, what, ratio, fore, back))
+    return sorted(set(problems))[:5]
+
+
+def check_forced(browser, name):
+    found = browser.evaluate(FORCED_MARKS)
+    problems = []
+    if not found["forced"]:
+        problems.append("%s: forced colours are not in force" % name)
+    want = {"odd": "solid", "tie": "dashed", "bar": "solid", "ctl": "solid", "mark": "solid",
+            "gap": "solid"}
+    for mark, style in want.items():
+        if found[mark] is not None and not (found[mark].startswith(style + " ")
+                                            and found[mark].split()[1] != "0px"):
+            problems.append("%s: in forced colours the %s mark is %r" % (name, mark, found[mark]))
+    if any(w not in ("odd ", "tied ", "empty", "no result") for w in found["words"]):
+        problems.append("%s: the words of marks are %r" % (name, found["words"][:5]))
     return problems
+
+
+def check_tab_order(browser, name, figures):
+    """The box has the focus as the page opens, and the tab key goes on from
+    it in the document's order, to the summary's first link at the latest;
+    the time of that first press is a figure."""
+    first = browser.evaluate("document.activeElement && document.activeElement.id")
+    if first != "only-differences":
+        return ["%s: the page opens with the focus on %r, not on the box" % (name, first)]
+    start = time.monotonic()
+    browser.press_tab()
+    figures.append("the tab key %.2f s" % (time.monotonic() - start))
+    after = browser.evaluate(
+        "(() => { const e = document.activeElement, box = document.getElementById("
+        "'only-differences'), link = document.querySelector('ul.differing a');"
+        " return [!!(box.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING),"
+        " !link || e == link || !!(e.compareDocumentPosition(link) & "
+        "Node.DOCUMENT_POSITION_FOLLOWING)]; })()")
+    if after != [True, True]:
+        return ["%s: from the box the tab key goes to an element %s" % (
+            name, "before it" if not after[0] else "after the summary's first link")]
+    return []
 
 
 def run_example(binary, out):
     env = dict(os.environ, GRIDWEAVE=os.path.abspath(binary))
     subprocess.run(["sh", os.path.join(EXAMPLE, "run.sh"), out], env=env, check=True,
                    stdout=subprocess.DEVNULL)
-    return (os.path.join(out, "report.html"), os.path.join(out, "items.txt"),
-            [os.path.join(out, "gcc.txt"), os.path.join(out, "clang.txt")], True)
+    items = os.path.join(out, "items.txt")
+    results = [os.path.join(out, "gcc.txt"), os.path.join(out, "clang.txt")]
+    # The same report without the name column.
+    plain = os.path.join(out, "plain.html")
+    subprocess.run([os.path.abspath(binary), "-html", "-notestname", "-o" + plain, items]
+                   + results, check=True, env=dict(os.environ, LC_ALL="C"))
+    return os.path.join(out, "report.html"), items, results, [plain]
 
 
-def make_differ_set(binary, out):
-    data = os.path.join(out, "differ")
-    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "gen"), "differ", data],
-                   check=True)
-    names = sorted(n for n in os.listdir(data) if n.startswith("r"))
-    report = os.path.join(out, "differ.html")
-    subprocess.run([os.path.abspath(binary), "-html", "-o" + report, "items.txt"] + names,
-                   cwd=data, check=True, stdout=subprocess.DEVNULL,
-                   env=dict(os.environ, LC_ALL="C"))
-    return report, os.path.join(data, "items.txt"), [os.path.join(data, n) for n in names], False
+def make_generated(kind):
+    def make(binary, out):
+        data = os.path.join(out, kind[-1])
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "gen")] + kind[:-1] + [data],
+                       check=True)
+        names = sorted(n for n in os.listdir(data) if n.startswith("r"))
+        report = os.path.join(out, kind[-1] + ".html")
+        subprocess.run([os.path.abspath(binary), "-html", "-o" + report, "items.txt"] + names,
+                       cwd=data, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, LC_ALL="C"))
+        return report, os.path.join(data, "items.txt"), [os.path.join(data, n) for n in names], []
+    return make
 
 
-def pdf_pages(pdf, shots):
-    if not shutil.which("pdftoppm"):
-        return
-    subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "2", pdf,
-                    os.path.join(shots, "print")], check=True)
+# The sets: name, maker, whether every row is read (else the rows that
+# differ and every STEPth), whether a frame's time is measured while it
+# scrolls, whether it is seen in every scheme.
+SETS = [
+    ("example", run_example, 1, False, True),
+    ("hostile", make_generated(["hostile", "hostile"]), 1, False, True),
+    ("20000x100", make_generated(["differ", "20000", "100", "tall-wide"]), 97, True, False),
+    ("200000x10", make_generated(["differ", "200000", "10", "tall"]), 997, True, False),
+    ("2000x100", make_generated(["2000", "100", "all-differing"]), 1, False, False),
+]
+
+
+def jump_targets(expected, listed, step):
+    """The targets to jump to: the first, middle and last summary links, a
+    row that agrees two thirds down by its address, and with sources a
+    source's block and the way back to its row."""
+    rows, _, _, order = expected
+    targets = []
+    if order:
+        for n in sorted({order[0], order[len(order) // 2], order[-1]}):
+            targets.append(("click", "#r%d" % n))
+    agreeing = [n for n in sorted(rows) if not rows[n]["differs"]]
+    if agreeing:
+        targets.append(("hash", "#r%d" % agreeing[len(agreeing) * 2 // 3]))
+    if listed:
+        targets.append(("click", "#a1"))
+        targets.append(("back", "#r1"))
+    return targets
+
+
+def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
+    problems = []
+    report, items_file, result_files, variants = make(binary, out)
+    # html5lib, in Python, takes a minute on 40 MB: the larger reports are
+    # made as the smaller ones are.
+    if os.path.getsize(report) <= PARSED_BYTES:
+        structure = html_check.problems(open(report, "rb").read(), html_check.load_html5lib())
+        if structure:
+            problems.append("%s: %s" % (name, structure))
+    items, results = read_inputs(items_file, result_files)
+    expected = expected_report(items, results)
+    listed = bool(variants)
+    figures = ["%s: %d KiB" % (name, os.path.getsize(report) // 1024)]
+    browser = Browser(chromium, os.path.join(out, "profile-" + name))
+    try:
+        load = browser.open("file://" + report)
+        figures.append("load %.2f s" % load)
+        figures.append("renderer peak %d MiB" % (browser.renderer_peak_kib() // 1024))
+        if name == "example" and args.screenshot:
+            browser.screenshot(args.screenshot)
+        problems += check_tab_order(browser, name, figures)
+        want = "((n, differs) => differs || n %% %d == 0)" % step
+        dom = browser.evaluate(READ_DOM.replace("WANT", want))
+        problems += check_report(dom, expected, name)
+        if listed:
+            problems += check_sources(browser, dom, items, os.path.dirname(items_file), name)
+        elif dom["sources"]:
+            problems.append("%s: sources without -s" % name)
+        targets = jump_targets(expected, listed, step)
+        problems += check_jumps(browser, targets, name)
+        problems += check_filter(browser, expected, name, step)
+        # Jumps with the box ticked.
+        browser.evaluate("document.getElementById('only-differences').click()")
+        problems += check_jumps(browser, [t for t in targets if t[1][1] == "a"
+                                          or expected[0][int(t[1][2:])]["differs"]],
+                                name + " (only differences)")
+        browser.evaluate("document.getElementById('only-differences').click()")
+        if scroll:
+            browser.evaluate("(scrollTo(0, 0), 0)")
+            times = browser.evaluate(FRAMES)
+            figures.append("scrolling: a frame %.1f ms (median), %.1f ms (90%%)"
+                           % (statistics.median(times), sorted(times)[int(len(times) * 0.9)]))
+        place = browser.evaluate(SCROLL_MIDDLE)
+        if name != "example":
+            problems += check_sticky(place, name)
+        shots = args.shots if name == "hostile" else None
+        if shots:
+            browser.screenshot(os.path.join(shots, "middle.png"))
+            browser.evaluate("(scrollTo(0, 0), 0)")
+            browser.screenshot(os.path.join(shots, "top.png"))
+            browser.evaluate("document.getElementById('only-differences').click()")
+            browser.screenshot(os.path.join(shots, "differences.png"))
+            browser.evaluate("document.getElementById('only-differences').click()")
+            browser.print_to_pdf(os.path.join(shots, "print.pdf"))
+        if schemes:
+            problems += check_colours(browser, name, "light")
+            for media, scheme in ((DARK, "dark"), (FORCED, "forced-colours")):
+                browser.media(media)
+                if scheme == "dark":
+                    problems += check_colours(browser, name, scheme)
+                else:
+                    problems += check_forced(browser, name)
+                problems += check_jumps(browser, targets, "%s (%s)" % (name, scheme))
+                if shots:
+                    browser.evaluate("(scrollTo(0, 0), 0)")
+                    browser.screenshot(os.path.join(shots, scheme + ".png"))
+            browser.media([])
+        # Without the name column (and without sources).
+        for variant in variants:
+            browser.open("file://" + variant)
+            problems += check_jumps(browser, [t for t in targets if t[0] != "back"
+                                              and t[1].startswith("#r")],
+                                    "%s (%s)" % (name, os.path.basename(variant)))
+    finally:
+        browser.close()
+    # A URL that ends in #rN, opened anew.
+    if expected[3] or expected[0]:
+        number = (expected[3] or sorted(expected[0]))[-1]
+        browser = Browser(chromium, os.path.join(out, "profile-" + name + "-address"))
+        try:
+            browser.open("file://%s#r%d" % (report, number))
+            place = browser.evaluate(
+                "(() => { const t = document.getElementById('r%d').getBoundingClientRect();"
+                " const h = document.querySelector('table.results > thead')"
+                ".getBoundingClientRect(); return [t.top, h.bottom, innerHeight]; })()" % number)
+            if not (place[0] >= place[1] - 0.5 and place[0] < place[2]):
+                problems.append("%s: opened at #r%d, the row's top is at %.1f, the head's "
+                                "bottom at %.1f" % (name, number, place[0], place[1]))
+        finally:
+            browser.close()
+    print("  " + ", ".join(figures), flush=True)
+    return problems
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshot", help="the compare-compilers report's screenshot")
-    parser.add_argument("--shots", help="a directory for the large report's screenshots")
+    parser.add_argument("--shots", help="a directory for the hostile report's screenshots")
+    parser.add_argument("--sets", help="the sets to check, by name: " +
+                        ", ".join(s[0] for s in SETS))
     args = parser.parse_args()
     chromium = find_chromium()
     if not chromium:
@@ -453,49 +912,21 @@ def main():
     if not html_check.load_html5lib():
         print("FAIL no html5lib (apt-get install python3-html5lib)")
         return 1
+    chosen = args.sets.split(",") if args.sets else [s[0] for s in SETS]
     problems = []
     checked = 0
+    print("The sets (reported, not asserted):")
     with tempfile.TemporaryDirectory(prefix="gridweave-browser-") as out:
-        browser = Browser(chromium, os.path.join(out, "profile"))
-        try:
-            for name, make in (("compare-compilers", run_example),
-                               ("2,000 x 20", make_differ_set)):
-                report, items_file, result_files, listed = make(args.binary, out)
-                structure = html_check.problems(open(report, "rb").read(),
-                                                html_check.load_html5lib())
-                if structure:
-                    problems.append("%s: %s" % (name, structure))
-                items, results = read_inputs(items_file, result_files)
-                browser.open("file://" + report, *WINDOW)
-                top_shot = args.screenshot if name == "compare-compilers" else (
-                    args.shots and os.path.join(args.shots, "top.png"))
-                if top_shot:
-                    browser.screenshot(top_shot)
-                dom = browser.evaluate(READ_DOM)
-                problems += check_report(dom, items, results, name)
-                if listed:
-                    problems += check_sources(browser, dom, items,
-                                              os.path.dirname(items_file), name)
-                elif dom["sources"]:
-                    problems.append("%s: sources without -s" % name)
-                problems += check_filter(browser, name)
-                place = browser.evaluate(SCROLL_MIDDLE)
-                if name != "compare-compilers":
-                    problems += check_sticky(place, name)
-                    if args.shots:
-                        browser.screenshot(os.path.join(args.shots, "middle.png"))
-                        pdf = os.path.join(args.shots, "print.pdf")
-                        browser.print_to_pdf(pdf)
-                        pdf_pages(pdf, args.shots)
-                        browser.evaluate("document.getElementById('only-differences').click()")
-                        browser.evaluate("scrollTo(0, 0)")
-                        browser.screenshot(os.path.join(args.shots, "differences.png"))
-                checked += 1
-        finally:
-            browser.close()
+        for name, make, step, scroll, schemes in SETS:
+            if name not in chosen:
+                continue
+            found = check_set(chromium, args.binary, out, name, make, step, scroll, schemes,
+                              args)
+            problems += found
+            checked += not found
     for p in problems:
         print("FAIL " + p)
-    print("%d passed, %d failed" % (checked if not problems else 0, 1 if problems else 0))
+    print("%d passed, %d failed" % (checked, len(chosen) - checked))
     return 1 if problems else 0
 
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "code_page.h"
 #include "fuzz_check.h"
 #include "input_reader.h"
 #include "line_reader.h"
@@ -110,8 +111,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(noTable || rows == store.itemCount());
     else
       require(rows == store.itemCount() - 1);
-    if (html)
+    if (html) {
       require(table.compare(table.size() - 8, 8, "</html>\n") == 0);
+      // Whatever the texts, a report in UTF-8 is UTF-8 that an HTML parser
+      // takes: no control but the line feed, no noncharacter, and nothing
+      // that shows nothing.
+      const unsigned char* p =
+          reinterpret_cast<const unsigned char*>(table.data());
+      for (size_t k = 0; textsAreUtf8() && k < table.size();) {
+        const size_t len = utf8SequenceLength(p + k, table.size() - k);
+        require(len > 0);
+        uint32_t c = len == 1 ? p[k] : p[k] & (0x7F >> len);
+        for (size_t b = 1; b < len; ++b)
+          c = c << 6 | (p[k + b] & 0x3F);
+        require((c >= 0x20 || c == '\n') && !(c >= 0x7F && c < 0xA0));
+        require(!(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE);
+        require(c != 0xA0 && c != 0xAD && !(c >= 0x2000 && c <= 0x200F) &&
+                !(c >= 0x2028 && c <= 0x202F) && c != 0xFEFF);
+        k += len;
+      }
+    }
     if (mode == Json)
       require(nlohmann::json::accept(table));
     if (mode == Markdown) {
