@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "baseline_comparison.h"
 #include "result_store.h"
 
 /// The table's form.
@@ -37,6 +38,8 @@ struct TableOptions {
   std::string sameAsLeft = "same as the left";
   /// The most bytes of a -md document (--max-bytes).
   uint64_t maxBytes = 1000000;
+  /// The table compared with the baseline (--baseline); null without one.
+  const BaselineComparison* baseline = nullptr;
 };
 
 /// How a row is written: the kind of its item, and where it stands.
@@ -97,6 +100,10 @@ struct TableRow {
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
   size_t group;
+  /// Against the baseline, for a test row: what changed in the row, and
+  /// per cell (changes, null without a baseline and for any other row).
+  RowChange change;
+  const CellChange* changes;
 
   bool isTest() const { return shape == RowShape::Test; }
   /// True for a test row whose results differ, and for a heading or section
@@ -110,6 +117,12 @@ struct TableRow {
   }
   /// True when cell \a j holds another text than the most common one.
   bool odd(size_t j) const { return common >= 0 && texts[j] != texts[common]; }
+  /// True when cell \a j is not the baseline's text; isNew when the
+  /// baseline has no such cell.
+  bool changed(size_t j) const {
+    return changes && changes[j] == CellChange::Changed;
+  }
+  bool isNew(size_t j) const { return changes && changes[j] == CellChange::New; }
 };
 
 /// Calls \a cell with each cell of \a row, of \a width results, in the
@@ -169,6 +182,8 @@ class RowModel {
   std::string_view labelOf(size_t i) const;
   const ResultStore& store() const { return store_; }
   const TableOptions& options() const { return options_; }
+  /// The comparison with the baseline; null without one.
+  const BaselineComparison* baseline() const { return options_.baseline; }
 
  private:
   /// The common entry of a test row of the texts \a texts.
@@ -263,6 +278,10 @@ inline bool RowModel::next(TableRow& row) {
               : section_     ? section_
               : heading_ > 1 ? heading_
                              : 0;
+  const BaselineComparison* baseline = options_.baseline;
+  row.changes = baseline ? baseline->cells(i) : nullptr;
+  row.change = baseline && kind == Plain ? baseline->rowChange(i)
+                                         : RowChange::Same;
   i_ = i + 1;
   return true;
 }
