@@ -207,6 +207,61 @@ TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
   std::remove(path.c_str());
 }
 
+// peek and readWhole give the bytes as the file holds them, marks included,
+// however the input is read; after a peek the lines are what they were.
+TEST(LineReaderTest, PeekAndReadWholeGiveTheFilesOwnBytes) {
+  const std::string big(200000, 'b');
+  const std::string inputs[] = {
+      "",
+      "a,1\r\nb,2",
+      "\xEF\xBB\xBF\x61,1\n",
+      std::string("\xFF\xFE\x61\0\x2C\0\x31\0\n\0", 10),
+      std::string("\xFE\xFF\0\x61\0\x2C\0\x31", 8),
+      "x\n" + big + "\ny\n",
+  };
+  const std::string path = testing::TempDir() + "line_reader_peek.txt";
+  for (const std::string& input : inputs) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(input.data(), 1, input.size(), f);
+    std::fclose(f);
+    // From memory, from memory two bytes a read, and a regular file.
+    for (int how = 0; how < 3; ++how) {
+      SCOPED_TRACE(testing::PrintToString(input.substr(0, 12)) + " read " +
+                   std::to_string(how));
+      limitInputReads(how == 1 ? 2 : 0);
+      const auto start = [&](LineReader& in) {
+        if (how == 2)
+          ASSERT_TRUE(in.open(path));
+        else
+          in.openBytes(input);
+      };
+      LineReader plain;
+      start(plain);
+      const Lines lines = readAll(plain);
+      for (size_t n : {size_t(1), size_t(3), size_t(4096), size_t(300000)}) {
+        LineReader in;
+        start(in);
+        std::string head;
+        ASSERT_TRUE(in.peek(n, &head));
+        EXPECT_EQ(input.substr(0, n), head);
+        EXPECT_EQ(lines, readAll(in));
+      }
+      LineReader in;
+      start(in);
+      std::string head;
+      ASSERT_TRUE(in.peek(2, &head));
+      std::string_view whole;
+      ASSERT_TRUE(in.readWhole(&whole));
+      EXPECT_EQ(input, whole);
+      std::string_view line;
+      EXPECT_FALSE(in.next(&line));
+    }
+    limitInputReads(0);
+  }
+  std::remove(path.c_str());
+}
+
 TEST(LineReaderTest, MissingFilesAndDirectoriesDoNotOpen) {
   LineReader in;
   EXPECT_FALSE(in.open(testing::TempDir() + "no such file"));

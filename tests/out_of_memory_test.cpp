@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "xml_reader.h"
+
 int gridweaveMain(int argc, char** argv);
 
 namespace {
@@ -151,12 +153,25 @@ class OutOfMemoryTest : public testing::Test {
                                false));
     writeFile("resp16", utf16("-pukitbl r16.txt\r\n", false));
     writeFile("w.c", utf16("int w;\r\n", false));
+    writeFile("junit.xml",
+              "<?xml version=\"1.0\"?>\n<testsuites name=\"xml\">\n"
+              "<testsuite name=\"s\"><testcase name=\"x.c\"><failure>"
+              "<![CDATA[boom\n  here]]></failure></testcase>\n"
+              "<testcase classname=\"k\" name=\"utf.c\"/></testsuite>"
+              "</testsuites>\n");
+    writeFile("run.tap",
+              "1..3\nok 1 - x.c\nnot ok 2 - utf.c # TODO later\n"
+              "Bail out! no disk\n");
+    writeFile("run.sum",
+              "Test run by me\nNative configuration is x86_64\n\n"
+              "\t\t=== gcc tests ===\nPASS: x.c -O0\nFAIL: x.c -O2\n"
+              "PASS: utf.c\n\t\t=== gcc Summary ===\n");
   }
   void TearDown() override {
     for (const char* name :
          {"items.txt", "r1.txt", "r2.txt", "resp", "x.h", "x.c", "utf.c",
-          "items16.txt", "r16.txt", "resp16", "w.c", "out.txt", "P.txt",
-          "stdout.txt", "stderr.txt"})
+          "items16.txt", "r16.txt", "resp16", "w.c", "junit.xml", "run.tap",
+          "run.sum", "out.txt", "P.txt", "stdout.txt", "stderr.txt"})
       unlink(name);
     ASSERT_EQ(0, chdir("/"));
     EXPECT_EQ(0, rmdir(dir_.c_str())) << "files left behind in " << dir_;
@@ -227,6 +242,17 @@ TEST_F(OutOfMemoryTest, EveryAllocationMayFailReadingUtf16) {
   everyAllocationMayFail(
       {"gridweave", "-sP", "-oout.txt", "items16.txt", "-rresp16", "r16.txt"},
       "same as the left");
+}
+
+// Result files of the test runners' formats.
+TEST_F(OutOfMemoryTest, EveryAllocationMayFailReadingRunnerFormats) {
+  XmlReader xml;
+  xml.open("<a/>");
+  if (xml.fault() == XmlFault::NoParser)
+    GTEST_SKIP() << "this build has no XML parser";
+  everyAllocationMayFail({"gridweave", "-oout.txt", "items.txt", "junit.xml",
+                          "run.tap", "run.sum"},
+                         "failed: boom here");
 }
 
 // The report lists the page's sources as well.

@@ -15,6 +15,7 @@
 #include "input_reader.h"
 #include "line_reader.h"
 #include "result_store.h"
+#include "xml_reader.h"
 
 namespace {
 
@@ -116,5 +117,41 @@ TEST(ResultPipeTest, AMarkCutByShortReads) {
     ASSERT_TRUE(read);
     EXPECT_EQ("run", store.result(1, 0));
     EXPECT_EQ("ok", store.result(2, 0));
+  }
+}
+
+// A pipe that gives a test runner's file a few bytes at a time is told by
+// its first lines all the same, and read in its format: TAP after blank
+// lines, and JUnit XML, whose first line comes in pieces.
+TEST(ResultPipeTest, AFormatToldThroughShortReads) {
+  XmlReader xml;
+  xml.open("<a/>");
+  const bool haveXml = xml.fault() != XmlFault::NoParser;
+  const struct {
+    std::vector<std::string> pieces;
+    const char* cell;
+  } cases[] = {
+      {{"\n", "  \r\n", "o", "k 1 - a.c # SK", "IP later\n", "1..1\n"},
+       "ok # SKIP later"},
+      {{"<?x", "ml version=\"1.0\"?>\n<testsuite name=\"s\"><testcase nam",
+        "e=\"a.c\"><failure message=\"no\"/></testcase></testsuite>\n"},
+       "failed: no"},
+  };
+  for (const auto& c : cases) {
+    if (c.pieces[0][0] == '<' && !haveXml)
+      continue;
+    ResultStore store;
+    InputReader reader(store);
+    LineReader items;
+    items.openBytes("[t],d\na.c,b\n");
+    ASSERT_TRUE(reader.readItemBriefLines(items, "items"));
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    std::thread writer(feed, fds[1], fds[0], c.pieces);
+    const bool read = reader.readResult("/dev/fd/" + std::to_string(fds[0]));
+    writer.join();
+    close(fds[0]);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(c.cell, store.result(2, 0));
   }
 }

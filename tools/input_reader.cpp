@@ -5,6 +5,7 @@
 
 #include "line_reader.h"
 #include "message.h"
+#include "result_format.h"
 #include "result_store.h"
 
 namespace {
@@ -90,8 +91,18 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
 bool InputReader::readResult(const std::string& name) {
   return guarded(name, [&] {
     LineReader in;
-    return openInput(in, name) && readResultLines(in, name);
+    return openInput(in, name) && readResultInput(in, name);
   });
+}
+
+bool InputReader::readResultInput(LineReader& in, const std::string& name) {
+  // The file's first bytes tell its format.
+  std::string head;
+  if (!in.peek(ResultFormat::kHeadSize, &head))
+    return reportReadError(in, name);
+  if (const ResultFormat* format = ResultFormat::of(head))
+    return ResultFormat::readResult(*format, in, name, store_);
+  return readResultLines(in, name);
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {

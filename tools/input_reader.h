@@ -23,14 +23,18 @@ class InputReader {
   /// the file cannot be opened or read.  In both files a byte-order mark at
   /// the very start marks UTF-16 or UTF-8 text, which LineReader converts.
   bool readItemBriefs(const std::string& name);
-  /// Reads one result file into a new result column; false when the file
-  /// cannot be opened or read.
+  /// Reads one result file into a new result column, in the format its
+  /// first bytes tell (see ResultFormat); false when the file cannot be
+  /// opened or read, or is refused.
   bool readResult(const std::string& name);
 
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
   bool readItemBriefLines(LineReader& in, const std::string& name);
-  /// readResult on lines that are open already.
+  /// readResult on an input that is open already.
+  bool readResultInput(LineReader& in, const std::string& name);
+  /// Reads the lines of a result file in gridweave's own format, open
+  /// already.
   bool readResultLines(LineReader& in, const std::string& name);
 
   /// Cuts \a line at every comma into trimmed fields; a last field is kept

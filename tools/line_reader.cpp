@@ -1,5 +1,7 @@
 #include "line_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "code_page.h"
@@ -97,8 +99,8 @@ void LineReader::start() {
   } else {
     return;
   }
-  raw_.assign(first.substr(mark));
-  rawBegin_ = 0;
+  raw_.assign(first);
+  rawBegin_ = mark;
   begin_ = end_ = scan_ = 0;
   // Reading goes on from raw_, even where the input has ended.
   atEnd_ = false;
@@ -219,4 +221,53 @@ bool LineReader::nextBlock(std::string_view* block) {
     if (!fill())
       return takeRest(block);
   }
+}
+
+// The input as the file holds it.  Before the first line, converted input
+// lies in raw_ from its mark on; any other in buffer_ from its first byte
+// on, a UTF-8 mark that is only dropped before begin_.
+
+void LineReader::readRaw(size_t n) {
+  while (sourceOpen() && raw_.size() < n) {
+    const size_t held = raw_.size();
+    raw_.resize(held + kBlockSize);
+    const int64_t got = readSome(&raw_[held], kBlockSize);
+    raw_.resize(held + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) {
+      failed_ = got < 0;
+      closeSource();
+    }
+  }
+}
+
+bool LineReader::peek(size_t n, std::string* head) {
+  if (isConverted()) {
+    readRaw(n);
+    head->assign(raw_, 0, n);
+  } else {
+    // From the first byte, so that fill keeps a dropped mark in place.
+    const size_t lines = begin_;
+    begin_ = 0;
+    while (end_ < n && fill()) {
+    }
+    head->assign(buffer_.data(), std::min(n, end_));
+    begin_ = lines;
+  }
+  return !failed_;
+}
+
+bool LineReader::readWhole(std::string_view* bytes) {
+  if (isConverted()) {
+    readRaw(SIZE_MAX);
+    *bytes = raw_;
+    rawBegin_ = raw_.size();
+    begin_ = scan_ = end_ = 0;
+  } else {
+    begin_ = 0;
+    while (fill()) {
+    }
+    *bytes = std::string_view(buffer_.data(), end_);
+    begin_ = scan_ = end_;
+  }
+  return !failed_;
 }

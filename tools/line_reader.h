@@ -72,6 +72,20 @@ class LineReader {
   /// True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
+  // The input as the file holds it, for the reader of result files, which
+  // tells a file's format by its first bytes and reads XML whole.
+
+  /// Gives in \a head the first \a n bytes of the input as the file holds
+  /// them, a byte-order mark included (all of them when it is shorter),
+  /// however few each read of a pipe gives; the lines still begin where
+  /// they did.  False after a read error.  Only before the first line.
+  bool peek(size_t n, std::string* head);
+  /// Instead of lines: gives in \a bytes the whole input as the file holds
+  /// it, a byte-order mark included, valid as long as the reader reads it;
+  /// the input is at its end then.  False after a read error.  Only before
+  /// the first line.
+  bool readWhole(std::string_view* bytes);
+
  private:
   /// Starts reading the input just opened: reads until the bytes that tell
   /// a byte-order mark are there, however few each read gives, drops a
@@ -98,6 +112,9 @@ class LineReader {
   bool fillConverted();
   /// Ends reading from the input; the bytes read stay.
   void closeSource();
+  /// Converted input before its first line: reads the input into raw_,
+  /// behind the bytes there, until raw_ holds \a n bytes or the input ends.
+  void readRaw(size_t n);
 
   /// The file being read, while it is open.
   InputFile file_;
@@ -123,7 +140,7 @@ class LineReader {
   /// null for any other.
   std::unique_ptr<Utf8Converter> utf8_;
   /// Converted input: the bytes read and not yet converted lie in raw_ from
-  /// rawBegin_ on.
+  /// rawBegin_ on, behind the mark until the first line.
   std::string raw_;
   size_t rawBegin_;
 };

@@ -195,6 +195,33 @@ void reportNotFound(std::string_view file, size_t line, std::string_view item) {
   writeMessage(located(file, line, ": error: not found ") + quoted(item, ""));
 }
 
+void reportMalformedXml(std::string_view file, size_t line) {
+  writeMessage(located(file, line, ": error: not well-formed XML"));
+}
+
+void reportXmlDoctype(std::string_view file, size_t line) {
+  writeMessage(located(file, line, ": error: DOCTYPE refused"));
+}
+
+void reportXmlEncoding(std::string_view file, size_t line) {
+  writeMessage(located(file, line,
+                       ": error: XML encoding refused: only UTF-8 and UTF-16"));
+}
+
+void reportXmlTooDeep(std::string_view file, size_t line, size_t depth) {
+  writeMessage(located(file, line,
+                       ": error: XML nested deeper than " +
+                           std::to_string(depth) + " elements"));
+}
+
+void reportNotJUnit(std::string_view file, size_t line) {
+  writeMessage(located(file, line, ": error: not JUnit XML"));
+}
+
+void reportNoXmlParser(std::string_view file) {
+  writeMessage(shown(file) + ": error: no XML parser in this build");
+}
+
 void reportUnknownOption(std::string_view text) {
   writeMessage("Unkown option '-" + shown(text) + "'");
 }

@@ -50,6 +50,18 @@ void reportRepeatedItem(std::string_view file, size_t line,
                         std::string_view item, bool section);
 /// FILE (N): error: not found 'NAME'
 void reportNotFound(std::string_view file, size_t line, std::string_view item);
+/// FILE (N): error: not well-formed XML
+void reportMalformedXml(std::string_view file, size_t line);
+/// FILE (N): error: DOCTYPE refused
+void reportXmlDoctype(std::string_view file, size_t line);
+/// FILE (N): error: XML encoding refused: only UTF-8 and UTF-16
+void reportXmlEncoding(std::string_view file, size_t line);
+/// FILE (N): error: XML nested deeper than 64 elements
+void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
+/// FILE (N): error: not JUnit XML
+void reportNotJUnit(std::string_view file, size_t line);
+/// FILE: error: no XML parser in this build
+void reportNoXmlParser(std::string_view file);
 /// Unkown option '-TEXT'
 void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a

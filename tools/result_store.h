@@ -242,6 +242,11 @@ class ResultStore {
   /// Ends the filling of the last result.
   void finishResult();
 
+  /// True when an item bears the name \a item.
+  bool hasItem(std::string_view item) const {
+    return itemIndex_.find(item) >= 0;
+  }
+
   /// The number of items, placeholder included.
   size_t itemCount() const { return itemBriefs_.size(); }
   /// The number of result columns.

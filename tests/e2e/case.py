@@ -24,7 +24,8 @@ class Case:
     skip_on:  where the case cannot be made: a platform ("posix",
               "windows"), or "instrumented" for runs under a sanitizer,
               valgrind or an emulator (qemu), whose memory use no limit
-              fits.
+              fits; "no-xml" for a build without an XML parser (a cross
+              build for which none was found), "xml" for one with it.
     needs:    a Probe that must pass where the case runs: a question put
               to the program's own platform, such as whether it converts
               to a code page there.

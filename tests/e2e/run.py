@@ -175,6 +175,8 @@ def main():
                         help="parse every HTML document written (needs html5lib)")
     parser.add_argument("--instrumented", action="store_true",
                         help="the binary runs under a sanitizer, valgrind or an emulator")
+    parser.add_argument("--no-xml", action="store_true",
+                        help="the binary was built without an XML parser")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
     parser.add_argument("--jobs", type=int, default=1, help="cases run at once")
     parser.add_argument("suites", nargs="+")
@@ -189,8 +191,9 @@ def main():
         for case in module.CASES:
             if args.only and args.only not in case.name:
                 continue
-            if platform in case.skip_on or (args.instrumented
-                                            and "instrumented" in case.skip_on):
+            if (platform in case.skip_on
+                    or (args.instrumented and "instrumented" in case.skip_on)
+                    or ("no-xml" if args.no_xml else "xml") in case.skip_on):
                 skipped += 1
                 continue
             cases.append(case)

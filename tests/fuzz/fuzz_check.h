@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "code_page.h"
+#include "file_util.h"
+#include "input_reader.h"
+#include "line_reader.h"
+#include "result_format.h"
+#include "result_store.h"
 #include "utf16_converter.h"
 #include "utf8_converter.h"
 
@@ -58,6 +64,58 @@ inline std::string readerText(std::string_view bytes, bool* converted) {
   }
   *converted = false;
   return std::string(bytes);
+}
+
+/// The column that \a format's reader makes of the result file \a input,
+/// read as it comes or, with \a shortReads, a few bytes a read as a pipe
+/// may give it, for the items of the item-brief file \a items: its cells
+/// from item 1 on.  \a read tells whether the file was read or refused.
+inline std::vector<std::string> formatColumn(const ResultFormat& format,
+                                             std::string_view items,
+                                             std::string_view input,
+                                             bool shortReads, bool* read) {
+  ResultStore store;
+  InputReader reader(store);
+  LineReader in;
+  in.openBytes(items);
+  require(reader.readItemBriefLines(in, "items"));
+  limitInputReads(shortReads ? 3 : 0);
+  in.openBytes(input);
+  *read = ResultFormat::readResult(format, in, "result", store);
+  limitInputReads(0);
+  std::vector<std::string> cells;
+  for (size_t n = 1; *read && n < store.itemCount(); ++n)
+    cells.emplace_back(store.result(n, 0));
+  return cells;
+}
+
+/// True when \a cell is a text as a result line's field is: no comma, no
+/// white space at its ends.
+inline bool isField(std::string_view cell) {
+  return cell.find(',') == std::string_view::npos &&
+         (cell.empty() || (!InputReader::isSpace(cell.front()) &&
+                           !InputReader::isSpace(cell.back())));
+}
+
+/// Gives in \a word a cell's text without the count " (K of N)" that a
+/// test of several results gets, checking that 1 <= K <= N.
+inline void dropCount(std::string_view cell, std::string_view* word) {
+  *word = cell;
+  const size_t open = cell.rfind(" (");
+  if (open == std::string_view::npos || cell.back() != ')')
+    return;
+  const std::string_view count = cell.substr(open + 2, cell.size() - open - 3);
+  const size_t of = count.find(" of ");
+  if (of == std::string_view::npos)
+    return;
+  const std::string k(count.substr(0, of)), n(count.substr(of + 4));
+  if (k.empty() || n.empty() ||
+      k.find_first_not_of("0123456789") != std::string::npos ||
+      n.find_first_not_of("0123456789") != std::string::npos)
+    return;
+  require(std::stoul(k) >= 1 && std::stoul(k) <= std::stoul(n) &&
+          std::stoul(n) >= 2);
+  *word = cell.substr(0, open);
 }
 
 #endif  // GRIDWEAVE_FUZZ_CHECK_H_

@@ -1,0 +1,332 @@
+"""Result files in the test runners' formats: JUnit XML (CTest, GoogleTest,
+pytest), TAP and DejaGnu summaries, told by their first lines and read beside
+gridweave's own lines; hostile XML refused."""
+
+import os
+
+import runners
+from case import ANY, Case
+from fixtures import CODE_PAGES, SAMPLE, utf16
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NO_XML = "no-xml"
+
+
+def made_by_runner(name, made, args, files, stdout=b"", **settings):
+    """A case on a file that a test runner made here, as run.xml; one that
+    skips itself, saying why, where the runner is missing."""
+    data, reason = made
+    if data is None:
+        return Case(name, args, files, shell='echo "skip: %s" >&2; exit 77' % reason,
+                    stdout=None, stderr=None, status=77, skip_on=[NO_XML])
+    files = dict(files)
+    files["run.xml"] = data
+    return Case(name, args, files, stdout=stdout, skip_on=[NO_XML], **settings)
+
+
+# One suite, run four ways: gridweave's own lines, CTest's JUnit XML, TAP
+# from a shell script, and a DejaGnu summary as GCC's suite writes it.
+SUITE = (b"[test],suite\n"
+         b"hello.c,says hello\n"
+         b"div.c,divides\n"
+         b"net.c,needs the network\n"
+         b"todo.c,not written yet\n"
+         b"gone.c,was removed\n")
+OWN = b"[test],own\nhello.c,ok\ndiv.c,NG\nnet.c,skip\ntodo.c,todo\ngone.c,missing\n"
+TAP_SCRIPT = b"""echo 'TAP version 13'
+echo '1..5'
+echo 'ok 1 - hello.c'
+echo 'not ok 2 - div.c'
+echo '  ---'
+echo '  message: division by zero, line 3'
+echo '  ...'
+echo 'ok 3 - net.c # SKIP no network'
+echo 'not ok 4 - todo.c # TODO not written yet'
+echo 'ok 5 - gone.c # SKIP removed'
+"""
+GCC_SUM = b"""Test run by ci on Mon Jan 15 10:00:00 2024
+Native configuration is x86_64-pc-linux-gnu
+
+\t\t=== gcc tests ===
+
+Schedule of variations:
+    unix
+
+Running target unix
+Running /src/gcc/testsuite/gcc.dg/dg.exp ...
+PASS: hello.c (test for excess errors)
+PASS: hello.c execution test
+PASS: div.c (test for excess errors)
+FAIL: div.c execution test
+UNSUPPORTED: net.c
+XFAIL: todo.c (test for excess errors)
+UNTESTED: gone.c
+
+\t\t=== gcc Summary ===
+
+# of expected passes\t\t3
+# of unexpected failures\t1
+# of expected failures\t\t1
+# of untested testcases\t\t1
+# of unsupported tests\t\t1
+/build/gcc/xgcc  version 13.2.0 (GCC)
+"""
+CTEST = runners.ctest_junit()
+CTEST_NAME = runners.suite_name(CTEST[0]) if CTEST[0] else b""
+
+CASES = [
+    made_by_runner(
+        "one suite as its own lines, JUnit, TAP and DejaGnu", CTEST,
+        ["items.txt", "own.txt", "run.xml", "run.tap", "gcc.sum"],
+        {"items.txt": SUITE, "own.txt": OWN, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM},
+        shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY},
+        stdout=b"[test],suite,own,%s,run.tap,gcc.sum,\n" % CTEST_NAME +
+               b"hello.c,says hello,ok,passed,ok,PASS (2 of 2),\n"
+               b"div.c,divides,NG,failed,not ok,FAIL (1 of 2),\n"
+               b"net.c,needs the network,skip,skipped: SKIP_RETURN_CODE=77,"
+               b"ok # SKIP no network,UNSUPPORTED,\n"
+               b"todo.c,not written yet,todo,skipped: disabled,"
+               b"not ok # TODO not written yet,XFAIL,\n"
+               b"gone.c,was removed,missing,skipped: Unable to find executable,"
+               b"ok # SKIP removed,UNTESTED,\n"),
+]
+
+# GoogleTest's report: a test matches "Suite.Test" or, where no item bears
+# that, "Test"; its first failure's message, as GoogleTest writes it.
+with open(os.path.join(HERE, "gtest_sample.cpp"), "rb") as _f:
+    _sample = _f.read().split(b"\n")
+FAIL_LINE = next(i + 1 for i, line in enumerate(_sample) if b"EXPECT_EQ(3" in line)
+SKIP_LINE = next(i + 1 for i, line in enumerate(_sample) if b"GTEST_SKIP" in line)
+CASES += [
+    made_by_runner(
+        "a GoogleTest report", runners.gtest_xml(), ["items.txt", "run.xml"],
+        {"items.txt": b"[t],d\nMath.Adds,1\nMath.Fails,2\nMath.Skips,3\n"
+                      b"Math.DISABLED_Off,4\nThrows,5\n"},
+        stdout=b"[t],d,AllTests,\nMath.Adds,1,passed,\n"
+               b"Math.Fails,2,failed: sample.cpp:%d Expected equality of these values:"
+               b" 3 1 + 1 Which is: 2 one plus one,\n" % FAIL_LINE +
+               b"Math.Skips,3,skipped: sample.cpp:%d not <here> & now,\n" % SKIP_LINE +
+               b"Math.DISABLED_Off,4,skipped: notrun,\n"
+               b"Throws,5,failed: unknown file Unknown C++ exception thrown in the test body.,\n"),
+]
+
+# JUnit as pytest writes it, on one line; and one written by hand over many
+# lines: several results for one test, messages from attributes or text,
+# the heading cut at its comma, a test that no item bears.
+PYTEST = (b'<?xml version="1.0" encoding="utf-8"?><testsuites><testsuite name="pytest" '
+          b'errors="1" failures="1" skipped="1" tests="5" time="0.031" '
+          b'timestamp="2024-01-15T10:00:00.000000" hostname="ci">'
+          b'<testcase classname="tests.test_calc" name="test_add" time="0.001" />'
+          b'<testcase classname="tests.test_calc" name="test_div" time="0.001">'
+          b'<failure message="ZeroDivisionError: division by zero">def test_div():\n'
+          b'&gt;       assert 1 / 0\nE       ZeroDivisionError: division by zero\n\n'
+          b'tests/test_calc.py:5: ZeroDivisionError</failure></testcase>'
+          b'<testcase classname="tests.test_calc" name="test_net" time="0.000">'
+          b'<skipped type="pytest.skip" message="no network">/src/tests/test_calc.py:8: '
+          b'no network</skipped></testcase>'
+          b'<testcase classname="tests.test_calc" name="test_db" time="0.002">'
+          b'<error message="failed on setup with &quot;ConnectionError: refused&quot;">'
+          b'@pytest.fixture\ndef db():\nE   ConnectionError: refused</error></testcase>'
+          b'<testcase classname="tests.test_io" name="test_gone" time="0.001" />'
+          b'</testsuite></testsuites>')
+BY_HAND = b"""<?xml version="1.0" encoding="UTF-8"?>
+<testsuites name="nightly, gcc 13">
+  <testsuite name="first">
+    <testcase name="a.c" classname="a.c"/>
+    <testcase name="zz.c"
+              classname="suite"/>
+    <testcase name=" b.c "><skipped/></testcase>
+    <testcase name="c.c"><error type="Crash">segmentation
+      fault</error><failure message="also failed"/></testcase>
+  </testsuite>
+  <testsuite name="second">
+    <testcase name="a.c"><failure message="  wrong,  answer "/></testcase>
+    <testcase name="d.c"><system-out>ok, really</system-out></testcase>
+  </testsuite>
+</testsuites>
+"""
+CASES += [
+    Case("JUnit as pytest writes it", ["i.txt", "r.xml"],
+         {"i.txt": b"[t],d\ntests.test_calc.test_add,1\ntest_div,2\ntests.test_calc.test_net,3\n"
+                   b"tests.test_calc.test_db,4\n",
+          "r.xml": PYTEST},
+         stdout=b"[t],d,pytest,\ntests.test_calc.test_add,1,passed,\n"
+                b"test_div,2,failed: ZeroDivisionError: division by zero,\n"
+                b"tests.test_calc.test_net,3,skipped: no network,\n"
+                b'tests.test_calc.test_db,4,error: failed on setup with "ConnectionError: refused",\n',
+         stderr=b"r.xml (7): error: not found 'tests.test_io.test_gone'\n", skip_on=[NO_XML]),
+    Case("JUnit by hand: worst results, lines and headings", ["i.txt", "r.xml"],
+         {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\n", "r.xml": BY_HAND},
+         stdout=b"[t],d,nightly,\na.c,1,failed: wrong (1 of 2),\nb.c,2,skipped,\n"
+                b"c.c,3,error: segmentation fault,\nd.c,4,passed,\n",
+         stderr=b"r.xml (5): error: not found 'suite.zz.c'\n", skip_on=[NO_XML]),
+    # No name on the root: the first testsuite's, else the file's.
+    Case("a JUnit column's heading", ["i.txt", "a.xml", "b.xml"],
+         {"i.txt": b"[t],d\nx.c,1\n",
+          "a.xml": b'<testsuites><testsuite><testcase name="x.c"/></testsuite>'
+                   b'<testsuite name="later"/></testsuites>',
+          "b.xml": b'<testsuites>\n<testsuite name="first"/>\n</testsuites>'},
+         stdout=b"[t],d,later,first,\nx.c,1,passed,,\n", skip_on=[NO_XML]),
+]
+
+# XML through its parser: CDATA, character references, comments, processing
+# instructions and namespaces; a UTF-8 mark; UTF-16 in both byte orders,
+# its texts converted to the code page.
+PARSED = (b'\xef\xbb\xbf<?xml version="1.0"?>\n<!-- made by hand -->\n'
+          b'<j:testsuites xmlns:j="urn:junit" xmlns:x="urn:x" name="N&amp;M &#x41;">'
+          b'<?tool keep?><j:testsuite><j:testcase name="a&#46;c" x:name="no">'
+          b'<j:failure><![CDATA[x <y>\n & z]]>&#65;&lt;</j:failure></j:testcase>'
+          b'</j:testsuite></j:testsuites>\n')
+WIDE = ('<?xml version="1.0" encoding="UTF-16"?>\r\n<testsuite name="%s">\r\n'
+        '<testcase name="a.c"><failure message="%s"/></testcase>\r\n</testsuite>\r\n'
+        % (SAMPLE, SAMPLE))
+CASES += [
+    Case("what the XML parser reads", ["-notestname", "-nobrief", "i.txt", "r.xml"],
+         {"i.txt": b"[t],d\na.c,1\n", "r.xml": PARSED},
+         stdout=b"N&M A,\nfailed: x <y> & zA<,\n", skip_on=[NO_XML]),
+] + [
+    Case("a UTF-16 JUnit file, %s, in %s" % (order, cp.name), ["i.txt", "r.xml"],
+         {"i.txt": b"[t],d\na.c,1\n", "r.xml": utf16(WIDE, order)},
+         stdout=b"[t],d,%s,\na.c,1,failed: %s,\n" % (cp.sample, cp.sample),
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + [NO_XML]))
+    for cp in CODE_PAGES for order in ("le", "be")]
+
+# Refused XML: the run ends at the file with its line, and nothing is
+# written.
+DECLARATION = b'<?xml version="1.0"?>\n'
+LAUGHS = (DECLARATION + b'<!DOCTYPE lolz [\n <!ENTITY lol "lol">\n'
+          b' <!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">\n'
+          b' <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">\n]>\n'
+          b'<testsuite name="&lol3;"><testcase name="a.c"/></testsuite>\n')
+DEEP = DECLARATION + b"<testsuite>\n" + b"<a>\n" * 64 + b"</a>" * 64 + b"</testsuite>\n"
+REFUSED = [
+    ("entities declared in a DOCTYPE", LAUGHS, b"(2): error: DOCTYPE refused"),
+    ("an external entity",
+     DECLARATION + b'<!DOCTYPE t [\n<!ENTITY e SYSTEM "file:///etc/passwd">\n]>\n'
+     b'<testsuite name="&e;"/>\n', b"(2): error: DOCTYPE refused"),
+    ("an undefined entity", DECLARATION + b'<testsuite>\n<testcase name="&e;"/>\n</testsuite>\n',
+     b"(3): error: not well-formed XML"),
+    ("nesting deeper than 64", DEEP, b"(66): error: XML nested deeper than 64 elements"),
+    ("a tag that does not match",
+     DECLARATION + b'<testsuite>\n<testcase name="a.c">\n</testsuit>\n',
+     b"(4): error: not well-formed XML"),
+    ("a file cut short", DECLARATION + b'<testsuite>\n<testcase name="a.c">\n',
+     b"(4): error: not well-formed XML"),
+    ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n", b"(3): error: not well-formed XML"),
+    ("a root that is no test suite", DECLARATION + b"<html>\n</html>\n",
+     b"(2): error: not JUnit XML"),
+    ("an encoding other than UTF-8 and UTF-16",
+     b'<?xml version="1.0" encoding="ISO-8859-1"?>\n<testsuite/>\n',
+     b"(1): error: XML encoding refused: only UTF-8 and UTF-16"),
+    ("a UTF-16 declaration in UTF-8",
+     b'<?xml version="1.0" encoding="UTF-16"?>\n<testsuite/>\n',
+     b"(1): error: XML encoding refused: only UTF-8 and UTF-16"),
+]
+CASES += [
+    Case("refused XML: " + what, ["-oout.txt", "i.txt", "a.txt", "r.xml"],
+         {"i.txt": b"[t],d\na.c,1\n", "a.txt": b"a.c,ok\n", "r.xml": xml},
+         stderr=b"r.xml " + message + b"\n", status=1, skip_on=[NO_XML])
+    for what, xml, message in REFUSED]
+CASES += [
+    # Wine's XmlLite lets faults in an element's text through.
+    Case("refused XML: an undefined entity in text", ["i.txt", "r.xml"],
+         {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite>\n&bogus;</testsuite>\n"},
+         stderr=b"r.xml (3): error: not well-formed XML\n", status=1,
+         skip_on=["windows", NO_XML]),
+    Case("a build without an XML parser refuses JUnit files", ["i.txt", "r.xml"],
+         {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite/>\n"},
+         stderr=b"r.xml: error: no XML parser in this build\n", status=1, skip_on=["xml"]),
+]
+
+# TAP: directives kept, a missing plan, escapes, lines that are no tests;
+# after "Bail out!" the planned tests without a result, known by their
+# numbers alone.
+CASES += [
+    Case("TAP test lines", ["i.txt", "r.tap"],
+         {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\ne.c,5\nf#g.c,6\n",
+          "r.tap": b"ok 1 - a.c\nnot ok 2 - b.c # TODO later, maybe\n"
+                   b"ok 3 - c.c # skip no network\nnot ok - d.c\nok e.c\n# a comment\n"
+                   b"    ok 1 - a.c\n  ---\n  at: 1\n  ...\n"
+                   b"ok 6 - f\\#g.c # TODO\npragma +strict\nnot a test, a.c\nok 7 - zz.c\n"},
+         stdout=b"[t],d,r.tap,\na.c,1,ok,\nb.c,2,not ok # TODO later,\n"
+                b"c.c,3,ok # skip no network,\nd.c,4,not ok,\ne.c,5,ok,\nf#g.c,6,ok # TODO,\n",
+         stderr=b"r.tap (14): error: not found 'zz.c'\n"),
+    Case("TAP: bail out", ["i.txt", "r.tap"],
+         {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\n3,n\n4,n\n5,n\n6,n\n",
+          "r.tap": b"TAP version 14\n1..5\nok 1 - a.c\nnot ok 2 - b.c\n"
+                   b"Bail out! the disk is full, all of it\nok 3 - c.c\n"},
+         stdout=b"[t],d,r.tap,\na.c,1,ok,\nb.c,2,not ok,\nc.c,3,,\n3,n,bail out: the disk is full,\n"
+                b"4,n,bail out: the disk is full,\n5,n,bail out: the disk is full,\n6,n,,\n"),
+    Case("TAP: several results for one test, tests without names", ["i.txt", "r.tap"],
+         {"i.txt": b"[t],d\na.c,1\n1,n\n2,n\n",
+          "r.tap": b"ok - a.c\nnot ok 2 - a.c\nok 3 - a.c # SKIP\nok 7 - a.c\nok 1\nnot ok 2\n1..7\n"},
+         stdout=b"[t],d,r.tap,\na.c,1,not ok (1 of 4),\n1,n,ok,\n2,n,not ok,\n"),
+    Case("TAP in UTF-16, as PowerShell writes it", ["i.txt", "r.tap"],
+         {"i.txt": b"[t],d\na.c,1\n", "r.tap": utf16("\r\n1..1\r\nok 1 - a.c # SKIP later\r\n")},
+         stdout=b"[t],d,r.tap,\na.c,1,ok # SKIP later,\n"),
+    # A file of gridweave's own lines whose first line looks like a test
+    # line is read as TAP.
+    Case("own lines that begin like TAP", ["i.txt", "r.txt", "s.txt"],
+         {"i.txt": b"[t],d\nok 1 - a.c,1\nb.c,2\n",
+          "r.txt": b"ok 1 - a.c,passed\nb.c,passed\n", "s.txt": b"b.c,passed\nok 1 - a.c,yes\n"},
+         stdout=b"[t],d,r.txt,,\nok 1 - a.c,1,,yes,\nb.c,2,,passed,\n",
+         stderr=b"r.txt (1): error: not found 'a.c,passed'\n"),
+]
+
+# DejaGnu: results under each tool's "=== ... tests ===" up to its summary,
+# a test known by the text up to its first blank, its worst result counted.
+SUM = b"""Test run by ci on Mon Jan 15 10:00:00 2024
+Target is s390x-ibm-linux-gnu
+Host   is x86_64-pc-linux-gnu
+
+PASS: before.c no heading yet
+
+\t\t=== g++ tests ===
+
+Schedule of variations:
+    unix
+    unix/-m31
+
+Running target unix
+PASS: a.C  -std=c++17 (test for excess errors)
+PASS: a.C  -std=c++20 (test for excess errors)
+XPASS: b.C bogus warning
+KFAIL: c.C\tknown
+WARNING: d.C timed out
+ERROR: d.C: compile failed
+UNRESOLVED: d.C execution test
+Running target unix/-m31
+FAIL: a.C  -std=c++17 execution test
+KPASS: c.C known
+UNTESTED: e.C
+Failed: f.C not a result word
+pass: f.C nor this
+
+\t\t=== g++ Summary for unix ===
+
+# of expected passes\t\t2
+PASS: summary.C after the summary
+
+\t\t=== g++ Summary ===
+"""
+CASES += [
+    Case("a DejaGnu summary", ["i.txt", "g++.sum"],
+         {"i.txt": b"[t],d\na.C,1\nb.C,2\nc.C,3\nd.C,4\ne.C,5\nbefore.c,6\nsummary.C,7\n",
+          "g++.sum": SUM},
+         stdout=b"[t],d,g++.sum,\na.C,1,FAIL (1 of 3),\nb.C,2,XPASS,\nc.C,3,KPASS (1 of 2),\n"
+                b"d.C,4,UNRESOLVED (1 of 2),\ne.C,5,UNTESTED,\nbefore.c,6,,\nsummary.C,7,,\n",
+         stderr=b"g++.sum (19): error: not found 'd.C:'\n"),
+]
+
+# Formats mixed in one run, and read through pipes.
+CASES += [
+    Case("TAP and JUnit through pipes", ["i.txt", "/dev/fd/3", "/dev/fd/4"],
+         {"i.txt": b"[t],d\na.c,1\n", "r.xml": BY_HAND},
+         shell='printf "not ok 1 - a.c\\n" | { exec 3<&0; cat r.xml | { exec 4<&0; "$@"; }; }',
+         stdout=b"[t],d,/dev/fd/3,nightly,\na.c,1,not ok,failed: wrong (1 of 2),\n",
+         stderr=b"/dev/fd/4 (5): error: not found 'suite.zz.c'\n"
+                b"/dev/fd/4 (7): error: not found 'b.c'\n"
+                b"/dev/fd/4 (8): error: not found 'c.c'\n"
+                b"/dev/fd/4 (13): error: not found 'd.c'\n",
+         skip_on=["windows", NO_XML]),
+]

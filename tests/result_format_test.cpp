@@ -1,0 +1,189 @@
+// Telling a result file's format, and the rules of the test runners'
+// formats: TAP's test lines, DejaGnu's result words, the worst of a test's
+// results.
+#include "result_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dejagnu_reader.h"
+#include "input_reader.h"
+#include "junit_reader.h"
+#include "line_reader.h"
+#include "result_store.h"
+#include "result_tally.h"
+#include "tap_reader.h"
+
+namespace {
+
+/// The name of the format of a file that begins with \a bytes.
+std::string formatOf(const std::string& bytes) {
+  const ResultFormat* format = ResultFormat::of(bytes);
+  if (!format)
+    return "own";
+  if (format->read == &JUnitReader::read)
+    return "junit";
+  if (format->read == &TapReader::read)
+    return "tap";
+  if (format->read == &DejaGnuReader::read)
+    return "dejagnu";
+  return "?";
+}
+
+std::string utf16le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(ResultFormatTest, TheFirstLinesTellTheFormat) {
+  const struct {
+    std::string bytes;
+    const char* format;
+  } cases[] = {
+      {"", "own"},
+      {"[t],gcc\nok 1 - a.c\n", "own"},
+      {"<?xml version=\"1.0\"?>\n<testsuites/>", "junit"},
+      {"\xEF\xBB\xBF<?xml version='1.0'?>", "junit"},
+      {"\n  \t\r\n<testsuite name=\"x\">", "junit"},
+      {"<testsuites>", "junit"},
+      {"<testsuite/>", "junit"},
+      {"<testsuite", "junit"},
+      {"<?xml", "junit"},
+      {"<?xml-stylesheet href=\"a\"?>", "own"},
+      {"<testsuitex>", "own"},
+      {" <testsuite>", "own"},
+      {"<!-- made by a tool -->\n<testsuite>", "own"},
+      {utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"), "junit"},
+      {"TAP version 14\nok 1\n", "tap"},
+      {"TAP version 13 \n", "tap"},
+      {"TAP version x\n", "own"},
+      {"1..4\n", "tap"},
+      {"1..0 # SKIP no network\n", "tap"},
+      {"1..\n", "own"},
+      {"1..4x\n", "own"},
+      {"ok\n", "tap"},
+      {"ok 1 - a.c,passed\n", "tap"},
+      {"not ok 2\n", "tap"},
+      {"ok\t- a.c\n", "tap"},
+      {"okay.c,passed\n", "own"},
+      {"ok,passed\n", "own"},
+      {"not okay\n", "own"},
+      {utf16le("\r\nok 1 - a.c\r\n"), "tap"},
+      {"Test run by me on Mon\nNative configuration is x86_64-linux-gnu\n",
+       "dejagnu"},
+      {"Test run by me\n\nTarget is s390x-linux-gnu\nHost   is x86_64\n",
+       "dejagnu"},
+      {"Test run by me\nok 1\n", "own"},
+      {"Test run by me\n", "own"},
+      {std::string(ResultFormat::kHeadSize, '\n') + "ok 1\n", "own"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.format, formatOf(c.bytes))
+        << testing::PrintToString(c.bytes.substr(0, 80));
+}
+
+TEST(TapReaderTest, TestLines) {
+  const struct {
+    const char* line;
+    bool test;
+    uint64_t number;
+    const char* description;
+    const char* text;
+    TapReader::Rank rank;
+  } cases[] = {
+      {"ok 1 - a.c", true, 1, "a.c", "ok", TapReader::Ok},
+      {"not ok 12 a.c  ", true, 12, "a.c", "not ok", TapReader::NotOk},
+      {"ok", true, 0, "", "ok", TapReader::Ok},
+      {"ok - dash", true, 0, "dash", "ok", TapReader::Ok},
+      {"ok 3", true, 3, "", "ok", TapReader::Ok},
+      {"ok 3rd test", true, 0, "3rd test", "ok", TapReader::Ok},
+      {"ok 4 -- twice", true, 4, "-- twice", "ok", TapReader::Ok},
+      {"ok 5 - net # SKIP no network ", true, 5, "net", "ok # SKIP no network",
+       TapReader::Skip},
+      {"ok 5 # skipped: later", true, 5, "", "ok # skipped: later",
+       TapReader::Skip},
+      {"not ok 6 - t # TODO fix, soon", true, 6, "t", "not ok # TODO fix, soon",
+       TapReader::NotOkTodo},
+      {"ok 7 - t # todo", true, 7, "t", "ok # todo", TapReader::OkTodo},
+      {"not ok 8 - t # SKIP", true, 8, "t", "not ok # SKIP", TapReader::Skip},
+      {"ok 9 - a \\# b \\\\ c # just a comment", true, 9, "a # b \\ c", "ok",
+       TapReader::Ok},
+      {"ok 10 - #", true, 10, "", "ok", TapReader::Ok},
+      {"okay", false, 0, "", "", TapReader::Ok},
+      {" ok 1 - indented", false, 0, "", "", TapReader::Ok},
+      {"not ok", true, 0, "", "not ok", TapReader::NotOk},
+      {"not  ok", false, 0, "", "", TapReader::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TapReader::Test test;
+    ASSERT_EQ(c.test, TapReader::parseTest(c.line, &test));
+    if (!c.test)
+      continue;
+    EXPECT_EQ(c.number, test.number);
+    EXPECT_EQ(c.description, test.description);
+    EXPECT_EQ(c.text, test.text());
+    EXPECT_EQ(c.rank, test.rank);
+  }
+}
+
+TEST(DejaGnuReaderTest, ResultWordsAndTheirRanks) {
+  const char* const worstFirst[] = {
+      "ERROR: a",    "FAIL: a",        "UNRESOLVED: a", "XPASS: a",
+      "KPASS: a",    "WARNING: a",     "KFAIL: a",      "XFAIL: a",
+      "UNTESTED: a", "UNSUPPORTED: a", "PASS: a"};
+  int last = -1;
+  for (const char* line : worstFirst) {
+    size_t length = 0;
+    const int rank = DejaGnuReader::rankOf(line, &length);
+    EXPECT_GT(rank, last) << line;
+    EXPECT_EQ(std::string(line).find(':'), length) << line;
+    last = rank;
+  }
+  size_t length;
+  for (const char* line :
+       {"PASS", "PASS a", "pass: a", " PASS: a", "PASSED: a"})
+    EXPECT_EQ(-1, DejaGnuReader::rankOf(line, &length)) << line;
+}
+
+TEST(JUnitReaderTest, WhiteSpaceIsSqueezed) {
+  EXPECT_EQ("a b c", JUnitReader::squeezed(" \r\n a\t\tb\n\n c \n"));
+  EXPECT_EQ("", JUnitReader::squeezed(" \n\t"));
+  EXPECT_EQ("x", JUnitReader::squeezed("x"));
+}
+
+// A test of several results gets the worst, with how many were that bad;
+// texts are cut at a comma and names and texts trimmed, as lines are.
+TEST(ResultTallyTest, TheWorstOfSeveralResults) {
+  ResultStore store;
+  InputReader reader(store);
+  LineReader items;
+  items.openBytes("[t],d\na.c,1\nb.c,2\nc.c,3\n");
+  ASSERT_TRUE(reader.readItemBriefLines(items, "items"));
+  testing::internal::CaptureStderr();
+  {
+    const std::string file = "run,1.sum";
+    ResultTally tally(store, file);
+    tally.add("a.c", "PASS", 3, 1);
+    tally.add(" a.c ", "FAIL, badly", 1, 2);
+    tally.add("a.c", "FAIL again", 1, 3);
+    tally.add("a.c", "XFAIL", 2, 4);
+    tally.add("b.c", " only ", 3, 5);
+    tally.add("none.c", "PASS", 3, 6);
+    tally.add(" ", "PASS", 3, 7);
+    tally.finish();
+  }
+  EXPECT_EQ("run,1.sum (6): error: not found 'none.c'\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ("run", store.result(1, 0));
+  EXPECT_EQ("FAIL (2 of 4)", store.result(2, 0));
+  EXPECT_EQ("only", store.result(3, 0));
+  EXPECT_EQ("", store.result(4, 0));
+}

@@ -1,0 +1,86 @@
+#include "dejagnu_reader.h"
+
+#include "input_reader.h"
+#include "line_reader.h"
+#include "result_format.h"
+#include "result_tally.h"
+
+namespace {
+
+/// The result words, worst first.
+const std::string_view kWords[] = {
+    "ERROR", "FAIL",  "UNRESOLVED", "XPASS",       "KPASS", "WARNING",
+    "KFAIL", "XFAIL", "UNTESTED",   "UNSUPPORTED", "PASS",
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// What a line of "=== ... ===" begins: the results of a tool, or its
+/// summary.
+enum class Heading { None, Tests, Summary };
+
+Heading headingOf(std::string_view line) {
+  line = InputReader::trim(line.data(), line.data() + line.size());
+  if (!startsWith(line, "=== ") || line.size() < 8 ||
+      line.substr(line.size() - 4) != " ===")
+    return Heading::None;
+  line = line.substr(0, line.size() - 4);
+  const auto endsWith = [&](std::string_view tail) {
+    return line.size() >= tail.size() + 4 &&
+           line.substr(line.size() - tail.size()) == tail;
+  };
+  if (endsWith(" tests"))
+    return Heading::Tests;
+  // "=== gcc Summary ===", or "=== gcc Summary for unix/-m32 ===".
+  if (endsWith(" Summary") ||
+      line.find(" Summary for ") != std::string_view::npos)
+    return Heading::Summary;
+  return Heading::None;
+}
+
+}  // namespace
+
+int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
+  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+    const std::string_view word = kWords[i];
+    if (line.size() > word.size() && startsWith(line, word) &&
+        line[word.size()] == ':') {
+      *length = word.size();
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool DejaGnuReader::recognises(const ResultHead& head) {
+  return startsWith(head.first, "Test run by ") &&
+         (startsWith(head.second, "Native configuration is ") ||
+          startsWith(head.second, "Target is "));
+}
+
+bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
+  bool tests = false;
+  std::string_view line;
+  size_t lineNo = 0;
+  while (in.next(&line)) {
+    ++lineNo;
+    const Heading heading = headingOf(line);
+    if (heading != Heading::None) {
+      tests = heading == Heading::Tests;
+      continue;
+    }
+    size_t length;
+    const int rank = tests ? rankOf(line, &length) : -1;
+    if (rank < 0)
+      continue;
+    size_t from = length + 1;
+    while (from < line.size() && isBlank(line[from]))
+      ++from;
+    size_t to = from;
+    while (to < line.size() && !isBlank(line[to]))
+      ++to;
+    tally.add(line.substr(from, to - from), line.substr(0, length), rank,
+              lineNo);
+  }
+  return true;
+}

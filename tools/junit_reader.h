@@ -1,0 +1,39 @@
+// Result files in JUnit's XML form, as CTest, GoogleTest, pytest and Maven
+// write them.
+#ifndef GRIDWEAVE_JUNIT_READER_H_
+#define GRIDWEAVE_JUNIT_READER_H_
+
+#include <string>
+#include <string_view>
+
+class LineReader;
+class ResultTally;
+struct ResultHead;
+
+/// Reads JUnit XML: the root is a <testsuites> or a <testsuite>, and each
+/// <testcase> anywhere in it gives a result of the test named by its name,
+/// or by "classname.name" where an item bears that: "passed", or from its
+/// worst child "error: MESSAGE", "failed: MESSAGE" or "skipped: MESSAGE",
+/// MESSAGE the child's message attribute, else its text, with each run of
+/// white space made one blank.  A testcase without such a child whose
+/// status is "notrun" or "disabled" (CTest, GoogleTest) is "skipped:
+/// STATUS".  The column's heading is the root's name, else the first
+/// testsuite's.
+class JUnitReader {
+ public:
+  /// The ranks of results, worst first.
+  enum Rank { Error, Failed, Skipped, Passed };
+
+  /// True for a file whose first line begins with an XML declaration or a
+  /// <testsuites> or <testsuite> tag.
+  static bool recognises(const ResultHead& head);
+  /// Reads the file, whole, into \a tally; false when it is not well-formed
+  /// JUnit XML of an encoding read.
+  static bool read(LineReader& in, ResultTally& tally);
+
+  /// \a text with each run of white space made one blank, and none at its
+  /// ends.
+  static std::string squeezed(std::string_view text);
+};
+
+#endif  // GRIDWEAVE_JUNIT_READER_H_

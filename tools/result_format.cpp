@@ -1,0 +1,83 @@
+#include "result_format.h"
+
+#include "dejagnu_reader.h"
+#include "input_reader.h"
+#include "junit_reader.h"
+#include "line_reader.h"
+#include "message.h"
+#include "result_tally.h"
+#include "tap_reader.h"
+#include "utf16_converter.h"
+
+namespace {
+
+/// The formats, each told by its recognises in this order; a file that
+/// none of them takes is in gridweave's own format.
+const ResultFormat kFormats[] = {
+    {&JUnitReader::recognises, &JUnitReader::read},
+    {&TapReader::recognises, &TapReader::read},
+    {&DejaGnuReader::recognises, &DejaGnuReader::read},
+};
+
+bool isBlank(std::string_view line) {
+  for (char c : line)
+    if (!InputReader::isSpace(c))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+ResultHead ResultFormat::headOf(std::string_view bytes, std::string* text) {
+  const bool whole = bytes.size() < kHeadSize;
+  bytes = bytes.substr(0, kHeadSize);
+  Utf16Converter::ByteOrder order;
+  if (Utf16Converter::hasByteOrderMark(bytes, &order)) {
+    Utf16Converter utf16(order);
+    text->clear();
+    utf16.convert(bytes.substr(2), whole, *text);
+  } else {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+      bytes.remove_prefix(3);
+    text->assign(bytes.data(), bytes.size());
+  }
+  ResultHead head;
+  std::string_view rest = *text;
+  while (!rest.empty() && head.second.empty()) {
+    const size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    rest =
+        lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (isBlank(line))
+      continue;
+    (head.first.empty() ? head.first : head.second) = line;
+  }
+  return head;
+}
+
+const ResultFormat* ResultFormat::of(std::string_view bytes) {
+  std::string text;
+  const ResultHead head = headOf(bytes, &text);
+  if (head.first.empty())
+    return nullptr;
+  for (const ResultFormat& format : kFormats)
+    if (format.recognises(head))
+      return &format;
+  return nullptr;
+}
+
+bool ResultFormat::readResult(const ResultFormat& format, LineReader& in,
+                              const std::string& name, ResultStore& store) {
+  ResultTally tally(store, name);
+  const bool read = format.read(in, tally);
+  if (in.failed()) {
+    reportCannotRead(name, Dots::Input);
+    return false;
+  }
+  if (!read)
+    return false;
+  tally.finish();
+  return true;
+}

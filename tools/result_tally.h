@@ -1,0 +1,63 @@
+// The results of a test runner's result file, gathered per test.
+#ifndef GRIDWEAVE_RESULT_TALLY_H_
+#define GRIDWEAVE_RESULT_TALLY_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class ResultStore;
+
+/// Gathers the results that the reader of a test runner's format finds in
+/// one result file, and fills the file's column with them at the end.  A
+/// test that has several results (GCC's suite gives a line per option set)
+/// gets the worst, by the rank its format gives, with how many of its
+/// results were that bad: "FAIL (3 of 12)".  Texts and names are taken as
+/// the fields of a line of gridweave's own format are: trimmed, and a text
+/// cut at its first comma.
+class ResultTally {
+ public:
+  /// Adds the column of the result file \a file, the name that messages
+  /// give, to \a store.
+  ResultTally(ResultStore& store, const std::string& file);
+
+  /// The result file's name, as messages give it.
+  const std::string& file() const { return file_; }
+  /// The store, for the questions a reader asks of the items.
+  const ResultStore& store() const { return store_; }
+
+  /// The text of the column's heading, the cell of item 1; the file's name
+  /// unless it is set.
+  void setHeading(std::string_view text);
+  /// A result of the test \a name with the text \a text, found on line \a
+  /// line; a lower \a rank is a worse result.  A name that no item bears is
+  /// reported, as a result line of gridweave's own format is; an empty one
+  /// is passed over.
+  void add(std::string_view name, std::string_view text, int rank, size_t line);
+  /// Fills the column: the heading, then each test's result, and ends it.
+  void finish();
+
+ private:
+  /// One test's results so far.
+  struct Test {
+    std::string item;
+    /// The text of the first of its worst results.
+    std::string text;
+    int rank;
+    /// How many of its results are of that rank, and how many it has.
+    size_t worst;
+    size_t count;
+  };
+
+  ResultStore& store_;
+  const std::string& file_;
+  std::string heading_;
+  /// The tests in the order in which the file first names them.
+  std::vector<Test> tests_;
+  /// Item name to its place in tests_.
+  std::unordered_map<std::string, size_t> index_;
+};
+
+#endif  // GRIDWEAVE_RESULT_TALLY_H_

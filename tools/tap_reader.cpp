@@ -1,0 +1,196 @@
+#include "tap_reader.h"
+
+#include <unordered_set>
+
+#include "input_reader.h"
+#include "line_reader.h"
+#include "result_format.h"
+#include "result_store.h"
+#include "result_tally.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t skipBlanks(std::string_view line, size_t p) {
+  while (p < line.size() && isBlank(line[p]))
+    ++p;
+  return p;
+}
+
+/// True when nothing but blanks follows \a p, or blanks and a comment.
+bool endsOrComments(std::string_view line, size_t p) {
+  p = skipBlanks(line, p);
+  return p == line.size() || line[p] == '#';
+}
+
+/// The number that the \a n digits at \a p spell; UINT64_MAX for one too
+/// large to tell.
+uint64_t numberAt(std::string_view line, size_t p, size_t n) {
+  if (n > 18)
+    return UINT64_MAX;
+  uint64_t value = 0;
+  for (size_t i = p; i < p + n; ++i)
+    value = value * 10 + static_cast<uint64_t>(line[i] - '0');
+  return value;
+}
+
+/// True when \a word begins with \a prefix, a word in small letters, in
+/// any letter case.
+bool beginsWithWord(std::string_view word, std::string_view prefix) {
+  if (word.size() < prefix.size())
+    return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if ((word[i] | 0x20) != prefix[i])
+      return false;
+  return true;
+}
+
+/// Gives in \a number the test number that the item name \a name is: digits
+/// without a leading zero.
+bool isTestNumber(std::string_view name, uint64_t* number) {
+  if (name.empty() || name.size() > 18 || name[0] == '0')
+    return false;
+  for (char c : name)
+    if (!isDigit(c))
+      return false;
+  *number = numberAt(name, 0, name.size());
+  return true;
+}
+
+}  // namespace
+
+std::string TapReader::Test::text() const {
+  std::string text = ok ? "ok" : "not ok";
+  if (!directive.empty()) {
+    text += " # ";
+    text.append(directive.data(), directive.size());
+  }
+  return text;
+}
+
+bool TapReader::parseTest(std::string_view line, Test* test) {
+  size_t p;
+  if (startsWith(line, "ok")) {
+    test->ok = true;
+    p = 2;
+  } else if (startsWith(line, "not ok")) {
+    test->ok = false;
+    p = 6;
+  } else {
+    return false;
+  }
+  if (p < line.size() && !isBlank(line[p]))
+    return false;
+  p = skipBlanks(line, p);
+  size_t digits = 0;
+  while (p + digits < line.size() && isDigit(line[p + digits]))
+    ++digits;
+  test->number = 0;
+  if (digits > 0 && (p + digits == line.size() || isBlank(line[p + digits]) ||
+                     line[p + digits] == '#')) {
+    test->number = numberAt(line, p, digits);
+    p = skipBlanks(line, p + digits);
+  }
+  if (p < line.size() && line[p] == '-' &&
+      (p + 1 == line.size() || isBlank(line[p + 1])))
+    p = skipBlanks(line, p + 1);
+  // The description runs to the first "#" that no backslash escapes.
+  test->description.clear();
+  while (p < line.size() && line[p] != '#') {
+    if (line[p] == '\\' && p + 1 < line.size() &&
+        (line[p + 1] == '#' || line[p + 1] == '\\'))
+      ++p;
+    test->description += line[p++];
+  }
+  while (!test->description.empty() &&
+         InputReader::isSpace(test->description.back()))
+    test->description.pop_back();
+  test->directive = std::string_view();
+  test->rank = test->ok ? Ok : NotOk;
+  if (p < line.size()) {
+    std::string_view word = line.substr(skipBlanks(line, p + 1));
+    const bool skip = beginsWithWord(word, "skip");
+    if (skip || beginsWithWord(word, "todo")) {
+      test->directive =
+          InputReader::trim(word.data(), word.data() + word.size());
+      test->rank = skip ? Skip : test->ok ? OkTodo : NotOkTodo;
+    }
+  }
+  return true;
+}
+
+bool TapReader::parsePlan(std::string_view line, uint64_t* count) {
+  if (!startsWith(line, "1.."))
+    return false;
+  size_t digits = 0;
+  while (3 + digits < line.size() && isDigit(line[3 + digits]))
+    ++digits;
+  if (digits == 0 || !endsOrComments(line, 3 + digits))
+    return false;
+  *count = numberAt(line, 3, digits);
+  return true;
+}
+
+bool TapReader::recognises(const ResultHead& head) {
+  const std::string_view line = head.first;
+  if (startsWith(line, "TAP version ")) {
+    size_t digits = 0;
+    while (12 + digits < line.size() && isDigit(line[12 + digits]))
+      ++digits;
+    if (digits > 0 && skipBlanks(line, 12 + digits) == line.size())
+      return true;
+  }
+  uint64_t count;
+  Test test;
+  return parsePlan(line, &count) || parseTest(line, &test);
+}
+
+bool TapReader::read(LineReader& in, ResultTally& tally) {
+  uint64_t plan = 0;
+  bool planned = false;
+  uint64_t last = 0;
+  // The numbers of the tests that have a result.
+  std::unordered_set<uint64_t> done;
+  bool bailedOut = false;
+  std::string bailOut;
+  size_t bailOutLine = 0;
+  std::string_view line;
+  size_t lineNo = 0;
+  Test test;
+  while (in.next(&line)) {
+    ++lineNo;
+    uint64_t count;
+    if (bailedOut) {
+      continue;
+    } else if (parseTest(line, &test)) {
+      last = test.number ? test.number : last + 1;
+      done.insert(last);
+      tally.add(
+          test.description.empty() ? std::to_string(last) : test.description,
+          test.text(), test.rank, lineNo);
+    } else if (startsWith(line, "Bail out!")) {
+      bailedOut = true;
+      const std::string_view reason = line.substr(9);
+      bailOut = InputReader::trim(reason.data(), reason.data() + reason.size());
+      bailOut = bailOut.empty() ? "bail out" : "bail out: " + bailOut;
+      bailOutLine = lineNo;
+    } else if (parsePlan(line, &count)) {
+      plan = count;
+      planned = true;
+    }
+  }
+  // The tests that did not run are known by their numbers alone.
+  if (bailedOut && planned) {
+    const ResultStore& store = tally.store();
+    for (size_t n = 1; n < store.itemCount(); ++n) {
+      const std::string_view name = store.itemBrief(n).item();
+      uint64_t number;
+      if (isTestNumber(name, &number) && number <= plan &&
+          done.insert(number).second)
+        tally.add(name, bailOut, BailOut, bailOutLine);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,108 @@
+// Reading an XML document held in memory, node by node, with the platform's
+// parser.
+#ifndef GRIDWEAVE_XML_READER_H_
+#define GRIDWEAVE_XML_READER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Why an XML document was not read to its end.
+enum class XmlFault {
+  None,       ///< read to its end
+  Malformed,  ///< not well formed (or namespace-well-formed)
+  Doctype,    ///< it has a document type declaration, which is refused
+  Encoding,   ///< its encoding is none of UTF-8, UTF-16 and US-ASCII, or
+              ///< its declaration and its byte-order mark disagree
+  Depth,      ///< elements nested deeper than XmlReader::kMaxDepth
+  NoParser,   ///< this build has no XML parser
+};
+
+/// One node of a document, as XmlReader gives it; every text in UTF-8.
+struct XmlNode {
+  enum class Kind {
+    Start,  ///< an element's start tag (an empty element gives an End too)
+    End,    ///< an element's end
+    Text,   ///< character data, a CDATA section's included; the characters
+            ///< of an element may come in several Text nodes in a row
+  };
+  Kind kind = Kind::Text;
+  /// Start and End: the element's local name, whatever its namespace.
+  std::string name;
+  /// Start: the attributes in no namespace, by local name, with their
+  /// values as the parser made them.
+  std::vector<std::pair<std::string, std::string>> attributes;
+  /// Text: the characters.
+  std::string text;
+  /// The line the node begins on, from 1.
+  size_t line = 0;
+
+  /// The value of the attribute \a name; empty when there is none.
+  std::string_view attribute(std::string_view name) const;
+};
+
+/// Reads one document, given whole as the file holds it: its encoding is
+/// told by its byte-order mark and declaration, as XML has it, and only
+/// UTF-8, UTF-16 (with its mark) and US-ASCII are read.  Entities, character
+/// references, CDATA sections, comments and namespaces are the parser's (expat
+/// on POSIX, XmlLite on Windows); a document type declaration is refused, so no
+/// entity is ever declared or fetched, and so is a nesting deeper than
+/// kMaxDepth. Comments and processing instructions give no node.
+class XmlReader {
+ public:
+  /// The deepest nesting of elements read.
+  static constexpr size_t kMaxDepth = 64;
+
+  XmlReader();
+  ~XmlReader();
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
+
+  /// Starts reading \a bytes, which must stay until the reader is done.
+  void open(std::string_view bytes);
+  /// Gives the next node; false at the end of the document, or where it is
+  /// refused (fault and faultLine tell why and where).  Throws
+  /// std::bad_alloc when memory runs out.
+  bool next(XmlNode* node);
+
+  /// Why reading stopped.
+  XmlFault fault() const { return fault_; }
+  /// The line where reading was refused.
+  size_t faultLine() const { return faultLine_; }
+
+  /// True for the encoding names that a declaration may give (in any
+  /// letter case): UTF-16 for a document that begins with its byte-order
+  /// mark, else UTF-8 and US-ASCII.
+  static bool isReadEncoding(std::string_view name, bool utf16);
+
+ private:
+  /// Each platform's parser and what it has still to give; each platform's
+  /// file defines it.
+  struct State;
+
+  /// Sets the platform's parser going on \a bytes; each platform's file
+  /// defines it.
+  void start(std::string_view bytes);
+  /// Counts the start of an element on \a line; false, refused, when it
+  /// is nested too deep.
+  bool enter(size_t line);
+  /// Counts the end of an element.
+  void leave() { --depth_; }
+  /// Checks the encoding that the declaration on \a line names; false,
+  /// refused, for one that is not read.
+  bool declared(std::string_view encoding, size_t line);
+  /// Stops reading for \a fault on \a line, unless it stopped already;
+  /// gives false.
+  bool refuse(XmlFault fault, size_t line);
+
+  State* state_;
+  /// True when the document begins with a UTF-16 byte-order mark.
+  bool utf16_;
+  size_t depth_;
+  XmlFault fault_;
+  size_t faultLine_;
+};
+
+#endif  // GRIDWEAVE_XML_READER_H_
