@@ -456,3 +456,66 @@ CASES = (
                                  "a.txt"], RUN, stdout=None),
     ]
 )
+
+
+def readme_job():
+    """The commands of the README's GitHub Actions step, and the files that
+    its artifact holds."""
+    lines = open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8").read()
+    lines = lines.split("\n")
+    start = lines.index("    - name: Compare with the accepted table")
+    end = lines.index("", start)
+    job = lines[start:end]
+    at = job.index("      run: |")
+    commands = []
+    for line in job[at + 1:]:
+        if not line.startswith("        "):
+            break
+        commands.append(line.strip())
+    path = [line for line in job if "path:" in line][0]
+    files = path.split('path: "')[1].split('"')[0].split("\\n")
+    return commands, files
+
+
+JOB, ARTIFACT = readme_job()
+
+
+def job_outputs(root, out, err):
+    """The job summary shows the change; the artifact's files are there."""
+    problems = ["the artifact lacks %s" % name for name in ARTIFACT
+                if not os.path.exists(os.path.join(root, name))]
+    rendered = md_check.render(open(os.path.join(root, "summary1.md"), "rb").read())
+    said = [p.text() for p in rendered.find_all("p") if p.text().startswith("Since the baseline")]
+    if said != ["Since the baseline 'ci/accepted.json': 1 row changed (1 cell)."]:
+        problems.append("the first summary says %r" % said)
+    table = changed_table(rendered)
+    if table is None or [first_line(c) for c in md_check.table_cells(table)[1][0][:2]] != \
+            ["changed", "z.c"]:
+        problems.append("the first summary shows no change of z.c")
+    second = open(os.path.join(root, "summary2.md"), "rb").read()
+    if b"Since the baseline 'ci/accepted.json': nothing changed." not in second:
+        problems.append("the second summary: %r" % second[:300])
+    return "; ".join(problems) or None
+
+
+# The README's job, run as GitHub runs a step (each command must pass):
+# against an accepted table from the old results, it fails on the change;
+# once its table.json is accepted, it passes.
+CASES.append(Case(
+    "the README's GitHub Actions job", [],
+    {"items.txt": ITEMS, "results/a.txt": A, "results/b.txt": B,
+     "old/items.txt": ITEMS, "old/a.txt": A.replace(b"z.c,fail", b"z.c,ok"), "old/b.txt": B},
+    shell="q=; for a; do q=\"$q '$a'\"; done\n"
+          "eval \"gridweave() { $q \\\"\\$@\\\"; }\"\n"
+          "mkdir ci && \"$@\" -json -oci/accepted.json old/items.txt old/a.txt old/b.txt "
+          "|| exit 98\n"
+          "step() { (set -e\n%s\n); }\n"
+          "GITHUB_STEP_SUMMARY=$PWD/summary1.md step; first=$?\n"
+          "cp table.json ci/accepted.json\n"
+          "GITHUB_STEP_SUMMARY=$PWD/summary2.md step; second=$?\n"
+          "echo \"$first $second\"\n" % "\n".join(JOB),
+    stdout=b"2 0\n",
+    stderr=b"--fail-on=changed: since 'ci/accepted.json', 1 row changed.\n",
+    created={"ci/accepted.json": ANY, "summary1.md": ANY, "summary2.md": ANY,
+             "report.html": ANY, "table.json": ANY},
+    check=job_outputs, programs=["cmark-gfm"]))
