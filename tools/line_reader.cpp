@@ -12,7 +12,7 @@
 namespace {
 
 /// The bytes that one read asks for, at least.
-const size_t kBlockSize = 256 << 10;
+const size_t kBlockSize = 64 << 10;
 /// The largest buffer that is kept for the next reader; one that a long
 /// line made larger is given back to the system.
 const size_t kKeptBuffer = 4 * kBlockSize;
