@@ -481,9 +481,13 @@ JOB, ARTIFACT = readme_job()
 
 
 def job_outputs(root, out, err):
-    """The job summary shows the change; the artifact's files are there."""
+    """The step failed (status 2) and, once its table was accepted, passed;
+    the job summary shows the change; the artifact's files are there."""
     problems = ["the artifact lacks %s" % name for name in ARTIFACT
                 if not os.path.exists(os.path.join(root, name))]
+    statuses = open(os.path.join(root, "statuses"), "rb").read().strip()
+    if statuses != b"2 0":
+        problems.append("the step's statuses, before and after accepting: %r" % statuses)
     rendered = md_check.render(open(os.path.join(root, "summary1.md"), "rb").read())
     said = [p.text() for p in rendered.find_all("p") if p.text().startswith("Since the baseline")]
     if said != ["Since the baseline 'ci/accepted.json': 1 row changed (1 cell)."]:
@@ -513,9 +517,8 @@ CASES.append(Case(
           "GITHUB_STEP_SUMMARY=$PWD/summary1.md step; first=$?\n"
           "cp table.json ci/accepted.json\n"
           "GITHUB_STEP_SUMMARY=$PWD/summary2.md step; second=$?\n"
-          "echo \"$first $second\"\n" % "\n".join(JOB),
-    stdout=b"2 0\n",
+          "echo \"$first $second\" > statuses\n" % "\n".join(JOB),
     stderr=b"--fail-on=changed: since 'ci/accepted.json', 1 row changed.\n",
-    created={"ci/accepted.json": ANY, "summary1.md": ANY, "summary2.md": ANY,
+    created={"statuses": ANY, "ci/accepted.json": ANY, "summary1.md": ANY, "summary2.md": ANY,
              "report.html": ANY, "table.json": ANY},
     check=job_outputs, programs=["cmark-gfm"]))
