@@ -129,7 +129,7 @@ void BaselineComparison::compare(const ResultStore& store,
     if (item.rowKind() != Plain)
       continue;
     isTest_[i] = true;
-    CellChange* cells = &cells_[i * width_];
+    CellChange* cells = cells_.data() + i * width_;
     const auto at = firstOf.find(encoder.encode(item.item()));
     if (at == firstOf.end() || at->second == kNone) {
       std::fill(cells, cells + width_, CellChange::New);

@@ -340,6 +340,9 @@ CASES = (
                {"items.txt": ITEMS, "p.txt": A.replace(b"A 1", b"P"),
                 "q.txt": B.replace(b"B 1", b"Q")}, Changes(),
                new_args=("items.txt", "p.txt", "q.txt"))
+    # No result file, no cell (which fuzz_tables found once).
+    + compared("no result files", {"old/items.txt": ITEMS}, {"items.txt": ITEMS},
+               Changes(matched=[]), old_args=("old/items.txt",), new_args=("items.txt",))
     # A repeated name: the k-th row with the k-th.
     + compared("a repeated name",
                {"old/items.txt": ITEMS + b"x.c,again\n", "old/a.txt": A, "old/b.txt": B},
