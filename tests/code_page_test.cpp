@@ -105,3 +105,65 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+namespace {
+
+/// A code page and the bytes from 0x80 to 0x9F that are C1 controls in it
+/// on their own, as bits from 0x80 on; \a known masks the bytes that the
+/// case knows (a code page whose 0x80 the platforms map apart).
+struct Controls {
+  const char* name;
+  const char* posix;
+  const char* windows;
+  uint32_t controls;
+  uint32_t known;
+};
+
+void PrintTo(const Controls& c, std::ostream* out) { *out << c.name; }
+
+class C1ControlsTest : public testing::TestWithParam<Controls> {};
+
+constexpr uint32_t kAllC1 = 0xFFFFFFFF;
+/// 0x81, 0x8D, 0x8F, 0x90 and 0x9D: the bytes that 1252 leaves undefined.
+constexpr uint32_t kUndefinedIn1252 =
+    1u << 0x01 | 1u << 0x0D | 1u << 0x0F | 1u << 0x10 | 1u << 0x1D;
+
+}  // namespace
+
+// The C1 controls of a code page are its own: every byte of ISO-8859, the
+// undefined ones of 1252, none of KOI8-R and 1251 (letters and box
+// drawing), none of the lead bytes of 932 and GBK, none under UTF-8.
+TEST_P(C1ControlsTest, AreTheCodePagesOwn) {
+  const Controls& c = GetParam();
+  UsingCodePage page(c.posix, c.windows);
+  if (!page.loaded())
+    GTEST_SKIP() << "the platform has no code page " << c.name;
+  const CodePageCharacters& characters = codePageCharacters();
+  uint32_t found = 0;
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (characters.isC1Control(static_cast<unsigned char>(b)))
+      found |= uint32_t(1) << (b - 0x80);
+  EXPECT_EQ(c.controls & c.known, found & c.known);
+  for (int b : {0x00, 0x1F, 0x7F, 0xA0, 0xAD, 0xFF})
+    EXPECT_FALSE(characters.isC1Control(static_cast<unsigned char>(b))) << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, C1ControlsTest,
+    testing::Values(
+        Controls{"Latin-1", "en_US.ISO-8859-1", "28591", kAllC1, kAllC1},
+        Controls{"Latin-9", "en_US.ISO-8859-15", "28605", kAllC1, kAllC1},
+        Controls{"1252", nullptr, "1252", kUndefinedIn1252, kAllC1},
+        Controls{"KOI8-R", "ru_RU.KOI8-R", "20866", 0, kAllC1},
+        // 1251 leaves 0x98 undefined.
+        Controls{"1251", "ru_RU.CP1251", "1251", 1u << 0x18, kAllC1},
+        Controls{"932", nullptr, "932", 0, kAllC1 & ~1u},
+        Controls{"GBK", "zh_CN.GBK", "936", 0, kAllC1 & ~1u},
+        Controls{"UTF-8", "C.UTF-8", "65001", 0, kAllC1},
+        Controls{"C", "C", nullptr, 0, kAllC1}),
+    [](const testing::TestParamInfo<Controls>& info) {
+      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
+      for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });

@@ -33,8 +33,9 @@ struct Fixture {
   /// The rows as \a options and \a links make them, after a survey when
   /// \a surveyed.
   RowModel& walk(const TableOptions& options, LinkRule links,
-                 bool surveyed = false) {
-    model.reset(new RowModel(store, options, links));
+                 bool surveyed = false,
+                 MissingRule missing = MissingRule::AsEmpty) {
+    model.reset(new RowModel(store, options, links, missing));
     if (surveyed)
       model->survey();
     rows.clear();
@@ -59,7 +60,7 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
             {{"head A", "", "1", "", "", "2", "3"},
              {"head B", "", "4", "", "", "", "-"}});
   TableOptions options;
-  f.walk(options, LinkRule::None);
+  EXPECT_EQ(2u, f.walk(options, LinkRule::None).headRows());
   ASSERT_EQ(7u, f.rows.size());
   const RowShape shapes[] = {
       RowShape::Head,    RowShape::Head, RowShape::Test, RowShape::Heading,
@@ -174,4 +175,70 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
   // Without a survey every row agrees.
   f.walk(TableOptions(), LinkRule::None);
   EXPECT_FALSE(f.rows[2].differs());
+}
+
+TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
+  // Per row: four cells ("" no line, "-" the empty text), and what the
+  // survey finds under each rule: the common column (0 for any, kTie,
+  // kAgrees), and under Apart the odd cells.
+  struct Row {
+    const char* name;
+    std::vector<std::string> cells;
+    int32_t asEmpty, apart;
+    std::vector<bool> oddApart;
+  };
+  const std::vector<Row> rows = {
+      {"none", {"", "", "", ""}, TableRow::kAgrees, TableRow::kAgrees, {}},
+      {"empty", {"-", "-", "-", "-"}, TableRow::kAgrees, TableRow::kAgrees, {}},
+      {"both", {"-", "", "-", "-"}, TableRow::kAgrees, 0, {0, 1, 0, 0}},
+      {"split", {"-", "", "-", ""}, TableRow::kAgrees, TableRow::kTie, {}},
+      {"odd", {"ok", "ok", "-", ""}, TableRow::kTie, 0, {0, 0, 1, 1}},
+      {"against", {"", "ok", "", "-"}, 0, 0, {0, 1, 0, 1}},
+  };
+  std::vector<std::pair<std::string, std::string>> items = {{"[t]", ""}};
+  for (const Row& row : rows)
+    items.push_back({row.name, ""});
+  std::vector<std::vector<std::string>> columns(4);
+  for (size_t j = 0; j < 4; ++j) {
+    columns[j].push_back("h");
+    for (const Row& row : rows)
+      columns[j].push_back(row.cells[j]);
+  }
+  Fixture f(items, columns);
+  for (MissingRule rule : {MissingRule::AsEmpty, MissingRule::Apart}) {
+    const bool apart = rule == MissingRule::Apart;
+    RowModel& model = f.walk(TableOptions(), LinkRule::None, true, rule);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const TableRow& row = f.rows[k + 1];
+      const Row& want = rows[k];
+      EXPECT_EQ(apart ? want.apart : want.asEmpty, std::min(row.common, 0))
+          << want.name << apart;
+      EXPECT_EQ(apart, row.missing != nullptr);
+      for (size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(apart && want.cells[j].empty(), row.isMissing(j))
+            << want.name << j;
+        if (apart && row.common >= 0) {
+          EXPECT_EQ(want.oddApart[j], row.odd(j)) << want.name << j;
+        }
+      }
+    }
+    // The survey counts odd cells by the rule: "both" and "against".
+    EXPECT_EQ(apart ? 2u : 1u, model.oddCells(1)) << apart;
+    EXPECT_EQ(apart ? 4u : 2u, model.differing().size()) << apart;
+  }
+  // In a row of more texts than are counted one by one, sorted, a missing
+  // result and the empty text stand apart too: three of no line, two
+  // empty, fifteen other texts.
+  std::vector<std::vector<std::string>> wide(20);
+  for (size_t j = 0; j < 20; ++j)
+    wide[j] = {"h", j < 3 ? "" : j < 5 ? "-" : "t" + std::to_string(j)};
+  Fixture g({{"[t]", ""}, {"many", ""}}, wide);
+  g.walk(TableOptions(), LinkRule::None, true, MissingRule::Apart);
+  const TableRow& many = g.rows[1];
+  ASSERT_GE(many.common, 0);
+  EXPECT_TRUE(many.isMissing(static_cast<size_t>(many.common)));
+  EXPECT_TRUE(many.odd(3) && many.odd(5) && !many.odd(1));
+  g.walk(TableOptions(), LinkRule::None, true);
+  ASSERT_GE(g.rows[1].common, 0);
+  EXPECT_TRUE(!g.rows[1].odd(3) && !g.rows[1].odd(0) && g.rows[1].odd(5));
 }

@@ -30,6 +30,26 @@ int probeLocale(const unsigned char* bytes, size_t k, const void*) {
   return answer == k ? static_cast<int>(k) : -1;
 }
 
+/// The C1 controls of the locale of the thread, as CodePageCharacters keeps
+/// them: the bytes 0x80 to 0x9F that the C library takes for U+0080 to
+/// U+009F on their own (its wide characters are ISO 10646), or, where
+/// \a singleBytes, for no character at all.
+uint32_t findC1Controls(bool singleBytes) {
+  uint32_t found = 0;
+  for (int b = 0x80; b < 0xA0; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t wide = 0;
+    std::mbstate_t state{};
+    const size_t answer = std::mbrtowc(&wide, &byte, 1, &state);
+    const bool control = answer == 1
+                             ? wide >= 0x80 && wide < 0xA0
+                             : singleBytes && answer == static_cast<size_t>(-1);
+    if (control)
+      found |= uint32_t(1) << (b - 0x80);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string codePageName() {
@@ -90,6 +110,8 @@ bool CodePageCharacters::load(const std::string& name) {
     else
       learned_ = false;
   }
+  if (kind_ != Kind::Utf8)
+    c1Controls_ = findC1Controls(kind_ == Kind::SingleByte);
   if (other)
     uselocale(before);
   return true;

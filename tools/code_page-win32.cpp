@@ -21,6 +21,27 @@ int probeCodePage(const unsigned char* bytes, size_t k, const void* context) {
              : -1;
 }
 
+/// The C1 controls of the code page \a cp, as CodePageCharacters keeps
+/// them: the bytes 0x80 to 0x9F that convert to U+0080 to U+009F on their
+/// own (1252's undefined 0x81, 0x8D, 0x8F, 0x90, 0x9D do), or, where
+/// \a singleBytes, to no character at all; a lead byte is none.
+uint32_t findC1Controls(UINT cp, bool singleBytes) {
+  uint32_t found = 0;
+  for (int b = 0x80; b < 0xA0; ++b) {
+    const char byte = static_cast<char>(b);
+    if (!singleBytes && IsDBCSLeadByteEx(cp, static_cast<BYTE>(b)))
+      continue;
+    wchar_t wide = 0;
+    const int answer =
+        MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1);
+    const bool control =
+        answer == 1 ? wide >= 0x80 && wide < 0xA0 : singleBytes && answer == 0;
+    if (control)
+      found |= uint32_t(1) << (b - 0x80);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string codePageName() { return std::to_string(GetACP()); }
@@ -56,6 +77,7 @@ bool CodePageCharacters::load(const std::string& name) {
     else
       learn(probeCodePage, &cp);
   }
+  c1Controls_ = findC1Controls(cp, kind_ == Kind::SingleByte);
   return true;
 }
 

@@ -58,6 +58,16 @@ class CodePageCharacters {
 
   Kind kind() const { return kind_; }
 
+  /// True when the byte \a b alone is a C1 control of the code page: a
+  /// character of one byte that is U+0080 to U+009F (0x80 to 0x9F in the
+  /// ISO-8859 code pages), or a byte from 0x80 to 0x9F that is no character
+  /// in a code page of single bytes (0x81 in 1252 under glibc).  Never under
+  /// UTF-8, whose C1 controls are two bytes, nor for a byte that begins a
+  /// character of several bytes (the lead bytes of 932).
+  bool isC1Control(unsigned char b) const {
+    return b >= 0x80 && b < 0xA0 && (c1Controls_ >> (b - 0x80) & 1);
+  }
+
   /// The length of the character that begins at \a p, of the \a n > 0
   /// bytes there: 1 for an ASCII byte, for any byte of a single-byte code
   /// page, and for a byte that begins no character (under UTF-8, a byte
@@ -99,6 +109,8 @@ class CodePageCharacters {
   size_t measureLong(const unsigned char* p, size_t n) const;
 
   Kind kind_ = Kind::SingleByte;
+  /// Bit b - 0x80 set for each byte b that isC1Control; found by load.
+  uint32_t c1Controls_ = 0;
   /// False until roles_ is filled.
   mutable bool learned_ = true;
   mutable uint8_t roles_[256] = {};

@@ -1,6 +1,8 @@
 #include "html_report.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 #include "code_page.h"
 #include "file_util.h"
@@ -17,31 +19,118 @@ constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 struct SpecialBytes {
   constexpr SpecialBytes() : is() {
     for (int c = 0; c < 256; ++c)
-      is[c] = isControl(static_cast<unsigned char>(c)) || c == '&' ||
-              c == '<' || c == '>' || c == '"' || c == '\'';
+      is[c] = c >= 0x80 || isControl(static_cast<unsigned char>(c)) ||
+              c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
   }
   bool is[256];
 };
 constexpr SpecialBytes kSpecial;
 
-bool isSpecial(unsigned char c) { return kSpecial.is[c]; }
+/// How text shows a character: as it is, its bytes by value ("\x85"), or
+/// its code point ("U+200B").
+enum class Shown { Plain, Bytes, CodePoint };
 
-/// True when the report is in UTF-8, where a byte that is no part of a
-/// character would show as nothing or as U+FFFD.
-bool inUtf8() {
-  return codePageCharacters().kind() == CodePageCharacters::Kind::Utf8;
+/// How text shows the character of \a length bytes at \a p, under UTF-8:
+/// a C1 control (C2 80 to C2 9F) by its bytes, a noncharacter by its code
+/// point, and, where \a invisible, a character that shows nothing or
+/// changes the order of others: the spaces but U+0020 and U+3000, the soft
+/// hyphen, and the marks and controls of width and direction.
+Shown showUtf8(const unsigned char* p, size_t length, bool invisible,
+               uint32_t* point) {
+  uint32_t c = p[0] & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+    c = c << 6 | (p[k] & 0x3F);
+  *point = c;
+  if (c < 0xA0)
+    return Shown::Bytes;
+  if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+    return Shown::CodePoint;
+  if (!invisible)
+    return Shown::Plain;
+  const bool hidden = c == 0xA0 || c == 0xAD || c == 0x61C || c == 0x1680 ||
+                      (c >= 0x2000 && c <= 0x200F) ||
+                      (c >= 0x2028 && c <= 0x202F) ||
+                      (c >= 0x205F && c <= 0x2064) ||
+                      (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  return hidden ? Shown::CodePoint : Shown::Plain;
 }
 
-/// True when the byte at \a at of \a text is shown as its value, "\x1B":
-/// a control byte (but a tab in a listing) and, in a report in UTF-8, a
-/// byte that is no part of a well-formed character.
-bool showsAsValue(std::string_view text, size_t at, bool listing, bool utf8) {
-  const unsigned char c = static_cast<unsigned char>(text[at]);
-  if (c >= 0x80)
-    return utf8 && utf8SequenceLength(
-                       reinterpret_cast<const unsigned char*>(text.data()) + at,
-                       text.size() - at) == 0;
-  return isControl(c) && !(c == '\t' && listing);
+/// How text shows the character that begins at \a at of \a text, and its
+/// length; \a listing as in a listing, where a tab is itself and invisible
+/// characters are as they are.  An entity (& < > " ') is Plain here.
+Shown look(std::string_view text, size_t at, bool listing, size_t* length,
+           uint32_t* point) {
+  const unsigned char* p =
+      reinterpret_cast<const unsigned char*>(text.data()) + at;
+  const size_t left = text.size() - at;
+  *length = 1;
+  if (p[0] < 0x80)
+    return isControl(p[0]) && !(p[0] == '\t' && listing) ? Shown::Bytes
+                                                         : Shown::Plain;
+  const CodePageCharacters& characters = codePageCharacters();
+  switch (characters.kind()) {
+    case CodePageCharacters::Kind::Utf8: {
+      const size_t k = utf8SequenceLength(p, left);
+      // A byte that is no part of a character, as a control byte.
+      if (k == 0)
+        return Shown::Bytes;
+      *length = k;
+      return showUtf8(p, k, !listing, point);
+    }
+    case CodePageCharacters::Kind::SingleByte:
+      return characters.isC1Control(p[0]) ? Shown::Bytes : Shown::Plain;
+    case CodePageCharacters::Kind::MultiByte:
+      *length = characters.length(p, left);
+      return *length == 1 && characters.isC1Control(p[0]) ? Shown::Bytes
+                                                          : Shown::Plain;
+  }
+  return Shown::Plain;
+}
+
+/// Where the characters of \a text, from \a at on, reach \a most: the
+/// first end of a character at or after it.
+size_t characterEndFrom(std::string_view text, size_t at, size_t most) {
+  const CodePageCharacters& characters = codePageCharacters();
+  if (characters.kind() == CodePageCharacters::Kind::SingleByte)
+    return most;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  while (at < most)
+    at += characters.length(p + at, text.size() - at);
+  return at;
+}
+
+/// The part of \a odd that differs from \a common, [*from, *to): after
+/// their longest common beginning and before their longest common end (that
+/// does not reach into the beginning), each cut where a character of the
+/// code page ends.  Linear in the texts' lengths.
+void differingPart(std::string_view odd, std::string_view common, size_t* from,
+                   size_t* to) {
+  const size_t shorter = std::min(odd.size(), common.size());
+  size_t begin = 0;
+  while (begin < shorter && odd[begin] == common[begin])
+    ++begin;
+  // The last whole character of odd within the common beginning: the
+  // characters of both are the same up to there.
+  size_t start = 0;
+  const CodePageCharacters& characters = codePageCharacters();
+  if (characters.kind() == CodePageCharacters::Kind::SingleByte) {
+    start = begin;
+  } else {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(odd.data());
+    while (start < odd.size()) {
+      const size_t next =
+          start + characters.length(p + start, odd.size() - start);
+      if (next > begin)
+        break;
+      start = next;
+    }
+  }
+  size_t end = 0;
+  while (end < shorter - start &&
+         odd[odd.size() - 1 - end] == common[common.size() - 1 - end])
+    ++end;
+  *from = start;
+  *to = characterEndFrom(odd, start, odd.size() - end);
 }
 
 }  // namespace
@@ -49,79 +138,96 @@ bool showsAsValue(std::string_view text, size_t at, bool listing, bool utf8) {
 HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
                        OutputGuard* guard)
     : store_(store), options_(options), guard_(guard),
-      rows_(store, options, LinkRule::Listing), out_(nullptr),
-      lineEnd_(OutputFile::lineEnd()) {}
+      rows_(store, options, LinkRule::Listing, MissingRule::Apart),
+      out_(nullptr), lineEnd_(OutputFile::lineEnd()), nextDiffering_(0),
+      groupEnd_(0) {}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
   rows_.survey();
+  // The headings that two columns share, which a differing row's note
+  // tells apart by number.
+  const size_t width = rows_.columnCount();
+  std::vector<std::pair<std::string_view, size_t>> headings;
+  for (size_t j = 0; j < width; ++j)
+    headings.emplace_back(rows_.heading(j), j);
+  std::sort(headings.begin(), headings.end());
+  sharedHeading_.assign(width, false);
+  for (size_t k = 1; k < headings.size(); ++k)
+    if (headings[k].first == headings[k - 1].first &&
+        !headings[k].first.empty()) {
+      sharedHeading_[headings[k].second] = true;
+      sharedHeading_[headings[k - 1].second] = true;
+    }
+  nextDiffering_ = 0;
+  groupEnd_ = 0;
   return writeHead() && writeSummary() && writeTable() &&
          (options_.pageName.empty() || writeSources()) && line("</body>") &&
          line("</html>");
 }
 
 void HtmlReport::text(std::string_view text, TextMode mode) {
-  const bool utf8 = inUtf8();
   const bool listing = mode == TextMode::Listing;
   size_t done = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
+  size_t at = 0;
+  while (at < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80 && utf8) {
-      // A character is copied whole.
-      const size_t length = utf8SequenceLength(
-          reinterpret_cast<const unsigned char*>(text.data()) + at,
-          text.size() - at);
-      if (length > 0) {
-        at += length - 1;
-        continue;
-      }
-    } else if (!isSpecial(c) || (c == '\t' && listing)) {
+    if (!kSpecial.is[c] || (c == '\t' && listing)) {
+      ++at;
       continue;
     }
-    line_.append(text.substr(done, at - done));
-    done = at + 1;
-    switch (c) {
-      case '&':
-        line_.append("&amp;");
-        continue;
-      case '<':
-        line_.append("&lt;");
-        continue;
-      case '>':
-        line_.append("&gt;");
-        continue;
-      case '"':
-        line_.append("&quot;");
-        continue;
-      case '\'':
-        line_.append("&#39;");
-        continue;
-      default:
-        break;
+    const char* entity = c == '&'    ? "&amp;"
+                         : c == '<'  ? "&lt;"
+                         : c == '>'  ? "&gt;"
+                         : c == '"'  ? "&quot;"
+                         : c == '\'' ? "&#39;"
+                                     : nullptr;
+    if (entity) {
+      line_.append(text.substr(done, at - done));
+      line_.append(entity);
+      done = ++at;
+      continue;
     }
-    // A run of control bytes, and bytes that are no character, in one mark.
-    size_t end = at;
-    while (end < text.size() && showsAsValue(text, end, listing, utf8))
-      ++end;
+    size_t length;
+    uint32_t point;
+    Shown shown = look(text, at, listing, &length, &point);
+    if (shown == Shown::Plain) {
+      at += length;
+      continue;
+    }
+    // A run of what cannot be seen, in one mark.
+    line_.append(text.substr(done, at - done));
     if (mode != TextMode::Title)
       line_.append("<span class=\"ctl\">");
-    for (; at < end; ++at) {
-      const unsigned char b = static_cast<unsigned char>(text[at]);
-      if (b == '\t') {
-        line_.append("\\t");
-      } else if (b == '\r') {
-        line_.append("\\r");
+    while (shown != Shown::Plain) {
+      if (shown == Shown::CodePoint) {
+        char hex[12];
+        const int n = std::snprintf(hex, sizeof hex, "U+%04X",
+                                    static_cast<unsigned>(point));
+        line_.append(std::string_view(hex, static_cast<size_t>(n)));
       } else {
-        line_.append("\\x");
-        line_.append("0123456789ABCDEF"[b >> 4]);
-        line_.append("0123456789ABCDEF"[b & 15]);
+        for (size_t k = 0; k < length; ++k) {
+          const unsigned char b = static_cast<unsigned char>(text[at + k]);
+          if (b == '\t') {
+            line_.append("\\t");
+          } else if (b == '\r') {
+            line_.append("\\r");
+          } else {
+            line_.append("\\x");
+            line_.append("0123456789ABCDEF"[b >> 4]);
+            line_.append("0123456789ABCDEF"[b & 15]);
+          }
+        }
       }
+      at += length;
+      if (at >= text.size())
+        break;
+      shown = look(text, at, listing, &length, &point);
     }
     if (mode != TextMode::Title)
       line_.append("</span>");
-    done = end;
-    at = end - 1;
+    done = at;
   }
   line_.append(text.substr(done));
 }
@@ -159,23 +265,80 @@ bool HtmlReport::writeHead() {
       ok = line(style.substr(0, end));
     style.remove_prefix(std::min(end + 1, style.size()));
   }
-  ok = ok && line("</style>") && line("</head>") && line("<body>");
+  // The table's measures: its columns, the rows of its sticky head (one
+  // line each), which every target's scroll margin clears, and the height
+  // of a body row, for the groups not yet laid out.
+  line_.append(":root{--columns:");
+  number(rows_.columnCount());
+  line_.append(";--head-rows:");
+  number(rows_.headRows());
+  line_.append(options_.testNameColumn && options_.briefColumn
+                   ? ";--row-height:4em}"
+                   : ";--row-height:2.2em}");
+  ok = ok && line() && line("</style>") && line("</head>") && line("<body>");
   line_.append("<h1>");
   text(title);
   return ok && line("</h1>");
 }
 
+void HtmlReport::columnName(size_t j) {
+  const std::string_view heading = rows_.heading(j);
+  if (heading.empty()) {
+    line_.append("column ");
+    number(j + 1);
+    return;
+  }
+  text(heading);
+  if (sharedHeading_[j]) {
+    line_.append(" (column ");
+    number(j + 1);
+    line_.append(")");
+  }
+}
+
+void HtmlReport::oddColumns(const TableRow& row) {
+  line_.append("<span class=\"cols\">");
+  if (row.tied()) {
+    line_.append("tied: every column");
+  } else {
+    line_.append("odd: ");
+    size_t named = 0;
+    size_t more = 0;
+    for (size_t j = 0; j < rows_.columnCount(); ++j) {
+      if (!row.odd(j))
+        continue;
+      if (named == kNamedColumns) {
+        ++more;
+        continue;
+      }
+      if (named++ > 0)
+        line_.append(", ");
+      columnName(j);
+    }
+    if (more > 0) {
+      line_.append(" and ");
+      number(more);
+      line_.append(" more");
+    }
+  }
+  line_.append("</span>");
+}
+
 bool HtmlReport::writeSummary() {
   const size_t width = store_.resultCount();
-  line_.append("<div class=\"summary\">");
-  bool ok = line();
   const std::vector<size_t>& differing = rows_.differing();
   line_.append("<p class=\"counts\">Test rows: <b id=\"rows\">");
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
-  ok = ok && line("</b>.</p>");
-  ok = ok && line("<div class=\"parts\">");
+  // The box before the summary's links, in the order of tabbing too.
+  bool ok =
+      line("</b>.</p>") &&
+      line(
+          "<input type=\"checkbox\" id=\"only-differences\">"
+          "<label for=\"only-differences\">Show only the rows whose results "
+          "differ</label>") &&
+      line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<div class=\"part\">") &&
          line("<table class=\"columns\">") &&
@@ -204,31 +367,66 @@ bool HtmlReport::writeSummary() {
     ok = ok && line("<div class=\"part\">") &&
          line("<p>Rows whose results differ:</p>") &&
          line("<ul class=\"differing\">");
+  TableRow row;
   for (size_t i : differing) {
     if (!ok)
       break;
+    rows_.peek(i, row);
     line_.append("<li><a href=\"#r");
     number(store_.itemBrief(i).number());
     line_.append("\">");
     text(store_.itemBrief(i).item());
-    ok = line("</a></li>");
+    line_.append("</a> ");
+    oddColumns(row);
+    ok = line("</li>");
   }
   if (!differing.empty())
     ok = ok && line("</ul>") && line("</div>");
   return ok && line("</div>") &&
          line(
              "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
-             "text other than its row's most common text; "
-             "<span class=\"tie\">tied</span> a text of a row where no text "
-             "is most common; <span class=\"missing\"></span> the result "
-             "file has no line for the test; <span class=\"ctl\">\\r</span> "
+             "result other than its row's most common one, the part of its "
+             "text that differs <mark>marked</mark>; <span class=\"tie\">"
+             "tied</span> a result of a row where no result is most common; "
+             "<span class=\"note\">empty</span> an empty text; "
+             "<span class=\"note\">no result</span> the result file has no "
+             "line for the test; <span class=\"ctl\">\\r</span> "
              "<span class=\"ctl\">\\t</span> <span class=\"ctl\">\\x00</span> "
-             "a carriage return, a tab, another control byte.</p>") &&
-         line("</div>") &&
-         line(
-             "<input type=\"checkbox\" id=\"only-differences\">"
-             "<label for=\"only-differences\">Show only the rows whose "
-             "results differ</label>");
+             "a carriage return, a tab, another control character (or a byte "
+             "that is no part of a character); <span class=\"ctl\">U+200B"
+             "</span> an invisible or format character. A row whose results "
+             "agree shows its result once, across the columns.</p>") &&
+         line("</div>");
+}
+
+void HtmlReport::openGroup(size_t i) {
+  // Until the group holds its most rows, or a row takes it past its most
+  // cells: a row that differs or a heading or section row has a cell per
+  // column, a row that agrees one.
+  const std::vector<size_t>& differing = rows_.differing();
+  const size_t label = options_.testNameColumn ? 1 : 0;
+  const size_t width = rows_.columnCount();
+  size_t rows = 0;
+  size_t cells = 0;
+  size_t shown = 0;
+  size_t k = i;
+  while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
+    bool wide = store_.itemBrief(k).rowKind() != Plain;
+    if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
+      ++nextDiffering_;
+      ++shown;
+      wide = true;
+    }
+    cells += label + (wide ? width : std::min<size_t>(width, 1));
+    ++rows;
+    ++k;
+  }
+  groupEnd_ = k;
+  // How many rows it holds, and how many the box for differing rows leaves
+  // (the test rows, with about one heading or section row each), for the
+  // height that it takes before it is laid out.
+  group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
+           ";--shown:" + std::to_string(2 * shown) + "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -236,20 +434,37 @@ bool HtmlReport::writeTable() {
                                          : "<table class=\"results\">") &&
             line("<thead>");
   bool inHead = true;
+  bool inGroup = false;
   TableRow row;
   while (ok && rows_.next(row)) {
     if (inHead && row.shape != RowShape::Head) {
       inHead = false;
-      ok = line("</thead>") && line("<tbody>");
+      ok = line("</thead>");
     }
-    ok = ok && writeRow(row);
+    std::string_view group;
+    if (!inHead && row.index >= groupEnd_) {
+      if (inGroup) {
+        line_.append("</tbody>");
+        line_.append(lineEnd_);
+      }
+      openGroup(row.index);
+      group = group_;
+      inGroup = true;
+    }
+    ok = ok && writeRow(row, group);
   }
   if (inHead)
-    ok = ok && line("</thead>") && line("<tbody>");
+    ok = ok && line("</thead>");
+  if (!inGroup)
+    ok = ok && line("<tbody>");
   return ok && line("</tbody>") && line("</table>");
 }
 
-bool HtmlReport::writeRow(const TableRow& row) {
+bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
+  if (!group.empty()) {
+    line_.append(group);
+    line_.append(lineEnd_);
+  }
   const size_t width = rows_.columnCount();
   if (!row.isTest()) {
     // A heading or section row: header cells, item 1's texts, as in the
@@ -289,31 +504,83 @@ bool HtmlReport::writeRow(const TableRow& row) {
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
-      line_.append("<br><span class=\"brief\">");
+      line_.append("<span class=\"brief\">");
       text(item.brief());
       line_.append("</span>");
     }
+    if (row.differs())
+      oddColumns(row);
     line_.append("</th>");
   }
-  for (size_t j = 0; j < width; ++j) {
-    const std::string_view value = row.texts[j];
+  testCells(row);
+  return line("</tr>");
+}
+
+void HtmlReport::testCells(const TableRow& row) {
+  const size_t width = rows_.columnCount();
+  // A row whose results agree: its result once, across the columns.  (A
+  // row that differs, or that changed since a baseline, has a cell per
+  // column.)
+  const bool once = !row.differs();
+  for (size_t j = 0; j < (once ? std::min<size_t>(width, 1) : width); ++j) {
+    const bool empty = row.texts[j].empty();
     const bool odd = row.odd(j);
-    if (value.empty() || odd || row.tied()) {
-      line_.append("<td class=\"");
-      if (value.empty())
-        line_.append(odd || row.tied() ? "missing " : "missing");
-      if (odd)
-        line_.append("odd");
-      else if (row.tied())
-        line_.append("tie");
-      line_.append("\">");
-    } else {
-      line_.append("<td>");
+    line_.append("<td");
+    if (once && width > 1) {
+      line_.append(" colspan=\"");
+      number(width);
+      line_.append("\"");
     }
-    text(value);
+    if (empty || odd || row.tied()) {
+      line_.append(" class=\"");
+      if (empty)
+        line_.append(row.isMissing(j) ? "missing" : "empty");
+      if (empty && (odd || row.tied()))
+        line_.append(" ");
+      if (odd)
+        line_.append("odd\"><span class=\"vh\">odd </span>");
+      else if (row.tied())
+        line_.append("tie\"><span class=\"vh\">tied </span>");
+      else
+        line_.append("\">");
+    } else {
+      line_.append(">");
+    }
+    cellText(row, j);
     line_.append("</td>");
   }
-  return line("</tr>");
+}
+
+void HtmlReport::cellText(const TableRow& row, size_t j) {
+  const std::string_view value = row.texts[j];
+  if (value.empty()) {
+    line_.append(row.isMissing(j) ? "<span class=\"note\">no result</span>"
+                                  : "<span class=\"note\">empty</span>");
+    return;
+  }
+  if (!row.odd(j)) {
+    text(value);
+    return;
+  }
+  // The part that differs from the most common text, where that is not
+  // the whole text; where the odd text lacks what the common one has
+  // there, a mark of nothing.
+  size_t from;
+  size_t to;
+  differingPart(value, row.commonText(), &from, &to);
+  if (from == 0 && to == value.size()) {
+    text(value);
+    return;
+  }
+  text(value.substr(0, from));
+  if (from == to) {
+    line_.append("<mark class=\"gap\"></mark>");
+  } else {
+    line_.append("<mark>");
+    text(value.substr(from, to - from));
+    line_.append("</mark>");
+  }
+  text(value.substr(to));
 }
 
 bool HtmlReport::writeSources() {

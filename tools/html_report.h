@@ -16,8 +16,16 @@
 
 /// Writes the -html report: one standalone HTML document (no script,
 /// nothing fetched) with a summary of the rows whose results differ, the
-/// table with the odd cells of each such row marked (see RowModel), and
-/// with -s the listings of the source page below it.
+/// table with the odd cells of each such row marked (see RowModel, which
+/// tells a missing result from an empty text here), and with -s the
+/// listings of the source page below it.
+///
+/// The document grows with the differences: a test row whose results agree
+/// has one cell across the result columns; a row that differs has a cell
+/// per column, says which columns are odd, and marks in each odd cell the
+/// part of its text that differs from the row's most common text.  The
+/// body's rows come in groups (tbody) that the browser lays out only near
+/// the window.
 class HtmlReport {
  public:
   /// A report of \a store as \a options say; the files that it lists are
@@ -33,17 +41,32 @@ class HtmlReport {
   bool writeTo(OutputFile& out);
 
  private:
-  /// How text marks the control bytes of a text: in a span of the class ctl
-  /// (Cell) or plainly, where no element may stand (Title), or in a span
-  /// but for the tabs, which a listing keeps (Listing).
+  /// Where text writes: a table cell or other element, where marks are
+  /// spans of the class ctl (Cell); plainly, where no element may stand
+  /// (Title); or a listing, which keeps its tabs and shows no invisible
+  /// characters (Listing).
   enum class TextMode { Cell, Title, Listing };
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
   /// Writes the table, a line per row.
   bool writeTable();
-  /// Writes \a row.
-  bool writeRow(const TableRow& row);
+  /// Writes \a row; \a group is the opening of the group of rows that it
+  /// begins, if any.
+  bool writeRow(const TableRow& row, std::string_view group);
+  /// Adds the cells of a test row \a row.
+  void testCells(const TableRow& row);
+  /// Adds the text of cell \a j of \a row: a note for an empty text and a
+  /// missing result, and in an odd cell its differing part marked.
+  void cellText(const TableRow& row, size_t j);
+  /// Adds which columns of the differing \a row are odd or tied.
+  void oddColumns(const TableRow& row);
+  /// Adds the name of column \a j: its heading, "column N" for an empty
+  /// one, and the number after a heading that another column shares.
+  void columnName(size_t j);
+  /// Builds the opening tag of the group of body rows that begins at item
+  /// \a i, into group_, and where it ends, into groupEnd_.
+  void openGroup(size_t i);
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
@@ -54,9 +77,12 @@ class HtmlReport {
   bool refused() const { return guard_ && guard_->refused(); }
 
   /// Adds \a text to the line, every character that HTML gives a meaning
-  /// (& < > " ') written as a reference, and every run of control bytes
-  /// (below 0x20, and 0x7F) as visible marks: \t, \r, or \x and two hex
-  /// digits.
+  /// (& < > " ') written as a reference, and what a reader could not see
+  /// as visible marks, a run of them in one: a control character (C0, DEL,
+  /// and C1: \t, \r, or \x and two hex digits a byte), a byte that is no
+  /// part of a character in a report in UTF-8 (\xE9), and under UTF-8 a
+  /// noncharacter and, but in a listing, an invisible or format character
+  /// (U+200B).
   void text(std::string_view text, TextMode mode = TextMode::Cell);
   /// Adds \a n in decimal.
   void number(size_t n);
@@ -65,11 +91,17 @@ class HtmlReport {
 
   /// The report's style sheet, a rule per line (html_style.cpp).
   static const char kStyle[];
+  /// The most rows of a group, and the most cells that a group takes more
+  /// rows while it holds fewer.
+  static constexpr size_t kGroupRows = 256;
+  static constexpr size_t kGroupCells = 4096;
+  /// The most columns that a differing row names; it counts the others.
+  static constexpr size_t kNamedColumns = 10;
 
   const ResultStore& store_;
   const TableOptions& options_;
   OutputGuard* guard_;
-  /// The rows, surveyed.
+  /// The rows, surveyed, a missing result apart from an empty text.
   RowModel rows_;
   /// Where line writes to.
   OutputFile* out_;
@@ -79,6 +111,14 @@ class HtmlReport {
   Utf8Converter converter_;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
+  /// Per column, true where another column has the same heading.
+  std::vector<bool> sharedHeading_;
+  /// The next of rows_.differing() that a group has not counted.
+  size_t nextDiffering_;
+  /// The item after the last row of the group being written; the opening
+  /// tag of the next group.
+  size_t groupEnd_;
+  std::string group_;
 };
 
 #endif  // GRIDWEAVE_HTML_REPORT_H_

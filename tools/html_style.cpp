@@ -1,61 +1,91 @@
 // The style sheet of the HTML report, written into every report a line at a
-// time.  No rule may fetch anything (no url(), no @import).
+// time.  No rule may fetch anything (no url(), no @import).  Every colour is
+// a property of :root, in the light scheme and in the dark one: the
+// end-to-end suite reads them here and checks the contrast of each text and
+// mark against what it stands on.  A mark never lies in a fill alone, so
+// that forced colours keep it: an outline, a border or a text.  The report
+// writes the table's measures after these rules (:root's --columns,
+// --head-rows, --row-height).
 #include "html_report.h"
 
 const char HtmlReport::kStyle[] = R"css(
-body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:#222;background:#fff;-webkit-print-color-adjust:exact;print-color-adjust:exact}
+:root{color-scheme:light dark;--text:#1f2328;--page:#fff;--muted:#59636e;--line:#b8c0c8;--head:#d9e2ec;--section:#eef2f6;--name:#fafbfc;--row:#fff8e1;--odd:#ffd8a8;--odd-line:#9c3600;--tie:#ffe8a3;--tie-line:#735400;--bar:#8a5a00;--ctl:#fde2e4;--ctl-text:#a1122a;--link:#0550ae;--target:#cfe2ff;--mark:#9c3600;--mark-text:#fff}
+@media (prefers-color-scheme:dark){:root{--text:#e6edf3;--page:#0d1117;--muted:#9da7b3;--line:#3d444d;--head:#1f2a37;--section:#161d27;--name:#11161d;--row:#2b2410;--odd:#5c3200;--odd-line:#ffa657;--tie:#3d3200;--tie-line:#e3b341;--bar:#d29922;--ctl:#3d1a1f;--ctl-text:#ff9da4;--link:#58a6ff;--target:#10325c;--mark:#ffa657;--mark-text:#0d1117}}
+body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:var(--text);background:var(--page);-webkit-print-color-adjust:exact;print-color-adjust:exact}
 h1{font-size:1.35em;margin:0 0 .4em}
 h2{font-size:1.15em;margin:1.5em 0 .5em}
+a{color:var(--link)}
 table{border-collapse:separate;border-spacing:0}
-th,td{border:0 solid #b8c0c8;border-width:0 1px 1px 0;padding:.25em .6em;text-align:left;vertical-align:top}
+th,td{border:0 solid var(--line);border-width:0 1px 1px 0;padding:.25em .6em;text-align:left;vertical-align:top;unicode-bidi:isolate}
 tr>:first-child{border-left-width:1px}
 thead>tr:first-child>*{border-top-width:1px}
+.counts{margin:.4em 0}
+#only-differences{margin:0 .4em .8em 0}
+label{cursor:pointer}
 .summary{margin-bottom:.8em}
 .summary p{margin:.4em 0}
 .parts{display:flex;flex-wrap:wrap;gap:.5em 2em;align-items:flex-start}
 .part{max-height:17em;overflow:auto}
 .part:last-child{flex:1 1 20em}
 table.columns{font-size:90%}
-table.columns thead th{background:#eef2f6;position:sticky;top:0}
+table.columns thead th{background:var(--section);position:sticky;top:0}
 table.columns td{text-align:right}
 ul.differing{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.1em 1.2em}
-.legend{color:#444;font-size:90%}
-.legend span{padding:0 .3em}
-#only-differences{margin:0 .4em .8em 0}
-label{cursor:pointer}
+ul.differing a,.cols,.brief,.legend span{unicode-bidi:isolate}
+.cols{color:var(--muted);font-size:90%}
+th>.cols,th>.brief{display:block}
+.legend{color:var(--muted);font-size:90%}
+.legend span,.legend mark{padding:0 .3em}
 #only-differences:checked~table.results tr.agrees{display:none}
-table.results th,table.results td{white-space:pre-wrap;overflow-wrap:break-word}
-table.results td{max-width:36em}
+table.results{display:block}
+table.results>thead,table.results>tbody{display:block}
+table.results tr{display:table;table-layout:fixed;width:max(100%,calc(var(--columns) * 9em))}
+table.results.names tr{width:max(100%,calc(16em + var(--columns) * 9em))}
+table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
+#only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
+table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
 table.results>thead{position:sticky;top:0;z-index:2}
-table.results.names tr>:first-child{position:sticky;left:0;z-index:1}
-table.results>thead th,tr.heading>th{background:#d9e2ec}
-tr.section>th{background:#eef2f6}
-th[scope=row]{font-weight:normal;background:#fafbfc;min-width:14em}
-.brief{color:#5a6470;font-size:90%}
-tr.differs>td{background:#fff8e1}
-tr.differs>th[scope=row]{box-shadow:inset 4px 0 #e0a800}
-tr.differs>td.odd,.legend .odd{background:#ffc078;box-shadow:inset 0 0 0 2px #e8590c;font-weight:600}
-tr.differs>td.tie,.legend .tie{background:#ffe8a3;box-shadow:inset 0 0 0 1px #c99a06}
-.missing::after{content:"no result";color:#8a949e;font-style:italic}
-.ctl{color:#b02a37;background:#fde2e4;border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
-tr:target>th{background:#cfe2ff}
-.sources details{border:1px solid #d0d7de;border-radius:4px;margin:.3em 0;padding:.2em .6em}
+table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;line-height:1.4}
+table.results>thead th *{vertical-align:top}
+table.results.names tr>:first-child{width:16em;position:sticky;left:0;z-index:1}
+tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 1px)}
+table.results>thead th,tr.heading>th{background:var(--head)}
+tr.section>th{background:var(--section)}
+th[scope=row]{font-weight:normal;background:var(--name)}
+.brief{color:var(--muted);font-size:90%}
+tr.differs>td{background:var(--row)}
+tr.differs>th[scope=row]{border-left:4px solid var(--bar)}
+tr.differs>td.odd,.legend .odd{background:var(--odd);outline:2px solid var(--odd-line);outline-offset:-2px;font-weight:600}
+tr.differs>td.tie,.legend .tie{background:var(--tie);outline:2px dashed var(--tie-line);outline-offset:-2px}
+.note{color:var(--muted);font-style:italic}
+mark{background:var(--mark);color:var(--mark-text);border-radius:2px}
+mark.gap{display:inline-block;width:2px;height:1.2em;vertical-align:text-bottom;margin:0 1px}
+.ctl{color:var(--ctl-text);background:var(--ctl);border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
+.vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
+tr:target>th{background:var(--target)}
+.sources details{border:1px solid var(--line);border-radius:4px;margin:.3em 0;padding:.2em .6em}
 .sources summary{cursor:pointer}
 .sources .file{font-weight:600;margin:.5em 0 0}
-.sources .unlisted{color:#b02a37}
-.sources pre{font:12px/1.4 ui-monospace,monospace;tab-size:4;background:#f6f8fa;padding:.4em .6em;margin:.2em 0 .5em;overflow-x:auto}
-details:target{outline:2px solid #1f6feb}
+.sources .unlisted{color:var(--ctl-text)}
+.sources pre{font:12px/1.4 ui-monospace,monospace;tab-size:4;background:var(--name);padding:.4em .6em;margin:.2em 0 .5em;overflow-x:auto}
+details:target{outline:2px solid var(--link)}
 details:target::details-content{content-visibility:visible}
 details:target>summary{list-style-type:disclosure-open}
+@media (forced-colors:active){
+.ctl,mark{border:1px solid CanvasText}
+mark.gap{border-width:0 0 0 2px}
+tr:target>th{outline:2px solid Highlight;outline-offset:-2px}
+}
 @page{size:landscape;margin:1cm}
 @media print{
 body{margin:0;font-size:7pt}
 #only-differences,label[for=only-differences]{display:none}
 .part{max-height:none;overflow:visible}
-table.results{width:100%;font-size:6pt}
+table.results tr{width:100%}
+table.results{font-size:6pt}
 table.results>thead,table.results th{position:static}
-table.results th,table.results td{padding:.1em .25em;max-width:none;overflow-wrap:anywhere}
-th[scope=row]{min-width:0;width:14%}
+table.results th,table.results td{padding:.1em .25em;overflow-wrap:anywhere}
+table.results.names tr>:first-child{width:14%}
 tr{break-inside:avoid}
 .sources pre{white-space:pre-wrap}
 }

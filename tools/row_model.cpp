@@ -1,21 +1,80 @@
 #include "row_model.h"
 
 RowModel::RowModel(const ResultStore& store, const TableOptions& options,
-                   LinkRule links)
+                   LinkRule links, MissingRule missing)
     : store_(store), options_(options), links_(links),
-      itemCount_(store.itemCount()), width_(store.resultCount()), testRows_(0) {
+      apart_(missing == MissingRule::Apart), itemCount_(store.itemCount()),
+      width_(store.resultCount()), oddWords_((width_ + 63) / 64), nextOdd_(0),
+      testRows_(0) {
   headTexts_.resize(width_);
   blockTexts_.resize(kBlock * width_);
-  if (itemCount_ > 1)
+  if (apart_) {
+    headMissing_.reset(new bool[width_]());
+    blockMissing_.reset(new bool[kBlock * width_]());
+  }
+  if (itemCount_ > 1) {
     store_.rowTexts(1, 1, headTexts_.data());
+    if (apart_)
+      findMissing(1, 1, headTexts_.data(), headMissing_.get());
+  }
   restart();
+}
+
+void RowModel::peek(size_t i, TableRow& row) {
+  GW_ASSERT(i > 0 && i < itemCount_);
+  if (peekTexts_.empty() && width_ > 0) {
+    peekTexts_.resize(width_);
+    if (apart_)
+      peekMissing_.reset(new bool[width_]());
+  }
+  store_.rowTexts(i, 1, peekTexts_.data());
+  if (apart_)
+    findMissing(i, 1, peekTexts_.data(), peekMissing_.get());
+  const ItemBrief& item = store_.itemBrief(i);
+  row.index = i;
+  row.item = &item;
+  row.shape = RowShape::Test;
+  row.texts = peekTexts_.data();
+  row.textsOf = i;
+  row.missing = apart_ ? peekMissing_.get() : nullptr;
+  row.hasLabel = options_.testNameColumn;
+  row.showsBrief = options_.briefColumn;
+  row.label = item.item();
+  row.labelIsBrief = false;
+  row.link = 0;
+  row.mayRepeat = false;
+  row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  const auto at = std::lower_bound(differing_.begin(), differing_.end(), i);
+  row.oddBits =
+      at != differing_.end() && *at == i
+          ? &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_]
+          : nullptr;
+  row.group = 0;
+}
+
+void RowModel::findMissing(size_t n, size_t count,
+                           const std::string_view* texts, bool* to) const {
+  // Only an empty text may be no line at all.
+  for (size_t r = 0; r < count; ++r)
+    for (size_t j = 0; j < width_; ++j) {
+      const size_t at = r * width_ + j;
+      to[at] = texts[at].empty() && !store_.hasResult(n + r, j);
+    }
 }
 
 void RowModel::restart() {
   i_ = 1;
+  nextOdd_ = 0;
   leading_ = true;
   heading_ = 0;
   section_ = 0;
+}
+
+size_t RowModel::headRows() const {
+  size_t i = 1;
+  while (i < itemCount_ && store_.itemBrief(i).rowKind() == Heading)
+    ++i;
+  return i - 1;
 }
 
 std::string_view RowModel::labelOf(size_t i) const {
@@ -24,8 +83,13 @@ std::string_view RowModel::labelOf(size_t i) const {
 }
 
 void RowModel::survey() {
+  // Filled apart, so that next gives no odd bits while the survey walks.
   std::vector<int32_t> common(itemCount_, TableRow::kAgrees);
+  std::vector<size_t> differing;
+  std::vector<uint64_t> bits;
+  common_.clear();
   differing_.clear();
+  oddBits_.clear();
   oddCells_.assign(width_, 0);
   tiedCells_.assign(width_, 0);
   testRows_ = 0;
@@ -46,31 +110,43 @@ void RowModel::survey() {
       continue;
     }
     ++testRows_;
-    const int32_t found = commonColumn(row.texts);
+    const int32_t found = commonColumn(row.texts, row.missing);
     common[row.index] = found;
     if (found == TableRow::kAgrees)
       continue;
-    differing_.push_back(row.index);
+    differing.push_back(row.index);
     if (heading)
       common[heading] = TableRow::kHolds;
     if (section)
       common[section] = TableRow::kHolds;
+    const size_t first = bits.size();
+    bits.resize(first + oddWords_);
     for (size_t j = 0; j < width_; ++j) {
-      if (found == TableRow::kTie)
+      if (found == TableRow::kTie) {
         ++tiedCells_[j];
-      else if (row.texts[j] != row.texts[found])
+      } else if (!row.same(j, static_cast<size_t>(found))) {
         ++oddCells_[j];
+        bits[first + j / 64] |= uint64_t(1) << (j % 64);
+      }
     }
   }
   common_ = std::move(common);
+  differing_ = std::move(differing);
+  oddBits_ = std::move(bits);
   restart();
 }
 
-int32_t RowModel::commonColumn(const std::string_view* texts) {
+int32_t RowModel::commonColumn(const std::string_view* texts,
+                               const bool* missing) {
   const size_t width = width_;
+  // Two cells hold the same result: the same text, and where a missing
+  // result is apart, both a line or both none.
+  const auto same = [&](size_t a, size_t b) {
+    return texts[a] == texts[b] && (!missing || missing[a] == missing[b]);
+  };
   // Most rows agree: one look at each cell tells.
   size_t j = 1;
-  while (j < width && texts[j] == texts[0])
+  while (j < width && same(j, 0))
     ++j;
   if (j >= width)
     return TableRow::kAgrees;
@@ -80,7 +156,7 @@ int32_t RowModel::commonColumn(const std::string_view* texts) {
   tally_.clear();
   for (size_t k = 0; k < width && tally_.size() <= kFewTexts; ++k) {
     size_t t = 0;
-    while (t < tally_.size() && texts[tally_[t].column] != texts[k])
+    while (t < tally_.size() && !same(tally_[t].column, k))
       ++t;
     if (t == tally_.size())
       tally_.push_back(Tally{static_cast<uint32_t>(k), 0});
@@ -90,11 +166,15 @@ int32_t RowModel::commonColumn(const std::string_view* texts) {
     order_.resize(width);
     for (size_t k = 0; k < width; ++k)
       order_[k] = static_cast<uint32_t>(k);
-    std::sort(order_.begin(), order_.end(),
-              [&](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
+    // A missing result sorts before the empty text.
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+      if (texts[a] != texts[b])
+        return texts[a] < texts[b];
+      return missing && missing[a] && !missing[b];
+    });
     tally_.clear();
     for (size_t at = 0; at < width; ++at) {
-      if (at > 0 && texts[order_[at]] == texts[order_[at - 1]])
+      if (at > 0 && same(order_[at], order_[at - 1]))
         ++tally_.back().count;
       else
         tally_.push_back(Tally{order_[at], 1});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ enum class RowShape {
 /// the listing of a C or C++ source below the table.
 enum class LinkRule { None, FullStop, Listing };
 
+/// What a missing result (a result file without a line for the item) is to
+/// a form: the empty text (-md, -json), or a result of its own, apart from
+/// an empty text (the report).
+enum class MissingRule { AsEmpty, Apart };
+
 /// One row as the model decided it, for a form to escape and join.  Its
 /// texts are valid until the model gives the next row.
 struct TableRow {
@@ -78,6 +84,10 @@ struct TableRow {
   /// whose they are.
   const std::string_view* texts;
   size_t textsOf;
+  /// Under MissingRule::Apart, per cell of texts: true where the result
+  /// file has no line for the item (the text is then empty); null under
+  /// AsEmpty.
+  const bool* missing;
   /// The label cell: whether there is one (not with -notestname), and in a
   /// test row whether the brief is shown beside the name (not with
   /// -nobrief).
@@ -95,8 +105,11 @@ struct TableRow {
   /// wiki table's "same as the left": a test row with both columns whose
   /// name has no full stop.
   bool mayRepeat;
-  /// What the survey found (kAgrees...).
+  /// What the survey found (kAgrees...), and for a test row that differs a
+  /// bit per cell, set where the cell is odd (see odd); null for any other
+  /// row.
   int32_t common;
+  const uint64_t* oddBits;
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
   size_t group;
@@ -115,8 +128,19 @@ struct TableRow {
   std::string_view commonText() const {
     return common >= 0 ? texts[common] : std::string_view();
   }
-  /// True when cell \a j holds another text than the most common one.
-  bool odd(size_t j) const { return common >= 0 && texts[j] != texts[common]; }
+  /// True when the result file of cell \a j has no line for the item, where
+  /// the model tells that apart.
+  bool isMissing(size_t j) const { return missing && missing[j]; }
+  /// True when cells \a j and \a k hold the same result: the same text, and
+  /// where the model tells them apart, both a line or both none.
+  bool same(size_t j, size_t k) const {
+    return texts[j] == texts[k] && (!missing || missing[j] == missing[k]);
+  }
+  /// True when cell \a j holds another result than the most common one, as
+  /// the survey found.
+  bool odd(size_t j) const {
+    return oddBits && (oddBits[j / 64] >> (j % 64) & 1);
+  }
   /// True when cell \a j is not the baseline's text; isNew when the
   /// baseline has no such cell.
   bool changed(size_t j) const {
@@ -146,11 +170,12 @@ inline void forEachPlainCell(const TableRow& row, size_t width, Cell cell) {
 /// A test row's most common text is the text that more of its cells hold
 /// than any other; a cell with another text is odd.  In a row where two or
 /// more texts share the top count no text is most common, and every cell of
-/// the row is tied.  A missing result is the empty text.
+/// the row is tied.  A missing result is the empty text, or under
+/// MissingRule::Apart a result of its own.
 class RowModel {
  public:
   RowModel(const ResultStore& store, const TableOptions& options,
-           LinkRule links);
+           LinkRule links, MissingRule missing = MissingRule::AsEmpty);
   RowModel(const RowModel&) = delete;
   RowModel& operator=(const RowModel&) = delete;
 
@@ -159,6 +184,9 @@ class RowModel {
   void survey();
   /// Gives the next row in \a row; false after the last.
   bool next(TableRow& row);
+  /// Gives in \a row the test row of item \a i out of turn, with what the
+  /// survey found (not its group); valid until the next peek.
+  void peek(size_t i, TableRow& row);
   /// Starts again at the first row.
   void restart();
 
@@ -171,6 +199,9 @@ class RowModel {
 
   /// The number of rows and of columns.
   size_t rowCount() const { return itemCount_ - 1; }
+  /// The number of rows of the shape Head: item 1 and the heading rows right
+  /// after it.
+  size_t headRows() const;
   size_t columnCount() const { return width_; }
   /// The heading text of column \a j, item 1's result; empty when there is
   /// no item.
@@ -186,8 +217,13 @@ class RowModel {
   const BaselineComparison* baseline() const { return options_.baseline; }
 
  private:
-  /// The common entry of a test row of the texts \a texts.
-  int32_t commonColumn(const std::string_view* texts);
+  /// The common entry of a test row of the texts \a texts, \a missing as
+  /// TableRow::missing.
+  int32_t commonColumn(const std::string_view* texts, const bool* missing);
+  /// Fills the missing marks of \a count rows from item \a n on, whose
+  /// texts are \a texts, into \a to.
+  void findMissing(size_t n, size_t count, const std::string_view* texts,
+                   bool* to) const;
   /// True when the brief of \a item, a heading or section, is its label:
   /// the brief replaces the name in a header cell where it is shown and not
   /// empty.
@@ -198,6 +234,7 @@ class RowModel {
   const ResultStore& store_;
   const TableOptions& options_;
   const LinkRule links_;
+  const bool apart_;
   const size_t itemCount_;
   const size_t width_;
   /// The item of the next row; true while no row but a heading row came.
@@ -209,10 +246,22 @@ class RowModel {
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
+  /// Under MissingRule::Apart, their missing marks, cell for cell.
+  std::unique_ptr<bool[]> headMissing_;
+  std::unique_ptr<bool[]> blockMissing_;
+  /// The texts and missing marks of the row that peek gives.
+  std::vector<std::string_view> peekTexts_;
+  std::unique_ptr<bool[]> peekMissing_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<int32_t> common_;
   std::vector<size_t> differing_;
+  /// Per row of differing_, in its order, the odd bits of its cells
+  /// (TableRow::oddBits), oddWords_ words each; the next of them that next
+  /// gives.
+  std::vector<uint64_t> oddBits_;
+  const size_t oddWords_;
+  size_t nextOdd_;
   size_t testRows_;
   std::vector<size_t> oddCells_;
   std::vector<size_t> tiedCells_;
@@ -236,8 +285,12 @@ inline bool RowModel::next(TableRow& row) {
   if (i >= itemCount_)
     return false;
   // The texts of a block of rows are gathered a column at a time.
-  if ((i - 1) % kBlock == 0)
-    store_.rowTexts(i, std::min(kBlock, itemCount_ - i), blockTexts_.data());
+  if ((i - 1) % kBlock == 0) {
+    const size_t count = std::min(kBlock, itemCount_ - i);
+    store_.rowTexts(i, count, blockTexts_.data());
+    if (apart_)
+      findMissing(i, count, blockTexts_.data(), blockMissing_.get());
+  }
   const ItemBrief& item = store_.itemBrief(i);
   const RowKind kind = item.rowKind();
   if (kind != Heading)
@@ -251,6 +304,10 @@ inline bool RowModel::next(TableRow& row) {
   row.textsOf = kind > Plain ? 1 : i;
   row.texts = kind > Plain ? headTexts_.data()
                            : blockTexts_.data() + (i - 1) % kBlock * width_;
+  row.missing = !apart_ ? nullptr
+                : kind > Plain
+                    ? headMissing_.get()
+                    : blockMissing_.get() + (i - 1) % kBlock * width_;
   row.hasLabel = options_.testNameColumn;
   row.showsBrief = options_.briefColumn;
   row.labelIsBrief = kind > Plain && briefLabels(item);
@@ -268,6 +325,9 @@ inline bool RowModel::next(TableRow& row) {
            !options_.pageName.empty() && item.isSource())
     row.link = item.number();
   row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  row.oddBits = nullptr;
+  if (nextOdd_ < differing_.size() && differing_[nextOdd_] == i)
+    row.oddBits = &oddBits_[nextOdd_++ * oddWords_];
   if (kind == Heading) {
     heading_ = i;
     section_ = 0;

@@ -1,16 +1,18 @@
 """Checks the structure of an HTML report with an HTML5 parser (html5lib,
-which parses as browsers do): no parse error, no element that the writer
-does not make, one results table with its head, as many cells in every row
-of a table as in its first, ids that are unique, a target for every link,
-and nothing that runs or fetches (no script, no event attribute, no link
-but to a place in the document, no url() in the style sheet)."""
+which parses as browsers do, strict: any parse error fails, a control or a
+noncharacter in the text among them): no element that the writer does not
+make, one results table with its head, every row of a table as wide as its
+first (a cell counting its colspan), ids that are unique, a target for
+every link, and nothing that runs or fetches (no script, no event
+attribute, no link but to a place in the document, no url() in the style
+sheet)."""
 
 import sys
 
 # The elements that gridweave's report is made of.
 ELEMENTS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "div", "p",
             "b", "ul", "li", "a", "input", "label", "table", "thead", "tbody", "tr", "th",
-            "td", "br", "span", "section", "details", "summary", "pre"}
+            "td", "br", "span", "section", "details", "summary", "pre", "mark"}
 
 
 def load_html5lib():
@@ -33,11 +35,12 @@ def load_html5lib():
 
 def problems(document, html5lib):
     """What is wrong with \a document (bytes), or None."""
-    parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
-    root = parser.parse(document)
+    parser = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False)
+    try:
+        root = parser.parse(document)
+    except html5lib.html5parser.ParseError as error:
+        return "html5lib's strict parser: %s" % error
     found = []
-    if parser.errors:
-        found.append("parse errors: %r" % parser.errors[:3])
     elements = list(root.iter())
     names = set(e.tag for e in elements)
     if names - ELEMENTS:
@@ -50,7 +53,8 @@ def problems(document, html5lib):
         found.append("no thead or tbody")
     for table in root.findall(".//table"):
         rows = table.findall(".//tr")
-        widths = set(len([c for c in row if c.tag in ("th", "td")]) for row in rows)
+        widths = set(sum(int(c.get("colspan", "1")) for c in row if c.tag in ("th", "td"))
+                     for row in rows)
         if len(widths) > 1:
             found.append("rows of %r cells" % sorted(widths))
     ids = [e.get("id") for e in elements if e.get("id") is not None]

@@ -21,22 +21,29 @@ def style_sheet():
 
 
 STYLE = style_sheet()
-LEGEND = (b"<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a text other than its "
-          b"row's most common text; <span class=\"tie\">tied</span> a text of a row where no "
-          b"text is most common; <span class=\"missing\"></span> the result file has no line "
-          b"for the test; <span class=\"ctl\">\\r</span> <span class=\"ctl\">\\t</span> "
-          b"<span class=\"ctl\">\\x00</span> a carriage return, a tab, another control "
-          b"byte.</p>\n")
+LEGEND = (b"<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a result other than its "
+          b"row's most common one, the part of its text that differs <mark>marked</mark>; "
+          b"<span class=\"tie\">tied</span> a result of a row where no result is most common; "
+          b"<span class=\"note\">empty</span> an empty text; <span class=\"note\">no result</span> "
+          b"the result file has no line for the test; <span class=\"ctl\">\\r</span> "
+          b"<span class=\"ctl\">\\t</span> <span class=\"ctl\">\\x00</span> a carriage return, a "
+          b"tab, another control character (or a byte that is no part of a character); "
+          b"<span class=\"ctl\">U+200B</span> an invisible or format character. A row whose "
+          b"results agree shows its result once, across the columns.</p>\n")
 TOGGLE = (b"<input type=\"checkbox\" id=\"only-differences\"><label for=\"only-differences\">"
           b"Show only the rows whose results differ</label>\n")
+TIED = b"tied: every column"
+NO_RESULT = b"<span class=\"note\">no result</span>"
+EMPTY = b"<span class=\"note\">empty</span>"
 
 
 def summary(rows, columns, links):
     """The summary: the number of test rows, per column (heading, odd, tied),
-    and the links (number, name) to the rows that differ."""
-    text = (b"<div class=\"summary\">\n<p class=\"counts\">Test rows: <b id=\"rows\">%d</b>. "
-            b"Rows whose results differ: <b id=\"differing\">%d</b>.</p>\n<div class=\"parts\">\n"
-            % (rows, len(links)))
+    and the links (number, name, which columns are odd) to the rows that
+    differ."""
+    text = (b"<p class=\"counts\">Test rows: <b id=\"rows\">%d</b>. Rows whose results differ: "
+            b"<b id=\"differing\">%d</b>.</p>\n" % (rows, len(links)) + TOGGLE
+            + b"<div class=\"summary\">\n<div class=\"parts\">\n")
     if columns:
         text += (b"<div class=\"part\">\n<table class=\"columns\">\n<thead><tr><th>Result</th>"
                  b"<th>Odd cells</th><th>Tied cells</th></tr></thead>\n<tbody>\n")
@@ -44,30 +51,74 @@ def summary(rows, columns, links):
         text += b"</tbody>\n</table>\n</div>\n"
     if links:
         text += b"<div class=\"part\">\n<p>Rows whose results differ:</p>\n<ul class=\"differing\">\n"
-        text += b"".join(b"<li><a href=\"#r%d\">%s</a></li>\n" % l for l in links)
+        text += b"".join(b"<li><a href=\"#r%d\">%s</a> <span class=\"cols\">%s</span></li>\n" % l
+                         for l in links)
         text += b"</ul>\n</div>\n"
-    return text + b"</div>\n" + LEGEND + b"</div>\n" + TOGGLE
+    return text + b"</div>\n" + LEGEND + b"</div>\n"
+
+
+def name_cell(name, brief=None, note=None, link=None):
+    """The label cell of a test row: its name (linked to its listing
+    \a link), its brief, and which columns are odd."""
+    text = b"<th scope=\"row\">" + (b"<a href=\"#a%d\">%s</a>" % (link, name) if link else name)
+    if brief is not None:
+        text += b"<span class=\"brief\">" + brief + b"</span>"
+    if note is not None:
+        text += b"<span class=\"cols\">" + note + b"</span>"
+    return text + b"</th>"
+
+
+def cell(text, mark=b"", kind=None, colspan=None):
+    """A result cell: \a mark "odd" or "tie", \a kind "missing" or "empty"
+    (whose note it shows), across \a colspan columns."""
+    classes = b" ".join(c for c in (kind, mark) if c)
+    return (b"<td" + (b" colspan=\"%d\"" % colspan if colspan else b"")
+            + (b" class=\"%s\"" % classes if classes else b"") + b">"
+            + {b"odd": b"<span class=\"vh\">odd </span>",
+               b"tie": b"<span class=\"vh\">tied </span>"}.get(mark, b"")
+            + {b"missing": NO_RESULT, b"empty": EMPTY}.get(kind, text) + b"</td>")
+
+
+def test_row(number, label, cells, differs=False):
+    return (b"<tr id=\"r%d\" class=\"%s\">" % (number, b"differs" if differs else b"agrees")
+            + label + b"".join(cells) + b"</tr>")
 
 
 def table(head, body, names=True):
+    """The results table: the head rows, and the body's rows in one group,
+    which tells how many rows it holds and how many the box for differing
+    rows leaves, two for each that differs."""
+    shown = 2 * sum(b" class=\"differs\"" in r for r in body)
     return ((b"<table class=\"results names\">\n" if names else b"<table class=\"results\">\n")
-            + b"<thead>\n" + b"".join(r + b"\n" for r in head) + b"</thead>\n<tbody>\n"
+            + b"<thead>\n" + b"".join(r + b"\n" for r in head) + b"</thead>\n"
+            + (b"<tbody style=\"--rows:%d;--shown:%d\">\n" % (len(body), shown) if body
+               else b"<tbody>\n")
             + b"".join(r + b"\n" for r in body) + b"</tbody>\n</table>\n")
 
 
-def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", shown=None):
+def measures(columns, head_rows, row_height=b"4em"):
+    """The line that the report writes after the style sheet: the table's
+    columns, its head rows and the height of a body row."""
+    return b":root{--columns:%d;--head-rows:%d;--row-height:%s}\n" % (columns, head_rows,
+                                                                      row_height)
+
+
+def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", shown=None,
+             table_measures=b""):
     """The whole report; \a shown is the title as the h1 shows it."""
     return (b"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"" + charset + b"\">\n"
             b"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            b"<title>" + title + b"</title>\n<style>\n" + STYLE + b"</style>\n</head>\n<body>\n"
+            b"<title>" + title + b"</title>\n<style>\n" + STYLE + table_measures
+            + b"</style>\n</head>\n<body>\n"
             b"<h1>" + (shown or title) + b"</h1>\n" + summary_part + table_part + sources
             + b"</body>\n</html>\n")
 
 
 # Where each part of a report lies: from its first bytes to its last.
-PARTS = {"summary": (b"<div class=\"summary\">", b"</label>\n"),
+PARTS = {"summary": (b"<p class=\"counts\">", b"across the columns.</p>\n</div>\n"),
          "table": (b"<table class=\"results", b"</table>\n"),
          "sources": (b"<section class=\"sources\">", b"</section>\n"),
+         "measures": (b":root{--columns:", b"}\n"),
          "title": (b"<title>", b"</h1>\n")}
 
 
@@ -92,15 +143,24 @@ def parts_are(file=None, **expected):
     return check
 
 
-WORKED_TABLE = table(
-    [b"<tr><th>description</th><th>compiler A</th><th>compiler B</th></tr>"],
-    [b"<tr class=\"section\"><th>basic tests</th><th>compiler A</th><th>compiler B</th></tr>",
-     b"<tr id=\"r1\" class=\"differs\"><th scope=\"row\">hello.c<br><span class=\"brief\">"
-     b"prints a greeting</span></th><td class=\"tie\">ok</td><td class=\"tie\">warning</td></tr>",
-     b"<tr id=\"r2\" class=\"agrees\"><th scope=\"row\">summary<br><span class=\"brief\">"
-     b"overall</span></th><td>all 12 tests passed</td><td>all 12 tests passed</td></tr>"])
-WORKED_SUMMARY = summary(2, [(b"compiler A", 0, 1), (b"compiler B", 0, 1)], [(1, b"hello.c")])
-WORKED_REPORT = document(b"description", WORKED_SUMMARY, WORKED_TABLE)
+def title(text, columns, head_rows, shown=None, row_height=b"4em"):
+    """The title part: the title, the style sheet, the measures, the h1."""
+    return (b"<title>" + text + b"</title>\n<style>\n" + STYLE
+            + measures(columns, head_rows, row_height) + b"</style>\n</head>\n<body>\n<h1>"
+            + (shown or text) + b"</h1>\n")
+
+
+WORKED_HEAD = [b"<tr><th>description</th><th>compiler A</th><th>compiler B</th></tr>"]
+WORKED_SECTION = b"<tr class=\"section\"><th>basic tests</th><th>compiler A</th><th>compiler B</th></tr>"
+WORKED_TABLE = table(WORKED_HEAD, [
+    WORKED_SECTION,
+    test_row(1, name_cell(b"hello.c", b"prints a greeting", TIED),
+             [cell(b"ok", b"tie"), cell(b"warning", b"tie")], differs=True),
+    test_row(2, name_cell(b"summary", b"overall"), [cell(b"all 12 tests passed", colspan=2)])])
+WORKED_SUMMARY = summary(2, [(b"compiler A", 0, 1), (b"compiler B", 0, 1)],
+                         [(1, b"hello.c", TIED)])
+WORKED_REPORT = document(b"description", WORKED_SUMMARY, WORKED_TABLE,
+                         table_measures=measures(2, 1))
 
 CASES = [
     Case("the worked example", ["-html"] + INPUTS, WORKED, stdout=WORKED_REPORT,
@@ -110,72 +170,77 @@ CASES = [
     Case("to a file", ["-html", "-oreport.html"] + INPUTS, WORKED,
          created={"report.html": ANY},
          check=parts_are(file="report.html", summary=WORKED_SUMMARY, table=WORKED_TABLE)),
+    # Without briefs a body row is lower, which the groups' heights take.
     Case("-nobrief", ["-html", "-nobrief"] + INPUTS, WORKED, stdout=None, check=parts_are(
-        table=table(
+        measures=measures(2, 1, b"2.2em"), table=table(
             [b"<tr><th>[test]</th><th>compiler A</th><th>compiler B</th></tr>"],
             [b"<tr class=\"section\"><th>[basic]</th><th>compiler A</th><th>compiler B</th></tr>",
-             b"<tr id=\"r1\" class=\"differs\"><th scope=\"row\">hello.c</th>"
-             b"<td class=\"tie\">ok</td><td class=\"tie\">warning</td></tr>",
-             b"<tr id=\"r2\" class=\"agrees\"><th scope=\"row\">summary</th>"
-             b"<td>all 12 tests passed</td><td>all 12 tests passed</td></tr>"]))),
+             test_row(1, name_cell(b"hello.c", note=TIED),
+                      [cell(b"ok", b"tie"), cell(b"warning", b"tie")], differs=True),
+             test_row(2, name_cell(b"summary"), [cell(b"all 12 tests passed", colspan=2)])]))),
+    # Without the name column a row says which columns are odd in the
+    # summary only.
     Case("-notestname", ["-html", "-notestname"] + INPUTS, WORKED, stdout=None,
-         check=parts_are(summary=WORKED_SUMMARY, table=table(
+         check=parts_are(summary=WORKED_SUMMARY, measures=measures(2, 1, b"2.2em"),
+                         table=table(
              [b"<tr><th>compiler A</th><th>compiler B</th></tr>"],
              [b"<tr class=\"section\"><th>compiler A</th><th>compiler B</th></tr>",
-              b"<tr id=\"r1\" class=\"differs\"><td class=\"tie\">ok</td>"
-              b"<td class=\"tie\">warning</td></tr>",
-              b"<tr id=\"r2\" class=\"agrees\"><td>all 12 tests passed</td>"
-              b"<td>all 12 tests passed</td></tr>"], names=False))),
+              test_row(1, b"", [cell(b"ok", b"tie"), cell(b"warning", b"tie")], differs=True),
+              test_row(2, b"", [cell(b"all 12 tests passed", colspan=2)])], names=False))),
     # The report shows every text in full: -l is the wiki table's alone.
     Case("-l leaves the report as it is", ["-html", "-lsame"] + INPUTS, WORKED, stdout=None,
          check=parts_are(summary=WORKED_SUMMARY, table=WORKED_TABLE)),
 
-    # Leading heading rows make the head; later ones stay in their place.  A
-    # heading or section row below which no row differs is hidden with the
-    # rows that agree.
+    # Leading heading rows make the head, whose rows the scroll margin of
+    # every target counts; later ones stay in their place.  A heading or
+    # section row below which no row differs is hidden with the rows that
+    # agree.  A result line of a comma alone sets nothing.
     Case("heading and section rows", ["-html", "-nobrief", "i.txt", "r.txt", "s.txt"],
-         {"i.txt": b"t,d\n[=C],c\nx.c,1\n[=C++],cpp\n[s],s\ny.cpp,2\n[u],u\nz.c,3\n[=D],d\nw.c,4\n",
+         {"i.txt": b"t,d\n[=C],c\nx.c,1\n[=C++],cpp\n[s],s\ny.cpp,2\n[u],u\nz.c,3\n[=D],d\n"
+                   b"w.c,4\n",
           "r.txt": b"t,R\nx.c,ok\ny.cpp,ok\nz.c,\nw.c,ok\n", "s.txt": b"t,S\nx.c,ok\ny.cpp,no\nw.c,ok\n"},
-         stdout=None, check=parts_are(table=table(
+         stdout=None, check=parts_are(measures=measures(2, 2, b"2.2em"), table=table(
              [b"<tr><th>t</th><th>R</th><th>S</th></tr>",
               b"<tr><th>[=C]</th><th>R</th><th>S</th></tr>"],
-             [b"<tr id=\"r2\" class=\"agrees\"><th scope=\"row\">x.c</th><td>ok</td><td>ok</td></tr>",
+             [test_row(2, name_cell(b"x.c"), [cell(b"ok", colspan=2)]),
               b"<tr class=\"heading\"><th>[=C++]</th><th>R</th><th>S</th></tr>",
               b"<tr class=\"section\"><th>[s]</th><th>R</th><th>S</th></tr>",
-              b"<tr id=\"r3\" class=\"differs\"><th scope=\"row\">y.cpp</th><td class=\"tie\">ok</td>"
-              b"<td class=\"tie\">no</td></tr>",
+              test_row(3, name_cell(b"y.cpp", note=TIED), [cell(b"ok", b"tie"), cell(b"no", b"tie")],
+                       differs=True),
               b"<tr class=\"section agrees\"><th>[u]</th><th>R</th><th>S</th></tr>",
-              b"<tr id=\"r4\" class=\"agrees\"><th scope=\"row\">z.c</th><td class=\"missing\"></td>"
-              b"<td class=\"missing\"></td></tr>",
+              test_row(4, name_cell(b"z.c"), [cell(b"", kind=b"missing", colspan=2)]),
               b"<tr class=\"heading agrees\"><th>[=D]</th><th>R</th><th>S</th></tr>",
-              b"<tr id=\"r5\" class=\"agrees\"><th scope=\"row\">w.c</th><td>ok</td><td>ok</td></tr>"]),
-             summary=summary(4, [(b"R", 0, 1), (b"S", 0, 1)], [(3, b"y.cpp")]))),
+              test_row(5, name_cell(b"w.c"), [cell(b"ok", colspan=2)])]),
+             summary=summary(4, [(b"R", 0, 1), (b"S", 0, 1)], [(3, b"y.cpp", TIED)]))),
     Case("no items", ["-html", "i.txt"], {"i.txt": b"no comma\n"}, stdout=None,
          check=parts_are(summary=summary(0, [], []), table=table([], []),
-                         title=b"<title>gridweave</title>\n<style>\n" + STYLE
-                         + b"</style>\n</head>\n<body>\n<h1>gridweave</h1>\n")),
+                         title=title(b"gridweave", 0, 0))),
     Case("no result files", ["-html", "i.txt"], {"i.txt": b"[t],d\nx.c,b\n"}, stdout=None,
-         check=parts_are(summary=summary(1, [], []), table=table(
-             [b"<tr><th>d</th></tr>"],
-             [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">x.c<br><span class=\"brief\">b"
-              b"</span></th></tr>"]))),
+         check=parts_are(summary=summary(1, [], []), measures=measures(0, 1), table=table(
+             [b"<tr><th>d</th></tr>"], [test_row(1, name_cell(b"x.c", b"b"), [])]))),
+    # One result file: a row agrees, its cell is one column's.
+    Case("one result file", ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\ny.c,b\nz.c,b\n", "r.txt": b"[t],R\nx.c,ok\ny.c, \n"},
+         stdout=None, check=parts_are(measures=measures(1, 1), table=table(
+             [b"<tr><th>d</th><th>R</th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(b"ok")]),
+              test_row(2, name_cell(b"y.c", b"b"), [cell(b"", kind=b"empty")]),
+              test_row(3, name_cell(b"z.c", b"b"), [cell(b"", kind=b"missing")])]))),
     Case("an empty heading names its column", ["-html", "i.txt", "r.txt", "s.txt"],
          {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,1\n", "s.txt": b"[t],S\nx.c,2\n"},
          stdout=None, check=parts_are(summary=summary(
-             1, [(b"column 1", 0, 1), (b"S", 0, 1)], [(1, b"x.c")]))),
+             1, [(b"column 1", 0, 1), (b"S", 0, 1)], [(1, b"x.c", TIED)]))),
 
     # Every text is escaped; bytes are otherwise as read.
     Case("escaping", ["-html", "i.txt", "r.txt"],
          {"i.txt": b"[t],<b>\"A&B\"</b>\n<script>.c,it's\xe9 & <i>\n",
           "r.txt": b"[t],'q'\n<script>.c,</td><script>alert(1)</script>\n"},
          stdout=None, check=parts_are(
-             title=b"<title>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;</title>\n<style>\n" + STYLE
-             + b"</style>\n</head>\n<body>\n<h1>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;</h1>\n",
+             title=title(b"&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;", 1, 1),
              table=table(
                  [b"<tr><th>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;</th><th>&#39;q&#39;</th></tr>"],
-                 [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">&lt;script&gt;.c<br>"
-                  b"<span class=\"brief\">it&#39;s\xe9 &amp; &lt;i&gt;</span></th>"
-                  b"<td>&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td></tr>"])),
+                 [test_row(1, name_cell(b"&lt;script&gt;.c", b"it&#39;s\xe9 &amp; &lt;i&gt;"),
+                           [cell(b"&lt;/td&gt;&lt;script&gt;alert(1)&lt;/script&gt;")])])),
          **SINGLE_BYTE),
 
     # A failed write is an error, and nothing is left half-written.
@@ -205,7 +270,7 @@ for locale, env, charset in CHARSETS:
         env=env, skip_on=["windows"], stdout=None,
         check=lambda root, out, err, charset=charset: None if (
             b"<meta charset=\"" + charset + b"\">\n" in out
-            and b"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.c<br>" in out
+            and b"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.c<span class=\"brief\">" in out
             and b"<td>\xc3\xa9t\xc3\xa9</td>" in out) else "charset or texts: %r" % out[:200]))
 CASES.append(Case("the charset of the ANSI code page 1252", ["-html"] + INPUTS, WORKED,
                   stdout=None, skip_on=["posix"],
@@ -213,46 +278,70 @@ CASES.append(Case("the charset of the ANSI code page 1252", ["-html"] + INPUTS, 
                   in out else "charset: %r" % out[:200]))
 
 
-# The marks of one test row: the results of its columns (None: no line),
-# the classes its cells get, and whether the row differs.  The most common
-# text is the one that more cells hold than any other; where several share
-# the top count, every cell is tied; a missing result is the empty text.
+# The marks of one test row: the results of its columns (None: no line, b"":
+# an empty text, a comma and a blank), the mark of each cell, and where an odd cell shows the part
+# of its text that differs, what it shows.  The most common result is the
+# one that more cells hold than any other; where several share the top
+# count, every cell is tied; an empty text and no line are two results.  A
+# row whose results agree has one cell across the columns.
 MARKS = [
-    ("all agree", [b"ok", b"ok", b"ok"], [b"", b"", b""]),
+    ("all agree", [b"ok", b"ok", b"ok"], None),
     ("one odd of three", [b"ok", b"fail", b"ok"], [b"", b"odd", b""]),
     ("the most common text needs no majority", [b"a", b"b", b"a", b"c"], [b"", b"odd", b"", b"odd"]),
     ("two that differ tie", [b"left", b"right"], [b"tie", b"tie"]),
     ("two against two tie", [b"a", b"b", b"b", b"a"], [b"tie", b"tie", b"tie", b"tie"]),
     ("a tie with a third text", [b"a", b"a", b"b", b"b", b"c"], [b"tie"] * 5),
-    ("a missing result is odd", [b"ok", b"ok", None], [b"", b"", b"missing odd"]),
-    ("against missing results", [None, b"ok", None], [b"missing", b"odd", b"missing"]),
-    ("missing everywhere agrees", [None, None], [b"missing", b"missing"]),
-    ("a missing result in a tie", [b"ok", None], [b"tie", b"missing tie"]),
-    ("texts differ byte for byte", [b"OK", b"ok", b"ok", b"ok."], [b"odd", b"", b"", b"odd"]),
-    ("one column never differs", [b"only"], [b""]),
+    ("a missing result is odd", [b"ok", b"ok", None], [b"", b"", b"odd"]),
+    ("an empty text is odd", [b"ok", b"ok", b""], [b"", b"", b"odd"]),
+    ("against missing results", [None, b"ok", None], [b"", b"odd", b""]),
+    ("missing everywhere agrees", [None, None], None),
+    ("empty everywhere agrees", [b"", b""], None),
+    ("an empty text and no line tie", [b"", None], [b"tie", b"tie"]),
+    ("an empty text against no lines", [None, None, b""], [b"", b"", b"odd"]),
+    ("no line against empty texts", [b"", None, b""], [b"", b"odd", b""]),
+    ("a missing result in a tie", [b"ok", None], [b"tie", b"tie"]),
+    ("texts differ byte for byte", [b"OK", b"ok", b"ok", b"ok."], [b"odd", b"", b"", b"odd"],
+     {3: b"ok<mark>.</mark>"}),
+    ("one column never differs", [b"only"], None),
     ("many texts, two alike", [b"a", b"a"] + [b"t%d" % k for k in range(17)],
      [b"", b""] + [b"odd"] * 17),
     ("many texts, none alike", [b"t%d" % k for k in range(17)], [b"tie"] * 17),
 ]
 
 
-def marks_case(name, texts, marks):
+def odd_note(marks, names):
+    """The note of a row that differs: tied, or its odd columns by name, ten
+    at most."""
+    if marks[0] == b"tie":
+        return TIED
+    odd = [names[j] for j, m in enumerate(marks) if m == b"odd"]
+    more = b" and %d more" % (len(odd) - 10) if len(odd) > 10 else b""
+    return b"odd: " + b", ".join(odd[:10]) + more
+
+
+def marks_case(name, texts, marks, shown=None):
     files = {"i.txt": b"[t],d\nx.c,b\n"}
     names = []
     for j, text in enumerate(texts):
-        files["r%d.txt" % j] = b"[t],R%d\n" % j + (b"x.c," + text + b"\n" if text is not None else b"")
+        files["r%d.txt" % j] = b"[t],R%d\n" % j + (b"x.c, " + text + b"\n" if text is not None else b"")
         names.append("r%d.txt" % j)
-    differs = len(set(t or b"" for t in texts)) > 1
-    cells = b"".join((b"<td class=\"%s\">" % m if m else b"<td>")
-                     + (t or b"") + b"</td>" for t, m in zip(texts, marks))
-    row = (b"<tr id=\"r1\" class=\"%s\"><th scope=\"row\">x.c<br><span class=\"brief\">b</span>"
-           b"</th>" % (b"differs" if differs else b"agrees") + cells + b"</tr>")
-    columns = [(b"R%d" % j, int(m.endswith(b"odd")), int(m.endswith(b"tie")))
-               for j, m in enumerate(marks)]
+    kinds = [b"missing" if t is None else b"empty" if t == b"" else None for t in texts]
+    headings = [b"R%d" % j for j in range(len(texts))]
+    if marks is None:
+        row = test_row(1, name_cell(b"x.c", b"b"), [cell(
+            texts[0], kind=kinds[0], colspan=len(texts) if len(texts) > 1 else None)])
+        note = None
+    else:
+        note = odd_note(marks, headings)
+        row = test_row(1, name_cell(b"x.c", b"b", note), [
+            cell((shown or {}).get(j, t), m, k) for j, (t, m, k) in enumerate(zip(texts, marks, kinds))],
+            differs=True)
+    marks = marks or [b""] * len(texts)
+    columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
                 check=parts_are(table=table([b"<tr><th>d</th>" + b"".join(
-                    b"<th>R%d</th>" % j for j in range(len(texts))) + b"</tr>"], [row]),
-                    summary=summary(1, columns, [(1, b"x.c")] if differs else [])))
+                    b"<th>%s</th>" % h for h in headings) + b"</tr>"], [row]),
+                    summary=summary(1, columns, [(1, b"x.c", note)] if note else [])))
 
 
 CASES += [marks_case(*m) for m in MARKS]
@@ -266,7 +355,7 @@ def counts(report):
             int(re.search(rb"<b id=\"differing\">(\d+)</b>", report).group(1)),
             [(h, int(o), int(t)) for h, o, t in re.findall(
                 rb"<tr><th>([^<]*)</th><td>(\d+)</td><td>(\d+)</td></tr>", report)],
-            re.findall(rb"<li><a href=\"#r(\d+)\">([^<]*)</a></li>", report))
+            re.findall(rb"<li><a href=\"#r(\d+)\">([^<]*)</a> ", report))
 
 
 # The summary's counts over whole tables: only test rows count, and every
@@ -300,6 +389,110 @@ def summary_case(name, items, results, want, stderr=b""):
 CASES += [summary_case(*s) for s in SUMMARIES]
 
 
+def notes(report):
+    """The notes of which columns are odd: the summary's, then the rows'."""
+    report = report.replace(b"\r\n", b"\n")
+    return re.findall(rb"<span class=\"cols\">(.*?)</span>", report)
+
+
+# A differing row names its odd columns, beside its link and in its name
+# cell: by heading, "column N" for an empty one, with the number where two
+# columns share a heading; ten at most, the others counted.
+HEADINGS = [b"gcc", b"gcc", b""] + [b"h%d" % j for j in range(3, 24)]
+NAMED = {"i.txt": b"[t],d\na.c,b\nb.c,b\nc.c,b\nd.c,b\n"}
+for j, heading in enumerate(HEADINGS):
+    NAMED["r%02d" % j] = (b"[t],%s\n" % heading + b"a.c,%s\n" % (b"no" if j in (0, 2, 5) else b"ok")
+                          + b"b.c,%s\n" % (b"no" if j < 11 else b"ok")
+                          + b"c.c,%s\n" % (b"x" if j % 2 else b"y") + b"d.c,ok\n")
+NOTES = [b"odd: gcc (column 1), column 3, h5",
+         b"odd: gcc (column 1), gcc (column 2), column 3, h3, h4, h5, h6, h7, h8, h9 and 1 more",
+         TIED]
+CASES.append(Case("odd columns named", ["-html", "i.txt"] + sorted(NAMED)[1:], NAMED,
+                  stdout=None, check=lambda root, out, err: None if notes(out) == NOTES * 2
+                  else "notes %r, expected %r twice" % (notes(out), NOTES)))
+
+# An odd cell marks the part of its text that differs from its row's most
+# common text: after their common beginning and before their common end,
+# cut where a character ends; where the odd text lacks what the common one
+# has, a mark of nothing; where the whole text differs, no mark.  Each case:
+# the common text (None: no line), the odd one, what the odd cell shows.
+PARTS_DIFFER = [
+    ("a word", b"ok (2 warnings)", b"ok (3 warnings)", b"ok (<mark>3</mark> warnings)"),
+    ("text added at the end", b"ok", b"ok.", b"ok<mark>.</mark>"),
+    ("text added at the start", b"ok", b"not ok", b"<mark>not </mark>ok"),
+    ("text missing at the end", b"ok (2 warnings)", b"ok", b"ok<mark class=\"gap\"></mark>"),
+    ("text missing in the middle", b"abcd", b"ad", b"a<mark class=\"gap\"></mark>d"),
+    ("the whole text", b"ok", b"fail", b"fail"),
+    ("a repeated letter", b"aa", b"aaa", b"aa<mark>a</mark>"),
+    ("a character whose first byte agrees", b"caf\xc3\xa9", b"caf\xc3\xa8",
+     b"caf<mark>\xc3\xa8</mark>"),
+    ("a character whose last bytes agree", b"x\xe2\x82\xacy", b"x\xe3\x82\xacy",
+     b"x<mark>\xe3\x82\xac</mark>y"),
+    ("a control byte in the part", b"42", b"4\t\t2",
+     b"4<mark><span class=\"ctl\">\\t\\t</span></mark>2"),
+    ("escaped characters", b"a<b", b"a<c", b"a&lt;<mark>c</mark>", None, b"a&lt;b"),
+    ("against an empty text", b"", b"x", b"x"),
+    ("against no line", None, b"x", b"x"),
+]
+
+
+def part_case(name, common, odd, shown, settings=None, common_shown=None):
+    line = lambda text: b"x.c, " + text + b"\n" if text is not None else b""
+    files = {"i.txt": b"[t],d\nx.c,b\n", "r.txt": line(common), "s.txt": line(common),
+             "t.txt": line(odd)}
+    cells = [cell(common_shown or common or b"", kind=b"missing" if common is None else
+                  b"empty" if not common else None)] * 2 + [cell(shown, b"odd")]
+    return Case("the part that differs: " + name, ["-html", "i.txt", "r.txt", "s.txt", "t.txt"],
+                files, stdout=None, check=parts_are(table=table(
+                    [b"<tr><th>d</th><th></th><th></th><th></th></tr>"],
+                    [test_row(1, name_cell(b"x.c", b"b", b"odd: column 3"), cells,
+                              differs=True)])), **(settings or {}))
+
+
+CASES += [part_case(*p) for p in PARTS_DIFFER]
+# In a code page of double bytes the part begins where a character does,
+# though the lead bytes of the two agree.
+CASES += [part_case("in " + cp.name, cp.enc("a%sb" % cp.chars["\\"]), cp.enc("a%sb" % cp.chars["["]),
+                    cp.enc("a<mark>%s</mark>b" % cp.chars["["]), cp.settings)
+          for cp in DOUBLE_BYTES]
+
+
+def groups(report):
+    """What is wrong with the groups of the table's body: each (tbody) tells
+    the rows it holds and the rows that the box for differing rows leaves,
+    two for each that differs; it holds at most 256 rows, and cells of at
+    most 4,096 and a row's more."""
+    report = report.replace(b"\r\n", b"\n")
+    body = part(report, "table").split(b"</thead>\n", 1)[1]
+    found = re.findall(rb"<tbody style=\"--rows:(\d+);--shown:(\d+)\">\n(.*?)</tbody>\n", body,
+                       re.S)
+    if not found or b"".join(b"<tbody style=\"--rows:%s;--shown:%s\">\n%s</tbody>\n" % g
+                             for g in found) + b"</table>\n" != body:
+        return "the body is not a run of groups: %r" % body[:300]
+    for rows, shown, text in found:
+        lines = text.splitlines()
+        cells = [line.count(b"<td") + line.count(b"<th") for line in lines]
+        differing = sum(b"class=\"differs\"" in line for line in lines)
+        if int(rows) != len(lines) or int(shown) != 2 * differing:
+            return "a group says %s rows, %s shown, and holds %d, %d differing" % (
+                rows, shown, len(lines), differing)
+        if len(lines) > 256 or sum(cells[:-1]) >= 4096:
+            return "a group of %d rows holds %d cells" % (len(lines), sum(cells))
+    return None
+
+
+# The body's rows come in groups, which the browser lays out only near the
+# window: of rows that agree, 256 a group; of rows of many cells, fewer.
+GROUPED = {"i.txt": b"[t],d\n" + b"".join(b"t%03d.c,b\n" % i + (b"[s%d],s\n" % i if i % 100 == 99
+                                                                  else b"") for i in range(600))}
+for j in range(40):
+    GROUPED["r%02d" % j] = b"[t],R%d\n" % j + b"".join(
+        b"t%03d.c,%s\n" % (i, b"odd" if i % 7 == 0 and j == i % 40 else
+                           b"x%d" % j if 200 <= i < 300 else b"ok") for i in range(600))
+CASES.append(Case("groups of rows", ["-html", "i.txt"] + sorted(GROUPED)[1:], GROUPED,
+                  stdout=None, check=lambda root, out, err: groups(out)))
+
+
 # Control bytes show as marks, a run of them in one: a difference that can
 # be detected can be seen.  A field's blanks at either end are trimmed.
 CONTROLS = [
@@ -317,21 +510,17 @@ for name, text, shown in CONTROLS:
         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c," + text + b"\n", "s.txt": b"x.c,ok\n"},
         stdout=None, check=parts_are(table=table(
             [b"<tr><th>d</th><th></th><th></th></tr>"],
-            [b"<tr id=\"r1\" class=\"%s\"><th scope=\"row\">x.c<br><span class=\"brief\">b"
-             b"</span></th><td class=\"tie\">" % (b"agrees" if shown == b"ok" else b"differs")
-             + shown + b"</td><td class=\"tie\">ok</td></tr>"]
+            [test_row(1, name_cell(b"x.c", b"b", TIED), [cell(shown, b"tie"), cell(b"ok", b"tie")],
+                      differs=True)]
             if shown != b"ok" else
-            [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">x.c<br><span class=\"brief\">b"
-             b"</span></th><td>ok</td><td>ok</td></tr>"]))))
+            [test_row(1, name_cell(b"x.c", b"b"), [cell(b"ok", colspan=2)])]))))
 CASES.append(Case(
     "control bytes in names, briefs and the title", ["-html", "i.txt"],
     {"i.txt": b"[t],a\x1bb\nx\rc.c,b\x01\n"}, stdout=None, check=parts_are(
-        title=b"<title>a\\x1Bb</title>\n<style>\n" + STYLE + b"</style>\n</head>\n<body>\n"
-        b"<h1>a<span class=\"ctl\">\\x1B</span>b</h1>\n",
+        title=title(b"a\\x1Bb", 0, 1, shown=b"a<span class=\"ctl\">\\x1B</span>b"),
         table=table([b"<tr><th>a<span class=\"ctl\">\\x1B</span>b</th></tr>"],
-                    [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">x<span class=\"ctl\">\\r"
-                     b"</span>c.c<br><span class=\"brief\">b<span class=\"ctl\">\\x01</span>"
-                     b"</span></th></tr>"]))))
+                    [test_row(1, name_cell(b"x<span class=\"ctl\">\\r</span>c.c",
+                                           b"b<span class=\"ctl\">\\x01</span>"), [])]))))
 
 # In a report in UTF-8 (under UTF-8, and in the C locale) a byte that is no
 # part of a character shows as a control byte does, marked apart, in a run
@@ -341,27 +530,98 @@ CASES += [Case(
     {"i.txt": b"[t],d\xe9\ncaf\xe9.c,b\xc3\xa9\n",
      "r.txt": b"caf\xe9.c,caf\xe9\x01\xe3\x81 \xed\xa0\x80!\n", "s.txt": b"caf\xe9.c,ok\n"},
     stdout=None, env={"LC_ALL": locale}, skip_on=["windows"], check=parts_are(
-        title=b"<title>d\\xE9</title>\n<style>\n" + STYLE + b"</style>\n</head>\n<body>\n"
-        b"<h1>d<span class=\"ctl\">\\xE9</span></h1>\n",
+        title=title(b"d\\xE9", 2, 1, shown=b"d<span class=\"ctl\">\\xE9</span>"),
         table=table(
             [b"<tr><th>d<span class=\"ctl\">\\xE9</span></th><th></th><th></th></tr>"],
-            [b"<tr id=\"r1\" class=\"differs\"><th scope=\"row\">caf<span class=\"ctl\">\\xE9"
-             b"</span>.c<br><span class=\"brief\">b\xc3\xa9</span></th><td class=\"tie\">caf"
-             b"<span class=\"ctl\">\\xE9\\x01\\xE3\\x81</span> <span class=\"ctl\">"
-             b"\\xED\\xA0\\x80</span>!</td><td class=\"tie\">ok</td></tr>"])))
+            [test_row(1, name_cell(b"caf<span class=\"ctl\">\\xE9</span>.c", b"b\xc3\xa9", TIED), [
+                cell(b"caf<span class=\"ctl\">\\xE9\\x01\\xE3\\x81</span> <span class=\"ctl\">"
+                     b"\\xED\\xA0\\x80</span>!", b"tie"), cell(b"ok", b"tie")], differs=True)])))
+    for locale in ["C", "C.UTF-8"]]
+
+# Under UTF-8 (and in the C locale) what shows nothing or moves other text
+# shows as its code point: the spaces but U+0020 and U+3000, the soft
+# hyphen, the marks and controls of width and direction, the byte-order
+# mark; a noncharacter too, which an HTML parser refuses; a C1 control by
+# its two bytes.  Each stands in a text between full stops; beside each
+# other, they make one mark.
+INVISIBLE = ([0xA0, 0xAD, 0x61C, 0x1680] + list(range(0x2000, 0x2010)) + [0x2028, 0x2029]
+             + list(range(0x202A, 0x2030)) + list(range(0x205F, 0x2065))
+             + list(range(0x2066, 0x206A)) + [0xFEFF])
+NONCHARACTERS = [0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFE, 0x10FFFF]
+VISIBLE = [0x20, 0x3000, 0xA1, 0x2065, 0x2070, 0xFDCF, 0xFDF0, 0xFFFD, 0x1F600]
+C1 = list(range(0x80, 0xA0))
+UNSEEN_TEXT = ".".join(chr(c) for c in INVISIBLE + NONCHARACTERS + VISIBLE + C1).encode() + \
+    b".\xc2\x85\xe2\x80\x8b\r\xc2\xa0."
+
+
+def code_point(c):
+    return b"<span class=\"ctl\">U+%04X</span>" % c
+
+
+UNSEEN_SHOWN = (b".".join([code_point(c) for c in INVISIBLE + NONCHARACTERS]
+                          + [chr(c).encode() for c in VISIBLE]
+                          + [b"<span class=\"ctl\">\\x%02X\\x%02X</span>" % tuple(chr(c).encode())
+                             for c in C1])
+                + b".<span class=\"ctl\">\\xC2\\x85U+200B\\rU+00A0</span>.")
+CASES += [Case(
+    "invisible characters in " + locale, ["-html", "i.txt", "r.txt"],
+    {"i.txt": b"[t],d\nx\xe2\x80\x8by.c,\xc2\xa0b\n", "r.txt": b"x\xe2\x80\x8by.c," + UNSEEN_TEXT + b"\n"},
+    stdout=None, env={"LC_ALL": locale}, skip_on=["windows"], check=parts_are(table=table(
+        [b"<tr><th>d</th><th></th></tr>"],
+        [test_row(1, name_cell(b"x" + code_point(0x200B) + b"y.c", code_point(0xA0) + b"b"),
+                  [cell(UNSEEN_SHOWN)])])))
+    for locale in ["C", "C.UTF-8"]]
+# A C1 control of a code page of single bytes, by its byte: in ISO-8859 every
+# byte from 0x80 to 0x9F; in 1252 the five it leaves undefined, its others
+# being letters (0x80 the euro sign).
+CASES += [
+    Case("C1 controls in Latin-1", ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\x9f\n", "r.txt": b"x.c,a\x80\x85b\xa0c\xe9\x9f\n"},
+         stdout=None, check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b<span class=\"ctl\">\\x9F</span>"),
+                       [cell(b"a<span class=\"ctl\">\\x80\\x85</span>b\xa0c\xe9"
+                             b"<span class=\"ctl\">\\x9F</span>")])])),
+         env=SINGLE_BYTE["env"], needs=SINGLE_BYTE["needs"], skip_on=["windows"]),
+    Case("C1 controls in code page 1252", ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,\x80\x81\x85\x8d\x8e\x8f\x90\x9d\x9f\n"},
+         stdout=None, skip_on=["posix"], check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(
+                 b"\x80<span class=\"ctl\">\\x81</span>\x85<span class=\"ctl\">\\x8D</span>\x8e"
+                 b"<span class=\"ctl\">\\x8F\\x90\\x9D</span>\x9f")])]))),
+]
+
+# Every C0 and C1 control, format character and noncharacter at once, in a
+# name, a brief, a heading, a result and a listing: the report stays valid
+# for an HTML parser (run.py parses every report with html5lib's strict
+# parser), a listing showing its controls but its invisible characters as
+# they are.
+EVERY_CONTROL = bytes(c for c in range(1, 32) if c not in (10, 13)) + b"\x7f"
+EVERY = (EVERY_CONTROL + "".join(chr(c) for c in C1 + INVISIBLE + NONCHARACTERS).encode())
+CASES += [Case(
+    "every control and format character in " + locale, ["-html", "-sP", "i.txt", "r.txt"],
+    {"i.txt": b"[t],h" + EVERY + b"\nx" + EVERY.replace(b",", b"") + b".c,b" + EVERY + b"\n",
+     "r.txt": b"[t],R" + EVERY + b"\nx" + EVERY + b".c,r" + EVERY + b"\n",
+     "x" + EVERY.decode() + ".c": b"int x; /*" + EVERY + b"\r*/\n"},
+    stdout=None, env={"LC_ALL": locale}, skip_on=["windows"], created={"P.txt": ANY},
+    check=lambda root, out, err: None if (
+        b"<pre>\nint x; /*<span class=\"ctl\">\\x01" in out and "\u200b".encode() in out
+        and out.count(b"\\xC2\\x85") >= 4 and out.count(b"U+200B") >= 4)
+    else "the marks: %r" % out[-400:])
     for locale in ["C", "C.UTF-8"]]
 
 # In a code page of double bytes every byte is as it was read: no rule of
-# the report looks at a byte that may be the second of a character.
+# the report looks at a byte that may be the second of a character, and no
+# lead byte (0x81 to 0x9F in 932) is a C1 control.
 CASES += [Case(
     "a report in " + cp.name, ["-html", "i.txt", "r.txt"],
     {"i.txt": cp.enc("[t],%s\n%s.c,%s\n" % (cp.all, cp.all, cp.all)),
      "r.txt": cp.enc("%s.c,%s&<\n" % (cp.all, cp.all))},
     stdout=None, check=parts_are(table=table(
         [cp.enc("<tr><th>%s</th><th></th></tr>" % cp.all)],
-        [cp.enc("<tr id=\"r1\" class=\"agrees\"><th scope=\"row\">%s.c<br><span "
-                "class=\"brief\">%s</span></th><td>%s&amp;&lt;</td></tr>"
-                % (cp.all, cp.all, cp.all))])),
+        [test_row(1, name_cell(cp.enc("%s.c" % cp.all), cp.enc(cp.all)),
+                  [cell(cp.enc("%s&amp;&lt;" % cp.all))])])),
     **cp.settings) for cp in DOUBLE_BYTES]
 
 
@@ -410,15 +670,12 @@ CASES += [
          stderr=b"'missing.c' cannot be opened...\n", created={"P.txt": ANY},
          check=parts_are(sources=SOURCE_BLOCKS, table=table(
              [b"<tr><th>d</th><th></th></tr>"],
-             [b"<tr id=\"r1\" class=\"agrees\"><th scope=\"row\"><a href=\"#a1\">a.c</a><br>"
-              b"<span class=\"brief\">first</span></th><td>ok</td></tr>",
-              b"<tr id=\"r2\" class=\"agrees\"><th scope=\"row\">notes.txt<br>"
-              b"<span class=\"brief\">no source</span></th><td class=\"missing\"></td></tr>",
-              b"<tr id=\"r3\" class=\"agrees\"><th scope=\"row\"><a href=\"#a3\">b.cpp</a><br>"
-              b"<span class=\"brief\">second</span></th><td class=\"missing\"></td></tr>",
+             [test_row(1, name_cell(b"a.c", b"first", link=1), [cell(b"ok")]),
+              test_row(2, name_cell(b"notes.txt", b"no source"), [cell(b"", kind=b"missing")]),
+              test_row(3, name_cell(b"b.cpp", b"second", link=3), [cell(b"", kind=b"missing")]),
               b"<tr class=\"section agrees\"><th>s</th><th></th></tr>",
-              b"<tr id=\"r4\" class=\"agrees\"><th scope=\"row\"><a href=\"#a4\">missing.c</a>"
-              b"<br><span class=\"brief\">gone</span></th><td class=\"missing\"></td></tr>"]))),
+              test_row(4, name_cell(b"missing.c", b"gone", link=4),
+                       [cell(b"", kind=b"missing")])]))),
     Case("sources to a file, the page beside it", ["-html", "-sP", "-oout.html", "i.txt", "r.txt"],
          SOURCE_FILES, stderr=b"'missing.c' cannot be opened...\n",
          created={"out.html": ANY, "P.txt": ANY}, check=parts_are(file="out.html",
@@ -427,7 +684,7 @@ CASES += [
          {"i.txt": b"[t],d\nb.cpp,second\n", "b.cpp": b"int b;\n"}, stdout=None,
          created={"P.txt": ANY}, check=parts_are(
              sources=sources(block(1, b"b.cpp", [(b"b.cpp", [b"int b;"])], brief=None)),
-             table=table([b"<tr></tr>"], [b"<tr id=\"r1\" class=\"agrees\"></tr>"], names=False))),
+             table=table([b"<tr></tr>"], [test_row(1, b"", [])], names=False))),
     Case("no sources without -s", ["-html", "i.txt", "r.txt"], SOURCE_FILES, stdout=None,
          check=parts_are(sources=None)),
     Case("no sources block without source items", ["-html", "-sP", "i.txt"],
@@ -447,8 +704,72 @@ CASES += [
          env={"LC_ALL": "C.UTF-8"}, stdout=None, created={"P.txt": ANY}, skip_on=["windows"],
          check=parts_are(sources=sources(
              block(1, b"utf.c", [(b"utf.c", [b"// caf\xc3\xa9 \xef\xbf\xbd"])])))),
+    # A listing shows its controls, C1 ones too, but its invisible
+    # characters as they are.
+    Case("controls in a listing", ["-html", "-sP", "i.txt"],
+         {"i.txt": b"[t],d\nu.c,b\n", "u.c": b"a\x01\tb\xc2\x85c\xe2\x80\x8bd\xc2\xa0e\n"},
+         env={"LC_ALL": "C.UTF-8"}, stdout=None, created={"P.txt": ANY}, skip_on=["windows"],
+         check=parts_are(sources=sources(block(1, b"u.c", [(b"u.c", [
+             b"a<span class=\"ctl\">\\x01</span>\tb<span class=\"ctl\">\\xC2\\x85</span>"
+             b"c\xe2\x80\x8bd\xc2\xa0e"])])))),
     Case("a source that is a directory", ["-html", "-sP", "i.txt"],
          {"i.txt": b"[t],d\nd.c,b\n", "d.c/": None}, stdout=None, created={"P.txt": ANY},
          stderr=b"'d.c' cannot be opened...\n", check=parts_are(sources=sources(
              block(1, b"d.c", [b"'d.c' cannot be opened."])))),
 ]
+
+
+# WCAG's contrast ratio of two colours "#rrggbb" or "#rgb".
+def contrast(a, b):
+    def luminance(colour):
+        digits = colour.lstrip("#")
+        if len(digits) == 3:
+            digits = "".join(c * 2 for c in digits)
+        channels = [int(digits[k:k + 2], 16) / 255 for k in (0, 2, 4)]
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+# Each text and mark of the report and what it stands on, by the names of
+# the style sheet's colours: texts on every fill they meet, the outlines of
+# odd and tied cells on their fill and beside it, the bar of a differing
+# row, the mark of a differing part in an odd cell.
+COLOUR_PAIRS = ([("text", b) for b in ("page", "head", "section", "name", "row", "odd", "tie",
+                                       "target")]
+                + [("muted", b) for b in ("page", "section", "name", "row", "odd", "tie",
+                                          "target")]
+                + [("link", b) for b in ("page", "section", "name", "target")]
+                + [("ctl-text", "ctl"), ("mark-text", "mark"), ("odd-line", "odd"),
+                   ("odd-line", "row"), ("tie-line", "tie"), ("tie-line", "row"),
+                   ("bar", "name"), ("bar", "target"), ("mark", "odd"), ("mark", "row")])
+
+
+def colours(style):
+    """The colours of the style sheet's :root, in the light scheme and the
+    dark one, as two dicts by name."""
+    light = dict(re.findall(r"--([a-z-]+):(#[0-9a-f]+)", re.search(
+        r"^:root\{color-scheme:light dark;([^}]*)\}", style, re.M).group(1)))
+    dark = dict(light, **dict(re.findall(r"--([a-z-]+):(#[0-9a-f]+)", re.search(
+        r"^@media \(prefers-color-scheme:dark\)\{:root\{([^}]*)\}\}", style, re.M).group(1))))
+    return light, dark
+
+
+def contrast_check(root, out, err):
+    style = out.replace(b"\r\n", b"\n").split(b"<style>\n")[1].split(b"</style>")[0].decode()
+    problems = []
+    for scheme, palette in zip(("light", "dark"), colours(style)):
+        used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {"columns", "head-rows",
+                                                               "row-height", "rows", "shown"}
+        if used - set(palette):
+            problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
+        for fore, back in COLOUR_PAIRS:
+            ratio = contrast(palette[fore], palette[back])
+            if ratio < 4.5:
+                problems.append("%s: %s on %s is %.2f:1" % (scheme, fore, back, ratio))
+    return "; ".join(problems) or None
+
+
+CASES.append(Case("every text and mark is 4.5:1 to what it stands on, in both schemes",
+                  ["-html"] + INPUTS, WORKED, stdout=None, check=contrast_check))
