@@ -259,7 +259,9 @@ TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
     seen += row.changes ? (row.changed(0) ? "c" : row.isNew(0) ? "n" : "s") : "-";
     seen += "scn"[static_cast<int>(row.change)];
   }
-  EXPECT_EQ(seen, "-sssss-sccnncc");
+  // The heading (item 1) and the section above the rows that changed hold
+  // a change.
+  EXPECT_EQ(seen, "-cssss-cccnncc");
 }
 
 TEST(BaselineComparisonTest, NothingChanged) {

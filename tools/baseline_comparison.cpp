@@ -166,6 +166,24 @@ void BaselineComparison::compare(const ResultStore& store,
   for (size_t r = 0; r < rowCount; ++r)
     if (!matched[r])
       goneRows_.push_back(r);
+  // A heading or section row holds a change of a test row below it, up to
+  // the next such row of its kind or above, as the survey holds the rows
+  // that differ.
+  size_t heading = 0;
+  size_t section = 0;
+  for (size_t i = 1; i < itemCount; ++i) {
+    const RowKind kind = store.itemBrief(i).rowKind();
+    if (kind == Heading) {
+      heading = i;
+      section = 0;
+    } else if (kind == Section) {
+      section = i;
+    } else if (rowChanges_[i] != RowChange::Same) {
+      rowChanges_[heading] = RowChange::Changed;
+      rowChanges_[section] = RowChange::Changed;
+    }
+  }
+  rowChanges_[0] = RowChange::Same;
 }
 
 bool BaselineComparison::hadResult(size_t i, size_t j) const {

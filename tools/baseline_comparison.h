@@ -17,7 +17,8 @@ enum class CellChange : uint8_t { Same, Changed, New };
 
 /// A test row against the baseline: every cell as it was (Same; a new
 /// column's cells aside), a cell that changed, or a row that the baseline
-/// lacks.
+/// lacks.  A heading or section row is Changed when it holds such a row
+/// (below it, up to the next such row of its kind or above).
 enum class RowChange : uint8_t { Same, Changed, New };
 
 /// The run's table against the baseline.  A column is matched by its
@@ -49,7 +50,7 @@ class BaselineComparison {
   /// The baseline's test row of item \a i; kNone for a new test row and any
   /// other row.
   size_t baselineRow(size_t i) const { return rows_[i]; }
-  /// What changed in the test row of item \a i.
+  /// What changed in the row of item \a i.
   RowChange rowChange(size_t i) const { return rowChanges_[i]; }
   /// The cells of the row of item \a i, a change per column; null for a
   /// row that is not a test row.

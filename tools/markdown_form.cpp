@@ -120,7 +120,7 @@ void MarkdownForm::addRows() {
   while (rows_.next(row)) {
     // Item 1's row heads the tables (and is a test row of the baseline's
     // where its name is no section's).
-    if (row.change != RowChange::Same) {
+    if (row.isTest() && row.change != RowChange::Same) {
       ++changed_.count;
       if (!changed_.full(limit)) {
         addChangedRow(row, changed_.bytes);

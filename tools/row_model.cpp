@@ -50,6 +50,9 @@ void RowModel::peek(size_t i, TableRow& row) {
           ? &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_]
           : nullptr;
   row.group = 0;
+  const BaselineComparison* baseline = options_.baseline;
+  row.changes = baseline ? baseline->cells(i) : nullptr;
+  row.change = baseline ? baseline->rowChange(i) : RowChange::Same;
 }
 
 void RowModel::findMissing(size_t n, size_t count,

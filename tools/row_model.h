@@ -113,8 +113,10 @@ struct TableRow {
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
   size_t group;
-  /// Against the baseline, for a test row: what changed in the row, and
-  /// per cell (changes, null without a baseline and for any other row).
+  /// Against the baseline: what changed in the row (for a heading or
+  /// section row, Changed when it holds a test row that changed or is new),
+  /// and per cell of a test row (changes, null without a baseline and for
+  /// any other row).
   RowChange change;
   const CellChange* changes;
 
@@ -340,8 +342,7 @@ inline bool RowModel::next(TableRow& row) {
                              : 0;
   const BaselineComparison* baseline = options_.baseline;
   row.changes = baseline ? baseline->cells(i) : nullptr;
-  row.change = baseline && kind == Plain ? baseline->rowChange(i)
-                                         : RowChange::Same;
+  row.change = baseline ? baseline->rowChange(i) : RowChange::Same;
   i_ = i + 1;
   return true;
 }

@@ -13,6 +13,7 @@ import json
 import os
 import subprocess
 
+import html_check
 import md_check
 from case import ANY, Case
 from fixtures import LATIN1, SINGLE_BYTE
@@ -183,6 +184,81 @@ def check_md(changes):
     return check
 
 
+def element_text(e):
+    """What an element of html5lib's tree shows, with the words of its
+    visually hidden spans."""
+    return "".join(e.itertext())
+
+
+def check_html(changes):
+    """A check of the -html report on standard output against changes, as
+    html5lib parses it."""
+    def check(root, out, err):
+        html5lib = html_check.load_html5lib()
+        if not html5lib:
+            return None
+        tree = html5lib.HTMLParser(namespaceHTMLElements=False).parse(out)
+        problems = []
+        counts = [element_text(p) for p in tree.iter("p")
+                  if element_text(p).startswith("Since the baseline")]
+        changed = sum(1 for c, _ in changes.rows.values() if c == "changed")
+        new = sum(1 for c, _ in changes.rows.values() if c == "new")
+        cells = sum(len(w) for c, w in changes.rows.values())
+        want = ("Since the baseline 'base.json': rows changed: %d (%d %s), new: %d, gone: %d"
+                % (changed, cells, "cell" if cells == 1 else "cells", new, len(changes.gone)))
+        if not counts or not counts[0].startswith(want):
+            problems.append("the counts %r, not %r" % (counts[:1], want))
+        if tree.find(".//input[@id='only-changed']") is None or \
+                tree.find(".//label[@for='only-changed']") is None:
+            problems.append("no box for the rows that changed")
+        style = tree.find(".//style").text
+        if "#only-changed:checked~table.results tr.unchanged{display:none}" not in style:
+            problems.append("the box hides nothing")
+        heads = tree.find(".//table[@class='results names']/thead/tr")
+        for j, b in enumerate(changes.matched):
+            if (b is None) != element_text(heads[1 + j]).endswith(" new"):
+                problems.append("the heading %r" % element_text(heads[1 + j]))
+        seen = set()
+        for tr in tree.iter("tr"):
+            if not (tr.get("id") or "").startswith("r"):
+                continue
+            name = tr.find("th").text
+            classes = tr.get("class").split()
+            change, was = changes.rows.get(name, ("same", {}))
+            seen.add(name)
+            if ({"same": "unchanged"}.get(change, change)) not in classes:
+                problems.append("row %r has the classes %r, not %s" % (name, classes, change))
+            cells = [td for td in tr if td.tag == "td"]
+            for j, td in enumerate(cells):
+                marked = "changed" in (td.get("class") or "").split()
+                if marked != (j in was):
+                    problems.append("row %r cell %d is%s marked changed"
+                                    % (name, j, "" if marked else " not"))
+                if marked:
+                    shown = td.find("span[@class='was']/del")
+                    note = shown.find("span[@class='note']") if shown is not None else None
+                    text = None if note is not None and note.text == "no result" else \
+                        "" if note is not None else shown.text if shown is not None else "?"
+                    if j in was and text != was[j]:
+                        problems.append("row %r cell %d was %r, not %r" % (name, j, text, was[j]))
+        # The summary links to each row that changed or is new, and names
+        # those that are gone.
+        listed = tree.find(".//ul[@class='changed']")
+        got = []
+        for li in ([] if listed is None else listed):
+            a = li.find("a")
+            got.append((a.get("href") if a is not None else None,
+                        a.text if a is not None else li.text.strip()))
+        ids = dict((tr.find("th").text, "#" + tr.get("id")) for tr in tree.iter("tr")
+                   if (tr.get("id") or "").startswith("r"))
+        want = sorted([(ids.get(n), n) for n in changes.rows] + [(None, n) for n in changes.gone],
+                      key=repr)
+        if sorted(got, key=repr) != want:
+            problems.append("the summary lists %r, not %r" % (got, want))
+        return "; ".join(problems) or None
+    return check
+
+
 def against(old_args, new_args, form, old_env=""):
     """The shell of a case: writes base.json from the old inputs (under the
     locale \a old_env, where given), then runs \a form with the baseline on
@@ -209,6 +285,9 @@ def compared(name, old, new, changes, old_args=("old/items.txt", "old/a.txt", "o
         Case(name + ": -md", [], files, stdout=None, created=created,
              shell=against(old_args, new_args, "-md", old_env), check=check_md(changes),
              programs=["cmark-gfm"], stderr=b"" if quiet else None, **kw),
+        Case(name + ": -html", [], files, stdout=None, created=created,
+             shell=against(old_args, new_args, "-html", old_env), check=check_html(changes),
+             stderr=b"" if quiet else None, **kw),
         Case(name + ": the gate", [], files, shell=gate,
              created=dict(created, **{"plain.csv": ANY, "gated.csv": ANY}),
              status=2 if changes.any() else 0,
@@ -361,6 +440,22 @@ CASES = (
                                             "b.txt"], EXACT, stdout=CHANGED_JSON),
         Case("one changed cell: the Markdown", ["-md", "--baseline=base.json", "items.txt",
                                                 "a.txt", "b.txt"], EXACT, stdout=CHANGED_MD),
+        # The table of the rows that changed is the last part that the
+        # limit leaves out, and the note names it.
+        Case("one changed cell: the Markdown within 300 bytes",
+             ["-md", "--max-bytes=300", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
+             EXACT, stdout=CHANGED_MD.split(b"Rows that changed")[0] +
+             b"Left out to keep this document within 300 bytes: 1 of 1 rows that changed "
+             b"since the baseline, 1 of 1 rows whose results differ, 4 of 4 rows of the table "
+             b"of every row.\n\nOdd cells, whose text is not their row's most common text, "
+             b"are in bold; in a row where no text is most common, every cell is in "
+             b"italics.\n"),
+        Case("one changed cell: the Markdown within 700 bytes",
+             ["-md", "--max-bytes=700", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
+             EXACT, stdout=None, check=lambda root, out, err: None if
+             b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\n" in out and
+             b"Left out to keep this document within 700 bytes: 1 of 1 rows whose" in out
+             else "the table of changed rows is not kept first: %r" % out),
         # The wiki and comma-separated forms ignore the baseline.
         Case("-pukitbl ignores the baseline", ["-pukitbl", "--baseline=base.json", "items.txt",
                                                "a.txt", "b.txt"], EXACT, stdout=TABLE),
