@@ -111,11 +111,7 @@ bool HtmlReport::writeChangedPart() {
   for (size_t k = 0; k < compared->changed().size() && ok; ++k) {
     const size_t i = compared->changed()[k];
     rows_.peek(i, row);
-    line_.append("<li><a href=\"#r");
-    number(store_.itemBrief(i).number());
-    line_.append("\">");
-    text(store_.itemBrief(i).item());
-    line_.append("</a> ");
+    linkItem(i);
     changeNote(row);
     ok = line("</li>");
   }

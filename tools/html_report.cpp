@@ -312,6 +312,14 @@ void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("</span>");
 }
 
+void HtmlReport::linkItem(size_t i) {
+  line_.append("<li><a href=\"#r");
+  number(store_.itemBrief(i).number());
+  line_.append("\">");
+  text(store_.itemBrief(i).item());
+  line_.append("</a> ");
+}
+
 void HtmlReport::columnNames(const TableRow& row,
                              bool (TableRow::*pick)(size_t) const) {
   size_t named = 0;
@@ -383,11 +391,7 @@ bool HtmlReport::writeSummary() {
     if (!ok)
       break;
     rows_.peek(i, row);
-    line_.append("<li><a href=\"#r");
-    number(store_.itemBrief(i).number());
-    line_.append("\">");
-    text(store_.itemBrief(i).item());
-    line_.append("</a> ");
+    linkItem(i);
     oddColumns(row);
     ok = line("</li>");
   }

@@ -62,6 +62,9 @@ class HtmlReport {
   void cellText(const TableRow& row, size_t j);
   /// Adds which columns of the differing \a row are odd or tied.
   void oddColumns(const TableRow& row);
+  /// Adds the summary's list item of the test row of item \a i, up to its
+  /// link, and a blank.
+  void linkItem(size_t i);
   /// Adds the names of the columns of \a row that \a pick tells (its odd
   /// cells, or those that changed), the first few of them, then how many
   /// more.
