@@ -93,49 +93,29 @@ TEST(ResultPipeTest, LinesAcrossTheBlocksOfAPipe) {
   EXPECT_EQ("no line feed", store.result(6, 0));
 }
 
-// A byte-order mark that the pipe gives a byte at a time is still a mark.
-TEST(ResultPipeTest, AMarkCutByShortReads) {
-  std::string utf16;
-  for (char c : std::string("[t],run\na.c,ok"))
-    utf16 += std::string(1, c) + '\0';
-  const std::vector<std::string> inputs[] = {
-      {"\xEF", "\xBB", "\xBF[t],run\na.c,ok\n"},
-      {"\xFF", std::string("\xFE", 1) + utf16},
-  };
-  for (const auto& pieces : inputs) {
-    ResultStore store;
-    InputReader reader(store);
-    LineReader items;
-    items.openBytes("[t],d\na.c,b\n");
-    ASSERT_TRUE(reader.readItemBriefLines(items, "items"));
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    std::thread writer(feed, fds[1], fds[0], pieces);
-    const bool read = reader.readResult("/dev/fd/" + std::to_string(fds[0]));
-    writer.join();
-    close(fds[0]);
-    ASSERT_TRUE(read);
-    EXPECT_EQ("run", store.result(1, 0));
-    EXPECT_EQ("ok", store.result(2, 0));
-  }
-}
-
-// A pipe that gives a test runner's file a few bytes at a time is told by
-// its first lines all the same, and read in its format: TAP after blank
-// lines, and JUnit XML, whose first line comes in pieces.
-TEST(ResultPipeTest, AFormatToldThroughShortReads) {
+// What a pipe gives a byte or a few at a time is told all the same: a
+// byte-order mark is still a mark, and a test runner's file is known by
+// its first lines and read in its format (TAP after blank lines, JUnit XML
+// whose first line comes in pieces).
+TEST(ResultPipeTest, MarksAndFormatsToldThroughShortReads) {
   XmlReader xml;
   xml.open("<a/>");
   const bool haveXml = xml.fault() != XmlFault::NoParser;
+  std::string utf16;
+  for (char c : std::string("[t],run\na.c,ok"))
+    utf16 += std::string(1, c) + '\0';
   const struct {
     std::vector<std::string> pieces;
+    const char* heading;  // null where the format names no heading
     const char* cell;
   } cases[] = {
+      {{"\xEF", "\xBB", "\xBF[t],run\na.c,ok\n"}, "run", "ok"},
+      {{"\xFF", std::string("\xFE", 1) + utf16}, "run", "ok"},
       {{"\n", "  \r\n", "o", "k 1 - a.c # SK", "IP later\n", "1..1\n"},
-       "ok # SKIP later"},
+       nullptr, "ok # SKIP later"},
       {{"<?x", "ml version=\"1.0\"?>\n<testsuite name=\"s\"><testcase nam",
         "e=\"a.c\"><failure message=\"no\"/></testcase></testsuite>\n"},
-       "failed: no"},
+       "s", "failed: no"},
   };
   for (const auto& c : cases) {
     if (c.pieces[0][0] == '<' && !haveXml)
@@ -152,6 +132,9 @@ TEST(ResultPipeTest, AFormatToldThroughShortReads) {
     writer.join();
     close(fds[0]);
     ASSERT_TRUE(read);
+    if (c.heading) {
+      EXPECT_EQ(c.heading, store.result(1, 0));
+    }
     EXPECT_EQ(c.cell, store.result(2, 0));
   }
 }

@@ -151,14 +151,8 @@ bool LineReader::fillConverted() {
     if (sourceOpen() && raw_.size() - rawBegin_ < kBlockSize) {
       raw_.erase(0, rawBegin_);
       rawBegin_ = 0;
-      const size_t held = raw_.size();
-      raw_.resize(held + kBlockSize);
-      const int64_t n = readSome(&raw_[held], kBlockSize);
-      raw_.resize(held + (n > 0 ? static_cast<size_t>(n) : 0));
-      if (n <= 0) {
-        failed_ = n < 0;
-        closeSource();
-      }
+      // One read more.
+      readRaw(raw_.size() + 1);
     }
     if (failed_) {
       atEnd_ = true;

@@ -112,8 +112,8 @@ class LineReader {
   bool fillConverted();
   /// Ends reading from the input; the bytes read stay.
   void closeSource();
-  /// Converted input before its first line: reads the input into raw_,
-  /// behind the bytes there, until raw_ holds \a n bytes or the input ends.
+  /// Converted input: reads the input into raw_, behind the bytes there,
+  /// until raw_ holds \a n bytes or the input ends.
   void readRaw(size_t n);
 
   /// The file being read, while it is open.
