@@ -434,6 +434,14 @@ CASES = (
                {"items.txt": ITEMS, "a.txt": A + b"x.c,caf\xe9\n", "b.txt": B}, Changes(),
                old_env="LC_ALL=C.UTF-8", env={"LC_ALL": LATIN1}, needs=SINGLE_BYTE["needs"],
                skip_on=["windows"])
+    # And a change there: the report in Latin-1 shows the baseline's text
+    # converted from UTF-8.
+    + compared("a change in Latin-1",
+               {"old/items.txt": ITEMS, "old/a.txt": A + b"x.c,caf\xc3\xa9\n", "old/b.txt": B},
+               {"items.txt": ITEMS, "a.txt": A + b"x.c,cafe\n", "b.txt": B},
+               Changes({"x.c": ("changed", {0: "caf\u00e9"})}),
+               old_env="LC_ALL=C.UTF-8", env={"LC_ALL": LATIN1}, needs=SINGLE_BYTE["needs"],
+               skip_on=["windows"])
     + [
         # The bytes of one change, in -json and -md.
         Case("one changed cell: the JSON", ["-json", "--baseline=base.json", "items.txt", "a.txt",
@@ -450,11 +458,11 @@ CASES = (
              b"of every row.\n\nOdd cells, whose text is not their row's most common text, "
              b"are in bold; in a row where no text is most common, every cell is in "
              b"italics.\n"),
-        Case("one changed cell: the Markdown within 700 bytes",
-             ["-md", "--max-bytes=700", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
+        Case("one changed cell: the Markdown within 680 bytes",
+             ["-md", "--max-bytes=680", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
              EXACT, stdout=None, check=lambda root, out, err: None if
              b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\n" in out and
-             b"Left out to keep this document within 700 bytes: 1 of 1 rows whose" in out
+             b"Left out to keep this document within 680 bytes: 1 of 1 rows whose" in out
              else "the table of changed rows is not kept first: %r" % out),
         # The wiki and comma-separated forms ignore the baseline.
         Case("-pukitbl ignores the baseline", ["-pukitbl", "--baseline=base.json", "items.txt",
