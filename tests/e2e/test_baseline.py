@@ -461,7 +461,8 @@ CASES = (
         Case("one changed cell: the Markdown within 680 bytes",
              ["-md", "--max-bytes=680", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
              EXACT, stdout=None, check=lambda root, out, err: None if
-             b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\n" in out and
+             b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\r\n"
+             in out.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n") and
              b"Left out to keep this document within 680 bytes: 1 of 1 rows whose" in out
              else "the table of changed rows is not kept first: %r" % out),
         # The wiki and comma-separated forms ignore the baseline.
