@@ -24,8 +24,8 @@ std::string document(
   std::string json = "{\"gridweave_format\": 1,\n\"columns\": [\n";
   for (size_t b = 0; b < columns.size(); ++b)
     json += (b ? ",\n" : "") + std::string("{\"file\": ") +
-            text(columns[b].first) + ", \"heading\": " +
-            text(columns[b].second) + "}";
+            text(columns[b].first) +
+            ", \"heading\": " + text(columns[b].second) + "}";
   json += "\n],\n\"rows\": [\n";
   for (size_t r = 0; r < rows.size(); ++r) {
     json += (r ? ",\n" : "") + std::string("{\"kind\": ") + text(rows[r][0]) +
@@ -35,8 +35,10 @@ std::string document(
       json += (k > 2 ? ", " : "") + text(rows[r][k]);
     json += "], \"odd\": [0], \"sources\": []}";
   }
-  json += "\n],\n\"counts\": {\"tests\": 1, \"odd\": [0, 1]},\n"
-          "\"baseline\": {\"file\": \"x\", \"gone_rows\": [{\"name\": \"y\"}]}\n}\n";
+  json +=
+      "\n],\n\"counts\": {\"tests\": 1, \"odd\": [0, 1]},\n"
+      "\"baseline\": {\"file\": \"x\", \"gone_rows\": [{\"name\": "
+      "\"y\"}]}\n}\n";
   return json;
 }
 
@@ -56,12 +58,12 @@ std::string fault(const std::string& bytes) {
 TEST(BaselineTest, KeepsColumnsAndTestRows) {
   Baseline baseline;
   // A byte-order mark is read past; CR LF too.
-  std::string json = "\xEF\xBB\xBF" +
-                     document({{"dir/a.txt", "A"}, {"b.txt", "~"}},
-                              {{"head", "[t]", "A", "~"},
-                               {"test", "x.c", "ok", ""},
-                               {"section", "[s]", "A", "~"},
-                               {"test", "caf\xC3\xA9", "~", "\\u00e9\\n"}});
+  std::string json =
+      "\xEF\xBB\xBF" + document({{"dir/a.txt", "A"}, {"b.txt", "~"}},
+                                {{"head", "[t]", "A", "~"},
+                                 {"test", "x.c", "ok", ""},
+                                 {"section", "[s]", "A", "~"},
+                                 {"test", "caf\xC3\xA9", "~", "\\u00e9\\n"}});
   for (size_t at = 0; (at = json.find('\n', at)) != std::string::npos; at += 2)
     json.insert(at, "\r");
   ASSERT_TRUE(baseline.readBytes(json, "b.json"));
@@ -85,14 +87,16 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
 TEST(BaselineTest, RefusesWhatIsNoTableOfJson) {
   const std::string good = document({{"a", "A"}}, {{"test", "x.c", "ok"}});
   EXPECT_EQ(fault(good), "");
-  const std::string quote = "'b.json' is not a table that gridweave -json wrote: ";
+  const std::string quote =
+      "'b.json' is not a table that gridweave -json wrote: ";
   struct Case {
     std::string bytes;
     std::string message;
   };
   const Case cases[] = {
       {"", quote + "not JSON in UTF-8 at byte 0.\n"},
-      {"{\"gridweave_format\": 1, x", quote + "not JSON in UTF-8 at byte 25.\n"},
+      {"{\"gridweave_format\": 1, x",
+       quote + "not JSON in UTF-8 at byte 25.\n"},
       {"\xFF\xFE{\0", quote + "not JSON in UTF-8 at byte 1.\n"},
       {"{\"a\": \"\xC3\"}", quote + "not JSON in UTF-8 at byte 9.\n"},
       {good + "{}", quote + "not JSON in UTF-8 at byte " +
@@ -134,8 +138,8 @@ struct Comparison {
   BaselineComparison compared;
 
   Comparison(const std::vector<std::string>& items,
-      const std::vector<std::vector<std::string>>& columns,
-      const std::string& json) {
+             const std::vector<std::vector<std::string>>& columns,
+             const std::string& json) {
     for (const std::string& item : items)
       store.addItemBrief(item, "b", "");
     store.fixItemBriefs();
@@ -171,10 +175,12 @@ struct Comparison {
 }  // namespace
 
 TEST(BaselineComparisonTest, MatchesColumnsByHeadingThenFileThenPosition) {
-  const std::string json =
-      document({{"old/a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"},
-                {"d.txt", "D"}, {"e.txt", "E"}},
-               {{"head", "[t]", "A", "B", "C", "D", "E"}});
+  const std::string json = document({{"old/a.txt", "A"},
+                                     {"b.txt", "B"},
+                                     {"c.txt", "C"},
+                                     {"d.txt", "D"},
+                                     {"e.txt", "E"}},
+                                    {{"head", "[t]", "A", "B", "C", "D", "E"}});
   struct Case {
     std::vector<std::pair<std::string, std::string>> columns;
     std::string matched;
@@ -182,16 +188,24 @@ TEST(BaselineComparisonTest, MatchesColumnsByHeadingThenFileThenPosition) {
   };
   const Case cases[] = {
       // The same columns in another order, by their headings alone.
-      {{{"x", "E"}, {"y", "D"}, {"z", "C"}, {"u", "B"}, {"v", "A"}}, "43210", ""},
+      {{{"x", "E"}, {"y", "D"}, {"z", "C"}, {"u", "B"}, {"v", "A"}},
+       "43210",
+       ""},
       // A renamed heading by the file's name, its directories left aside;
       // a heading that two columns of the run share is no key.
       {{{"new/a.txt", "A2"}, {"b.txt", "C"}, {"c.txt", "C"}}, "012", "34"},
       // Neither heading nor file: by position, where that column is left.
       {{{"p", "P"}, {"q", "B"}, {"r", "R"}, {"s", "S"}, {"t", "T"}, {"w", "W"}},
-       "01234-", ""},
+       "01234-",
+       ""},
       // A column that the baseline lacks, in the middle, and one gone.
-      {{{"a.txt", "A"}, {"n", "N"}, {"b.txt", "B"}, {"c.txt", "C"}, {"e.txt", "E"}},
-       "0-124", "3"},
+      {{{"a.txt", "A"},
+        {"n", "N"},
+        {"b.txt", "B"},
+        {"c.txt", "C"},
+        {"e.txt", "E"}},
+       "0-124",
+       "3"},
   };
   for (const Case& c : cases) {
     std::vector<std::vector<std::string>> columns;
@@ -212,19 +226,18 @@ TEST(BaselineComparisonTest, MatchesColumnsByHeadingThenFileThenPosition) {
 TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
   // A repeated name: the k-th row with the k-th; a row gone, a row new; an
   // empty text apart from a missing one.
-  const std::string json = document(
-      {{"a", "A"}, {"b", "B"}},
-      {{"head", "[t]", "A", "B"},
-       {"test", "x.c", "1", "2"},
-       {"test", "r.c", "r1", "r2"},
-       {"section", "[s]", "A", "B"},
-       {"test", "r.c", "s1", "~"},
-       {"test", "gone.c", "g", "g"},
-       {"test", "e.c", "", "~"}});
+  const std::string json =
+      document({{"a", "A"}, {"b", "B"}}, {{"head", "[t]", "A", "B"},
+                                          {"test", "x.c", "1", "2"},
+                                          {"test", "r.c", "r1", "r2"},
+                                          {"section", "[s]", "A", "B"},
+                                          {"test", "r.c", "s1", "~"},
+                                          {"test", "gone.c", "g", "g"},
+                                          {"test", "e.c", "", "~"}});
   Comparison run({"[t]", "r.c", "x.c", "[s]", "r.c", "new.c", "e.c"},
-          {{"a", "A", "r1", "1", "~", "~", "n", "~"},
-           {"b", "B", "r2", "2", "~", "~", "n", ""}},
-          json);
+                 {{"a", "A", "r1", "1", "~", "~", "n", "~"},
+                  {"b", "B", "r2", "2", "~", "~", "n", ""}},
+                 json);
   EXPECT_EQ(run.matched(), "01");
   EXPECT_EQ(run.cells(2), "ss");
   EXPECT_EQ(run.cells(3), "ss");
@@ -256,7 +269,10 @@ TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
   TableRow row;
   std::string seen;
   while (rows.next(row)) {
-    seen += row.changes ? (row.changed(0) ? "c" : row.isNew(0) ? "n" : "s") : "-";
+    seen += row.changes ? (row.changed(0) ? "c"
+                           : row.isNew(0) ? "n"
+                                          : "s")
+                        : "-";
     seen += "scn"[static_cast<int>(row.change)];
   }
   // The heading (item 1) and the section above the rows that changed hold

@@ -62,9 +62,7 @@ class ByteIterator {
   bool operator==(const ByteIterator& other) const {
     return atEnd() == other.atEnd();
   }
-  bool operator!=(const ByteIterator& other) const {
-    return !(*this == other);
-  }
+  bool operator!=(const ByteIterator& other) const { return !(*this == other); }
 
  private:
   bool atEnd() const { return !source_ || !source_->ready(); }
@@ -376,8 +374,8 @@ bool Baseline::readFrom(LineReader& in) {
   cells_.clear();
   ByteSource source(in);
   Parser parser(*this, source);
-  const bool parsed = nlohmann::json::sax_parse(
-      ByteIterator(&source), ByteIterator(), &parser);
+  const bool parsed =
+      nlohmann::json::sax_parse(ByteIterator(&source), ByteIterator(), &parser);
   // A read error cuts the document short, whatever the parser made of it.
   if (in.failed()) {
     reportCannotRead(name_, Dots::Input);

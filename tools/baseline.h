@@ -67,9 +67,9 @@ class Baseline {
   bool readFrom(LineReader& in);
   /// The text of \a span; empty for a null.
   std::string_view text(Span span) const {
-    return span.size == kNull ? std::string_view()
-                              : std::string_view(bytes_).substr(span.at,
-                                                                span.size);
+    return span.size == kNull
+               ? std::string_view()
+               : std::string_view(bytes_).substr(span.at, span.size);
   }
 
   std::string name_;

@@ -20,7 +20,8 @@ std::string_view withoutDirectories(std::string_view name) {
 }
 
 /// Per key, how many columns left unmatched have it, and the last of them.
-using KeyCounts = std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+using KeyCounts =
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
 
 /// Counts the keys \a keys of the columns that \a matched leaves (kNone).
 KeyCounts countKeys(const std::vector<std::string>& keys,

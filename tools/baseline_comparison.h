@@ -56,7 +56,7 @@ class BaselineComparison {
   /// row that is not a test row.
   const CellChange* cells(size_t i) const {
     return rowChanges_.empty() || !isTest_[i] ? nullptr
-                                               : cells_.data() + i * width_;
+                                              : cells_.data() + i * width_;
   }
   /// The baseline's result of cell \a j of the test row of item \a i, which
   /// changed; hadResult is false where it was null.

@@ -102,7 +102,8 @@ bool HtmlReport::writeChangedBox() {
 
 bool HtmlReport::writeChangedPart() {
   const BaselineComparison* compared = rows_.baseline();
-  if (!compared || (compared->changed().empty() && compared->goneRows().empty()))
+  if (!compared ||
+      (compared->changed().empty() && compared->goneRows().empty()))
     return true;
   bool ok = line("<div class=\"part\">") &&
             line("<p>Rows that changed since the baseline:</p>") &&
@@ -127,7 +128,7 @@ bool HtmlReport::writeChangedPart() {
 void HtmlReport::changeClasses(const TableRow& row) {
   if (!rows_.baseline())
     return;
-  line_.append(row.change == RowChange::Same ? " unchanged"
+  line_.append(row.change == RowChange::Same  ? " unchanged"
                : !row.isTest()                ? ""
                : row.change == RowChange::New ? " new"
                                               : " changed");
@@ -141,7 +142,7 @@ void HtmlReport::changeNote(const TableRow& row) {
     line_.append("new");
   } else {
     line_.append("changed: ");
-    columnNames(row, &TableRow::changed);
+    columnNames(row, true);
   }
   line_.append("</span>");
 }

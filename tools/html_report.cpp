@@ -307,7 +307,7 @@ void HtmlReport::oddColumns(const TableRow& row) {
     line_.append("tied: every column");
   } else {
     line_.append("odd: ");
-    columnNames(row, &TableRow::odd);
+    columnNames(row, false);
   }
   line_.append("</span>");
 }
@@ -320,12 +320,11 @@ void HtmlReport::linkItem(size_t i) {
   line_.append("</a> ");
 }
 
-void HtmlReport::columnNames(const TableRow& row,
-                             bool (TableRow::*pick)(size_t) const) {
+void HtmlReport::columnNames(const TableRow& row, bool changed) {
   size_t named = 0;
   size_t more = 0;
   for (size_t j = 0; j < rows_.columnCount(); ++j) {
-    if (!(row.*pick)(j))
+    if (!(changed ? row.changed(j) : row.odd(j)))
       continue;
     if (named == kNamedColumns) {
       ++more;
@@ -546,38 +545,48 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
 }
 
 void HtmlReport::testCells(const TableRow& row) {
+  // A report without a baseline asks nothing of it, cell by cell.
+  if (row.changes)
+    testCellsOf<true>(row);
+  else
+    testCellsOf<false>(row);
+}
+
+template <bool kBaseline>
+void HtmlReport::testCellsOf(const TableRow& row) {
   const size_t width = rows_.columnCount();
   // A row whose results agree: its result once, across the columns.  (A
   // row that differs, or that changed since a baseline, has a cell per
   // column.)
   const bool once = !row.differs() && row.change != RowChange::Changed;
+  const bool tied = row.tied();
   for (size_t j = 0; j < (once ? std::min<size_t>(width, 1) : width); ++j) {
     const bool empty = row.texts[j].empty();
     const bool odd = row.odd(j);
-    const bool changed = row.changed(j);
+    const bool changed = kBaseline && row.changed(j);
     line_.append("<td");
     if (once && width > 1) {
       line_.append(" colspan=\"");
       number(width);
       line_.append("\"");
     }
-    if (empty || odd || row.tied() || changed) {
+    if (empty || odd || tied || changed) {
       line_.append(" class=\"");
       if (empty)
         line_.append(row.isMissing(j) ? "missing" : "empty");
-      if (empty && (odd || row.tied()))
+      if (empty && (odd || tied))
         line_.append(" ");
-      if (odd)
-        line_.append("odd");
-      else if (row.tied())
-        line_.append("tie");
       if (changed)
-        line_.append(empty || odd || row.tied() ? " changed" : "changed");
-      line_.append("\">");
-      if (odd)
-        line_.append("<span class=\"vh\">odd </span>");
-      else if (row.tied())
-        line_.append("<span class=\"vh\">tied </span>");
+        line_.append(odd    ? "odd changed\"><span class=\"vh\">odd </span>"
+                     : tied ? "tie changed\"><span class=\"vh\">tied </span>"
+                     : empty ? " changed\">"
+                             : "changed\">");
+      else if (odd)
+        line_.append("odd\"><span class=\"vh\">odd </span>");
+      else if (tied)
+        line_.append("tie\"><span class=\"vh\">tied </span>");
+      else
+        line_.append("\">");
     } else {
       line_.append(">");
     }

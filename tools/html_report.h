@@ -55,8 +55,11 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
-  /// Adds the cells of a test row \a row.
+  /// Adds the cells of a test row \a row; testCellsOf, with \a kBaseline
+  /// for a row compared with a baseline.
   void testCells(const TableRow& row);
+  template <bool kBaseline>
+  void testCellsOf(const TableRow& row);
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);
@@ -65,10 +68,9 @@ class HtmlReport {
   /// Adds the summary's list item of the test row of item \a i, up to its
   /// link, and a blank.
   void linkItem(size_t i);
-  /// Adds the names of the columns of \a row that \a pick tells (its odd
-  /// cells, or those that changed), the first few of them, then how many
-  /// more.
-  void columnNames(const TableRow& row, bool (TableRow::*pick)(size_t) const);
+  /// Adds the names of the columns of \a row whose cells are odd, or with
+  /// \a changed those that changed: the first few, then how many more.
+  void columnNames(const TableRow& row, bool changed);
   /// Adds the name of column \a j: its heading, "column N" for an empty
   /// one, and the number after a heading that another column shares.
   void columnName(size_t j);
