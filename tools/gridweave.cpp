@@ -289,9 +289,8 @@ int App::run(int argc, char** argv) {
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
   const OutputMode mode = tableWriter_.mode();
-  if (!baselineFile_.empty() &&
-      (failOn_ == FailOn::Changed || mode == Html || mode == Markdown ||
-       mode == Json)) {
+  if (!baselineFile_.empty() && (failOn_ == FailOn::Changed || mode == Html ||
+                                 mode == Markdown || mode == Json)) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }
@@ -303,9 +302,8 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
   std::vector<std::string> inputs = responseFiles_;
   if (!baselineFile_.empty())
     inputs.push_back(baselineFile_);
-  return guard_.check(tableWriter_.outputName(),
-                      sourcePageWriter_.outputName(), itemBriefFile,
-                      resultFiles_, inputs);
+  return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
+                      itemBriefFile, resultFiles_, inputs);
 }
 
 int App::gate() {

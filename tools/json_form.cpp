@@ -95,8 +95,7 @@ bool JsonForm::writeBaseline() {
     for (size_t b = 0; b < baseline.columnCount(); ++b) {
       if (b > 0)
         line_.append(", ");
-      utf8String(baseline.result(gone[k], b),
-                 baseline.hasResult(gone[k], b));
+      utf8String(baseline.result(gone[k], b), baseline.hasResult(gone[k], b));
     }
     ok = line(k + 1 < gone.size() ? "]}," : "]}");
   }
@@ -104,8 +103,7 @@ bool JsonForm::writeBaseline() {
 }
 
 void JsonForm::addChanges(const TableRow& row) {
-  static const char* const kChanges[] = {"\"same\"", "\"changed\"",
-                                         "\"new\""};
+  static const char* const kChanges[] = {"\"same\"", "\"changed\"", "\"new\""};
   const BaselineComparison& compared = *rows_.baseline();
   const size_t width = rows_.columnCount();
   line_.append(", \"change\": ");

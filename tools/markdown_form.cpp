@@ -79,9 +79,9 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   }
   fit(head_.size() + legend.size());
   const std::string cut = note();
-  return writeLines(head_.view()) && writeLines(cut) &&
-         writePart(changed_) && writeLines(legend.view()) &&
-         writePart(differing_) && writePart(all_) && writePart(listings_);
+  return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
+         writeLines(legend.view()) && writePart(differing_) &&
+         writePart(all_) && writePart(listings_);
 }
 
 void MarkdownForm::addRows() {
@@ -96,7 +96,8 @@ void MarkdownForm::addRows() {
     withGroups = row.isTest() && row.differs() && row.group != 0;
   rows_.restart();
   const BaselineComparison* baseline = rows_.baseline();
-  if (baseline && (baseline->changed().size() + baseline->goneRows().size()) > 0) {
+  if (baseline &&
+      (baseline->changed().size() + baseline->goneRows().size()) > 0) {
     endLine(changed_.open);
     changed_.open.append(
         "Rows that changed since the baseline; a cell that changed shows the "
@@ -200,8 +201,7 @@ void MarkdownForm::addBaselineCounts() {
                    head_);
     }
   };
-  if (count(compared.newColumns().size(), " column is new",
-            " columns are new"))
+  if (count(compared.newColumns().size(), " column is new", " columns are new"))
     names(compared.newColumns(), true);
   if (count(compared.goneColumns().size(), " column is gone",
             " columns are gone"))
@@ -240,8 +240,7 @@ void MarkdownForm::addChangedRow(const TableRow& row, TextBuffer& out) {
     addResult(row.texts[j], store_.hasResult(row.index, j), out);
     if (row.changed(j)) {
       out.append("<br>");
-      addWas(compared.was(row.index, j), compared.hadResult(row.index, j),
-             out);
+      addWas(compared.was(row.index, j), compared.hadResult(row.index, j), out);
     }
     out.append(" |");
   }
@@ -492,7 +491,7 @@ std::string MarkdownForm::note() const {
     const char* what;
   };
   const Clause clauses[] = {{&changed_, "rows that changed since the baseline"},
-                           {&differing_, "rows whose results differ"},
+                            {&differing_, "rows whose results differ"},
                             {&all_, "rows of the table of every row"},
                             {&listings_, "listings"}};
   std::string text;

@@ -273,8 +273,7 @@ void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
       quoted(name, " is not a table that gridweave -json wrote: " + why + "."));
 }
 
-void reportLaterJsonFormat(std::string_view name, uint64_t version,
-                           int known) {
+void reportLaterJsonFormat(std::string_view name, uint64_t version, int known) {
   writeMessage(quoted(name, " is of -json format " + std::to_string(version) +
                                 ", later than this gridweave's " +
                                 std::to_string(known) + "."));

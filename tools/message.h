@@ -87,8 +87,7 @@ enum class JsonFault {
 void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
                         std::string_view key);
 /// 'NAME' is of -json format N, later than this gridweave's K.
-void reportLaterJsonFormat(std::string_view name, uint64_t version,
-                           int known);
+void reportLaterJsonFormat(std::string_view name, uint64_t version, int known);
 /// --baseline requires a file name.
 void reportMissingBaseline();
 /// --fail-on requires differ or changed: 'VALUE'

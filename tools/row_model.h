@@ -148,7 +148,9 @@ struct TableRow {
   bool changed(size_t j) const {
     return changes && changes[j] == CellChange::Changed;
   }
-  bool isNew(size_t j) const { return changes && changes[j] == CellChange::New; }
+  bool isNew(size_t j) const {
+    return changes && changes[j] == CellChange::New;
+  }
 };
 
 /// Calls \a cell with each cell of \a row, of \a width results, in the
