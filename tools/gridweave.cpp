@@ -9,7 +9,9 @@
 #include "output_guard.h"
 #include "response_file.h"
 
-App::App() : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_) {
+App::App()
+    : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
+      failOn_(FailOn::Nothing) {
   tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
@@ -36,6 +38,8 @@ const char* const kMoreOptionLines[] = {
     "  -md          Output GitHub-flavoured Markdown",
     "  -json        Output the table as JSON",
     "  --max-bytes=N At most N bytes of -md (1000000)",
+    "  --baseline=F Mark what changed since F, a table of -json",
+    "  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -187,6 +191,34 @@ bool App::parseLongOption(const std::string& optionText) {
     tableWriter_.setMaxBytes(bytes);
     return true;
   }
+  // The value of --NAME=VALUE, when optionText is NAME or begins "NAME=".
+  std::string value;
+  auto valueOf = [&](std::string_view name) {
+    if (optionText.compare(0, name.size(), name) != 0 ||
+        (optionText.size() > name.size() && optionText[name.size()] != '='))
+      return false;
+    value = optionText.substr(std::min(optionText.size(), name.size() + 1));
+    return true;
+  };
+  if (valueOf("baseline")) {
+    if (value.empty()) {
+      reportMissingBaseline();
+      return false;
+    }
+    baselineFile_ = value;
+    return true;
+  }
+  if (valueOf("fail-on")) {
+    if (value == "differ") {
+      failOn_ = FailOn::Differ;
+    } else if (value == "changed") {
+      failOn_ = FailOn::Changed;
+    } else {
+      reportBadFailOn(value);
+      return false;
+    }
+    return true;
+  }
   reportUnknownOption("-" + optionText);
   return false;
 }
@@ -240,21 +272,57 @@ int App::run(int argc, char** argv) {
   // Options alone name no item-brief file: show how to call the program.
   if (!haveItemBriefFile)
     return usage();
+  if (failOn_ == FailOn::Changed && baselineFile_.empty()) {
+    reportFailOnNeedsBaseline();
+    return 1;
+  }
   if (!reader_.readItemBriefs(itemBriefFile))
     return 1;
   for (const std::string& name : resultFiles_) {
     if (!reader_.readResult(name))
       return 1;
   }
+  if (!baselineFile_.empty() && !baseline_.read(baselineFile_))
+    return 1;
   if (!checkOutputs(itemBriefFile))
     return 1;
-  return writeOutputs();
+  // The wiki and comma-separated forms show no baseline: it is compared
+  // only for the gate there.
+  const OutputMode mode = tableWriter_.mode();
+  if (!baselineFile_.empty() && (failOn_ == FailOn::Changed || mode == Html ||
+                                 mode == Markdown || mode == Json)) {
+    comparison_.compare(store_, baseline_);
+    tableWriter_.setBaseline(&comparison_);
+  }
+  const int status = writeOutputs();
+  return status == 0 ? gate() : status;
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {
-  return guard_.check(tableWriter_.outputName(),
-                      sourcePageWriter_.outputName(), itemBriefFile,
-                      resultFiles_, responseFiles_);
+  std::vector<std::string> inputs = responseFiles_;
+  if (!baselineFile_.empty())
+    inputs.push_back(baselineFile_);
+  return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
+                      itemBriefFile, resultFiles_, inputs);
+}
+
+int App::gate() {
+  if (failOn_ == FailOn::Differ) {
+    RowModel rows(store_, tableWriter_.options(), LinkRule::None);
+    rows.survey();
+    if (rows.differing().empty())
+      return 0;
+    reportRowsDiffer(rows.differing().size(), rows.testRows());
+    return 2;
+  }
+  if (failOn_ == FailOn::Changed && comparison_.anyChange()) {
+    reportChangedSince(baselineFile_, comparison_.changedRows(),
+                       comparison_.newRows(), comparison_.goneRows().size(),
+                       comparison_.newColumns().size(),
+                       comparison_.goneColumns().size());
+    return 2;
+  }
+  return 0;
 }
 
 int App::writeOutputs() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "baseline.h"
+#include "baseline_comparison.h"
 #include "input_reader.h"
 #include "output_guard.h"
 #include "result_store.h"
@@ -48,6 +50,13 @@ class App {
   /// Writes the table, then the page, and puts them in place in this order
   /// once both are written; gives the exit status.
   int writeOutputs();
+  /// The status of a run whose outputs were all written and put in place:
+  /// 0, or 2 after its message when the gate of --fail-on fails.
+  int gate();
+
+  /// What --fail-on fails on: nothing, rows whose results differ, or
+  /// anything that changed since the baseline.
+  enum class FailOn { Nothing, Differ, Changed };
 
  private:
   std::vector<std::string> resultFiles_;
@@ -59,6 +68,12 @@ class App {
   SourcePageWriter sourcePageWriter_;
   /// Tells the outputs from the inputs, for checkOutputs and the listings.
   OutputGuard guard_;
+  /// The --baseline file (empty for none), the table read from it, and the
+  /// run's table compared with it.
+  std::string baselineFile_;
+  Baseline baseline_;
+  BaselineComparison comparison_;
+  FailOn failOn_;
 };
 
 #endif  // GRIDWEAVE_GRIDWEAVE_H_

@@ -244,6 +244,18 @@ bool HtmlReport::line(std::string_view tail) {
   return written;
 }
 
+bool HtmlReport::writeStyle(std::string_view style) {
+  // A line per rule, with the platform's line ends.
+  bool ok = true;
+  while (ok && !style.empty()) {
+    const size_t end = std::min(style.find('\n'), style.size());
+    if (end > 0)
+      ok = line(style.substr(0, end));
+    style.remove_prefix(std::min(end + 1, style.size()));
+  }
+  return ok;
+}
+
 bool HtmlReport::writeHead() {
   std::string_view title =
       store_.itemCount() > 1 ? store_.itemBrief(1).brief() : "";
@@ -258,15 +270,8 @@ bool HtmlReport::writeHead() {
            "content=\"width=device-width, initial-scale=1\">");
   line_.append("<title>");
   text(title, TextMode::Title);
-  ok = ok && line("</title>") && line("<style>");
-  // A line per rule, with the platform's line ends.
-  std::string_view style = kStyle;
-  while (ok && !style.empty()) {
-    const size_t end = std::min(style.find('\n'), style.size());
-    if (end > 0)
-      ok = line(style.substr(0, end));
-    style.remove_prefix(std::min(end + 1, style.size()));
-  }
+  ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
+       (!rows_.baseline() || writeStyle(kBaselineStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -304,26 +309,38 @@ void HtmlReport::oddColumns(const TableRow& row) {
     line_.append("tied: every column");
   } else {
     line_.append("odd: ");
-    size_t named = 0;
-    size_t more = 0;
-    for (size_t j = 0; j < rows_.columnCount(); ++j) {
-      if (!row.odd(j))
-        continue;
-      if (named == kNamedColumns) {
-        ++more;
-        continue;
-      }
-      if (named++ > 0)
-        line_.append(", ");
-      columnName(j);
-    }
-    if (more > 0) {
-      line_.append(" and ");
-      number(more);
-      line_.append(" more");
-    }
+    columnNames(row, false);
   }
   line_.append("</span>");
+}
+
+void HtmlReport::linkItem(size_t i) {
+  line_.append("<li><a href=\"#r");
+  number(store_.itemBrief(i).number());
+  line_.append("\">");
+  text(store_.itemBrief(i).item());
+  line_.append("</a> ");
+}
+
+void HtmlReport::columnNames(const TableRow& row, bool changed) {
+  size_t named = 0;
+  size_t more = 0;
+  for (size_t j = 0; j < rows_.columnCount(); ++j) {
+    if (!(changed ? row.changed(j) : row.odd(j)))
+      continue;
+    if (named == kNamedColumns) {
+      ++more;
+      continue;
+    }
+    if (named++ > 0)
+      line_.append(", ");
+    columnName(j);
+  }
+  if (more > 0) {
+    line_.append(" and ");
+    number(more);
+    line_.append(" more");
+  }
 }
 
 bool HtmlReport::writeSummary() {
@@ -339,12 +356,13 @@ bool HtmlReport::writeSummary() {
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
   bool ok =
-      line("</b>.</p>") &&
+      line("</b>.</p>") && writeBaselineCounts() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      line("<div class=\"summary\">") && line("<div class=\"parts\">");
+      writeChangedBox() && line("<div class=\"summary\">") &&
+      line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<div class=\"part\">") &&
          line("<table class=\"columns\">") &&
@@ -378,17 +396,13 @@ bool HtmlReport::writeSummary() {
     if (!ok)
       break;
     rows_.peek(i, row);
-    line_.append("<li><a href=\"#r");
-    number(store_.itemBrief(i).number());
-    line_.append("\">");
-    text(store_.itemBrief(i).item());
-    line_.append("</a> ");
+    linkItem(i);
     oddColumns(row);
     ok = line("</li>");
   }
   if (!differing.empty())
     ok = ok && line("</ul>") && line("</div>");
-  return ok && line("</div>") &&
+  return ok && writeChangedPart() && line("</div>") &&
          line(
              "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
              "result other than its row's most common one, the part of its "
@@ -415,13 +429,20 @@ void HtmlReport::openGroup(size_t i) {
   size_t rows = 0;
   size_t cells = 0;
   size_t shown = 0;
+  size_t changed = 0;
   size_t k = i;
+  const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
     bool wide = store_.itemBrief(k).rowKind() != Plain;
     if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
       ++nextDiffering_;
       ++shown;
       wide = true;
+    }
+    // A row that changed since the baseline has a cell per column.
+    if (baseline && baseline->rowChange(k) != RowChange::Same) {
+      ++changed;
+      wide = wide || baseline->rowChange(k) == RowChange::Changed;
     }
     cells += label + (wide ? width : std::min<size_t>(width, 1));
     ++rows;
@@ -432,7 +453,8 @@ void HtmlReport::openGroup(size_t i) {
   // (the test rows, with about one heading or section row each), for the
   // height that it takes before it is laid out.
   group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
-           ";--shown:" + std::to_string(2 * shown) + "\">";
+           ";--shown:" + std::to_string(2 * shown) +
+           (baseline ? ";--changed:" + std::to_string(changed) : "") + "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -480,8 +502,11 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     else
       line_.append(row.shape == RowShape::Heading ? "<tr class=\"heading"
                                                   : "<tr class=\"section");
-    if (row.shape != RowShape::Head)
-      line_.append(row.differs() ? "\">" : " agrees\">");
+    if (row.shape != RowShape::Head) {
+      line_.append(row.differs() ? "" : " agrees");
+      changeClasses(row);
+      line_.append("\">");
+    }
     if (row.hasLabel) {
       line_.append("<th>");
       text(row.label);
@@ -490,6 +515,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     for (size_t j = 0; j < width; ++j) {
       line_.append("<th>");
       text(row.texts[j]);
+      newColumnNote(j);
       line_.append("</th>");
     }
     return line("</tr>");
@@ -497,8 +523,9 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   const ItemBrief& item = *row.item;
   line_.append("<tr id=\"r");
   number(item.number());
-  line_.append(row.differs() ? "\" class=\"differs\">"
-                             : "\" class=\"agrees\">");
+  line_.append(row.differs() ? "\" class=\"differs" : "\" class=\"agrees");
+  changeClasses(row);
+  line_.append("\">");
   if (row.hasLabel) {
     line_.append("<th scope=\"row\">");
     if (row.link) {
@@ -516,6 +543,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     }
     if (row.differs())
       oddColumns(row);
+    changeNote(row);
     line_.append("</th>");
   }
   testCells(row);
@@ -523,29 +551,45 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
 }
 
 void HtmlReport::testCells(const TableRow& row) {
+  // A report without a baseline asks nothing of it, cell by cell.
+  if (row.changes)
+    testCellsOf<true>(row);
+  else
+    testCellsOf<false>(row);
+}
+
+template <bool kBaseline>
+void HtmlReport::testCellsOf(const TableRow& row) {
   const size_t width = rows_.columnCount();
   // A row whose results agree: its result once, across the columns.  (A
   // row that differs, or that changed since a baseline, has a cell per
   // column.)
-  const bool once = !row.differs();
+  const bool once = !row.differs() && row.change != RowChange::Changed;
+  const bool tied = row.tied();
   for (size_t j = 0; j < (once ? std::min<size_t>(width, 1) : width); ++j) {
     const bool empty = row.texts[j].empty();
     const bool odd = row.odd(j);
+    const bool changed = kBaseline && row.changed(j);
     line_.append("<td");
     if (once && width > 1) {
       line_.append(" colspan=\"");
       number(width);
       line_.append("\"");
     }
-    if (empty || odd || row.tied()) {
+    if (empty || odd || tied || changed) {
       line_.append(" class=\"");
       if (empty)
         line_.append(row.isMissing(j) ? "missing" : "empty");
-      if (empty && (odd || row.tied()))
+      if (empty && (odd || tied))
         line_.append(" ");
-      if (odd)
+      if (changed)
+        line_.append(odd    ? "odd changed\"><b>odd </b>"
+                     : tied ? "tie changed\"><b>tied </b>"
+                     : empty ? " changed\">"
+                             : "changed\">");
+      else if (odd)
         line_.append("odd\"><b>odd </b>");
-      else if (row.tied())
+      else if (tied)
         line_.append("tie\"><b>tied </b>");
       else
         line_.append("\">");
@@ -553,6 +597,8 @@ void HtmlReport::testCells(const TableRow& row) {
       line_.append(">");
     }
     cellText(row, j);
+    if (changed)
+      wasText(row, j);
     line_.append("</td>");
   }
 }

@@ -25,7 +25,8 @@
 /// per column, says which columns are odd, and marks in each odd cell the
 /// part of its text that differs from the row's most common text.  The
 /// body's rows come in groups (tbody) that the browser lays out only near
-/// the window.
+/// the window.  With a baseline the report also shows what changed since
+/// it (html_baseline.cpp); without one, not a byte of that.
 class HtmlReport {
  public:
   /// A report of \a store as \a options say; the files that it lists are
@@ -54,19 +55,55 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
-  /// Adds the cells of a test row \a row.
+  /// Adds the cells of a test row \a row; testCellsOf, with \a kBaseline
+  /// for a row compared with a baseline.
   void testCells(const TableRow& row);
+  template <bool kBaseline>
+  void testCellsOf(const TableRow& row);
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);
   /// Adds which columns of the differing \a row are odd or tied.
   void oddColumns(const TableRow& row);
+  /// Adds the summary's list item of the test row of item \a i, up to its
+  /// link, and a blank.
+  void linkItem(size_t i);
+  /// Adds the names of the columns of \a row whose cells are odd, or with
+  /// \a changed those that changed: the first few, then how many more.
+  void columnNames(const TableRow& row, bool changed);
   /// Adds the name of column \a j: its heading, "column N" for an empty
   /// one, and the number after a heading that another column shares.
   void columnName(size_t j);
   /// Builds the opening tag of the group of body rows that begins at item
   /// \a i, into group_, and where it ends, into groupEnd_.
   void openGroup(size_t i);
+  /// Writes the style sheet \a style, a rule per line.
+  bool writeStyle(std::string_view style);
+
+  // What changed since the baseline, where there is one (html_baseline.cpp);
+  // each writes or adds nothing without one.
+
+  /// Writes the counts of what changed and the legend of its marks.
+  bool writeBaselineCounts();
+  /// Writes the box that shows only the rows that changed.
+  bool writeChangedBox();
+  /// Writes the summary's part that links to the rows that changed or are
+  /// new, and names those that are gone.
+  bool writeChangedPart();
+  /// Adds the classes of \a row: changed or new, or unchanged (for a
+  /// heading or section row: one that holds no such test row).
+  void changeClasses(const TableRow& row);
+  /// Adds the note of the name cell of the test row \a row: the columns
+  /// whose cells changed, or that it is new.
+  void changeNote(const TableRow& row);
+  /// Adds the mark of a new column after the heading of column \a j.
+  void newColumnNote(size_t j);
+  /// Adds the baseline's text of cell \a j of \a row, which changed.
+  void wasText(const TableRow& row, size_t j);
+  /// Adds the baseline's text \a utf8 (or the note of a missing result, or
+  /// of an empty text), converted to the report's code page.
+  void baselineText(std::string_view utf8, bool present);
+
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
@@ -89,8 +126,10 @@ class HtmlReport {
   /// Writes the line built so far, \a tail and a line end in one call.
   bool line(std::string_view tail = {});
 
-  /// The report's style sheet, a rule per line (html_style.cpp).
+  /// The report's style sheet, a rule per line (html_style.cpp), and the
+  /// rules that only a report with a baseline has.
   static const char kStyle[];
+  static const char kBaselineStyle[];
   /// The most rows of a group, and the most cells that a group takes more
   /// rows while it holds fewer.
   static constexpr size_t kGroupRows = 256;
@@ -119,6 +158,8 @@ class HtmlReport {
   /// tag of the next group.
   size_t groupEnd_;
   std::string group_;
+  /// A text of the baseline, converted.
+  std::string converted_;
 };
 
 #endif  // GRIDWEAVE_HTML_REPORT_H_

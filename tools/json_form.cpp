@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "baseline.h"
+
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
     : store_(store), options_(options), rows_(store, options, LinkRule::None),
       out_(nullptr), lineEnd_(OutputFile::lineEnd()) {}
@@ -44,7 +46,88 @@ bool JsonForm::writeTo(OutputFile& out) {
       number(tied ? rows_.tiedCells(j) : rows_.oddCells(j));
     }
   }
-  return ok && line("]}") && line("}");
+  if (!rows_.baseline())
+    return ok && line("]}") && line("}");
+  return ok && line("]},") && writeBaseline() && line("}");
+}
+
+bool JsonForm::writeBaseline() {
+  const BaselineComparison& compared = *rows_.baseline();
+  const Baseline& baseline = compared.baseline();
+  line_.append("\"baseline\": {\"file\": ");
+  string(baseline.name());
+  line_.append(", \"columns\": [");
+  for (size_t b = 0; b < baseline.columnCount(); ++b) {
+    line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
+    utf8String(baseline.file(b));
+    line_.append(", \"heading\": ");
+    utf8String(baseline.heading(b), baseline.hasHeading(b));
+    line_.append('}');
+  }
+  line_.append("], \"matched\": [");
+  for (size_t j = 0; j < rows_.columnCount(); ++j) {
+    if (j > 0)
+      line_.append(", ");
+    const size_t b = compared.baselineColumn(j);
+    if (b == BaselineComparison::kNone)
+      line_.append("null");
+    else
+      number(b);
+  }
+  line_.append("], \"new_columns\": ");
+  numbers(compared.newColumns());
+  line_.append(", \"gone_columns\": ");
+  numbers(compared.goneColumns());
+  line_.append(", \"changed_rows\": ");
+  number(compared.changedRows());
+  line_.append(", \"changed_cells\": ");
+  number(compared.changedCells());
+  line_.append(", \"new_rows\": ");
+  number(compared.newRows());
+  const std::vector<size_t>& gone = compared.goneRows();
+  if (gone.empty())
+    return line(", \"gone_rows\": []}");
+  bool ok = line(", \"gone_rows\": [");
+  for (size_t k = 0; k < gone.size() && ok; ++k) {
+    line_.append("{\"name\": ");
+    utf8String(baseline.rowName(gone[k]));
+    line_.append(", \"results\": [");
+    for (size_t b = 0; b < baseline.columnCount(); ++b) {
+      if (b > 0)
+        line_.append(", ");
+      utf8String(baseline.result(gone[k], b), baseline.hasResult(gone[k], b));
+    }
+    ok = line(k + 1 < gone.size() ? "]}," : "]}");
+  }
+  return ok && line("]}");
+}
+
+void JsonForm::addChanges(const TableRow& row) {
+  static const char* const kChanges[] = {"\"same\"", "\"changed\"", "\"new\""};
+  const BaselineComparison& compared = *rows_.baseline();
+  const size_t width = rows_.columnCount();
+  line_.append(", \"change\": ");
+  line_.append(row.isTest() ? kChanges[static_cast<int>(row.change)] : "null");
+  // The cells that changed, their texts in the baseline, the new ones.
+  for (int part = 0; part < 3; ++part) {
+    line_.append(part == 0   ? ", \"changed\": ["
+                 : part == 1 ? "], \"was\": ["
+                             : "], \"new\": [");
+    bool first = true;
+    for (size_t j = 0; j < width; ++j) {
+      if (part == 2 ? !row.isNew(j) : !row.changed(j))
+        continue;
+      if (!first)
+        line_.append(", ");
+      first = false;
+      if (part == 1)
+        utf8String(compared.was(row.index, j),
+                   compared.hadResult(row.index, j));
+      else
+        number(j);
+    }
+  }
+  line_.append(']');
 }
 
 void JsonForm::addRow(const TableRow& row) {
@@ -104,10 +187,29 @@ void JsonForm::addRow(const TableRow& row) {
     string(item.item());
   }
   line_.append("]");
+  if (rows_.baseline())
+    addChanges(row);
 }
 
 void JsonForm::string(std::string_view text) {
-  const std::string_view utf8 = encoder_.encode(text);
+  utf8String(encoder_.encode(text));
+}
+
+void JsonForm::numbers(const std::vector<size_t>& numbers) {
+  line_.append('[');
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0)
+      line_.append(", ");
+    number(numbers[k]);
+  }
+  line_.append(']');
+}
+
+void JsonForm::utf8String(std::string_view utf8, bool present) {
+  if (!present) {
+    line_.append("null");
+    return;
+  }
   line_.append('"');
   size_t done = 0;
   for (size_t at = 0; at < utf8.size(); ++at) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "output_file.h"
 #include "row_model.h"
@@ -35,6 +36,19 @@
 /// every form shows them.  -notestname and -nobrief make the names and
 /// briefs null; with -s each C or C++ source names the header and source
 /// that the page lists.
+///
+/// With a baseline each row also tells what changed since it ("change":
+/// "same", "changed", "new", null for a row that is no test row), which
+/// cells changed, with the baseline's texts ("changed", "was"), and which
+/// are new; and after the counts the baseline's own part tells its columns,
+/// how the run's match them, the counts, and the rows that are gone, a
+/// line each:
+///
+///     "baseline": {"file": "old.json", "columns": [...], "matched": [0,
+///      null], "new_columns": [1], "gone_columns": [], "changed_rows": 1,
+///      "changed_cells": 1, "new_rows": 0, "gone_rows": [
+///     {"name": "gone.c", "results": ["ok"]}
+///     ]}
 class JsonForm {
  public:
   /// The version of the format, which a later one that a reader of this
@@ -52,9 +66,17 @@ class JsonForm {
  private:
   /// Adds the line of \a row.
   void addRow(const TableRow& row);
+  /// Adds what the baseline tells of \a row.
+  void addChanges(const TableRow& row);
+  /// Writes the baseline's part; false when a write failed.
+  bool writeBaseline();
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
   /// control characters escaped.
   void string(std::string_view text);
+  /// string for a text in UTF-8 already; null when \a present is false.
+  void utf8String(std::string_view utf8, bool present = true);
+  /// Adds the numbers of \a numbers as a JSON array.
+  void numbers(const std::vector<size_t>& numbers);
   /// Adds \a n in decimal.
   void number(size_t n);
   /// Writes the line built so far, \a tail and a line end in one call.

@@ -26,7 +26,7 @@ const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 LineReader::LineReader()
     : memoryAt_(0), memoryOpen_(false), begin_(0), end_(0), scan_(0),
-      atEnd_(true), failed_(false), rawBegin_(0) {}
+      atEnd_(true), failed_(false), keepBytes_(false), rawBegin_(0) {}
 
 LineReader::~LineReader() {
   closeSource();
@@ -78,6 +78,8 @@ void LineReader::openBytes(std::string_view bytes) {
 
 void LineReader::start() {
   atEnd_ = false;
+  if (keepBytes_)
+    return;
   // The longest mark is three bytes; a pipe may give them one at a time.
   while (end_ - begin_ < 3 && fill()) {
   }

@@ -48,6 +48,11 @@ class LineReader {
   /// Reads from a copy of \a bytes instead of a file, as a file is read.
   void openBytes(std::string_view bytes);
 
+  /// With \a on, the inputs opened next are read as the bytes they hold,
+  /// a byte-order mark included and nothing converted: for a format that
+  /// has an encoding of its own (JSON, in UTF-8).
+  void keepBytes(bool on) { keepBytes_ = on; }
+
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.
   bool next(std::string_view* line);
@@ -127,6 +132,8 @@ class LineReader {
   size_t scan_;
   bool atEnd_;
   bool failed_;
+  /// True when marks are not looked for (keepBytes).
+  bool keepBytes_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
   /// The converter of UTF-8 input with a mark, where texts are not UTF-8;

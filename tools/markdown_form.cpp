@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "baseline.h"
 #include "file_util.h"
 #include "result_store.h"
 #include "source_listing.h"
@@ -65,6 +66,8 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
   endLine(head_);
+  if (rows_.baseline())
+    addBaselineCounts();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -76,7 +79,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   }
   fit(head_.size() + legend.size());
   const std::string cut = note();
-  return writeLines(head_.view()) && writeLines(cut) &&
+  return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
 }
@@ -92,20 +95,39 @@ void MarkdownForm::addRows() {
   while (!withGroups && rows_.next(row))
     withGroups = row.isTest() && row.differs() && row.group != 0;
   rows_.restart();
+  const BaselineComparison* baseline = rows_.baseline();
+  if (baseline &&
+      (baseline->changed().size() + baseline->goneRows().size()) > 0) {
+    endLine(changed_.open);
+    changed_.open.append(
+        "Rows that changed since the baseline; a cell that changed shows the "
+        "baseline's text after \"was:\", struck through.");
+    endLine(changed_.open);
+    endLine(changed_.open);
+    addTableHead(false, true, changed_.open);
+  }
   endLine(differing_.open);
-  addTableHead(withGroups, differing_.open);
+  addTableHead(withGroups, false, differing_.open);
   endLine(all_.open);
   all_.open.append("<details>");
   endLine(all_.open);
   all_.open.append("<summary>Every row</summary>");
   endLine(all_.open);
   endLine(all_.open);
-  addTableHead(false, all_.open);
+  addTableHead(false, false, all_.open);
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
   while (rows_.next(row)) {
-    // Item 1's row heads the tables.
+    // Item 1's row heads the tables (and is a test row of the baseline's
+    // where its name is no section's).
+    if (row.isTest() && row.change != RowChange::Same) {
+      ++changed_.count;
+      if (!changed_.full(limit)) {
+        addChangedRow(row, changed_.bytes);
+        changed_.ends.push_back(changed_.bytes.size());
+      }
+    }
     if (row.index == 1)
       continue;
     ++all_.count;
@@ -121,14 +143,140 @@ void MarkdownForm::addRows() {
       differing_.ends.push_back(differing_.bytes.size());
     }
   }
+  if (!baseline)
+    return;
+  for (const size_t r : baseline->goneRows()) {
+    ++changed_.count;
+    if (!changed_.full(limit)) {
+      addGoneRow(r, changed_.bytes);
+      changed_.ends.push_back(changed_.bytes.size());
+    }
+  }
 }
 
-void MarkdownForm::addTableHead(bool withGroups, TextBuffer& out) {
+void MarkdownForm::addBaselineCounts() {
+  const BaselineComparison& compared = *rows_.baseline();
+  const Baseline& baseline = compared.baseline();
+  endLine(head_);
+  head_.append("Since the baseline '");
+  inlineText(baseline.name(), head_);
+  head_.append("': ");
+  if (!compared.anyChange()) {
+    head_.append("nothing changed.");
+    endLine(head_);
+    return;
+  }
+  bool first = true;
+  // Rows are counted after commas, columns, which are named, after
+  // semicolons.
+  auto count = [&](size_t n, const char* one, const char* more) {
+    if (n == 0)
+      return false;
+    head_.append(first ? "" : one[1] == 'c' ? "; " : ", ");
+    first = false;
+    head_.append(std::to_string(n));
+    head_.append(n == 1 ? one : more);
+    return true;
+  };
+  if (count(compared.changedRows(), " row changed", " rows changed")) {
+    head_.append(" (");
+    head_.append(std::to_string(compared.changedCells()));
+    head_.append(compared.changedCells() == 1 ? " cell)" : " cells)");
+  }
+  count(compared.newRows(), " row is new", " rows are new");
+  count(compared.goneRows().size(), " row is gone", " rows are gone");
+  // The columns by their headings, else their files.
+  auto names = [&](const std::vector<size_t>& columns, bool run) {
+    head_.append(": ");
+    for (size_t k = 0; k < columns.size(); ++k) {
+      head_.append(k > 0 ? ", " : "");
+      const size_t c = columns[k];
+      if (run && !rows_.heading(c).empty())
+        inlineText(rows_.heading(c), head_);
+      else if (run)
+        inlineText(store_.resultName(c), head_);
+      else
+        inlineUtf8(baseline.heading(c).empty() ? baseline.file(c)
+                                               : baseline.heading(c),
+                   head_);
+    }
+  };
+  if (count(compared.newColumns().size(), " column is new", " columns are new"))
+    names(compared.newColumns(), true);
+  if (count(compared.goneColumns().size(), " column is gone",
+            " columns are gone"))
+    names(compared.goneColumns(), false);
+  head_.append(".");
+  endLine(head_);
+}
+
+void MarkdownForm::addResult(std::string_view text, bool present,
+                             TextBuffer& out) {
+  if (!present)
+    out.append("<kbd>no result</kbd>");
+  else
+    inlineText(text, out);
+}
+
+void MarkdownForm::addWas(std::string_view utf8, bool present,
+                          TextBuffer& out) {
+  out.append("was: <del>");
+  if (!present)
+    out.append("<kbd>no result</kbd>");
+  else if (utf8.empty())
+    out.append("<kbd>empty</kbd>");
+  else
+    inlineUtf8(utf8, out);
+  out.append("</del>");
+}
+
+void MarkdownForm::addChangedRow(const TableRow& row, TextBuffer& out) {
+  const BaselineComparison& compared = *rows_.baseline();
+  out.append(row.change == RowChange::New ? "| new |" : "| changed |");
+  if (row.hasLabel)
+    addLabel(row, out);
+  for (size_t j = 0; j < rows_.columnCount(); ++j) {
+    out.append(' ');
+    addResult(row.texts[j], store_.hasResult(row.index, j), out);
+    if (row.changed(j)) {
+      out.append("<br>");
+      addWas(compared.was(row.index, j), compared.hadResult(row.index, j), out);
+    }
+    out.append(" |");
+  }
+  endLine(out);
+}
+
+void MarkdownForm::addGoneRow(size_t r, TextBuffer& out) {
+  const BaselineComparison& compared = *rows_.baseline();
+  const Baseline& baseline = compared.baseline();
+  out.append("| gone |");
+  if (options_.testNameColumn) {
+    out.append(' ');
+    inlineUtf8(baseline.rowName(r), out);
+    out.append(" |");
+  }
+  for (size_t j = 0; j < rows_.columnCount(); ++j) {
+    const size_t b = compared.baselineColumn(j);
+    out.append(' ');
+    if (b != BaselineComparison::kNone)
+      addWas(baseline.result(r, b), baseline.hasResult(r, b), out);
+    out.append(" |");
+  }
+  endLine(out);
+}
+
+void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
+                                TextBuffer& out) {
   const size_t width = rows_.columnCount();
   size_t columns = width;
   out.append('|');
   if (withGroups) {
     out.append(" Section |");
+    ++columns;
+  }
+  if (withChanges) {
+    out.append(" Change |");
     ++columns;
   }
   if (options_.testNameColumn) {
@@ -141,6 +289,9 @@ void MarkdownForm::addTableHead(bool withGroups, TextBuffer& out) {
   for (size_t j = 0; j < width; ++j) {
     out.append(' ');
     inlineText(rows_.heading(j), out);
+    if (withChanges &&
+        rows_.baseline()->baselineColumn(j) == BaselineComparison::kNone)
+      out.append(" <i>(new)</i>");
     out.append(" |");
   }
   endLine(out);
@@ -186,24 +337,8 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     endLine(out);
     return;
   }
-  if (row.hasLabel) {
-    const ItemBrief& item = *row.item;
-    out.append(' ');
-    if (row.link) {
-      out.append('[');
-      inlineText(item.item(), out);
-      out.append("](#a");
-      out.append(std::to_string(row.link));
-      out.append(')');
-    } else {
-      inlineText(item.item(), out);
-    }
-    if (row.showsBrief && !item.brief().empty()) {
-      out.append("<br>");
-      inlineText(item.brief(), out);
-    }
-    out.append(" |");
-  }
+  if (row.hasLabel)
+    addLabel(row, out);
   for (size_t j = 0; j < width; ++j)
     cell(row.texts[j],
          row.odd(j)   ? "b"
@@ -211,6 +346,25 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
                       : "",
          !store_.hasResult(row.index, j));
   endLine(out);
+}
+
+void MarkdownForm::addLabel(const TableRow& row, TextBuffer& out) {
+  const ItemBrief& item = *row.item;
+  out.append(' ');
+  if (row.link) {
+    out.append('[');
+    inlineText(item.item(), out);
+    out.append("](#a");
+    out.append(std::to_string(row.link));
+    out.append(')');
+  } else {
+    inlineText(item.item(), out);
+  }
+  if (row.showsBrief && !item.brief().empty()) {
+    out.append("<br>");
+    inlineText(item.brief(), out);
+  }
+  out.append(" |");
 }
 
 void MarkdownForm::addListings() {
@@ -297,7 +451,7 @@ void MarkdownForm::listFile(const std::string& name, bool missing,
 
 void MarkdownForm::fit(uint64_t headSize) {
   const uint64_t limit = options_.maxBytes;
-  Part* const parts[] = {&differing_, &listings_, &all_};
+  Part* const parts[] = {&changed_, &differing_, &listings_, &all_};
   uint64_t whole = headSize;
   bool held = true;
   for (Part* part : parts) {
@@ -336,7 +490,8 @@ std::string MarkdownForm::note() const {
     const Part* part;
     const char* what;
   };
-  const Clause clauses[] = {{&differing_, "rows whose results differ"},
+  const Clause clauses[] = {{&changed_, "rows that changed since the baseline"},
+                            {&differing_, "rows whose results differ"},
                             {&all_, "rows of the table of every row"},
                             {&listings_, "listings"}};
   std::string text;
@@ -386,7 +541,10 @@ bool MarkdownForm::writePart(const Part& part) {
 // a mail address is found in the text whatever escapes it holds.  Control
 // bytes are marked.
 void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
-  const std::string_view utf8 = encoder_.encode(text);
+  inlineUtf8(encoder_.encode(text), out);
+}
+
+void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {
   size_t done = 0;
   for (size_t at = 0; at < utf8.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(utf8[at]);

@@ -21,7 +21,9 @@
 /// differ (each with its section, the odd cells in bold, the cells of a
 /// tied row in italics), then every row in a <details> block, and with -s
 /// a <details> block per source with its header and source listed, which
-/// the test's name links to.
+/// the test's name links to.  With a baseline, the counts say what
+/// changed since it, and a table of the rows that changed, are new or are
+/// gone comes first, each changed cell with the baseline's text struck.
 ///
 /// Every text is shown as it was read: what Markdown would read as markup
 /// is escaped, autolinks are broken, and control bytes are marked as the
@@ -71,11 +73,26 @@ class MarkdownForm {
   /// Adds the rows of the two tables to differing_ and all_.
   void addRows();
   /// Adds the header of a table (the heading row and the delimiter row),
-  /// with the column of sections when \a withGroups, to \a out.
-  void addTableHead(bool withGroups, TextBuffer& out);
+  /// with the column of sections when \a withGroups, or of the changes since
+  /// the baseline when \a withChanges, to \a out.
+  void addTableHead(bool withGroups, bool withChanges, TextBuffer& out);
   /// Adds the line of \a row to \a out, with the label of its section
   /// first when \a withGroups.
   void addRow(const TableRow& row, bool withGroups, TextBuffer& out);
+  /// Adds the label cell of the test row \a row: its name, linked to its
+  /// listing where it has one, and its brief.
+  void addLabel(const TableRow& row, TextBuffer& out);
+  /// Adds to head_ what changed since the baseline, counted.
+  void addBaselineCounts();
+  /// Adds the line of \a row, a test row that changed since the baseline
+  /// or is new, to \a out; and of the baseline's row \a r, which is gone.
+  void addChangedRow(const TableRow& row, TextBuffer& out);
+  void addGoneRow(size_t r, TextBuffer& out);
+  /// Adds a result, \a text, or the mark of a missing one.
+  void addResult(std::string_view text, bool present, TextBuffer& out);
+  /// Adds the baseline's text \a utf8 of a cell, struck, after "was:";
+  /// missing where \a present is false.
+  void addWas(std::string_view utf8, bool present, TextBuffer& out);
   /// Adds a listing block per source to listings_.
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
@@ -96,6 +113,8 @@ class MarkdownForm {
   /// Adds \a text to \a out as Markdown inline text that shows exactly its
   /// characters (see markdown_form.cpp).
   void inlineText(std::string_view text, TextBuffer& out);
+  /// inlineText for a text in UTF-8 already.
+  void inlineUtf8(std::string_view utf8, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// control bytes marked, tabs too unless \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);
@@ -114,8 +133,10 @@ class MarkdownForm {
   OutputFile* out_;
   /// The heading, the counts and the note.
   TextBuffer head_;
-  /// The parts, in the order in which they are kept: the rows whose results
-  /// differ, the listings, every row.
+  /// The parts, in the order in which they are kept: the rows that changed
+  /// since the baseline, the rows whose results differ, the listings, every
+  /// row.
+  Part changed_;
   Part differing_;
   Part listings_;
   Part all_;

@@ -252,6 +252,76 @@ void reportRefusedInResponseFile(std::string_view file, size_t line) {
   writeMessage(located(file, line, " : error"));
 }
 
+void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
+                        std::string_view key) {
+  std::string why;
+  switch (fault) {
+    case JsonFault::NotJson:
+      why = "not JSON in UTF-8 at byte " + std::to_string(byte);
+      break;
+    case JsonFault::Unexpected:
+      why = "unexpected at byte " + std::to_string(byte);
+      break;
+    case JsonFault::Missing:
+      why = "no \"" + shown(key) + "\"";
+      break;
+    case JsonFault::Unnamed:
+      why = "its tests have no names (-notestname)";
+      break;
+  }
+  writeMessage(
+      quoted(name, " is not a table that gridweave -json wrote: " + why + "."));
+}
+
+void reportLaterJsonFormat(std::string_view name, uint64_t version, int known) {
+  writeMessage(quoted(name, " is of -json format " + std::to_string(version) +
+                                ", later than this gridweave's " +
+                                std::to_string(known) + "."));
+}
+
+void reportMissingBaseline() {
+  writeMessage("--baseline requires a file name.");
+}
+
+void reportBadFailOn(std::string_view value) {
+  writeMessage("--fail-on requires differ or changed: " + quoted(value, ""));
+}
+
+void reportFailOnNeedsBaseline() {
+  writeMessage("--fail-on=changed requires --baseline.");
+}
+
+void reportRowsDiffer(size_t differing, size_t tests) {
+  writeMessage("--fail-on=differ: " + std::to_string(differing) + " of " +
+               std::to_string(tests) +
+               (tests == 1 ? " test row " : " test rows ") +
+               (differing == 1 ? "differs." : "differ."));
+}
+
+void reportChangedSince(std::string_view baseline, size_t changedRows,
+                        size_t newRows, size_t goneRows, size_t newColumns,
+                        size_t goneColumns) {
+  std::string text = "--fail-on=changed: since " + quoted(baseline, "");
+  struct Count {
+    size_t n;
+    const char* one;
+    const char* more;
+  };
+  const Count counts[] = {
+      {changedRows, " row changed", " rows changed"},
+      {newRows, " row is new", " rows are new"},
+      {goneRows, " row is gone", " rows are gone"},
+      {newColumns, " column is new", " columns are new"},
+      {goneColumns, " column is gone", " columns are gone"}};
+  for (const Count& count : counts) {
+    if (count.n == 0)
+      continue;
+    text += ", " + std::to_string(count.n);
+    text += count.n == 1 ? count.one : count.more;
+  }
+  writeMessage(text + ".");
+}
+
 bool openOutput(OutputFile& file, const std::string& name, Dots dots) {
   if (file.open(name))
     return true;

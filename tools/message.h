@@ -4,6 +4,7 @@
 #define GRIDWEAVE_MESSAGE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -73,6 +74,34 @@ void reportBadMaxBytes(std::string_view value);
 void reportNestedResponseFile();
 /// FILE (N) : error  (after the message of an option refused on line N)
 void reportRefusedInResponseFile(std::string_view file, size_t line);
+/// What makes a baseline no table that -json wrote.
+enum class JsonFault {
+  NotJson,     ///< not JSON in UTF-8, at a byte
+  Unexpected,  ///< JSON, but not what -json writes, at a byte
+  Missing,     ///< a key that every table has is missing
+  Unnamed,     ///< its test rows have no names (written with -notestname)
+};
+/// 'NAME' is not a table that gridweave -json wrote: not JSON in UTF-8 at
+/// byte N. (unexpected at byte N., no "KEY"., its tests have no names
+/// (-notestname).)
+void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
+                        std::string_view key);
+/// 'NAME' is of -json format N, later than this gridweave's K.
+void reportLaterJsonFormat(std::string_view name, uint64_t version, int known);
+/// --baseline requires a file name.
+void reportMissingBaseline();
+/// --fail-on requires differ or changed: 'VALUE'
+void reportBadFailOn(std::string_view value);
+/// --fail-on=changed requires --baseline.
+void reportFailOnNeedsBaseline();
+/// --fail-on=differ: N of M test rows differ.  (the gate failed)
+void reportRowsDiffer(size_t differing, size_t tests);
+/// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N
+/// rows are gone, N columns are new, N columns are gone.  (the gate failed;
+/// only the counts that are not 0)
+void reportChangedSince(std::string_view baseline, size_t changedRows,
+                        size_t newRows, size_t goneRows, size_t newColumns,
+                        size_t goneColumns);
 /// gridweave: out of memory.  (with no file at hand; allocates nothing)
 void reportOutOfMemory();
 

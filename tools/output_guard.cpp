@@ -70,7 +70,7 @@ bool OutputGuard::checkInput(const std::string& input) {
 bool OutputGuard::check(const std::string& table, const std::string& page,
                         const std::string& itemBriefFile,
                         const std::vector<std::string>& resultFiles,
-                        const std::vector<std::string>& responseFiles) {
+                        const std::vector<std::string>& otherInputs) {
   table_ = table;
   page_ = page;
   checkTable_ = !table.empty() && fileIdOf(table, &tableId_) &&
@@ -84,7 +84,7 @@ bool OutputGuard::check(const std::string& table, const std::string& page,
   for (const std::string& name : resultFiles)
     if (!checkInput(name))
       return false;
-  for (const std::string& name : responseFiles)
+  for (const std::string& name : otherInputs)
     if (!checkInput(name))
       return false;
   if (checkTable_ && checkPage_ && isSameFile(pageId_, tableId_)) {

@@ -31,12 +31,12 @@ class OutputGuard {
   /// Finds where the table \a table and the page \a page lead (an empty
   /// name: there is none, or it is standard output), then checks the
   /// item-brief file \a itemBriefFile, the result files \a resultFiles, the
-  /// response files \a responseFiles and the two outputs against each
-  /// other; false after the first collision has been reported.
+  /// response files and the baseline \a otherInputs and the two outputs
+  /// against each other; false after the first collision has been reported.
   bool check(const std::string& table, const std::string& page,
              const std::string& itemBriefFile,
              const std::vector<std::string>& resultFiles,
-             const std::vector<std::string>& responseFiles);
+             const std::vector<std::string>& otherInputs);
   /// Checks every source and header of \a store that the page lists, a look
   /// at each, so that no listing needs a check of its own; false after the
   /// first collision has been reported.

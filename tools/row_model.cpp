@@ -33,6 +33,9 @@ void RowModel::peek(size_t i, TableRow& row) const {
   if (at != differing_.end() && *at == i)
     row.oddBits =
         &oddBits_[static_cast<size_t>(at - differing_.begin()) * oddWords_];
+  const BaselineComparison* baseline = options_.baseline;
+  row.changes = baseline ? baseline->cells(i) : nullptr;
+  row.change = baseline ? baseline->rowChange(i) : RowChange::Same;
 }
 
 void RowModel::findMissing(size_t n, size_t count,

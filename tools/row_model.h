@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "baseline_comparison.h"
 #include "result_store.h"
 
 /// The table's form.
@@ -39,6 +40,8 @@ struct TableOptions {
   std::string sameAsLeft = "same as the left";
   /// The most bytes of a -md document (--max-bytes).
   uint64_t maxBytes = 1000000;
+  /// The table compared with the baseline (--baseline); null without one.
+  const BaselineComparison* baseline = nullptr;
 };
 
 /// How a row is written: the kind of its item, and where it stands.
@@ -126,6 +129,12 @@ struct TableRow {
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
   size_t group;
+  /// Against the baseline: what changed in the row (for a heading or
+  /// section row, Changed when it holds a test row that changed or is new),
+  /// and per cell of a test row (changes, null without a baseline and for
+  /// any other row).
+  RowChange change;
+  const CellChange* changes;
 
   bool isTest() const { return shape == RowShape::Test; }
   /// True for a test row whose results differ, and for a heading or section
@@ -150,6 +159,14 @@ struct TableRow {
   /// the survey found.
   bool odd(size_t j) const {
     return oddBits && (oddBits[j / 64] >> (j % 64) & 1);
+  }
+  /// True when cell \a j is not the baseline's text; isNew when the
+  /// baseline has no such cell.
+  bool changed(size_t j) const {
+    return changes && changes[j] == CellChange::Changed;
+  }
+  bool isNew(size_t j) const {
+    return changes && changes[j] == CellChange::New;
   }
 };
 
@@ -217,6 +234,8 @@ class RowModel {
   std::string_view labelOf(size_t i) const;
   const ResultStore& store() const { return store_; }
   const TableOptions& options() const { return options_; }
+  /// The comparison with the baseline; null without one.
+  const BaselineComparison* baseline() const { return options_.baseline; }
 
  private:
   /// The common entry of a test row of the texts \a texts, \a missing as
@@ -337,6 +356,9 @@ inline bool RowModel::next(TableRow& row) {
               : section_     ? section_
               : heading_ > 1 ? heading_
                              : 0;
+  const BaselineComparison* baseline = options_.baseline;
+  row.changes = baseline ? baseline->cells(i) : nullptr;
+  row.change = baseline ? baseline->rowChange(i) : RowChange::Same;
   i_ = i + 1;
   return true;
 }

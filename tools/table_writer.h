@@ -37,14 +37,20 @@ class TableWriter {
   void setSameAsLeft(const std::string& text) { options_.sameAsLeft = text; }
   /// The most bytes of a -md document.
   void setMaxBytes(uint64_t bytes) { options_.maxBytes = bytes; }
+  /// The comparison with the baseline that the report, -md and -json show;
+  /// null for none.
+  void setBaseline(const BaselineComparison* baseline) {
+    options_.baseline = baseline;
+  }
   /// The check of the files that the report and -md list against the
   /// outputs.
   void setGuard(OutputGuard* guard) { guard_ = guard; }
 
   /// The -o file; empty for standard output.
   const std::string& outputName() const { return options_.outputName; }
-  /// The form chosen.
+  /// The form chosen, and every option.
   OutputMode mode() const { return options_.mode; }
+  const TableOptions& options() const { return options_; }
 
   /// Opens the destination and writes the table, which commit then puts in
   /// place; false after a failure has been reported.  A listed file that is

@@ -74,6 +74,28 @@ CASES = [
          dict(WORKED, resp=b"a.txt\n--max-bytes=five\n"),
          stderr=b"--max-bytes requires a number of bytes: 'five'\nresp (2) : error\n",
          status=1),
+] + [
+    # --fail-on takes differ or changed, and changed only with --baseline,
+    # which takes a name: refused before anything is read.
+    Case("--fail-on%s is refused" % value, ["--fail-on" + value, "-oout.txt"] + INPUTS, WORKED,
+         stderr=b"--fail-on requires differ or changed: '%s'\n" % value[1:].encode(),
+         status=1)
+    for value in ["", "=", "=Differ", "=differ,changed", "=changed "]
+] + [
+    Case("--baseline%s is refused" % value, ["--baseline" + value] + INPUTS, WORKED,
+         stderr=b"--baseline requires a file name.\n", status=1)
+    for value in ["", "="]
+] + [
+    Case("--fail-on=changed without --baseline", ["--fail-on=changed", "items.txt", "none.txt"],
+         WORKED, stderr=b"--fail-on=changed requires --baseline.\n", status=1),
+    Case("--fail-on=changed in a response file, without --baseline", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"a.txt --fail-on=changed\n"),
+         stderr=b"--fail-on=changed requires --baseline.\n", status=1),
+    Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
+         stderr=b"--fail-on requires differ or changed: 'new'\nresp (2) : error\n", status=1),
+    Case("--baselines is no option", ["--baselines=x"] + INPUTS, WORKED,
+         stderr=b"Unkown option '--baselines=x'\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,
          stderr=b"-o requires a output file name.\n", status=1),
     Case("-l without a value", ["-l"] + INPUTS, WORKED,

@@ -3,7 +3,8 @@
 // a flags byte, then the item-brief file and up to three result files
 // separated by lines of "===".  The flags' low two bits choose the form, or
 // with the top bit set the low bit chooses -md or -json.  The JSON must
-// parse, and the Markdown be UTF-8.
+// parse, and read as a baseline show no change against its own table; the
+// Markdown must be UTF-8.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "baseline.h"
+#include "baseline_comparison.h"
 #include "code_page.h"
 #include "fuzz_check.h"
 #include "input_reader.h"
@@ -133,6 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (mode == Json)
       require(nlohmann::json::accept(table));
+    // A document of -json is a baseline, and the run's table, compared with
+    // its own, has changed nowhere.
+    if (mode == Json && !(flags & 4)) {
+      Baseline baseline;
+      require(baseline.readBytes(table, "table"));
+      BaselineComparison compared;
+      compared.compare(store, baseline);
+      require(!compared.anyChange());
+      for (size_t j = 0; j < width; ++j)
+        require(compared.baselineColumn(j) == j);
+    }
     if (mode == Markdown) {
       const unsigned char* p =
           reinterpret_cast<const unsigned char*>(table.data());

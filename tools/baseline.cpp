@@ -1,0 +1,391 @@
+#include "baseline.h"
+
+#include <cstdint>
+#include <iterator>
+#include <new>
+#include <nlohmann/json.hpp>
+
+#include "json_form.h"
+#include "line_reader.h"
+#include "message.h"
+
+namespace {
+
+/// The bytes of an input, block by block from its LineReader, one at a
+/// time for nlohmann-json's parser; counts them, for the message that
+/// tells where a document went wrong.
+class ByteSource {
+ public:
+  explicit ByteSource(LineReader& in) : in_(in), at_(0), read_(0) {}
+
+  /// True when there is a byte at hand; reads the next block when the one
+  /// at hand is used up.
+  bool ready() {
+    while (at_ == block_.size()) {
+      if (!in_.nextBlock(&block_))
+        return false;
+      at_ = 0;
+    }
+    return true;
+  }
+  char byte() const { return block_[at_]; }
+  void advance() {
+    ++at_;
+    ++read_;
+  }
+  /// The bytes handed to the parser so far.
+  uint64_t read() const { return read_; }
+
+ private:
+  LineReader& in_;
+  std::string_view block_;
+  size_t at_;
+  uint64_t read_;
+};
+
+/// The input iterator that nlohmann-json reads a ByteSource through; the
+/// one without a source is the end.
+class ByteIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  explicit ByteIterator(ByteSource* source = nullptr) : source_(source) {}
+  char operator*() const { return source_->byte(); }
+  ByteIterator& operator++() {
+    source_->advance();
+    return *this;
+  }
+  bool operator==(const ByteIterator& other) const {
+    return atEnd() == other.atEnd();
+  }
+  bool operator!=(const ByteIterator& other) const { return !(*this == other); }
+
+ private:
+  bool atEnd() const { return !source_ || !source_->ready(); }
+
+  ByteSource* source_;
+};
+
+}  // namespace
+
+/// The handler of nlohmann-json's events (its SAX interface): follows where
+/// in the document each value stands and keeps the texts of the columns
+/// and the test rows; false, with the fault, at the first value that a
+/// -json table does not hold there, or a later format's version.
+class Baseline::Parser {
+ public:
+  using json = nlohmann::json;
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  Parser(Baseline& table, const ByteSource& source)
+      : table_(table), source_(source), fault_(JsonFault::NotJson), at_(0),
+        version_(0), failed_(false), later_(false), haveFormat_(false),
+        haveColumns_(false), haveRows_(false) {}
+
+  /// What went wrong, where the parse failed.
+  JsonFault fault() const { return fault_; }
+  uint64_t at() const { return at_; }
+  std::string_view missing() const { return missing_; }
+  /// The version of a later format, where that was the fault.
+  bool later() const { return later_; }
+  uint64_t version() const { return version_; }
+
+  bool null() { return scalar(Value::Null, nullptr); }
+  bool boolean(bool) { return scalar(Value::Other, nullptr); }
+  bool number_integer(number_integer_t n) {
+    if (n >= 0)
+      return number_unsigned(static_cast<number_unsigned_t>(n));
+    return scalar(Value::Other, nullptr);
+  }
+  bool number_unsigned(number_unsigned_t n) {
+    number_ = n;
+    return scalar(Value::Number, nullptr);
+  }
+  bool number_float(number_float_t, const string_t&) {
+    return scalar(Value::Other, nullptr);
+  }
+  bool string(string_t& text) { return scalar(Value::String, &text); }
+  bool binary(binary_t&) { return scalar(Value::Other, nullptr); }
+  bool key(string_t& name) {
+    key_ = name;
+    return true;
+  }
+  bool start_object(std::size_t) {
+    Where where = Where::Skip;
+    if (stack_.empty()) {
+      where = Where::Top;
+    } else if (top() == Where::Columns) {
+      where = Where::Column;
+      file_ = heading_ = Span{0, kNull};
+      haveFile_ = false;
+    } else if (top() == Where::Rows) {
+      where = Where::Row;
+      kind_.clear();
+      haveKind_ = haveName_ = haveResults_ = false;
+      name_ = Span{0, kNull};
+      rowCells_ = table_.cells_.size();
+      rowBytes_ = table_.bytes_.size();
+    } else if (top() != Where::Skip && reads()) {
+      return unexpected();
+    }
+    stack_.push_back(where);
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (stack_.empty())
+      return unexpected();
+    Where where = Where::Skip;
+    if (top() == Where::Top && key_ == "columns" && !haveColumns_) {
+      where = Where::Columns;
+      haveColumns_ = true;
+    } else if (top() == Where::Top && key_ == "rows" && haveColumns_ &&
+               !haveRows_) {
+      where = Where::Rows;
+      haveRows_ = true;
+    } else if (top() == Where::Row && key_ == "results" && !haveResults_) {
+      where = Where::Results;
+      haveResults_ = true;
+    } else if (top() != Where::Skip && reads()) {
+      return unexpected();
+    }
+    stack_.push_back(where);
+    return true;
+  }
+  bool end_object() {
+    const Where where = top();
+    stack_.pop_back();
+    if (where == Where::Column) {
+      if (!haveFile_)
+        return unexpected();
+      table_.files_.push_back(file_);
+      table_.headings_.push_back(heading_);
+    } else if (where == Where::Row) {
+      return endRow();
+    } else if (where == Where::Top) {
+      const char* const missing = !haveFormat_    ? "gridweave_format"
+                                  : !haveColumns_ ? "columns"
+                                  : !haveRows_    ? "rows"
+                                                  : nullptr;
+      if (missing) {
+        missing_ = missing;
+        return fail(JsonFault::Missing);
+      }
+    }
+    return true;
+  }
+  bool end_array() {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception&) {
+    // A fault found already stands; the parser only stopped on it.
+    return failed_ ? false : fail(JsonFault::NotJson);
+  }
+
+ private:
+  /// Where a value stands: the document, its columns or a column, its rows
+  /// or a row, a row's results, or a value read past.
+  enum class Where { Top, Columns, Column, Rows, Row, Results, Skip };
+  /// The kinds of scalar values that the table tells apart.
+  enum class Value { Null, Number, String, Other };
+
+  Where top() const { return stack_.back(); }
+  /// True when the key at hand, in the object at hand, names a value that
+  /// the table reads (and so must be of its kind).
+  bool reads() const {
+    switch (top()) {
+      case Where::Top:
+        return key_ == "gridweave_format" || key_ == "columns" ||
+               key_ == "rows";
+      case Where::Column:
+        return key_ == "file" || key_ == "heading";
+      case Where::Row:
+        return key_ == "kind" || key_ == "name" || key_ == "results";
+      case Where::Columns:
+      case Where::Rows:
+      case Where::Results:
+        return true;
+      case Where::Skip:
+        break;
+    }
+    return false;
+  }
+  bool fail(JsonFault fault) {
+    fault_ = fault;
+    at_ = source_.read();
+    failed_ = true;
+    return false;
+  }
+  bool unexpected() { return fail(JsonFault::Unexpected); }
+  /// Keeps \a text in the table's bytes.
+  Span keep(const string_t& text) {
+    const Span span{table_.bytes_.size(), text.size()};
+    table_.bytes_ += text;
+    return span;
+  }
+  /// A text or null, where the table reads one: kept in \a span.
+  bool textOrNull(Value value, const string_t* text, Span* span) {
+    if (value == Value::Null) {
+      *span = Span{0, kNull};
+      return true;
+    }
+    if (value != Value::String)
+      return unexpected();
+    *span = keep(*text);
+    return true;
+  }
+  bool scalar(Value value, const string_t* text) {
+    if (stack_.empty())
+      return unexpected();
+    switch (top()) {
+      case Where::Skip:
+        return true;
+      case Where::Top:
+        if (key_ != "gridweave_format")
+          return !reads() || unexpected();
+        if (value != Value::Number || number_ == 0 || haveFormat_)
+          return unexpected();
+        haveFormat_ = true;
+        if (number_ > static_cast<uint64_t>(JsonForm::kVersion)) {
+          version_ = number_;
+          later_ = true;
+          return fail(JsonFault::Unexpected);
+        }
+        return true;
+      case Where::Column:
+        if (key_ == "file") {
+          haveFile_ = true;
+          return value == Value::String ? (file_ = keep(*text), true)
+                                        : unexpected();
+        }
+        return key_ != "heading" || textOrNull(value, text, &heading_);
+      case Where::Row:
+        if (key_ == "kind") {
+          if (value != Value::String || haveKind_)
+            return unexpected();
+          haveKind_ = true;
+          kind_ = *text;
+          return true;
+        }
+        if (key_ == "name") {
+          haveName_ = true;
+          return textOrNull(value, text, &name_);
+        }
+        return key_ != "results" || unexpected();
+      case Where::Results: {
+        Span span;
+        if (!textOrNull(value, text, &span))
+          return false;
+        table_.cells_.push_back(span);
+        return true;
+      }
+      case Where::Columns:
+      case Where::Rows:
+        break;
+    }
+    return unexpected();
+  }
+  /// Ends a row: a test row is kept, any other dropped.
+  bool endRow() {
+    const size_t results = table_.cells_.size() - rowCells_;
+    if (!haveKind_ || !haveResults_ || results != table_.files_.size())
+      return unexpected();
+    if (kind_ != "test") {
+      table_.cells_.resize(rowCells_);
+      table_.bytes_.resize(rowBytes_);
+      return true;
+    }
+    if (!haveName_ || name_.size == kNull)
+      return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
+    table_.names_.push_back(name_);
+    return true;
+  }
+
+  Baseline& table_;
+  const ByteSource& source_;
+  std::vector<Where> stack_;
+  /// The key of the value that comes next.
+  string_t key_;
+  JsonFault fault_;
+  uint64_t at_;
+  std::string_view missing_;
+  /// The last number read.
+  uint64_t number_ = 0;
+  uint64_t version_;
+  bool failed_;
+  bool later_;
+  bool haveFormat_;
+  bool haveColumns_;
+  bool haveRows_;
+  /// The column being read.
+  Span file_{0, kNull};
+  Span heading_{0, kNull};
+  bool haveFile_ = false;
+  /// The row being read, and where its texts began.
+  string_t kind_;
+  bool haveKind_ = false;
+  bool haveName_ = false;
+  bool haveResults_ = false;
+  Span name_{0, kNull};
+  size_t rowCells_ = 0;
+  size_t rowBytes_ = 0;
+};
+
+Baseline::Baseline() {}
+
+bool Baseline::read(const std::string& name) {
+  name_ = name;
+  try {
+    LineReader in;
+    in.keepBytes(true);
+    if (!in.open(name)) {
+      reportCannotOpen(name, Dots::Input);
+      return false;
+    }
+    return readFrom(in);
+  } catch (const std::bad_alloc&) {
+  }
+  reportOutOfMemoryReading(name);
+  return false;
+}
+
+bool Baseline::readBytes(std::string_view bytes, const std::string& name) {
+  name_ = name;
+  LineReader in;
+  in.keepBytes(true);
+  in.openBytes(bytes);
+  return readFrom(in);
+}
+
+bool Baseline::readFrom(LineReader& in) {
+  bytes_.clear();
+  files_.clear();
+  headings_.clear();
+  names_.clear();
+  cells_.clear();
+  ByteSource source(in);
+  Parser parser(*this, source);
+  const bool parsed =
+      nlohmann::json::sax_parse(ByteIterator(&source), ByteIterator(), &parser);
+  // A read error cuts the document short, whatever the parser made of it.
+  if (in.failed()) {
+    reportCannotRead(name_, Dots::Input);
+    return false;
+  }
+  if (parsed)
+    return true;
+  if (parser.later())
+    reportLaterJsonFormat(name_, parser.version(), JsonForm::kVersion);
+  else
+    reportNotJsonTable(name_, parser.fault(), parser.at(), parser.missing());
+  return false;
+}

@@ -1,0 +1,196 @@
+#include "baseline_comparison.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "baseline.h"
+#include "result_store.h"
+#include "utf8_encoder.h"
+
+namespace {
+
+/// \a name without its directories: what follows its last / or \ (the
+/// baseline may come from another platform; in UTF-8 either is always
+/// itself).
+std::string_view withoutDirectories(std::string_view name) {
+  const size_t slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+/// Per key, how many columns left unmatched have it, and the last of them.
+using KeyCounts =
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+
+/// Counts the keys \a keys of the columns that \a matched leaves (kNone).
+KeyCounts countKeys(const std::vector<std::string>& keys,
+                    const std::vector<size_t>& matched) {
+  KeyCounts counts;
+  for (size_t c = 0; c < keys.size(); ++c) {
+    if (matched[c] != BaselineComparison::kNone || keys[c].empty())
+      continue;
+    auto& count = counts[keys[c]];
+    ++count.first;
+    count.second = c;
+  }
+  return counts;
+}
+
+}  // namespace
+
+BaselineComparison::BaselineComparison()
+    : baseline_(nullptr), width_(0), changedRows_(0), changedCells_(0),
+      newRows_(0) {}
+
+void BaselineComparison::matchColumns(const ResultStore& store) {
+  const Baseline& baseline = *baseline_;
+  const size_t width = baseline.columnCount();
+  columns_.assign(width_, kNone);
+  runColumns_.assign(width, kNone);
+  // A column's keys: its heading, where it has one that is not empty, and
+  // its file's name; in UTF-8, as the baseline holds them.
+  Utf8Encoder encoder;
+  std::vector<std::string> runHeadings(width_);
+  std::vector<std::string> runFiles(width_);
+  for (size_t j = 0; j < width_; ++j) {
+    if (store.itemCount() > 1 && store.hasResult(1, j))
+      runHeadings[j] = encoder.encode(store.result(1, j));
+    runFiles[j] = withoutDirectories(encoder.encode(store.resultName(j)));
+  }
+  std::vector<std::string> headings(width);
+  std::vector<std::string> files(width);
+  for (size_t b = 0; b < width; ++b) {
+    headings[b] = baseline.heading(b);
+    files[b] = withoutDirectories(baseline.file(b));
+  }
+  // By a key that one column alone of those left in each table has.
+  auto matchBy = [&](const std::vector<std::string>& runKeys,
+                     const std::vector<std::string>& keys) {
+    const KeyCounts inRun = countKeys(runKeys, columns_);
+    const KeyCounts inBaseline = countKeys(keys, runColumns_);
+    for (const auto& [key, count] : inRun) {
+      const auto found = inBaseline.find(key);
+      if (count.first != 1 || found == inBaseline.end() ||
+          found->second.first != 1)
+        continue;
+      columns_[count.second] = found->second.second;
+      runColumns_[found->second.second] = count.second;
+    }
+  };
+  matchBy(runHeadings, headings);
+  matchBy(runFiles, files);
+  for (size_t j = 0; j < std::min(width_, width); ++j) {
+    if (columns_[j] == kNone && runColumns_[j] == kNone) {
+      columns_[j] = j;
+      runColumns_[j] = j;
+    }
+  }
+  for (size_t j = 0; j < width_; ++j)
+    if (columns_[j] == kNone)
+      newColumns_.push_back(j);
+  for (size_t b = 0; b < width; ++b)
+    if (runColumns_[b] == kNone)
+      goneColumns_.push_back(b);
+}
+
+void BaselineComparison::compare(const ResultStore& store,
+                                 const Baseline& baseline) {
+  baseline_ = &baseline;
+  width_ = store.resultCount();
+  changedRows_ = changedCells_ = newRows_ = 0;
+  changed_.clear();
+  goneRows_.clear();
+  newColumns_.clear();
+  goneColumns_.clear();
+  matchColumns(store);
+
+  // Per name, the first of the baseline's rows of that name still to be
+  // matched; each row leads to the next of its name.
+  const size_t rowCount = baseline.rowCount();
+  std::unordered_map<std::string_view, size_t> firstOf;
+  std::vector<size_t> nextOf(rowCount, kNone);
+  for (size_t r = rowCount; r-- > 0;) {
+    const auto [at, added] = firstOf.emplace(baseline.rowName(r), r);
+    if (!added) {
+      nextOf[r] = at->second;
+      at->second = r;
+    }
+  }
+  std::vector<bool> matched(rowCount, false);
+
+  const size_t itemCount = store.itemCount();
+  rows_.assign(itemCount, kNone);
+  rowChanges_.assign(itemCount, RowChange::Same);
+  isTest_.assign(itemCount, false);
+  cells_.assign(itemCount * width_, CellChange::Same);
+  Utf8Encoder encoder;
+  for (size_t i = 1; i < itemCount; ++i) {
+    const ItemBrief& item = store.itemBrief(i);
+    if (item.rowKind() != Plain)
+      continue;
+    isTest_[i] = true;
+    CellChange* cells = cells_.data() + i * width_;
+    const auto at = firstOf.find(encoder.encode(item.item()));
+    if (at == firstOf.end() || at->second == kNone) {
+      std::fill(cells, cells + width_, CellChange::New);
+      rowChanges_[i] = RowChange::New;
+      ++newRows_;
+      changed_.push_back(i);
+      continue;
+    }
+    const size_t r = at->second;
+    at->second = nextOf[r];
+    matched[r] = true;
+    rows_[i] = r;
+    size_t changedHere = 0;
+    for (size_t j = 0; j < width_; ++j) {
+      const size_t b = columns_[j];
+      if (b == kNone) {
+        cells[j] = CellChange::New;
+        continue;
+      }
+      const bool has = store.hasResult(i, j);
+      if (has == baseline.hasResult(r, b) &&
+          (!has || encoder.encode(store.result(i, j)) == baseline.result(r, b)))
+        continue;
+      cells[j] = CellChange::Changed;
+      ++changedHere;
+    }
+    if (changedHere == 0)
+      continue;
+    rowChanges_[i] = RowChange::Changed;
+    ++changedRows_;
+    changedCells_ += changedHere;
+    changed_.push_back(i);
+  }
+  for (size_t r = 0; r < rowCount; ++r)
+    if (!matched[r])
+      goneRows_.push_back(r);
+  // A heading or section row holds a change of a test row below it, up to
+  // the next such row of its kind or above, as the survey holds the rows
+  // that differ.
+  size_t heading = 0;
+  size_t section = 0;
+  for (size_t i = 1; i < itemCount; ++i) {
+    const RowKind kind = store.itemBrief(i).rowKind();
+    if (kind == Heading) {
+      heading = i;
+      section = 0;
+    } else if (kind == Section) {
+      section = i;
+    } else if (rowChanges_[i] != RowChange::Same) {
+      rowChanges_[heading] = RowChange::Changed;
+      rowChanges_[section] = RowChange::Changed;
+    }
+  }
+  rowChanges_[0] = RowChange::Same;
+}
+
+bool BaselineComparison::hadResult(size_t i, size_t j) const {
+  return baseline_->hasResult(rows_[i], columns_[j]);
+}
+
+std::string_view BaselineComparison::was(size_t i, size_t j) const {
+  return baseline_->result(rows_[i], columns_[j]);
+}

@@ -1,0 +1,106 @@
+// What changed since the baseline: the run's table compared with it, cell
+// by cell.
+#ifndef GRIDWEAVE_BASELINE_COMPARISON_H_
+#define GRIDWEAVE_BASELINE_COMPARISON_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class Baseline;
+class ResultStore;
+
+/// A cell of a test row against the baseline: as it was, changed, or new (a
+/// row or a column that the baseline lacks).
+enum class CellChange : uint8_t { Same, Changed, New };
+
+/// A test row against the baseline: every cell as it was (Same; a new
+/// column's cells aside), a cell that changed, or a row that the baseline
+/// lacks.  A heading or section row is Changed when it holds such a row
+/// (below it, up to the next such row of its kind or above).
+enum class RowChange : uint8_t { Same, Changed, New };
+
+/// The run's table against the baseline.  A column is matched by its
+/// heading where that is unique among the columns left in both tables,
+/// else by its result file's name without directories where that is, else
+/// with the baseline's column at its position, where that is left; a test
+/// row by its name, the k-th row of a name with the baseline's k-th.  A
+/// cell of a matched row and column is changed when its text is not the
+/// baseline's, both taken as the JSON holds them: in UTF-8, a missing
+/// result (null) apart from the empty text.  What one table has and the
+/// other lacks is new or gone.
+class BaselineComparison {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  BaselineComparison();
+  BaselineComparison(const BaselineComparison&) = delete;
+  BaselineComparison& operator=(const BaselineComparison&) = delete;
+
+  /// Compares the table of \a store with \a baseline, which must outlive
+  /// this.  Memory running out is the caller's to catch.
+  void compare(const ResultStore& store, const Baseline& baseline);
+
+  const Baseline& baseline() const { return *baseline_; }
+  /// The baseline's column of the run's column \a j; kNone for a new one.
+  size_t baselineColumn(size_t j) const { return columns_[j]; }
+  /// The run's column of the baseline's column \a b; kNone for a gone one.
+  size_t runColumn(size_t b) const { return runColumns_[b]; }
+  /// The baseline's test row of item \a i; kNone for a new test row and any
+  /// other row.
+  size_t baselineRow(size_t i) const { return rows_[i]; }
+  /// What changed in the row of item \a i.
+  RowChange rowChange(size_t i) const { return rowChanges_[i]; }
+  /// The cells of the row of item \a i, a change per column; null for a
+  /// row that is not a test row.
+  const CellChange* cells(size_t i) const {
+    return rowChanges_.empty() || !isTest_[i] ? nullptr
+                                              : cells_.data() + i * width_;
+  }
+  /// The baseline's result of cell \a j of the test row of item \a i, which
+  /// changed; hadResult is false where it was null.
+  bool hadResult(size_t i, size_t j) const;
+  std::string_view was(size_t i, size_t j) const;
+
+  /// The test rows whose cells changed (RowChange::Changed), and their
+  /// cells that did.
+  size_t changedRows() const { return changedRows_; }
+  size_t changedCells() const { return changedCells_; }
+  /// The items of the rows that changed or are new, in order.
+  const std::vector<size_t>& changed() const { return changed_; }
+  /// The test rows that are new.
+  size_t newRows() const { return newRows_; }
+  /// The baseline's test rows that the run lacks, in its order.
+  const std::vector<size_t>& goneRows() const { return goneRows_; }
+  /// The run's columns that are new, and the baseline's that are gone.
+  const std::vector<size_t>& newColumns() const { return newColumns_; }
+  const std::vector<size_t>& goneColumns() const { return goneColumns_; }
+  /// True when anything changed: a cell, a new or gone row or column.
+  bool anyChange() const {
+    return changedCells_ > 0 || newRows_ > 0 || !goneRows_.empty() ||
+           !newColumns_.empty() || !goneColumns_.empty();
+  }
+
+ private:
+  /// Matches the run's columns with the baseline's.
+  void matchColumns(const ResultStore& store);
+
+  const Baseline* baseline_;
+  size_t width_;
+  std::vector<size_t> columns_;
+  std::vector<size_t> runColumns_;
+  std::vector<size_t> rows_;
+  std::vector<RowChange> rowChanges_;
+  std::vector<bool> isTest_;
+  std::vector<CellChange> cells_;
+  size_t changedRows_;
+  size_t changedCells_;
+  std::vector<size_t> changed_;
+  size_t newRows_;
+  std::vector<size_t> goneRows_;
+  std::vector<size_t> newColumns_;
+  std::vector<size_t> goneColumns_;
+};
+
+#endif  // GRIDWEAVE_BASELINE_COMPARISON_H_
