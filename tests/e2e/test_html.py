@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def style_sheet():
     """The style block's lines, as the program's source holds them."""
-    with open(os.path.join(HERE, "..", "..", "tools", "html_style.cpp"), "rb") as f:
+    with open(os.path.join(HERE, "..", "..", "tools", "forms", "html_style.cpp"), "rb") as f:
         source = f.read()
     css = source[source.index(b'R"css(') + 6:source.index(b')css"')]
     return b"".join(line + b"\n" for line in css.split(b"\n") if line)
