@@ -8,6 +8,7 @@
 #include "result_store.h"
 #include "source_listing.h"
 #include "utf8_converter.h"
+#include "visible_byte.h"
 
 namespace {
 
@@ -209,18 +210,8 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
         while (digits-- > 0)
           line_.append("0123456789ABCDEF"[point >> (4 * digits) & 15]);
       } else {
-        for (size_t k = 0; k < length; ++k) {
-          const unsigned char b = static_cast<unsigned char>(text[at + k]);
-          if (b == '\t') {
-            line_.append("\\t");
-          } else if (b == '\r') {
-            line_.append("\\r");
-          } else {
-            line_.append("\\x");
-            line_.append("0123456789ABCDEF"[b >> 4]);
-            line_.append("0123456789ABCDEF"[b & 15]);
-          }
-        }
+        for (size_t k = 0; k < length; ++k)
+          appendVisibleByte(line_, static_cast<unsigned char>(text[at + k]));
       }
       at += length;
       if (at >= text.size())

@@ -6,6 +6,7 @@
 #include "file_util.h"
 #include "result_store.h"
 #include "source_listing.h"
+#include "visible_byte.h"
 
 namespace {
 
@@ -600,15 +601,7 @@ size_t MarkdownForm::controls(std::string_view text, size_t at, bool listing,
     const unsigned char b = static_cast<unsigned char>(text[at]);
     if (!isControl(b) || (listing && b == '\t'))
       break;
-    if (b == '\t') {
-      out.append("\\t");
-    } else if (b == '\r') {
-      out.append("\\r");
-    } else {
-      out.append("\\x");
-      out.append("0123456789ABCDEF"[b >> 4]);
-      out.append("0123456789ABCDEF"[b & 15]);
-    }
+    appendVisibleByte(out, b);
   }
   out.append("</kbd>");
   return at;
