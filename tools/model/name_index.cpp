@@ -81,7 +81,7 @@ bool NameIndex::insert(std::string_view name, int32_t position, uint64_t hash) {
 }
 
 void NameIndex::grow(size_t slots) {
-  std::vector<Slot, LargeAllocator<Slot>> old(slots);
+  std::vector<Slot> old(slots);
   for (Slot& slot : old)
     slot.position = -1;
   old.swap(slots_);

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "large_memory.h"
 #include "machine.h"
 
 /// Maps byte strings to positions with open addressing and linear probing.
@@ -63,7 +62,7 @@ class NameIndex {
   /// Gives the index \a slots slots; every name goes to its place anew.
   void grow(size_t slots);
 
-  std::vector<Slot, LargeAllocator<Slot>> slots_;
+  std::vector<Slot> slots_;
   size_t mask_;
   size_t count_;
   /// The keys of the hash.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "check.h"
-#include "large_memory.h"
 #include "machine.h"
 #include "name_index.h"
 #include "text_buffer.h"
@@ -96,7 +95,7 @@ class ItemBrief {
 
 /// The memory of what the store keeps to the end: the item texts, the cells
 /// and the texts of finished columns.  It is handed out in blocks that
-/// never move, of 2, 4 and then 8 MiB, which large pages can back.
+/// never move, of 2, 4 and then 8 MiB.
 class StoreArena {
  public:
   /// Room for \a n bytes, aligned for a cell; valid as long as the arena.
@@ -274,7 +273,7 @@ class ResultStore {
 
  private:
   /// The items in the order of adding; position 0 holds the placeholder.
-  std::vector<ItemBrief, LargeAllocator<ItemBrief>> itemBriefs_;
+  std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.
   NameIndex itemIndex_;
   /// A column per result file, in the order of reading.

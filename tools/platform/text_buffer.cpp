@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <new>
 
-#include "large_memory.h"
-
 void TextBuffer::grow(size_t more) {
   if (more > SIZE_MAX / 2 - size_)
     throw std::bad_alloc();
@@ -12,18 +10,18 @@ void TextBuffer::grow(size_t more) {
   size_t room = room_ < 128 ? 256 : 2 * room_;
   if (room - size_ < more)
     room = size_ + more;
-  char* data = static_cast<char*>(allocateLarge(room));
+  char* data = static_cast<char*>(::operator new(room));
   if (size_ > 0)
     std::memcpy(data, data_, size_);
   if (data_)
-    freeLarge(data_, room_);
+    ::operator delete(data_);
   data_ = data;
   room_ = room;
 }
 
 void TextBuffer::release() {
   if (data_)
-    freeLarge(data_, room_);
+    ::operator delete(data_);
   data_ = nullptr;
   size_ = room_ = 0;
 }

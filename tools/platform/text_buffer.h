@@ -94,7 +94,7 @@ class TextBuffer {
   /// Makes room for \a more bytes after those appended.
   void grow(size_t more);
 
-  /// room_ bytes from allocateLarge, the first size_ of them appended.
+  /// room_ bytes from operator new, the first size_ of them appended.
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t room_ = 0;
