@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "utf16_text.h"
 #include "xml_reader.h"
 
 int gridweaveMain(int argc, char** argv);
@@ -63,16 +64,6 @@ std::string readFile(const std::string& name) {
 
 void writeFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
-}
-
-/// \a ascii as UTF-16 with its byte-order mark, big or little endian.
-std::string utf16(const std::string& ascii, bool big) {
-  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : ascii) {
-    bytes += big ? '\0' : c;
-    bytes += big ? c : '\0';
-  }
-  return bytes;
 }
 
 /// The names in the current directory that hold \a part.

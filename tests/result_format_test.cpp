@@ -14,6 +14,7 @@
 #include "result_store.h"
 #include "result_tally.h"
 #include "tap_reader.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ std::string formatOf(const std::string& bytes) {
   if (format->read == &DejaGnuReader::read)
     return "dejagnu";
   return "?";
-}
-
-std::string utf16le(const std::string& ascii) {
-  std::string bytes = "\xFF\xFE";
-  for (char c : ascii) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -60,7 +52,8 @@ TEST(ResultFormatTest, TheFirstLinesTellTheFormat) {
       {"<testsuitex>", "own"},
       {" <testsuite>", "own"},
       {"<!-- made by a tool -->\n<testsuite>", "own"},
-      {utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"), "junit"},
+      {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", false),
+       "junit"},
       {"TAP version 14\nok 1\n", "tap"},
       {"TAP version 13 \n", "tap"},
       {"TAP version x\n", "own"},
@@ -75,7 +68,7 @@ TEST(ResultFormatTest, TheFirstLinesTellTheFormat) {
       {"okay.c,passed\n", "own"},
       {"ok,passed\n", "own"},
       {"not okay\n", "own"},
-      {utf16le("\r\nok 1 - a.c\r\n"), "tap"},
+      {utf16("\r\nok 1 - a.c\r\n", false), "tap"},
       {"Test run by me on Mon\nNative configuration is x86_64-linux-gnu\n",
        "dejagnu"},
       {"Test run by me\n\nTarget is s390x-linux-gnu\nHost   is x86_64\n",

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "utf16_text.h"
+
 namespace {
 
 /// The nodes of \a bytes written out, one a line ("<name a=v", ">name",
@@ -51,15 +53,6 @@ bool haveParser() {
   XmlReader xml;
   xml.open("<a/>");
   return xml.fault() != XmlFault::NoParser;
-}
-
-std::string utf16(const std::string& ascii, bool big) {
-  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : ascii) {
-    bytes += big ? '\0' : c;
-    bytes += big ? c : '\0';
-  }
-  return bytes;
 }
 
 const std::string kDeclaration = "<?xml version=\"1.0\"?>\n";
