@@ -1,4 +1,4 @@
-#include "baseline.h"
+#include "inputs/baseline.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "baseline_comparison.h"
-#include "result_store.h"
-#include "row_model.h"
+#include "model/baseline_comparison.h"
+#include "model/result_store.h"
+#include "model/row_model.h"
 
 namespace {
 

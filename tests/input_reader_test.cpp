@@ -1,4 +1,4 @@
-#include "input_reader.h"
+#include "inputs/input_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
-#include "result_store.h"
+#include "inputs/line_reader.h"
+#include "model/result_store.h"
 
 namespace {
 

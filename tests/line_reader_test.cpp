@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "inputs/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "utf16_converter.h"
-#include "utf8_converter.h"
+#include "platform/code_page.h"
+#include "platform/utf16_converter.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 
@@ -186,10 +186,17 @@ TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
     bool utf16;
     Lines lines;
   } marks[] = {
-      {std::string("\xFF\xFE" "a\0\n\0b\0", 8), true, {"a", "b"}},
+      {std::string("\xFF\xFE"
+                   "a\0\n\0b\0",
+                   8),
+       true,
+       {"a", "b"}},
       {std::string("\xFE\xFF\0a", 4), true, {"a"}},
       {"\xFF\xFE", true, {}},
-      {"\xEF\xBB\xBF" "a\nb", false, {"a", "b"}},
+      {"\xEF\xBB\xBF"
+       "a\nb",
+       false,
+       {"a", "b"}},
       {"\xEF\xBB", false, {"\xEF\xBB"}},
       {"\xFF", false, {"\xFF"}},
   };

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "inputs/xml_reader.h"
 #include "utf16_text.h"
-#include "xml_reader.h"
 
 int gridweaveMain(int argc, char** argv);
 

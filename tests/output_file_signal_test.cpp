@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "output_file.h"
+#include "files/output_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "files/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ namespace {
 
 /// The directory of a case of its own, empty.
 std::filesystem::path freshDirectory(const char* name) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -1,19 +1,19 @@
 // Telling a result file's format, and the rules of the test runners'
 // formats: TAP's test lines, DejaGnu's result words, the worst of a test's
 // results.
-#include "result_format.h"
+#include "inputs/result_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dejagnu_reader.h"
-#include "input_reader.h"
-#include "junit_reader.h"
-#include "line_reader.h"
-#include "result_store.h"
-#include "result_tally.h"
-#include "tap_reader.h"
+#include "inputs/dejagnu_reader.h"
+#include "inputs/input_reader.h"
+#include "inputs/junit_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_tally.h"
+#include "inputs/tap_reader.h"
+#include "model/result_store.h"
 #include "utf16_text.h"
 
 namespace {

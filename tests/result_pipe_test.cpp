@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "input_reader.h"
-#include "line_reader.h"
-#include "result_store.h"
-#include "xml_reader.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/xml_reader.h"
+#include "model/result_store.h"
 
 namespace {
 
@@ -112,10 +112,12 @@ TEST(ResultPipeTest, MarksAndFormatsToldThroughShortReads) {
       {{"\xEF", "\xBB", "\xBF[t],run\na.c,ok\n"}, "run", "ok"},
       {{"\xFF", std::string("\xFE", 1) + utf16}, "run", "ok"},
       {{"\n", "  \r\n", "o", "k 1 - a.c # SK", "IP later\n", "1..1\n"},
-       nullptr, "ok # SKIP later"},
+       nullptr,
+       "ok # SKIP later"},
       {{"<?x", "ml version=\"1.0\"?>\n<testsuite name=\"s\"><testcase nam",
         "e=\"a.c\"><failure message=\"no\"/></testcase></testsuite>\n"},
-       "s", "failed: no"},
+       "s",
+       "failed: no"},
   };
   for (const auto& c : cases) {
     if (c.pieces[0][0] == '<' && !haveXml)

@@ -1,12 +1,12 @@
-#include "result_store.h"
+#include "model/result_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "input_reader.h"
-#include "line_reader.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
 
 TEST(ResultStoreTest, NewStoreHoldsThePlaceholder) {
   ResultStore store;
@@ -218,12 +218,9 @@ TEST(ResultStoreTest, CellsThatShareACopyKeepTheirOwnTexts) {
   // compactions and the finish, with and without replaced copies.  Texts
   // that differ only in their middle share nothing.
   const int kItems = 500;
-  const std::string texts[] = {"ok (2 warnings)",
-                               "segmentation fault",
-                               "aaaaaaaaXaaaaaaaa",
-                               "aaaaaaaaYaaaaaaaa",
-                               std::string(300, 'p'),
-                               "seven b"};
+  const std::string texts[] = {"ok (2 warnings)",     "segmentation fault",
+                               "aaaaaaaaXaaaaaaaa",   "aaaaaaaaYaaaaaaaa",
+                               std::string(300, 'p'), "seven b"};
   const int kTexts = sizeof texts / sizeof texts[0];
   ResultStore store;
   for (int i = 0; i < kItems; ++i)

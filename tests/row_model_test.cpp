@@ -1,4 +1,4 @@
-#include "row_model.h"
+#include "model/row_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "result_store.h"
+#include "model/result_store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "table_writer.h"
+#include "forms/table_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "result_store.h"
+#include "model/result_store.h"
 
 TEST(TableWriterTest, RowKinds) {
   ResultStore store;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 /// Makes codePageCharacters those of the code page named \a posix (a
 /// locale) or \a windows (a code page number), whichever the platform has,

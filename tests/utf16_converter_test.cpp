@@ -1,10 +1,10 @@
-#include "utf16_converter.h"
+#include "platform/utf16_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "utf8_encoder.h"
+#include "platform/utf8_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 // The cases are for the C.UTF-8 locale that CTest gives the unit tests,
 // and for code page 1252, which Wine takes for it.

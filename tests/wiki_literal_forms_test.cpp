@@ -1,11 +1,11 @@
-#include "wiki_literal_forms.h"
+#include "forms/wiki_literal_forms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "wiki_text.h"
+#include "forms/wiki_text.h"
 
 TEST(WikiLiteralFormsTest, KeptFormsAreTheFormsOfTheirTexts) {
   // Texts that come again, texts that differ only in their middle or in
@@ -24,7 +24,8 @@ TEST(WikiLiteralFormsTest, KeptFormsAreTheFormsOfTheirTexts) {
   for (int i = 0; i < 20000; ++i)
     texts.push_back("once (" + std::to_string(i) + ") :)");
   for (int i = 0; i < 150000; ++i)
-    texts.push_back("ok (" + std::to_string(i % 7 == 0 ? i : i % 5) + " XD :))");
+    texts.push_back("ok (" + std::to_string(i % 7 == 0 ? i : i % 5) +
+                    " XD :))");
   for (int i = 0; i < 30; ++i)
     texts.push_back(texts[i % 8]);
   WikiLiteralForms forms;

@@ -1,4 +1,4 @@
-#include "wiki_text.h"
+#include "forms/wiki_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The XML reader gives the same nodes and refuses the same documents, at
 // the same lines, with expat and with XmlLite.
-#include "xml_reader.h"
+#include "inputs/xml_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <new>
 
-#include "message.h"
-#include "output_file.h"
-#include "output_guard.h"
-#include "response_file.h"
+#include "files/message.h"
+#include "files/output_file.h"
+#include "files/output_guard.h"
+#include "inputs/response_file.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),

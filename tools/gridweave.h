@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "baseline.h"
-#include "baseline_comparison.h"
-#include "input_reader.h"
-#include "output_guard.h"
-#include "result_store.h"
-#include "source_page_writer.h"
-#include "table_writer.h"
+#include "files/output_guard.h"
+#include "forms/source_page_writer.h"
+#include "forms/table_writer.h"
+#include "inputs/baseline.h"
+#include "inputs/input_reader.h"
+#include "model/baseline_comparison.h"
+#include "model/result_store.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
 /// table, in the form chosen, and the source page.

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "baseline.h"
 #include "fuzz_check.h"
+#include "inputs/baseline.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "file_util.h"
-#include "input_reader.h"
-#include "line_reader.h"
-#include "result_format.h"
-#include "result_store.h"
-#include "utf16_converter.h"
-#include "utf8_converter.h"
+#include "files/file_util.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_format.h"
+#include "model/result_store.h"
+#include "platform/code_page.h"
+#include "platform/utf16_converter.h"
+#include "platform/utf8_converter.h"
 
 /// Stops the target, which libFuzzer reports with the input, when an
 /// oracle does not hold.

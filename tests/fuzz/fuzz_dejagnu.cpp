@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "dejagnu_reader.h"
 #include "fuzz_check.h"
+#include "inputs/dejagnu_reader.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "junit_reader.h"
-#include "xml_reader.h"
+#include "inputs/junit_reader.h"
+#include "inputs/xml_reader.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "input_reader.h"
-#include "line_reader.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
 
 namespace {
 

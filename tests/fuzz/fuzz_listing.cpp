@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
 #include "fuzz_check.h"
-#include "line_reader.h"
-#include "utf8_converter.h"
+#include "inputs/line_reader.h"
+#include "platform/code_page.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "response_file.h"
+#include "inputs/response_file.h"
 
 namespace {
 

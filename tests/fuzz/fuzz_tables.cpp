@@ -14,16 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "baseline.h"
-#include "baseline_comparison.h"
-#include "code_page.h"
+#include "files/output_file.h"
+#include "forms/table_writer.h"
 #include "fuzz_check.h"
-#include "input_reader.h"
-#include "line_reader.h"
-#include "output_file.h"
-#include "result_store.h"
-#include "table_writer.h"
-#include "utf8_converter.h"
+#include "inputs/baseline.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "model/baseline_comparison.h"
+#include "model/result_store.h"
+#include "platform/code_page.h"
+#include "platform/utf8_converter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "tap_reader.h"
+#include "inputs/tap_reader.h"
 
 namespace {
 

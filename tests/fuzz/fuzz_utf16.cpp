@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "utf16_converter.h"
+#include "platform/utf16_converter.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "forms/wiki_text.h"
 #include "fuzz_check.h"
-#include "text_buffer.h"
-#include "wiki_text.h"
+#include "platform/code_page.h"
+#include "platform/text_buffer.h"
 
 namespace {
 

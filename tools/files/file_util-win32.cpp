@@ -1,10 +1,10 @@
-#include "file_util.h"
+#include "files/file_util.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -70,10 +70,10 @@ Opening openInputFile(const std::string& name, InputFile* file, bool) {
   if (!isUsableFileName(name))
     return Opening::Failed;
   // A directory does not open without backup semantics.
-  HANDLE handle = CreateFileA(
-      name.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileA(name.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND

@@ -1,4 +1,4 @@
-#include "file_util.h"
+#include "files/file_util.h"
 
 namespace {
 

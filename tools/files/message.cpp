@@ -1,11 +1,11 @@
-#include "message.h"
+#include "files/message.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "code_page.h"
-#include "output_file.h"
+#include "files/output_file.h"
+#include "platform/code_page.h"
 
 namespace {
 

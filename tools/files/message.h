@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "output_file.h"
+#include "files/output_file.h"
 
 /// The full stops that end "cannot be opened" and "cannot be read", which
 /// tell what the file is to the run.
@@ -125,8 +125,7 @@ void writeText(std::string_view text);
 bool openOutput(OutputFile& file, const std::string& name, Dots dots);
 /// openOutput, or standard output when \a name is empty; \a name then
 /// becomes "<stdout>", the name that the messages give.
-bool openOutputOrStandardOutput(OutputFile& file, std::string& name,
-                                Dots dots);
+bool openOutputOrStandardOutput(OutputFile& file, std::string& name, Dots dots);
 /// Commits \a file, reporting a failure as an output error of \a name, and
 /// where the new content was kept.
 bool commitOutput(OutputFile& file, const std::string& name);

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "files/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "file_util.h"
+#include "files/file_util.h"
 
 namespace {
 
@@ -291,8 +291,8 @@ bool entryIs(int directory, const std::string& leaf, int fd) {
 /// where \a name leads.  Opens it into \a directory, with its path and the
 /// file's name in it; false when it cannot be found, or its entry of that
 /// name is not the file open as \a fd.
-bool locate(int fd, const std::string& name, int* directory,
-            std::string* path, std::string* leaf) {
+bool locate(int fd, const std::string& name, int* directory, std::string* path,
+            std::string* leaf) {
   std::string where;
   if (!readLink("/proc/self/fd/" + std::to_string(fd), &where) ||
       where.empty() || where[0] != '/')
@@ -304,8 +304,8 @@ bool locate(int fd, const std::string& name, int* directory,
   *leaf = where.substr(slash == std::string::npos ? 0 : slash + 1);
   if (leaf->empty())
     return false;
-  *directory = aboveStandard(
-      ::open(path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  *directory =
+      aboveStandard(::open(path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (*directory < 0)
     return false;
   if (entryIs(*directory, *leaf, fd))
@@ -415,7 +415,7 @@ bool OutputFile::open(const std::string& name) {
   // new file before it has the old file's mode.
   inPlace_ = st.st_nlink > 1;
   kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600) ? Replace
-                                                                     : Held;
+                                                                    : Held;
   return true;
 }
 
@@ -426,10 +426,10 @@ bool OutputFile::createTemporary(unsigned mode) {
   SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fillUnique(x, 6);
-    int fd = openat(static_cast<int>(directory_), name.c_str(),
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY |
-                        O_CLOEXEC,
-                    static_cast<mode_t>(mode));
+    int fd =
+        openat(static_cast<int>(directory_), name.c_str(),
+               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+               static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST)
         continue;
@@ -559,9 +559,10 @@ bool OutputFile::commitFile() {
     {
       SignalsHeld held;
       // Only over the file that was opened, still under its name.
-      moved = allows(Step::Rename, target_) && entryIs(directory, target_, to) &&
-              renameat(directory, temporary_.c_str(), directory,
-                       target_.c_str()) == 0;
+      moved =
+          allows(Step::Rename, target_) && entryIs(directory, target_, to) &&
+          renameat(directory, temporary_.c_str(), directory, target_.c_str()) ==
+              0;
       if (moved) {
         dropPending(pendingTemporary_);
         dropPending(pendingTarget_);
@@ -582,9 +583,8 @@ bool OutputFile::commitFile() {
   {
     // The file is the old one or the new one whatever signal comes.
     SignalsHeld held;
-    result = rewrite(to, source, held_, [] {
-      return allows(Step::WriteInPlace, std::string());
-    });
+    result = rewrite(to, source, held_,
+                     [] { return allows(Step::WriteInPlace, std::string()); });
   }
   const bool closed = closeHandle(destination_);
   destination_ = kNone;

@@ -1,9 +1,9 @@
-#include "output_file.h"
+#include "files/output_file.h"
 
 #include <windows.h>
 
-#include "code_page.h"
-#include "file_util.h"
+#include "files/file_util.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ using Allows = bool (*)();
 /// for them is reserved first, then the file is written from its start and
 /// cut to its new length, so that a full disk fails before anything
 /// changes.  \a allows is asked before each block.
-InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes,
-                Allows allows) {
+InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes, Allows allows) {
   LARGE_INTEGER length, size, zero;
   zero.QuadPart = 0;
   length.QuadPart = static_cast<LONGLONG>(bytes.size());
@@ -64,7 +63,8 @@ InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes,
   if (length.QuadPart > size.QuadPart) {
     FILE_ALLOCATION_INFO room;
     room.AllocationSize = length;
-    if (!SetFileInformationByHandle(to, FileAllocationInfo, &room, sizeof room)) {
+    if (!SetFileInformationByHandle(to, FileAllocationInfo, &room,
+                                    sizeof room)) {
       const DWORD error = GetLastError();
       if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
         return InPlace::Untouched;
@@ -255,9 +255,8 @@ bool OutputFile::commitFile() {
   }
   InterlockedExchange(&writingInPlace, 1);
   const InPlace result =
-      rewrite(to, kind_ == Replace ? asHandle(handle_) : nullptr, held_, [] {
-        return allows(Step::WriteInPlace, std::string());
-      });
+      rewrite(to, kind_ == Replace ? asHandle(handle_) : nullptr, held_,
+              [] { return allows(Step::WriteInPlace, std::string()); });
   InterlockedExchange(&writingInPlace, 0);
   const bool closed = closeHandle(destination_);
   destination_ = kNone;

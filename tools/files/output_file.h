@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 /// How writing a file in place ended, in the platforms' parts.
 enum class InPlace {

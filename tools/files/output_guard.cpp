@@ -1,7 +1,7 @@
-#include "output_guard.h"
+#include "files/output_guard.h"
 
-#include "message.h"
-#include "result_store.h"
+#include "files/message.h"
+#include "model/result_store.h"
 
 OutputGuard::OutputGuard()
     : checkTable_(false), checkPage_(false), listingsChecked_(false),

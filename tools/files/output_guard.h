@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "file_util.h"
+#include "files/file_util.h"
 
 class ResultStore;
 
@@ -60,9 +60,8 @@ class OutputGuard {
   /// True when the listed file \a name, which opening found as \a found
   /// and, when it opened, at \a id, is the output \a output, named
   /// \a outputName.
-  bool isListedOutput(const std::string& name, Opening found,
-                      const FileId& id, const FileId& output,
-                      const std::string& outputName);
+  bool isListedOutput(const std::string& name, Opening found, const FileId& id,
+                      const FileId& output, const std::string& outputName);
   /// True when the file at \a id is the output named \a outputName that
   /// was still to be made when the run was checked, and has been made
   /// since, as its writer opened it.

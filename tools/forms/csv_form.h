@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "row_model.h"
-#include "text_buffer.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
 
 /// Each cell is its text as it was read, followed by a comma: the name, the
 /// brief, a cell per result file.  Nothing is quoted.

@@ -2,9 +2,9 @@
 // links to the rows that did, the box that shows only them, the marks of
 // the cells that changed with the baseline's texts beside them.  A report
 // without a baseline has none of it, not a byte.
-#include "baseline.h"
-#include "code_page.h"
-#include "html_report.h"
+#include "forms/html_report.h"
+#include "inputs/baseline.h"
+#include "platform/code_page.h"
 
 namespace {
 

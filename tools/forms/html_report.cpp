@@ -1,14 +1,14 @@
-#include "html_report.h"
+#include "forms/html_report.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "code_page.h"
-#include "file_util.h"
-#include "result_store.h"
-#include "source_listing.h"
-#include "utf8_converter.h"
-#include "visible_byte.h"
+#include "files/file_util.h"
+#include "forms/source_listing.h"
+#include "forms/visible_byte.h"
+#include "model/result_store.h"
+#include "platform/code_page.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 
@@ -574,8 +574,8 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       if (empty && (odd || tied))
         line_.append(" ");
       if (changed)
-        line_.append(odd    ? "odd changed\"><b>odd </b>"
-                     : tied ? "tie changed\"><b>tied </b>"
+        line_.append(odd     ? "odd changed\"><b>odd </b>"
+                     : tied  ? "tie changed\"><b>tied </b>"
                      : empty ? " changed\">"
                              : "changed\">");
       else if (odd)

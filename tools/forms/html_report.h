@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "message.h"
-#include "output_file.h"
-#include "output_guard.h"
-#include "row_model.h"
-#include "text_buffer.h"
-#include "utf8_converter.h"
+#include "files/message.h"
+#include "files/output_file.h"
+#include "files/output_guard.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
+#include "platform/utf8_converter.h"
 
 /// Writes the -html report: one standalone HTML document (no script,
 /// nothing fetched) with a summary of the rows whose results differ, the

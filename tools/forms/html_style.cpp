@@ -6,7 +6,7 @@
 // that forced colours keep it: an outline, a border or a text.  The report
 // writes the table's measures after these rules (:root's --columns,
 // --head-rows, --row-height).
-#include "html_report.h"
+#include "forms/html_report.h"
 
 const char HtmlReport::kStyle[] = R"css(
 :root{color-scheme:light dark;--text:#1f2328;--page:#fff;--muted:#59636e;--line:#b8c0c8;--head:#d9e2ec;--section:#eef2f6;--name:#fafbfc;--row:#fff8e1;--odd:#ffd8a8;--odd-line:#9c3600;--tie:#ffe8a3;--tie-line:#735400;--bar:#8a5a00;--ctl:#fde2e4;--ctl-text:#a1122a;--link:#0550ae;--target:#cfe2ff;--mark:#9c3600;--mark-text:#fff}

@@ -1,8 +1,8 @@
-#include "json_form.h"
+#include "forms/json_form.h"
 
 #include <string>
 
-#include "baseline.h"
+#include "inputs/baseline.h"
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
     : store_(store), options_(options), rows_(store, options, LinkRule::None),

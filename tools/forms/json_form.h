@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "output_file.h"
-#include "row_model.h"
-#include "text_buffer.h"
-#include "utf8_encoder.h"
+#include "files/output_file.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
+#include "platform/utf8_encoder.h"
 
 /// Writes the table as one JSON document (RFC 8259) in UTF-8, its texts
 /// converted from the narrow code page: the format's version first, then

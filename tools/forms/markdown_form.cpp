@@ -1,12 +1,12 @@
-#include "markdown_form.h"
+#include "forms/markdown_form.h"
 
 #include <algorithm>
 
-#include "baseline.h"
-#include "file_util.h"
-#include "result_store.h"
-#include "source_listing.h"
-#include "visible_byte.h"
+#include "files/file_util.h"
+#include "forms/source_listing.h"
+#include "forms/visible_byte.h"
+#include "inputs/baseline.h"
+#include "model/result_store.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "output_file.h"
-#include "output_guard.h"
-#include "row_model.h"
-#include "text_buffer.h"
-#include "utf8_converter.h"
-#include "utf8_encoder.h"
+#include "files/output_file.h"
+#include "files/output_guard.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
+#include "platform/utf8_converter.h"
+#include "platform/utf8_encoder.h"
 
 /// Writes the table as one GitHub-flavoured Markdown document in UTF-8, for
 /// a job summary, a pull-request comment or a wiki page: a heading (the

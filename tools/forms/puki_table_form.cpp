@@ -1,6 +1,6 @@
-#include "puki_table_form.h"
+#include "forms/puki_table_form.h"
 
-#include "wiki_text.h"
+#include "forms/wiki_text.h"
 
 PukiTableForm::PukiTableForm(const TableOptions& options)
     : pageName_(options.pageName), sameAsLeft_(options.sameAsLeft) {}

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "row_model.h"
-#include "text_buffer.h"
-#include "wiki_literal_forms.h"
+#include "forms/wiki_literal_forms.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
 
 /// A PukiWiki table: header cells for the heading and section rows, the
 /// heading rows of the table's head ending with "|h", the brief under the

@@ -1,10 +1,9 @@
-#include "source_listing.h"
+#include "forms/source_listing.h"
 
 SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
-bool SourceListing::open(const std::string& name, Opening* found,
-                         FileId* id) {
+bool SourceListing::open(const std::string& name, Opening* found, FileId* id) {
   utf_ = false;
   // Headers, and on a page made before its sources, sources too, are often
   // missing: each name is looked at before it is opened.

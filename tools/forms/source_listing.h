@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "line_reader.h"
-#include "utf8_converter.h"
+#include "inputs/line_reader.h"
+#include "platform/utf8_converter.h"
 
 /// The lines of one listed file.  A file whose name holds "utf" is UTF-8:
 /// its lines are converted to the narrow code page.  A file that begins

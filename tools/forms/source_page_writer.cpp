@@ -1,10 +1,10 @@
-#include "source_page_writer.h"
+#include "forms/source_page_writer.h"
 
-#include "file_util.h"
-#include "message.h"
-#include "result_store.h"
-#include "source_listing.h"
-#include "wiki_text.h"
+#include "files/file_util.h"
+#include "files/message.h"
+#include "forms/source_listing.h"
+#include "forms/wiki_text.h"
+#include "model/result_store.h"
 
 SourcePageWriter::SourcePageWriter(const ResultStore& store)
     : store_(store), guard_(nullptr), writeFailed_(false),

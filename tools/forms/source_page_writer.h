@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "message.h"
-#include "output_file.h"
-#include "text_buffer.h"
-#include "output_guard.h"
-#include "utf8_converter.h"
+#include "files/message.h"
+#include "files/output_file.h"
+#include "files/output_guard.h"
+#include "platform/text_buffer.h"
+#include "platform/utf8_converter.h"
 
 class ResultStore;
 

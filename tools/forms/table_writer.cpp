@@ -1,11 +1,11 @@
-#include "table_writer.h"
+#include "forms/table_writer.h"
 
-#include "csv_form.h"
-#include "html_report.h"
-#include "json_form.h"
-#include "markdown_form.h"
-#include "puki_csv_form.h"
-#include "puki_table_form.h"
+#include "forms/csv_form.h"
+#include "forms/html_report.h"
+#include "forms/json_form.h"
+#include "forms/markdown_form.h"
+#include "forms/puki_csv_form.h"
+#include "forms/puki_table_form.h"
 
 TableWriter::TableWriter(ResultStore* store)
     : store_(store), guard_(nullptr), out_(&file_),

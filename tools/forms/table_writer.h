@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "message.h"
-#include "output_file.h"
-#include "output_guard.h"
-#include "result_store.h"
-#include "row_model.h"
-#include "text_buffer.h"
+#include "files/message.h"
+#include "files/output_file.h"
+#include "files/output_guard.h"
+#include "model/result_store.h"
+#include "model/row_model.h"
+#include "platform/text_buffer.h"
 
 /// Writes the table to standard output or to the -o file, in the form that
 /// the options chose: it holds the options of every form, opens the

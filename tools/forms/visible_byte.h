@@ -2,7 +2,7 @@
 #ifndef GRIDWEAVE_VISIBLE_BYTE_H_
 #define GRIDWEAVE_VISIBLE_BYTE_H_
 
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 /// Appends the control byte, or byte of no character, \a b as the report
 /// and -md show it: "\t", "\r", else "\x" and two hex digits.

@@ -1,10 +1,10 @@
-#include "wiki_literal_forms.h"
+#include "forms/wiki_literal_forms.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "machine.h"
-#include "wiki_text.h"
+#include "forms/wiki_text.h"
+#include "platform/machine.h"
 
 void WikiLiteralForms::appendCell(TextBuffer& out, std::string_view text) {
   const size_t size = text.size();
@@ -37,8 +37,8 @@ void WikiLiteralForms::appendCell(TextBuffer& out, std::string_view text) {
     std::fill(slots_.begin(), slots_.end(), Form{nullptr, 0, 0, 0});
     forms_.clear();
   }
-  form = Form{text.data(), static_cast<uint32_t>(size),
-              static_cast<uint32_t>(forms_.size()),
-              static_cast<uint32_t>(length)};
+  form =
+      Form{text.data(), static_cast<uint32_t>(size),
+           static_cast<uint32_t>(forms_.size()), static_cast<uint32_t>(length)};
   forms_.append(out.view().substr(from, length));
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 /// The forms that appendWikiLiteral gave the texts of a table's cells,
 /// kept for the texts that come again: a table's results are mostly a few

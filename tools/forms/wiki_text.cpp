@@ -1,10 +1,10 @@
-#include "wiki_text.h"
+#include "forms/wiki_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 /// Where a text stands in the wiki table or on the source page, the
 /// table's places first; each place has rules of its own.

@@ -1,13 +1,13 @@
-#include "baseline.h"
+#include "inputs/baseline.h"
 
 #include <cstdint>
 #include <iterator>
 #include <new>
 #include <nlohmann/json.hpp>
 
-#include "json_form.h"
-#include "line_reader.h"
-#include "message.h"
+#include "files/message.h"
+#include "forms/json_form.h"
+#include "inputs/line_reader.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "dejagnu_reader.h"
+#include "inputs/dejagnu_reader.h"
 
-#include "input_reader.h"
-#include "line_reader.h"
-#include "result_format.h"
-#include "result_tally.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_format.h"
+#include "inputs/result_tally.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "field_scan.h"
+#include "inputs/field_scan.h"
 
 #include <algorithm>
 

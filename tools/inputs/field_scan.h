@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 /// Finds the commas and line feeds of a run of bytes by masks of 64 bytes
 /// each, made 16 KiB of bytes ahead: what cutting a result line costs is

@@ -1,12 +1,12 @@
-#include "input_reader.h"
+#include "inputs/input_reader.h"
 
 #include <algorithm>
 #include <new>
 
-#include "line_reader.h"
-#include "message.h"
-#include "result_format.h"
-#include "result_store.h"
+#include "files/message.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_format.h"
+#include "model/result_store.h"
 
 namespace {
 

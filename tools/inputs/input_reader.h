@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "field_scan.h"
+#include "inputs/field_scan.h"
 
 class LineReader;
 class ResultStore;

@@ -1,15 +1,15 @@
-#include "junit_reader.h"
+#include "inputs/junit_reader.h"
 
 #include <vector>
 
-#include "input_reader.h"
-#include "line_reader.h"
-#include "message.h"
-#include "result_format.h"
-#include "result_store.h"
-#include "result_tally.h"
-#include "utf8_converter.h"
-#include "xml_reader.h"
+#include "files/message.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_format.h"
+#include "inputs/result_tally.h"
+#include "inputs/xml_reader.h"
+#include "model/result_store.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "line_reader.h"
+#include "inputs/line_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "code_page.h"
-#include "file_util.h"
-#include "utf16_converter.h"
-#include "utf8_converter.h"
+#include "files/file_util.h"
+#include "platform/code_page.h"
+#include "platform/utf16_converter.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 
@@ -133,9 +133,8 @@ bool LineReader::fill() {
     buffer_.resize(kBlockSize);
   else if (buffer_.size() - end_ < kBlockSize / 4)
     buffer_.resize(2 * buffer_.size());
-  const int64_t n = sourceOpen()
-                        ? readSome(&buffer_[end_], buffer_.size() - end_)
-                        : 0;
+  const int64_t n =
+      sourceOpen() ? readSome(&buffer_[end_], buffer_.size() - end_) : 0;
   if (n <= 0) {
     atEnd_ = true;
     failed_ = n < 0;

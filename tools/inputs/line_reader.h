@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_util.h"
+#include "files/file_util.h"
 
 class Utf16Converter;
 class Utf8Converter;

@@ -1,7 +1,7 @@
-#include "response_file.h"
+#include "inputs/response_file.h"
 
-#include "input_reader.h"
-#include "message.h"
+#include "files/message.h"
+#include "inputs/input_reader.h"
 
 ResponseFile::ResponseFile() : at_(0), lineNumber_(0) {}
 

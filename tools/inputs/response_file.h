@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "line_reader.h"
+#include "inputs/line_reader.h"
 
 /// One name or option of a response file.
 struct ResponseToken {

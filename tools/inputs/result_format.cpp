@@ -1,13 +1,13 @@
-#include "result_format.h"
+#include "inputs/result_format.h"
 
-#include "dejagnu_reader.h"
-#include "input_reader.h"
-#include "junit_reader.h"
-#include "line_reader.h"
-#include "message.h"
-#include "result_tally.h"
-#include "tap_reader.h"
-#include "utf16_converter.h"
+#include "files/message.h"
+#include "inputs/dejagnu_reader.h"
+#include "inputs/input_reader.h"
+#include "inputs/junit_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_tally.h"
+#include "inputs/tap_reader.h"
+#include "platform/utf16_converter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "result_tally.h"
+#include "inputs/result_tally.h"
 
-#include "input_reader.h"
-#include "message.h"
-#include "result_store.h"
+#include "files/message.h"
+#include "inputs/input_reader.h"
+#include "model/result_store.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tap_reader.h"
+#include "inputs/tap_reader.h"
 
 #include <unordered_set>
 
-#include "input_reader.h"
-#include "line_reader.h"
-#include "result_format.h"
-#include "result_store.h"
-#include "result_tally.h"
+#include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_format.h"
+#include "inputs/result_tally.h"
+#include "model/result_store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A build without an XML parser (a cross build for which none was found):
 // every document is refused.
-#include "xml_reader.h"
+#include "inputs/xml_reader.h"
 
 struct XmlReader::State {};
 

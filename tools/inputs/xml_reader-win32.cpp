@@ -1,4 +1,4 @@
-#include "xml_reader.h"
+#include "inputs/xml_reader.h"
 
 #include <objidl.h>
 #include <shlwapi.h>

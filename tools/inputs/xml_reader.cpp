@@ -1,4 +1,4 @@
-#include "xml_reader.h"
+#include "inputs/xml_reader.h"
 
 std::string_view XmlNode::attribute(std::string_view name) const {
   for (const auto& a : attributes)

@@ -1,13 +1,13 @@
-#include "baseline_comparison.h"
+#include "model/baseline_comparison.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "baseline.h"
-#include "result_store.h"
-#include "utf8_encoder.h"
+#include "inputs/baseline.h"
+#include "model/result_store.h"
+#include "platform/utf8_encoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "name_index.h"
+#include "model/name_index.h"
 
 #include <chrono>
 #include <random>

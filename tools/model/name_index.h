@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 /// Maps byte strings to positions with open addressing and linear probing.
 /// Keys are compared byte for byte.  A key of up to 20 bytes lies in its

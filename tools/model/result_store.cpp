@@ -1,4 +1,4 @@
-#include "result_store.h"
+#include "model/result_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "check.h"
+#include "platform/check.h"
 
 namespace {
 

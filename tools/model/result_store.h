@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
-#include "machine.h"
-#include "name_index.h"
-#include "text_buffer.h"
+#include "model/name_index.h"
+#include "platform/check.h"
+#include "platform/machine.h"
+#include "platform/text_buffer.h"
 
 /// How the row of an item is written; a kind above Plain takes its data cells
 /// from item 1, a kind above Section is a header row of the wiki table.

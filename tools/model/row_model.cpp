@@ -1,4 +1,4 @@
-#include "row_model.h"
+#include "model/row_model.h"
 
 RowModel::RowModel(const ResultStore& store, const TableOptions& options,
                    LinkRule links, MissingRule missing)

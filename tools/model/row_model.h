@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "baseline_comparison.h"
-#include "result_store.h"
+#include "model/baseline_comparison.h"
+#include "model/result_store.h"
 
 /// The table's form.
 enum OutputMode : int32_t {

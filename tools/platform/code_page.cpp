@@ -1,6 +1,6 @@
-#include "code_page.h"
+#include "platform/code_page.h"
 
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 

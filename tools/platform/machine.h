@@ -120,9 +120,9 @@ inline uint64_t byteMask64(const char* p, char a, char b) {
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     const __m128i hits =
         _mm_or_si128(_mm_cmpeq_epi8(v, as), _mm_cmpeq_epi8(v, bs));
-    mask |= static_cast<uint64_t>(
-                static_cast<uint16_t>(_mm_movemask_epi8(hits)))
-            << (16 * i);
+    mask |=
+        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(hits)))
+        << (16 * i);
   }
   return mask;
 #else

@@ -1,4 +1,4 @@
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 #include <cstdint>
 #include <new>

@@ -1,6 +1,6 @@
-#include "utf16_converter.h"
+#include "platform/utf16_converter.h"
 
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 namespace {
 

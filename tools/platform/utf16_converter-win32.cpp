@@ -1,4 +1,4 @@
-#include "utf16_converter.h"
+#include "platform/utf16_converter.h"
 
 #include <windows.h>
 

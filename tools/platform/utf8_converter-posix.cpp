@@ -1,10 +1,10 @@
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 #include <iconv.h>
 #include <cerrno>
 #include <cstring>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 size_t utf8SequenceLength(const unsigned char* p, size_t n) {
   if (n == 0)

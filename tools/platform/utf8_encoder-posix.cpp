@@ -1,9 +1,9 @@
-#include "utf8_encoder.h"
+#include "platform/utf8_encoder.h"
 
 #include <iconv.h>
 #include <cerrno>
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utf8_encoder.h"
+#include "platform/utf8_encoder.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "utf8_encoder.h"
+#include "platform/utf8_encoder.h"
 
-#include "utf8_converter.h"
+#include "platform/utf8_converter.h"
 
 void Utf8Encoder::appendWellFormed(std::string_view text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
