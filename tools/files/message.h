@@ -62,6 +62,8 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
 void reportNotJUnit(std::string_view file, size_t line);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
+/// 'PATTERN' matches no file. (Windows: a result file pattern)
+void reportNoFileMatches(std::string_view pattern);
 /// Unkown option '-TEXT'
 void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a

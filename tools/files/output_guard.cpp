@@ -1,5 +1,7 @@
 #include "files/output_guard.h"
 
+#include "platform/file_name.h"
+
 #include "files/message.h"
 #include "model/result_store.h"
 
@@ -100,8 +102,8 @@ bool OutputGuard::checkListings(const ResultStore& store) {
     return true;
   for (size_t i = 1; i < store.itemCount(); ++i) {
     const ItemBrief& item = store.itemBrief(i);
-    if (item.isSource() && (!checkInput(item.headerName()) ||
-                            !checkInput(std::string(item.item()))))
+    if (item.isSource() && (!checkInput(nameFromNarrow(item.headerName())) ||
+                            !checkInput(nameFromNarrow(item.item()))))
       return false;
   }
   listingsChecked_ = true;
