@@ -218,17 +218,6 @@ void ResultStore::keepOutcomes() {
   results_.back().keepOutcomes(arena_);
 }
 
-bool ResultStore::setResult(std::string_view item, std::string_view text,
-                            Outcome outcome) {
-  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  const int32_t k = itemIndex_.find(item);
-  if (k < 0)
-    return false;
-  results_.back().setText(static_cast<size_t>(k), text);
-  results_.back().setOutcome(static_cast<size_t>(k), outcome);
-  return true;
-}
-
 void ResultStore::rowTexts(size_t n, size_t count,
                            std::string_view* texts) const {
   GW_ASSERT(itemBriefsFixed_);

@@ -402,6 +402,17 @@ inline bool ResultStore::setResult(std::string_view item,
   return true;
 }
 
+inline bool ResultStore::setResult(std::string_view item,
+                                   std::string_view text, Outcome outcome) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t k = itemIndex_.find(item);
+  if (k < 0)
+    return false;
+  results_.back().setText(static_cast<size_t>(k), text);
+  results_.back().setOutcome(static_cast<size_t>(k), outcome);
+  return true;
+}
+
 inline void Result1::texts(size_t n, size_t count, std::string_view* to,
                            size_t stride) const {
   GW_ASSERT(n + count <= count_);
