@@ -402,8 +402,8 @@ inline bool ResultStore::setResult(std::string_view item,
   return true;
 }
 
-inline bool ResultStore::setResult(std::string_view item,
-                                   std::string_view text, Outcome outcome) {
+inline bool ResultStore::setResult(std::string_view item, std::string_view text,
+                                   Outcome outcome) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
   const int32_t k = itemIndex_.find(item);
   if (k < 0)
