@@ -188,6 +188,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         current.text = "skipped: " + status;
       }
       cases.push_back(std::move(current));
+      current = Case();
     }
     --depth;
   }
