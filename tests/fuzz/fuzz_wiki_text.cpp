@@ -37,7 +37,8 @@ std::string shown(std::string_view text, bool listing) {
     else if (len == 1 && !single && characters.isNoCharacter(b))
       out += characters.kind() == CodePageCharacters::Kind::Utf8
                  ? "\xEF\xBF\xBD"
-                 : listing ? "?" : "&#65533;";
+             : listing ? "?"
+                       : "&#65533;";
     else
       out += text.substr(at, len);
     at += len;
