@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "files/output_file.h"
 #include "platform/code_page.h"
+#include "platform/console.h"
 #include "platform/file_name.h"
 
 namespace {
@@ -72,19 +74,31 @@ size_t controlLength(std::string_view text, Narrow narrow) {
   return 0;
 }
 
+/// The length of the UTF-8 character at the start of \a text, by its first
+/// byte; 1 for a byte that begins none.
+size_t utf8Length(std::string_view text) {
+  const unsigned char byte = static_cast<unsigned char>(text[0]);
+  const size_t n = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  return n < text.size() ? n : text.size();
+}
+
 /// Appends \a text to \a line, each byte of a control character written as
 /// \x and two hex digits; stops before the first piece (a character, or an
 /// escaped control) that would make the appended part longer than \a most
-/// bytes.  Gives the number of bytes of \a text taken.
-size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
+/// bytes.  Gives the number of bytes of \a text taken.  \a text is of the
+/// narrow code page, or with \a utf8 UTF-8 (a name as typed).
+size_t appendEscaped(std::string_view text, size_t most, std::string& line,
+                     bool utf8 = false) {
   static const char kHex[] = "0123456789ABCDEF";
-  const Narrow narrow = narrowCodePage();
+  const Narrow narrow = utf8 ? Narrow::Utf8 : narrowCodePage();
   const size_t start = line.size();
   size_t at = 0;
   while (at < text.size()) {
     const std::string_view rest = text.substr(at);
     const size_t control = controlLength(rest, narrow);
-    const size_t n = control ? control : characterLength(rest, 0);
+    const size_t n = control ? control
+                     : utf8  ? utf8Length(rest)
+                             : characterLength(rest, 0);
     if (line.size() - start + (control ? 4 * n : n) > most)
       break;
     if (!control) {
@@ -113,10 +127,44 @@ std::string shownText(std::string_view text) {
   return line;
 }
 
+/// A name of the message being made that the code page lacks, for a
+/// console, which shows characters: as the line shows it in the code page,
+/// and as it was typed, in UTF-8 (Windows).
+struct TypedName {
+  std::string narrow;
+  std::string typed;
+};
+/// The names of the message being made; writeMessage empties it.
+thread_local std::vector<TypedName> typedNames;
+
 /// \a name, a file name or a word of the command line, as a message gives
-/// it: in the code page (see narrowFromName), as shownText.
+/// it: in the code page (see narrowFromName), as shownText; kept as typed
+/// for a console where the code page lacks some of it.
 std::string shown(std::string_view name) {
-  return shownText(narrowFromName(name));
+  std::string text = shownText(narrowFromName(name));
+  if (standardErrorIsConsole() && !nameFitsCodePage(name)) {
+    std::string typed;
+    if (appendEscaped(name, kLongestName, typed, true) < name.size())
+      typed += "...";
+    typedNames.push_back(TypedName{text, typed});
+  }
+  return text;
+}
+
+/// \a line, of the code page, in UTF-8 for a console, each name of
+/// typedNames as it was typed.
+std::string typedLine(std::string_view line) {
+  std::string utf8 = nameFromNarrow(line);
+  size_t from = 0;
+  for (const TypedName& name : typedNames) {
+    const std::string narrow = nameFromNarrow(name.narrow);
+    const size_t at = utf8.find(narrow, from);
+    if (at == std::string::npos)
+      continue;
+    utf8.replace(at, narrow.size(), name.typed);
+    from = at + name.typed.size();
+  }
+  return utf8;
 }
 
 /// 'NAME' and \a rest.
@@ -357,13 +405,28 @@ void reportOutOfMemory() {
 
 void writeMessage(std::string_view text) {
   std::string line;
+  bool typed = false;
   try {
     line.reserve(text.size() + 8);
     appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
+    // A console shows the names as typed, in one write as well.
+    if (!typedNames.empty()) {
+      line = typedLine(line);
+      typed = true;
+    }
   } catch (const std::bad_alloc&) {
+    typedNames.clear();
     reportOutOfMemory();
     return;
   }
-  writeText(line);
+  typedNames.clear();
+  if (!typed) {
+    writeText(line);
+    return;
+  }
+  OutputFile err;
+  err.openStandardError();
+  err.setUtf8Text(true);
+  err.write(line);
 }
