@@ -7,6 +7,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "inputs/baseline_reader.h"
 #include "inputs/response_file.h"
 
 App::App()
@@ -282,7 +283,7 @@ int App::run(int argc, char** argv) {
     if (!reader_.readResult(name))
       return 1;
   }
-  if (!baselineFile_.empty() && !baseline_.read(baselineFile_))
+  if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
   if (!checkOutputs(itemBriefFile))
     return 1;
