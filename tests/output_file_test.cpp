@@ -213,3 +213,35 @@ TEST(OutputFileTest, WritingInPlaceThatFailsKeepsTheNewContent) {
     }
   }
 }
+
+// A run that is refused removes the destination and the new file that it
+// made, but never another job's finished table moved under either name
+// since: that stays as it is, and nothing is left unsaid.
+TEST(OutputFileTest, AnAbandonedRunRemovesOnlyTheFilesItMade) {
+  for (bool temporary : {false, true}) {
+    const std::filesystem::path dir = freshDirectory("output_file_made");
+    const std::filesystem::path table = dir / "table.txt";
+    OutputFile out;
+    ASSERT_TRUE(out.open(table.string()));
+    ASSERT_TRUE(out.write("new\n"));
+    std::filesystem::path made = table;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (temporary &&
+          entry.path().filename().string().rfind("gridweave-", 0) == 0)
+        made = entry.path();
+    ASSERT_NE(temporary, made == table);
+    writeFile((dir / "finished").string(), "finished\n");
+    std::error_code error;
+    std::filesystem::rename(dir / "finished", made, error);
+    if (error) {
+      // Windows moves nothing over a file that is open.
+      out.abandon();
+      continue;
+    }
+    out.abandon();
+    EXPECT_EQ("finished\n", contentOf(made.string())) << temporary;
+    EXPECT_EQ("", out.leftFile());
+    // The destination that the run made, empty, is gone all the same.
+    EXPECT_EQ(temporary, !std::filesystem::exists(table));
+  }
+}

@@ -175,6 +175,12 @@ void reportNewContentKept(std::string_view name, std::string_view kept) {
                quoted(kept, "."));
 }
 
+void reportLeftFile(std::string_view file) {
+  writeMessage(quoted(file,
+                      " is left as it is: it cannot be checked to be "
+                      "the file that this run made."));
+}
+
 void reportOutOfMemoryWriting(std::string_view name) {
   writeMessage(shown(name) + ": out of memory.");
 }
@@ -345,7 +351,15 @@ bool commitOutput(OutputFile& file, const std::string& name) {
     reportOutputError(name);
   else
     reportNewContentKept(name, file.keptFile());
+  if (!file.leftFile().empty())
+    reportLeftFile(file.leftFile());
   return false;
+}
+
+void abandonOutput(OutputFile& file) {
+  file.abandon();
+  if (!file.leftFile().empty())
+    reportLeftFile(file.leftFile());
 }
 
 void writeText(std::string_view text) {

@@ -40,6 +40,9 @@ void reportOutputError(std::string_view name);
 /// NAME: output error: its new content is kept in 'FILE'.  (writing the
 /// old file in place failed halfway)
 void reportNewContentKept(std::string_view name, std::string_view kept);
+/// 'FILE' is left as it is: it cannot be checked to be the file that this
+/// run made.  (a file that a failed run made, kept rather than removed)
+void reportLeftFile(std::string_view file);
 /// NAME: out of memory.  (memory ran out while the table or page was
 /// written)
 void reportOutOfMemoryWriting(std::string_view name);
@@ -129,6 +132,8 @@ bool openOutputOrStandardOutput(OutputFile& file, std::string& name, Dots dots);
 /// Commits \a file, reporting a failure as an output error of \a name, and
 /// where the new content was kept.
 bool commitOutput(OutputFile& file, const std::string& name);
+/// Abandons \a file, reporting a file that it made and had to leave.
+void abandonOutput(OutputFile& file);
 
 /// Runs \a write, which writes \a file, open on \a name, and gives false
 /// when a write failed; the file then waits for commit.  Anything that
@@ -148,7 +153,7 @@ bool fillOutput(OutputFile& file, const std::string& name, Write write,
   }
   if (written)
     return true;
-  file.abandon();
+  abandonOutput(file);
   release();
   if (outOfMemory)
     reportOutOfMemoryWriting(name);

@@ -14,7 +14,55 @@ HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 /// the new one.
 volatile LONG writingInPlace = 0;
 
-void removeFileNamed(intptr_t, const char* name) { DeleteFileA(name); }
+/// How removing a file that the run made ended.
+enum class Removal {
+  Done,     ///< it was removed, or its name leads nowhere now
+  Other,    ///< the name leads to another file, which is left alone
+  Unknown,  ///< the name could not be checked, and the file is left
+};
+
+/// Removes the file \a name where it is still the file \a made (and, for a
+/// destination that open made, still empty), through a handle opened on
+/// the name itself, never through a link, that is checked before it
+/// deletes: another job's file moved into place meanwhile is left alone.
+Removal removeIfMade(const char* name, const OutputFile::Made& made) {
+  HANDLE file = CreateFileA(
+      name, DELETE | FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (made.index == 0)
+    return Removal::Unknown;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? Removal::Done
+               : Removal::Unknown;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  Removal removal = Removal::Unknown;
+  if (GetFileInformationByHandle(file, &info)) {
+    const uint64_t index =
+        static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    removal = Removal::Other;
+    if (info.dwVolumeSerialNumber == made.volume && index == made.index &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        (!made.empty || (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0))) {
+      FILE_DISPOSITION_INFO gone;
+      gone.DeleteFile = TRUE;
+      removal = SetFileInformationByHandle(file, FileDispositionInfo, &gone,
+                                           sizeof gone)
+                    ? Removal::Done
+                    : Removal::Unknown;
+    }
+  }
+  CloseHandle(file);
+  return removal;
+}
+
+void removeFileNamed(intptr_t, const char* name, const OutputFile::Made& made) {
+  removeIfMade(name, made);
+}
 
 bool writeBytes(HANDLE handle, const char* p, size_t left) {
   while (left > 0) {
@@ -37,6 +85,15 @@ bool identify(HANDLE handle, uint64_t id[2]) {
   id[0] = info.dwVolumeSerialNumber;
   id[1] = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   return true;
+}
+
+/// What tells the file open as \a handle from any other put under its name
+/// later; \a empty as OutputFile::Made says.  Index 0 where it cannot be
+/// had, which removeIfMade never finds.
+OutputFile::Made madeOf(HANDLE handle, bool empty) {
+  uint64_t id[2] = {0, 0};
+  identify(handle, id);
+  return OutputFile::Made{id[0], id[1], empty};
 }
 
 /// The one seam of writing in place: false when the test hook fails the
@@ -154,8 +211,10 @@ bool OutputFile::open(const std::string& name) {
   destination_ = reinterpret_cast<intptr_t>(file);
   target_ = std::move(full);
   madeTarget_ = made;
-  if (made)
-    pendingTarget_ = addPending(kNone, target_);
+  if (made) {
+    targetMade_ = madeOf(file, true);
+    pendingTarget_ = addPending(kNone, target_, targetMade_);
+  }
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
   inPlace_ = info.nNumberOfLinks > 1;
@@ -183,15 +242,18 @@ bool OutputFile::createTemporary(unsigned) {
         continue;
       return false;
     }
-    const int slot = addPending(kNone, name);
+    const Made made = madeOf(file, false);
+    const int slot = addPending(kNone, name, made);
     if (slot < 0) {
       CloseHandle(file);
-      DeleteFileA(name.c_str());
+      if (removeIfMade(name.c_str(), made) == Removal::Unknown)
+        left_ = name;
       return false;
     }
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
     temporary_ = std::move(name);
+    temporaryMade_ = made;
     pendingTemporary_ = slot;
     return true;
   }
@@ -201,20 +263,16 @@ bool OutputFile::createTemporary(unsigned) {
 void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
-  DeleteFileA(temporary_.c_str());
+  if (removeIfMade(temporary_.c_str(), temporaryMade_) == Removal::Unknown)
+    left_ = temporary_;
   dropPending(pendingTemporary_);
   pendingTemporary_ = -1;
   temporary_.clear();
 }
 
 void OutputFile::removeMadeTarget() {
-  LARGE_INTEGER size;
-  if (destination_ != kNone && GetFileSizeEx(asHandle(destination_), &size) &&
-      size.QuadPart == 0) {
-    closeHandle(destination_);
-    destination_ = kNone;
-    DeleteFileA(target_.c_str());
-  }
+  if (removeIfMade(target_.c_str(), targetMade_) == Removal::Unknown)
+    left_ = target_;
   dropPending(pendingTarget_);
   pendingTarget_ = -1;
 }
@@ -257,6 +315,11 @@ bool OutputFile::commitFile() {
   const InPlace result =
       rewrite(to, kind_ == Replace ? asHandle(handle_) : nullptr, held_,
               [] { return allows(Step::WriteInPlace, std::string()); });
+  // A destination that open made holds the new content now.
+  if (result == InPlace::Written) {
+    dropPending(pendingTarget_);
+    pendingTarget_ = -1;
+  }
   InterlockedExchange(&writingInPlace, 0);
   const bool closed = closeHandle(destination_);
   destination_ = kNone;

@@ -18,7 +18,7 @@ bool SourcePageWriter::write() {
   // Nothing may reach a reader before the listed files are known to be no
   // output.
   if (file_.canBeWatched() && guard_ && !guard_->checkListings(store_)) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   writeFailed_ = false;

@@ -18,7 +18,7 @@ bool TableWriter::write() {
   // the listed files are known to be no output.
   if (options_.mode == Html && !options_.pageName.empty() &&
       file_.canBeWatched() && guard_ && !guard_->checkListings(*store_)) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   // Memory may have run out while a row or a document grew: the row is
