@@ -507,6 +507,7 @@ void OutputFile::removeTemporary() {
     return;
   {
     SignalsHeld held;
+    allows(Step::Remove, temporary_);
     removeIfMade(directory_, temporary_.c_str(), temporaryMade_);
     dropPending(pendingTemporary_);
     pendingTemporary_ = -1;
@@ -518,6 +519,7 @@ void OutputFile::removeMadeTarget() {
   if (directory_ == kNone)
     return;
   SignalsHeld held;
+  allows(Step::Remove, target_);
   removeIfMade(directory_, target_.c_str(), targetMade_);
   dropPending(pendingTarget_);
   pendingTarget_ = -1;

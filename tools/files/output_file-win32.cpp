@@ -263,7 +263,8 @@ bool OutputFile::createTemporary(unsigned) {
 void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
-  if (removeIfMade(temporary_.c_str(), temporaryMade_) == Removal::Unknown)
+  if (!allows(Step::Remove, temporary_) ||
+      removeIfMade(temporary_.c_str(), temporaryMade_) == Removal::Unknown)
     left_ = temporary_;
   dropPending(pendingTemporary_);
   pendingTemporary_ = -1;
@@ -271,7 +272,11 @@ void OutputFile::removeTemporary() {
 }
 
 void OutputFile::removeMadeTarget() {
-  if (removeIfMade(target_.c_str(), targetMade_) == Removal::Unknown)
+  if (destination_ != kNone)
+    closeHandle(destination_);
+  destination_ = kNone;
+  if (!allows(Step::Remove, target_) ||
+      removeIfMade(target_.c_str(), targetMade_) == Removal::Unknown)
     left_ = target_;
   dropPending(pendingTarget_);
   pendingTarget_ = -1;

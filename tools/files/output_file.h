@@ -169,6 +169,9 @@ class OutputFile {
                    ///< the system refuses the move)
     WriteInPlace,  ///< a block is about to be written in place (false: the
                    ///< write fails, as on EIO)
+    Remove,        ///< a file that this made is about to be removed, by
+                   ///< the name given (false, Windows: the system refuses a
+                   ///< look at what the name leads to)
   };
   using TestHook = bool (*)(Step step, const std::string& name);
   /// Calls \a hook at each step from now on; null for none.  For tests.
