@@ -14,6 +14,7 @@
 #include "inputs/result_tally.h"
 #include "inputs/tap_reader.h"
 #include "model/result_store.h"
+#include "using_code_page.h"
 #include "utf16_text.h"
 
 namespace {
@@ -152,8 +153,31 @@ TEST(JUnitReaderTest, WhiteSpaceIsSqueezed) {
   EXPECT_EQ("x", JUnitReader::squeezed("x"));
 }
 
+// A text is kept whole up to its limit; a longer one is cut after a whole
+// character of the code page and marked, however the limit falls in it.
+TEST(ResultTallyTest, ALongTextIsCutAfterAWholeCharacter) {
+  UsingCodePage page("C.UTF-8", "65001");
+  ASSERT_TRUE(page.loaded());
+  const size_t most = ResultTally::kMaxText;
+  const std::string mark = ResultTally::kCutMark;
+  const std::string a(most, 'a');
+  struct {
+    std::string text, kept;
+  } const cases[] = {
+      {a, a},
+      {"  " + a + "\n", a},
+      {a + "b", a + mark},
+      // A character of three bytes across the limit goes whole.
+      {a.substr(2) + "\xe2\x82\xac", a.substr(2) + mark},
+      {a.substr(3) + "\xe2\x82\xac!", a.substr(3) + "\xe2\x82\xac" + mark},
+      {"x,  y\t z", "x, y z"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.kept, ResultTally::wholeText(c.text)) << c.text.size();
+}
+
 // A test of several results gets the worst, with how many were that bad;
-// texts are cut at a comma and names and texts trimmed, as lines are.
+// names and texts are trimmed, and texts kept whole.
 TEST(ResultTallyTest, TheWorstOfSeveralResults) {
   ResultStore store;
   InputReader reader(store);
@@ -175,8 +199,9 @@ TEST(ResultTallyTest, TheWorstOfSeveralResults) {
   }
   EXPECT_EQ("run,1.sum (6): error: not found 'none.c'\n",
             testing::internal::GetCapturedStderr());
-  EXPECT_EQ("run", store.result(1, 0));
-  EXPECT_EQ("FAIL (2 of 4)", store.result(2, 0));
+  // Texts and the heading are whole, commas included.
+  EXPECT_EQ("run,1.sum", store.result(1, 0));
+  EXPECT_EQ("FAIL, badly (2 of 4)", store.result(2, 0));
   EXPECT_EQ("only", store.result(3, 0));
   EXPECT_EQ("", store.result(4, 0));
 }
