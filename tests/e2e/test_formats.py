@@ -6,7 +6,7 @@ import os
 
 import runners
 from case import ANY, Case
-from fixtures import CODE_PAGES, SAMPLE, utf16
+from fixtures import CODE_PAGES, DOUBLE_BYTES, SAMPLE, utf16
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_XML = "no-xml"
@@ -82,7 +82,7 @@ CASES = [
         shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY},
         stdout=b"[test],suite,own,%s,run.tap,gcc.sum,\n" % CTEST_NAME +
                b"hello.c,says hello,ok,passed,ok,PASS (2 of 2),\n"
-               b"div.c,divides,NG,failed,not ok,FAIL (1 of 2),\n"
+               b'div.c,divides,NG,"failed: division by zero, line 3",not ok,FAIL (1 of 2),\n'
                b"net.c,needs the network,skip,skipped: SKIP_RETURN_CODE=77,"
                b"ok # SKIP no network,UNSUPPORTED,\n"
                b"todo.c,not written yet,todo,skipped: disabled,"
@@ -214,7 +214,7 @@ REFUSED = [
      b"(4): error: not well-formed XML"),
     ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n", b"(3): error: not well-formed XML"),
     ("a root that is no test suite", DECLARATION + b"<html>\n</html>\n",
-     b"(2): error: not JUnit XML"),
+     b"(2): error: root element 'html' is no test runner's XML"),
     ("an encoding other than UTF-8 and UTF-16",
      b'<?xml version="1.0" encoding="ISO-8859-1"?>\n<testsuite/>\n',
      b"(1): error: XML encoding refused: only UTF-8 and UTF-16"),
@@ -373,3 +373,77 @@ CASES += [
          created={"out.csv": ANY}, stderr=b"--fail-on=differ: 1 of 2 test rows differs.\n",
          status=2, skip_on=[NO_XML]),
 ]
+
+# The dialects of JUnit, a case each: GoogleTest 1.10 and 1.11's skips as
+# an attribute alone, a failure outside any test (a global environment's
+# SetUp) and a testcase of no name, named by their suite; Surefire's runs
+# that failed before the one that counts; CTest's failure that says nothing,
+# whose reason is the test's output; a file that begins with a comment.
+DIALECTS = [
+    ("GoogleTest 1.10's skip",
+     b'<testsuites name="AllTests"><testsuite name="Math">'
+     b'<testcase name="Skips" status="run" result="skipped" classname="Math"/>'
+     b'<testcase name="Hides" status="run" result="suppressed" classname="Math"/>'
+     b'<testcase name="Adds" status="run" result="completed" classname="Math"/>'
+     b'</testsuite></testsuites>',
+     [(None, b"AllTests"), ("Math.Skips", b"skipped"), ("Math.Hides", b"skipped: suppressed"),
+      ("Math.Adds", b"passed")]),
+    ("a failure outside any test",
+     b'<testsuites name="AllTests"><testsuite name="Math"><testcase name="Adds" '
+     b'classname="Math"/></testsuite><testsuite name="NonTestSuiteFailure" tests="1" '
+     b'failures="1"><testcase name="" status="run" result="completed" classname="">'
+     b'<failure message="sample.cpp:5&#x0A;Failed&#x0A;no database" type=""/>'
+     b'</testcase></testsuite><testsuite name="setup"><testcase name=" ">'
+     b'<error message="crashed"/></testcase></testsuite>'
+     b'<testcase name=""><skipped/></testcase></testsuites>',
+     [(None, b"AllTests"), ("Math.Adds", b"passed"),
+      ("NonTestSuiteFailure", b"failed: sample.cpp:5 Failed no database"),
+      ("setup", b"error: crashed"), ("AllTests", b"skipped")]),
+    ("Surefire's retries",
+     b'<testsuite name="com.x.AppTest">'
+     b'<testcase name="flaky" classname="com.x.AppTest">'
+     b'<flakyFailure message="boom" type="A"><stackTrace>at x</stackTrace>'
+     b'<system-out>first run</system-out></flakyFailure>'
+     b'<flakyError message="bang" type="B"/></testcase>'
+     b'<testcase name="broken" classname="com.x.AppTest"><failure message="expected 1"/>'
+     b'<rerunFailure message="expected 1"/><rerunError message="npe"/></testcase>'
+     b'<testcase name="fine" classname="com.x.AppTest"/></testsuite>',
+     [(None, b"com.x.AppTest"), ("com.x.AppTest.flaky", b"passed (retried: 2 failed)"),
+      ("com.x.AppTest.broken", b"failed: expected 1 (retried: 2 failed)"),
+      ("com.x.AppTest.fine", b"passed")]),
+    ("CTest's failures that say nothing",
+     b'<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="4">\n'
+     b'<testcase name="a.c" classname="a.c" status="fail"><failure message=""/>\n'
+     b'<system-out>start\n\nstep 1\n  expected   1\n\ngot 2\n\n</system-out></testcase>\n'
+     b'<testcase name="b.c" classname="b.c" status="fail"><failure message="Failed"/>'
+     b'<system-out>only line</system-out></testcase>\n'
+     b'<testcase name="c.c" classname="c.c" status="fail"><failure message=""/>'
+     b'<system-out>  \n</system-out></testcase>\n'
+     b'<testcase name="d.c" classname="d.c"><error message="Timeout"/>'
+     b'<system-out>slow</system-out></testcase>\n'
+     b'<testcase name="e.c" classname="e.c"><error/><system-out>out</system-out>'
+     b'<system-err>err 1\nerr 2</system-err></testcase>\n</testsuite>\n',
+     [(None, b"(empty)"), ("a.c", b"failed: step 1 / expected 1 / got 2"), ("b.c", b"failed: only line"),
+      ("c.c", b"failed"), ("d.c", b"error: Timeout"), ("e.c", b"error: out / err 1 / err 2")]),
+    ("a JUnit file that begins with a comment",
+     b'<!-- made by a tool -->\n<testsuite name="t"><testcase name="a.c">'
+     b'<failure message="no"/></testcase></testsuite>\n',
+     [(None, b"t"), ("a.c", b"failed: no")]),
+]
+CASES += [
+    Case("JUnit dialect: " + what, ["-notestname", "-nobrief", "i.txt", "r.xml"],
+         {"i.txt": b"[t],d\n" + b"".join(n.encode() + b",x\n" for n, _ in rows[1:]),
+          "r.xml": xml},
+         stdout=b"".join(b"%s,\n" % text for _, text in rows), skip_on=[NO_XML])
+    for what, xml, rows in DIALECTS]
+
+# TAP reads the characters of the code page: the second byte of a
+# character may be a backslash, which escapes nothing.
+CASES += [
+    Case("TAP in %s: a character whose second byte is a backslash" % cp.name,
+         ["-nobrief", "i.txt", "r.tap"],
+         {"i.txt": b"[t],d\n" + cp.enc(cp.chars["\\"] + ".c") + b",1\n",
+          "r.tap": b"ok 1 - " + cp.enc(cp.chars["\\"] + ".c") + b"# SKIP why\n"},
+         stdout=b"[t],r.tap,\n" + cp.enc(cp.chars["\\"] + ".c") + b",ok # SKIP why,\n",
+         **cp.settings)
+    for cp in DOUBLE_BYTES]

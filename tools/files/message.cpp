@@ -214,8 +214,10 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth) {
                            std::to_string(depth) + " elements"));
 }
 
-void reportNotJUnit(std::string_view file, size_t line) {
-  writeMessage(located(file, line, ": error: not JUnit XML"));
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root) {
+  writeMessage(located(file, line, ": error: root element ") +
+               quoted(root, " is no test runner's XML"));
 }
 
 void reportNoXmlParser(std::string_view file) {

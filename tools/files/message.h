@@ -58,8 +58,9 @@ void reportXmlDoctype(std::string_view file, size_t line);
 void reportXmlEncoding(std::string_view file, size_t line);
 /// FILE (N): error: XML nested deeper than 64 elements
 void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
-/// FILE (N): error: not JUnit XML
-void reportNotJUnit(std::string_view file, size_t line);
+/// FILE (N): error: root element 'NAME' is no test runner's XML
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
 /// Unkown option '-TEXT'
