@@ -16,6 +16,7 @@ bool JsonForm::writeTo(OutputFile& out) {
   line_.append("{\"gridweave_format\": ");
   number(kVersion);
   bool ok = line(",") && line("\"columns\": [");
+  const OutcomeTotals totals(store_);
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("{\"file\": ");
     string(store_.resultName(j));
@@ -24,6 +25,7 @@ bool JsonForm::writeTo(OutputFile& out) {
       string(store_.result(1, j));
     else
       line_.append("null");
+    addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
   ok = ok && line("],") && line("\"rows\": [");
@@ -102,6 +104,20 @@ bool JsonForm::writeBaseline() {
   return ok && line("]}");
 }
 
+void JsonForm::addTotals(const OutcomeTotals& totals, size_t j) {
+  line_.append(", \"totals\": {");
+  for (size_t k = 0; k < kOutcomeCount; ++k) {
+    const Outcome outcome = static_cast<Outcome>(k);
+    line_.append(k > 0 ? ", \"" : "\"");
+    line_.append(Outcomes::name(outcome));
+    line_.append("\": ");
+    number(totals.count(j, outcome));
+  }
+  const std::string rate = totals.passRate(j);
+  line_.append("}, \"pass_rate\": ");
+  line_.append(rate.empty() ? std::string_view("null") : rate);
+}
+
 void JsonForm::addChanges(const TableRow& row) {
   static const char* const kChanges[] = {"\"same\"", "\"changed\"", "\"new\""};
   const BaselineComparison& compared = *rows_.baseline();
@@ -162,7 +178,18 @@ void JsonForm::addRow(const TableRow& row) {
     else
       line_.append("null");
   }
-  line_.append("], \"common\": ");
+  line_.append("], \"outcomes\": ");
+  if (row.isTest()) {
+    for (size_t j = 0; j < width; ++j) {
+      line_.append(j > 0 ? ", \"" : "[\"");
+      line_.append(Outcomes::name(store_.outcome(row.index, j)));
+      line_.append('"');
+    }
+    line_.append(width > 0 ? "]" : "[]");
+  } else {
+    line_.append("null");
+  }
+  line_.append(", \"common\": ");
   if (row.isTest() && !row.tied() && width > 0)
     string(row.differs() ? row.commonText() : row.texts[0]);
   else

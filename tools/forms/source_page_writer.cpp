@@ -17,7 +17,8 @@ bool SourcePageWriter::write() {
     return false;
   // Nothing may reach a reader before the listed files are known to be no
   // output.
-  if (file_.canBeWatched() && guard_ && !guard_->checkListings(store_)) {
+  if (file_.canBeWatched() && guard_ &&
+      !guard_->checkListings(store_.listedFiles())) {
     file_.abandon();
     return false;
   }

@@ -28,8 +28,8 @@ struct Case {
 ///
 /// The outcome that a child element of a testcase gives; false for any
 /// other child.
-bool outcomeOf(std::string_view element, JUnitReader::Rank* rank,
-               const char** word) {
+bool resultOf(std::string_view element, JUnitReader::Rank* rank,
+              const char** word) {
   if (element == "error") {
     *rank = JUnitReader::Error;
     *word = "error";
@@ -154,6 +154,15 @@ void reportFault(const XmlReader& xml, const std::string& file) {
 
 }  // namespace
 
+Outcome JUnitReader::outcomeOf(int rank) {
+  // By Rank: <error>, <failure>, pytest's xfail, <skipped> (or a status
+  // of notrun, disabled or a result of skipped), none of them.
+  static const Outcome kOutcomes[] = {Outcome::Error, Outcome::Fail,
+                                      Outcome::Xfail, Outcome::Skip,
+                                      Outcome::Pass};
+  return kOutcomes[rank];
+}
+
 std::string JUnitReader::squeezed(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -260,8 +269,12 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         wantsReason = false;
         retries = 0;
       } else if (caseDepth != 0 && depth == caseDepth + 1) {
-        if (outcomeOf(node.name, &childRank, &childWord)) {
+        if (resultOf(node.name, &childRank, &childWord)) {
           inChild = true;
+          // pytest writes an expected failure as a skip of its own type.
+          if (childRank == Skipped &&
+              node.attribute("type") == "pytest.xfail")
+            childRank = ExpectedFailure;
           childMessage = squeezed(node.attribute("message"));
           childText.clear();
         } else if (isRetry(node.name)) {
@@ -291,7 +304,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         current.text = childWord;
         if (!message.empty())
           current.text += ": " + narrow(message);
-        wantsReason = childRank != Skipped && saysNothing(message);
+        wantsReason = childRank < ExpectedFailure && saysNothing(message);
         caseWord = childWord;
       }
     } else if (inOutput && depth == caseDepth + 1) {
@@ -311,6 +324,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
       if (retries > 0)
         current.text += " (retried: " + std::to_string(retries) + " failed)";
       cases.push_back(std::move(current));
+      current = Case();
     } else if (caseDepth == 0 && isSuite(node.name) && !suites.empty()) {
       suites.pop_back();
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/outcome.h"
+
 class LineReader;
 class ResultTally;
 struct ResultHead;
@@ -25,7 +27,9 @@ struct ResultHead;
 class JUnitReader {
  public:
   /// The ranks of results, worst first.
-  enum Rank { Error, Failed, Skipped, Passed };
+  enum Rank { Error, Failed, ExpectedFailure, Skipped, Passed };
+  /// The outcome of a result of rank \a rank.
+  static Outcome outcomeOf(int rank);
 
   /// True for a file whose first content is XML: its first line that is
   /// not blank begins with an element's tag, a declaration or another

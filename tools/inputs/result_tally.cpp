@@ -15,9 +15,11 @@ std::string ResultTally::wholeText(std::string_view text) {
   return out;
 }
 
-ResultTally::ResultTally(ResultStore& store, const std::string& file)
-    : store_(store), file_(file), heading_(wholeText(file)) {
+ResultTally::ResultTally(ResultStore& store, const std::string& file,
+                         Outcome (*outcome)(int rank))
+    : store_(store), file_(file), outcome_(outcome), heading_(wholeText(file)) {
   store_.addResult(file, true);
+  store_.keepOutcomes();
 }
 
 void ResultTally::setHeading(std::string_view text) {
@@ -58,7 +60,7 @@ void ResultTally::finish() {
     if (test.count > 1)
       text += " (" + std::to_string(test.worst) + " of " +
               std::to_string(test.count) + ")";
-    store_.setResult(test.item, text);
+    store_.setResult(test.item, text, outcome_(test.rank));
   }
   store_.finishResult();
 }

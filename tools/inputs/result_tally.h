@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/outcome.h"
+
 class ResultStore;
 
 /// Gathers the results that the reader of a test runner's format finds in
@@ -30,8 +32,10 @@ class ResultTally {
   static std::string wholeText(std::string_view text);
 
   /// Adds the column of the result file \a file, the name that messages
-  /// give, to \a store.
-  ResultTally(ResultStore& store, const std::string& file);
+  /// give, to \a store; \a outcome gives the outcome of a result by its
+  /// rank.
+  ResultTally(ResultStore& store, const std::string& file,
+              Outcome (*outcome)(int rank));
 
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
@@ -46,7 +50,8 @@ class ResultTally {
   /// reported, as a result line of gridweave's own format is; an empty one
   /// is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
-  /// Fills the column: the heading, then each test's result, and ends it.
+  /// Fills the column: the heading, then each test's result and outcome (a
+  /// test that the file does not name has none), and ends it.
   void finish();
 
  private:
@@ -63,6 +68,7 @@ class ResultTally {
 
   ResultStore& store_;
   const std::string& file_;
+  Outcome (*outcome_)(int rank);
   std::string heading_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
