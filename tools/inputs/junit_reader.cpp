@@ -272,8 +272,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         if (resultOf(node.name, &childRank, &childWord)) {
           inChild = true;
           // pytest writes an expected failure as a skip of its own type.
-          if (childRank == Skipped &&
-              node.attribute("type") == "pytest.xfail")
+          if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
             childRank = ExpectedFailure;
           childMessage = squeezed(node.attribute("message"));
           childText.clear();
