@@ -60,6 +60,8 @@ void reportNotTestResults(std::string_view file, size_t line,
                           std::string_view root);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
+/// 'PATTERN' matches no file. (Windows: a result file pattern)
+void reportNoFileMatches(std::string_view pattern);
 /// Unkown option '-TEXT'
 void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a
