@@ -58,10 +58,13 @@ void reportXmlDoctype(std::string_view file, size_t line);
 void reportXmlEncoding(std::string_view file, size_t line);
 /// FILE (N): error: XML nested deeper than 64 elements
 void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
-/// FILE (N): error: not JUnit XML
-void reportNotJUnit(std::string_view file, size_t line);
+/// FILE (N): error: root element 'NAME' is no test runner's XML
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
+/// 'PATTERN' matches no file. (Windows: a result file pattern)
+void reportNoFileMatches(std::string_view pattern);
 /// Unkown option '-TEXT'
 void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a
