@@ -4,6 +4,7 @@
 
 #include "model/baseline.h"
 #include "model/json_format.h"
+#include "platform/file_name.h"
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
     : store_(store), options_(options), rows_(store, options, LinkRule::None),
@@ -24,7 +25,7 @@ bool JsonForm::writeTo(OutputFile& out) {
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append('{');
     key(JsonFormat::kFileKey);
-    string(store_.resultName(j));
+    name(store_.resultName(j));
     line_.append(", ");
     key(JsonFormat::kHeadingKey);
     if (store_.itemCount() > 1 && store_.hasResult(1, j))
@@ -65,7 +66,7 @@ bool JsonForm::writeBaseline() {
   const BaselineComparison& compared = *rows_.baseline();
   const Baseline& baseline = compared.baseline();
   line_.append("\"baseline\": {\"file\": ");
-  string(baseline.name());
+  name(baseline.name());
   line_.append(", \"columns\": [");
   for (size_t b = 0; b < baseline.columnCount(); ++b) {
     line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
@@ -249,6 +250,13 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+void JsonForm::name(std::string_view name) {
+  if (namesAreUtf8())
+    utf8String(name);
+  else
+    string(name);
 }
 
 void JsonForm::utf8String(std::string_view utf8, bool present) {
