@@ -1,6 +1,7 @@
 """The command line: usage, option syntax, messages and exit status."""
 
 import json
+import re
 
 from case import ANY, Case
 from fixtures import (CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED,
@@ -30,6 +31,30 @@ WORKED_LONG = {"items.txt": b"[t],d\nx.c,b\n", LONG_PATH + "/r.txt": b"x.c,long\
 PATTERN_FILES = {"items.txt": b"[t],d\nx.c,b\n", "res/b.xml": b"x.c,b\n",
                  "res/A.XML": b"x.c,a\n", "res/c2.xml": b"x.c,c\n",
                  "res/d.xmlx": b"x.c,d\n", "res/e.xml/": b""}
+
+
+def on_console(*lines):
+    """A check that the console (a pseudo-terminal that script gives Wine,
+    whose console writes UTF-8 there) showed \a lines, as characters."""
+    def check(root, out, err):
+        shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", out).replace(b"\r", b"")
+        want = "".join(line + "\n" for line in lines).encode()
+        return None if shown == want else "the console showed %r, not %r" % (shown, want)
+    return check
+
+
+# Runs the program on the console of a pseudo-terminal: script runs the
+# words of "$@", each quoted.
+ON_CONSOLE = ('cmd=""; for word in "$@"; do cmd="$cmd \'$word\'"; done; '
+              'exec script -qec "$cmd" /dev/null')
+# Items and results of code page 1252, 932 and 936, each with the letters
+# that its console shows.
+CONSOLE_TEXTS = [
+    ("1252 with console 850", "de_DE.UTF-8", "[Pr\u00fcfung],Gr\u00f6\u00dfe", "x.c,\u00e9t\u00e9",
+     "cp1252"),
+    ("932", "ja_JP.UTF-8", "[\u8868],\u30dd\u30a4\u30f3\u30bf", "x.c,\u8868", "cp932"),
+    ("936", "zh_CN.UTF-8", "[\u6d4b\u8bd5],\u7ed3\u679c", "x.c,\u901a\u8fc7", "gbk"),
+]
 
 
 def whole_log_lines(root, runs, lines):
@@ -261,4 +286,41 @@ CASES = [
     Case("/? on Windows", ["/?"] + INPUTS, WORKED, stderr=USAGE, status=1, skip_on=["posix"]),
     Case("/? elsewhere", ["/?", "a.txt"], WORKED, stderr=b"'/?' cannot be opened.\n",
          status=1, skip_on=["windows"]),
+] + [
+    # Windows: a console is given characters, a file or a pipe the code
+    # page's bytes, as ever.
+    case
+    for name, locale, head, row, codec in CONSOLE_TEXTS
+    for case in [
+        Case("the table on the console in %s" % name, ["-csv", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell=ON_CONSOLE, env={"LC_ALL": locale}, stdout=None, skip_on=["posix"],
+             programs=["script"], check=on_console(head + ",,", "x.c,b," + row[4:] + ",")),
+        Case("the table and a message redirected in %s" % name, ["-csv", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell='"$@" > out.txt', env={"LC_ALL": locale}, stdout=b"", skip_on=["posix"],
+             created={"out.txt": (head + ",,\nx.c,b," + row[4:] + ",\n").encode(codec)}),
+        Case("-json on the console in %s" % name, ["-json", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell=ON_CONSOLE,
+             env={"LC_ALL": locale}, stdout=None, skip_on=["posix"], programs=["script"],
+             check=lambda root, out, err, row=row: None if row[4:].encode() in out
+             else "-json showed %r" % out[-300:]),
+    ]
+] + [
+    # A name that the code page lacks, as typed on the console, and in the
+    # code page elsewhere.
+    Case("a message on the console names a file as typed, under 932",
+         ["i.txt", "\u05e9\u05dc\u05d5\u05dd.txt", "\u00f6.txt"], {"i.txt": b"[t],d\n"},
+         shell=ON_CONSOLE, env={"LC_ALL": "ja_JP.UTF-8"}, stdout=None, status=1,
+         skip_on=["posix"], programs=["script"],
+         check=on_console("'\u05e9\u05dc\u05d5\u05dd.txt' cannot be opened.")),
+    Case("a message on the console in 1252 with console 850", ["i.txt", "\u00f6.c"],
+         {"i.txt": b"[t],d\n"}, shell=ON_CONSOLE, env={"LC_ALL": "de_DE.UTF-8"}, stdout=None,
+         status=1, skip_on=["posix"], programs=["script"],
+         check=on_console("'\u00f6.c' cannot be opened.")),
+    Case("a message redirected in 1252", ["i.txt", "\u00f6.c", "\u0141.c"],
+         {"i.txt": b"[t],d\n"}, shell='"$@" 2> err.txt', env={"LC_ALL": "de_DE.UTF-8"},
+         stderr=b"", status=1, skip_on=["posix"],
+         created={"err.txt": b"'\xf6.c' cannot be opened.\n"}),
 ]

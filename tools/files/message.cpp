@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "files/output_file.h"
 #include "platform/code_page.h"
+#include "platform/console.h"
 #include "platform/file_name.h"
 
 namespace {
@@ -22,8 +24,10 @@ const size_t kLongestName = 1000;
 /// reorder the line on a terminal) written as \x and two hex digits; stops
 /// before the first piece (a character, or an escaped one) that would make
 /// the appended part longer than \a most bytes.  Gives the number of bytes
-/// of \a text taken.
-size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
+/// of \a text taken.  \a text is of the narrow code page, or with \a utf8
+/// UTF-8 (a name as typed).
+size_t appendEscaped(std::string_view text, size_t most, std::string& line,
+                     bool utf8 = false) {
   static const char kHex[] = "0123456789ABCDEF";
   const CodePageCharacters& characters = codePageCharacters();
   const unsigned char* bytes =
@@ -31,7 +35,8 @@ size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
   const size_t start = line.size();
   size_t at = 0;
   while (at < text.size()) {
-    const Glyph glyph = characters.see(bytes + at, text.size() - at);
+    const Glyph glyph = utf8 ? seeUtf8(bytes + at, text.size() - at)
+                             : characters.see(bytes + at, text.size() - at);
     const size_t n = glyph.length;
     const bool escaped = glyph.sight != Sight::Seen && bytes[at] != '\t';
     if (line.size() - start + (escaped ? 4 * n : n) > most)
@@ -61,10 +66,44 @@ std::string shownText(std::string_view text) {
   return line;
 }
 
+/// A name of the message being made that the code page lacks, for a
+/// console, which shows characters: as the line shows it in the code page,
+/// and as it was typed, in UTF-8 (Windows).
+struct TypedName {
+  std::string narrow;
+  std::string typed;
+};
+/// The names of the message being made; writeMessage empties it.
+thread_local std::vector<TypedName> typedNames;
+
 /// \a name, a file name or a word of the command line, as a message gives
-/// it: in the code page (see narrowFromName), as shownText.
+/// it: in the code page (see narrowFromName), as shownText; kept as typed
+/// for a console where the code page lacks some of it.
 std::string shown(std::string_view name) {
-  return shownText(narrowFromName(name));
+  std::string text = shownText(narrowFromName(name));
+  if (standardErrorIsConsole() && !nameFitsCodePage(name)) {
+    std::string typed;
+    if (appendEscaped(name, kLongestName, typed, true) < name.size())
+      typed += "...";
+    typedNames.push_back(TypedName{text, typed});
+  }
+  return text;
+}
+
+/// \a line, of the code page, in UTF-8 for a console, each name of
+/// typedNames as it was typed.
+std::string typedLine(std::string_view line) {
+  std::string utf8 = nameFromNarrow(line);
+  size_t from = 0;
+  for (const TypedName& name : typedNames) {
+    const std::string narrow = nameFromNarrow(name.narrow);
+    const size_t at = utf8.find(narrow, from);
+    if (at == std::string::npos)
+      continue;
+    utf8.replace(at, narrow.size(), name.typed);
+    from = at + name.typed.size();
+  }
+  return utf8;
 }
 
 /// 'NAME' and \a rest.
@@ -136,6 +175,12 @@ void reportNewContentKept(std::string_view name, std::string_view kept) {
                quoted(kept, "."));
 }
 
+void reportLeftFile(std::string_view file) {
+  writeMessage(quoted(file,
+                      " is left as it is: it cannot be checked to be "
+                      "the file that this run made."));
+}
+
 void reportOutOfMemoryWriting(std::string_view name) {
   writeMessage(shown(name) + ": out of memory.");
 }
@@ -175,8 +220,10 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth) {
                            std::to_string(depth) + " elements"));
 }
 
-void reportNotJUnit(std::string_view file, size_t line) {
-  writeMessage(located(file, line, ": error: not JUnit XML"));
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root) {
+  writeMessage(located(file, line, ": error: root element ") +
+               quoted(root, " is no test runner's XML"));
 }
 
 void reportNoXmlParser(std::string_view file) {
@@ -305,13 +352,28 @@ void reportOutOfMemory() {
 
 void writeMessage(std::string_view text) {
   std::string line;
+  bool typed = false;
   try {
     line.reserve(text.size() + 8);
     appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
+    // A console shows the names as typed, in one write as well.
+    if (!typedNames.empty()) {
+      line = typedLine(line);
+      typed = true;
+    }
   } catch (const std::bad_alloc&) {
+    typedNames.clear();
     reportOutOfMemory();
     return;
   }
-  writeText(line);
+  typedNames.clear();
+  if (!typed) {
+    writeText(line);
+    return;
+  }
+  OutputFile err;
+  err.openStandardError();
+  err.setUtf8Text(true);
+  err.write(line);
 }

@@ -5,7 +5,7 @@
 #include "files/file_util.h"
 #include "forms/source_listing.h"
 #include "forms/visible_byte.h"
-#include "inputs/baseline.h"
+#include "model/baseline.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
