@@ -16,7 +16,7 @@ import subprocess
 import html_check
 import md_check
 from case import ANY, Case
-from fixtures import LATIN1, SINGLE_BYTE
+from fixtures import LATIN1, SINGLE_BYTE, with_bytes_keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -319,7 +319,7 @@ BASE_JSON = (
     b'],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
-CHANGED_JSON = (
+CHANGED_JSON = with_bytes_keys(
     b'{"gridweave_format": 2,\n'
     b'"columns": [\n'
     b'{"file": "a.txt", "heading": "A 1", "totals": {"pass": 0, "fail": 0, "error": 0, '
@@ -396,8 +396,31 @@ TABLE = (
     b'|[[z.c>#a3]] &br(); third|fail|fail|\n')
 
 
+# Texts that are not well formed in the code page (here UTF-8) become U+FFFD
+# in -json; the document keeps their bytes beside them, and the comparison
+# compares those: a result "caf\xE9" that became "caf\xE8" changed, and so
+# did a name, which is then a gone and a new row; the same bytes are the same.
+UTF8 = dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])
+BAD_ITEMS = ITEMS.replace(b"y.c,second", b"n\xe9.c,second")
+BAD_A = A.replace(b"y.c,ok", b"n\xe9.c,ok").replace(b"z.c,fail", b"z.c,caf\xe9")
+BAD_B = B.replace(b"y.c", b"n\xe9.c")
+BAD_SAME = {"old/items.txt": BAD_ITEMS, "old/a.txt": BAD_A, "old/b.txt": BAD_B}
+BAD_RUN = {"items.txt": BAD_ITEMS, "a.txt": BAD_A, "b.txt": BAD_B}
+
 CASES = (
     compared("the baseline is the run", SAME, RUN, Changes())
+    + compared("bytes that are no UTF-8, the same", BAD_SAME, BAD_RUN, Changes(), **UTF8)
+    + compared("bytes that are no UTF-8, changed", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xe8"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
+    # (The checks of -md and -html know a row by the name they show.)
+    + [c for c in compared("a name of bytes that are no UTF-8, changed", BAD_SAME,
+                           edited(BAD_RUN, b"n\xe9.c", b"n\xe8.c"),
+                           Changes({"n\ufffd.c": ("new", {})}, gone=["n\ufffd.c"]), **UTF8)
+       if not c.name.endswith(("-md", "-html"))]
+    + compared("a well-formed text against one that is not", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xef\xbf\xbd"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
                RUN,
                Changes({"z.c": ("changed", {0: "ok"})}))
