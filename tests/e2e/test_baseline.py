@@ -316,7 +316,7 @@ BASE_JSON = (
     b'"results": ["ok", "warn"], "common": null, "odd": [], "tied": [0, 1], "sources": []},\n'
     b'{"kind": "test", "name": "z.c", "brief": "third", "remark": "", "link": 3, '
     b'"results": ["ok", "fail"], "common": null, "odd": [], "tied": [0, 1], "sources": []}\n'
-    b'],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
 CHANGED_JSON = (
@@ -348,6 +348,7 @@ CHANGED_JSON = (
     b'"odd": [], "tied": [], "sources": [], "change": "changed", "changed": [0], '
     b'"was": ["ok"], "new": []}\n'
     b'],\n'
+    b'"unlisted": [],\n'
     b'"counts": {"tests": 3, "differing": 1, "odd": [0, 0], "tied": [1, 1]},\n'
     b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", "heading": "A 1"}, '
     b'{"file": "old/b.txt", "heading": "B 1"}], "matched": [0, 1], "new_columns": [], '
@@ -394,6 +395,26 @@ TABLE = (
     b'|[[x.c>#a1]] &br(); first|ok|ok|\n'
     b'|[[y.c>#a2]] &br(); second|ok|warn|\n'
     b'|[[z.c>#a3]] &br(); third|fail|fail|\n')
+
+
+UNLISTED_OLD = (b'<testsuite name="t"><testcase name="x.c"/><testcase name="y.c"/>'
+                b'<testcase name="z.c"/></testsuite>')
+UNLISTED_NEW = UNLISTED_OLD.replace(
+    b"</testsuite>", b'<testcase name="w.c"><failure message="new, and failing"/></testcase>'
+                     b"</testsuite>")
+
+
+def unlisted_shown(root, out, err):
+    """-md and -html say which test the item list lacks."""
+    md = open(os.path.join(root, "out.md"), "rb").read()
+    html = open(os.path.join(root, "out.html"), "rb").read()
+    problems = []
+    if b"\n1 test is not in the item list: w.c.\n" not in md:
+        problems.append("-md does not name w.c")
+    if (b'<p class="unlisted"><b id="unlisted">1</b> test is not in the item list: '
+            b"<code>w.c</code>.</p>") not in html:
+        problems.append("-html does not name w.c")
+    return "; ".join(problems) or None
 
 
 CASES = (
@@ -563,6 +584,19 @@ CASES = (
         Case("an error before the gate", ["-json", "--fail-on=changed", "--baseline=base.json",
                                           "items.txt", "a.txt", "b.txt", "c.txt"], EXACT,
              stderr=b"'c.txt' cannot be opened.\n", status=1),
+        # A new failing test that the item list lacks is new to the
+        # baseline: the gate fails on it and counts it, and -md and -html
+        # name it.
+        Case("a new test that the item list lacks, through the gate", [],
+             {"items.txt": ITEMS, "old.xml": UNLISTED_OLD, "new.xml": UNLISTED_NEW},
+             shell='"$@" -json -obase.json items.txt old.xml && '
+                   '"$@" -html -oout.html items.txt new.xml 2> /dev/null; '
+                   'exec "$@" -md -oout.md --fail-on=changed --baseline=base.json '
+                   'items.txt new.xml',
+             created={"base.json": ANY, "out.md": ANY, "out.html": ANY},
+             stderr=b"new.xml (1): error: not found 'w.c'\n"
+                    b"--fail-on=changed: since 'base.json', 1 test is not in the item list.\n",
+             check=unlisted_shown, status=2, skip_on=["no-xml"]),
         # The last --fail-on holds.
         Case("--fail-on twice", ["--fail-on=changed", "--fail-on=differ", "items.txt", "a.txt",
                                  "a.txt"], RUN, stdout=None),

@@ -36,7 +36,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],");
+  ok = ok && line("],") && writeUnlisted();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -52,6 +52,29 @@ bool JsonForm::writeTo(OutputFile& out) {
   if (!rows_.baseline())
     return ok && line("]}") && line("}");
   return ok && line("]},") && writeBaseline() && line("}");
+}
+
+bool JsonForm::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return line("\"unlisted\": [],");
+  bool ok = line("\"unlisted\": [");
+  for (size_t k = 0; k < tests.size() && ok; ++k) {
+    const UnlistedTest& test = tests[k];
+    line_.append("{\"name\": ");
+    string(test.name);
+    line_.append(", \"results\": [");
+    for (size_t j = 0; j < rows_.columnCount(); ++j) {
+      if (j > 0)
+        line_.append(", ");
+      if (j < test.named.size() && test.named[j])
+        string(test.texts[j]);
+      else
+        line_.append("null");
+    }
+    ok = line(k + 1 < tests.size() ? "]}," : "]}");
+  }
+  return ok && line("],");
 }
 
 bool JsonForm::writeBaseline() {

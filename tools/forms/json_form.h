@@ -74,6 +74,9 @@ class JsonForm {
   void addRow(const TableRow& row);
   /// Adds what the baseline tells of \a row.
   void addChanges(const TableRow& row);
+  /// Writes the tests that the result files name and the item list lacks,
+  /// each with its texts per column; false when a write failed.
+  bool writeUnlisted();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
