@@ -724,6 +724,61 @@ def check_forced(browser, name):
     return problems
 
 
+# The cell of the last column in a row that differs, odd where one is (else
+# tied), brought to the middle of the window: whether it is the element
+# found at its centre, and where it stands.
+LAST_COLUMN = r"""(async () => {
+  const frames = n => new Promise(r => { const f = () => --n ? requestAnimationFrame(f) : r();
+                                         requestAnimationFrame(f); });
+  const width = +getComputedStyle(document.documentElement).getPropertyValue("--columns");
+  let found = null;
+  for (const tr of document.querySelectorAll("table.results > tbody > tr.differs")) {
+    const td = tr.lastElementChild;
+    const column = [...tr.querySelectorAll("td")].reduce((n, c) => n + c.colSpan, 0);
+    if (td.tagName != "TD" || column != width) continue;
+    if (td.classList.contains("odd")) { found = td; break; }
+    if (!found && td.classList.contains("tie")) found = td;
+  }
+  if (!found) return null;
+  found.scrollIntoView({block: "center", inline: "center"});
+  await frames(3);
+  const box = found.getBoundingClientRect();
+  const at = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  scrollTo(0, 0);
+  return {row: found.parentElement.id, odd: found.classList.contains("odd"),
+          hit: !!at && at.closest("td") === found, left: box.left, right: box.right,
+          width: innerWidth, page: document.documentElement.scrollWidth};
+})()"""
+
+
+def check_last_column(browser, name):
+    """The last column's odd (or tied) cell is drawn and can be reached, in a
+    window 1,280 and 400 pixels wide and on paper (the print media, as wide
+    as a landscape letter page within its margins): the element that the
+    browser finds at its centre, after it is scrolled into view."""
+    problems = []
+    for width, media in ((1280, None), (400, None), (980, "print")):
+        browser.page("Emulation.setDeviceMetricsOverride", width=width, height=WINDOW[1],
+                     deviceScaleFactor=1, mobile=False)
+        if media:
+            browser.page("Emulation.setEmulatedMedia", media=media, features=[])
+        found = browser.evaluate(LAST_COLUMN)
+        where = "%s at %d px%s" % (name, width, " in print" if media else "")
+        if found is None:
+            problems.append("%s: no row that differs has a cell in the last column" % where)
+        elif not found["hit"] or found["left"] < 0 or found["right"] > found["width"] + 0.5:
+            problems.append("%s: the last column's cell of %s stands at %.0f to %.0f and is %s"
+                            " the element at its centre" % (where, found["row"], found["left"],
+                                                            found["right"],
+                                                            "" if found["hit"] else "not"))
+        elif media and found["page"] > width:
+            problems.append("%s: the printed table is %d px wide" % (where, found["page"]))
+    browser.page("Emulation.setEmulatedMedia", media="", features=[])
+    browser.page("Emulation.setDeviceMetricsOverride", width=WINDOW[0], height=WINDOW[1],
+                 deviceScaleFactor=1, mobile=False)
+    return problems
+
+
 def check_tab_order(browser, name, figures):
     """The box has the focus as the page opens, and the tab key goes on from
     it in the document's order, to the summary's first link at the latest;
@@ -824,6 +879,7 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
         if name == "example" and args.screenshot:
             browser.screenshot(args.screenshot)
         problems += check_tab_order(browser, name, figures)
+        problems += check_last_column(browser, name)
         want = "((n, differs) => differs || n %% %d == 0)" % step
         dom = browser.evaluate(READ_DOM.replace("WANT", want))
         problems += check_report(dom, expected, name)

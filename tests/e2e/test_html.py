@@ -97,9 +97,13 @@ def table(head, body, names=True):
 
 def measures(columns, head_rows, row_height=b"4em"):
     """The line that the report writes after the style sheet: the table's
-    columns, its head rows and the height of a body row."""
-    return b":root{--columns:%d;--head-rows:%d;--row-height:%s}\n" % (columns, head_rows,
-                                                                      row_height)
+    columns, its head rows, the columns of a printed line (ten at most, as
+    many on each line of a row) and its lines, and the height of a body
+    row."""
+    lines = (max(columns, 1) + 9) // 10
+    across = (max(columns, 1) + lines - 1) // lines
+    return (b":root{--columns:%d;--head-rows:%d;--print-columns:%d;--print-lines:%d;"
+            b"--row-height:%s}\n" % (columns, head_rows, across, lines, row_height))
 
 
 def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", shown=None,
@@ -369,6 +373,11 @@ SUMMARIES = [
       b"[t],C\na.c,2\nb.c,1\nd.c,1\n"],
      (4, 3, [(b"A", 0, 1), (b"B", 1, 1), (b"C", 1, 1)], [(b"1", b"a.c"), (b"2", b"b.c"),
                                                           (b"3", b"c.c")])),
+    # A column has one name in the counts and in the rows' notes.
+    ("columns that share a heading, and one without",
+     b"[t],d\na.c,a\n", [b"[t],dup\na.c,1\n", b"[t],dup\na.c,1\n", b"a.c,2\n"],
+     (1, 1, [(b"dup (column 1)", 0, 0), (b"dup (column 2)", 0, 0), (b"column 3", 1, 0)],
+      [(b"1", b"a.c")])),
     ("a repeated item's row has no results, which agree",
      b"[t],d\na.c,one\na.c,two\n", [b"[t],A\na.c,x\n", b"[t],B\na.c,y\n"],
      (2, 1, [(b"A", 0, 1), (b"B", 0, 1)], [(b"1", b"a.c")]),
@@ -761,8 +770,9 @@ def contrast_check(root, out, err):
     style = out.replace(b"\r\n", b"\n").split(b"<style>\n")[1].split(b"</style>")[0].decode()
     problems = []
     for scheme, palette in zip(("light", "dark"), colours(style)):
-        used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {"columns", "head-rows",
-                                                               "row-height", "rows", "shown"}
+        used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {
+            "columns", "head-rows", "row-height", "rows", "shown", "label", "print-columns",
+            "print-lines"}
         if used - set(palette):
             problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
         for fore, back in COLOUR_PAIRS:

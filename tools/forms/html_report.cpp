@@ -1,7 +1,6 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -139,27 +138,16 @@ HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
                        OutputGuard* guard)
     : store_(store), options_(options), guard_(guard),
       rows_(store, options, LinkRule::Listing, MissingRule::Apart),
-      out_(nullptr), lineEnd_(OutputFile::lineEnd()), nextDiffering_(0),
-      groupEnd_(0) {}
+      out_(nullptr), lineEnd_(OutputFile::lineEnd()), printColumns_(1),
+      nextDiffering_(0), groupEnd_(0) {}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
   rows_.survey();
-  // The headings that two columns share, which a differing row's note
-  // tells apart by number.
-  const size_t width = rows_.columnCount();
-  std::vector<std::pair<std::string_view, size_t>> headings;
-  for (size_t j = 0; j < width; ++j)
-    headings.emplace_back(rows_.heading(j), j);
-  std::sort(headings.begin(), headings.end());
-  sharedHeading_.assign(width, false);
-  for (size_t k = 1; k < headings.size(); ++k)
-    if (headings[k].first == headings[k - 1].first &&
-        !headings[k].first.empty()) {
-      sharedHeading_[headings[k].second] = true;
-      sharedHeading_[headings[k - 1].second] = true;
-    }
+  const size_t width = std::max<size_t>(rows_.columnCount(), 1);
+  const size_t lines = (width + kPrintColumns - 1) / kPrintColumns;
+  printColumns_ = (width + lines - 1) / lines;
   nextDiffering_ = 0;
   groupEnd_ = 0;
   return writeHead() && writeSummary() && writeTable() &&
@@ -270,6 +258,13 @@ bool HtmlReport::writeHead() {
   number(rows_.columnCount());
   line_.append(";--head-rows:");
   number(rows_.headRows());
+  // On paper the columns wrap: as many lines to a row as a line of
+  // kPrintColumns at most needs, the columns spread evenly over them.
+  line_.append(";--print-columns:");
+  number(printColumns_);
+  line_.append(";--print-lines:");
+  number((std::max<size_t>(rows_.columnCount(), 1) + printColumns_ - 1) /
+         printColumns_);
   line_.append(options_.testNameColumn && options_.briefColumn
                    ? ";--row-height:4em}"
                    : ";--row-height:2.2em}");
@@ -279,20 +274,7 @@ bool HtmlReport::writeHead() {
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) {
-  const std::string_view heading = rows_.heading(j);
-  if (heading.empty()) {
-    line_.append("column ");
-    number(j + 1);
-    return;
-  }
-  text(heading);
-  if (sharedHeading_[j]) {
-    line_.append(" (column ");
-    number(j + 1);
-    line_.append(")");
-  }
-}
+void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
@@ -362,14 +344,8 @@ bool HtmlReport::writeSummary() {
              "<th>Tied cells</th></tr></thead>") &&
          line("<tbody>");
   for (size_t j = 0; j < width && ok; ++j) {
-    const std::string_view heading = rows_.heading(j);
     line_.append("<tr><th>");
-    if (heading.empty()) {
-      line_.append("column ");
-      number(j + 1);
-    } else {
-      text(heading);
-    }
+    columnName(j);
     line_.append("</th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");

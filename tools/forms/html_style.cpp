@@ -37,17 +37,20 @@ th>.cols,th>.brief{display:block}
 .legend{color:var(--muted);font-size:90%}
 .legend span,.legend mark{padding:0 .3em}
 #only-differences:checked~table.results tr.agrees{display:none}
-table.results{display:block}
-table.results>thead,table.results>tbody{display:block}
-table.results tr{display:table;table-layout:fixed;width:max(100%,calc(var(--columns) * 9em))}
-table.results.names tr{width:max(100%,calc(16em + var(--columns) * 9em))}
+table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
+@media screen{
+table.results{display:block;--label:0em}
+table.results.names{--label:16em}
+table.results>thead,table.results>tbody{display:block;width:max(100%,calc(var(--label) + var(--columns) * 9em))}
+table.results tr{display:table;table-layout:fixed;width:100%}
 table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
 #only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
-table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
 table.results>thead{position:sticky;top:0;z-index:2}
 table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;line-height:1.4}
 table.results>thead th *{vertical-align:top}
-table.results.names tr>:first-child{width:16em;position:sticky;left:0;z-index:1}
+table.results.names tr>:first-child{width:var(--label);position:sticky;left:0;z-index:1}
+}
+@media screen and (max-width:40em){table.results.names{--label:9em}}
 tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 1px)}
 table.results>thead th,tr.heading>th{background:var(--head)}
 tr.section>th{background:var(--section)}
@@ -81,11 +84,12 @@ tr:target>th{outline:2px solid Highlight;outline-offset:-2px}
 body{margin:0;font-size:7pt}
 #only-differences,label[for=only-differences]{display:none}
 .part{max-height:none;overflow:visible}
-table.results tr{width:100%}
-table.results{font-size:6pt}
-table.results>thead,table.results th{position:static}
-table.results th,table.results td{padding:.1em .25em;overflow-wrap:anywhere}
-table.results.names tr>:first-child{width:14%}
+table.results{font-size:6pt;width:100%}
+table.results th,table.results td{padding:.1em .25em}
+table.results tr{display:grid;grid-template-columns:repeat(var(--print-columns),minmax(0,1fr))}
+table.results.names tr{grid-template-columns:14% repeat(var(--print-columns),minmax(0,1fr))}
+table.results.names tr>:first-child{grid-row:span var(--print-lines)}
+table.results td:only-of-type{grid-column:span var(--print-columns);grid-row:span var(--print-lines)}
 tr{break-inside:avoid}
 .sources pre{white-space:pre-wrap}
 }
