@@ -95,15 +95,15 @@ def table(head, body, names=True):
             + b"".join(r + b"\n" for r in body) + b"</tbody>\n</table>\n")
 
 
-def measures(columns, head_rows, row_height=b"4em"):
+def measures(columns, head_rows, row_height=b"4em", names=True):
     """The line that the report writes after the style sheet: the table's
     columns, its head rows, the columns of a printed line (ten at most, as
     many on each line of a row) and its lines, and the height of a body
     row."""
     lines = (max(columns, 1) + 9) // 10
     across = (max(columns, 1) + lines - 1) // lines
-    return (b":root{--columns:%d;--head-rows:%d;--print-columns:%d;--print-lines:%d;"
-            b"--row-height:%s}\n" % (columns, head_rows, across, lines, row_height))
+    return (b":root{--columns:%d;--head-rows:%d;--names:%d;--print-columns:%d;--print-lines:%d;"
+            b"--row-height:%s}\n" % (columns, head_rows, names, across, lines, row_height))
 
 
 def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", shown=None,
@@ -184,7 +184,7 @@ CASES = [
     # Without the name column a row says which columns are odd in the
     # summary only.
     Case("-notestname", ["-html", "-notestname"] + INPUTS, WORKED, stdout=None,
-         check=parts_are(summary=WORKED_SUMMARY, measures=measures(2, 1, b"2.2em"),
+         check=parts_are(summary=WORKED_SUMMARY, measures=measures(2, 1, b"2.2em", names=False),
                          table=table(
              [b"<tr><th>compiler A</th><th>compiler B</th></tr>"],
              [b"<tr class=\"section\"><th>compiler A</th><th>compiler B</th></tr>",
@@ -772,7 +772,7 @@ def contrast_check(root, out, err):
     for scheme, palette in zip(("light", "dark"), colours(style)):
         used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {
             "columns", "head-rows", "row-height", "rows", "shown", "label", "print-columns",
-            "print-lines"}
+            "print-lines", "names"}
         if used - set(palette):
             problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
         for fore, back in COLOUR_PAIRS:

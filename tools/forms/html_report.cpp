@@ -260,6 +260,7 @@ bool HtmlReport::writeHead() {
   number(rows_.headRows());
   // On paper the columns wrap: as many lines to a row as a line of
   // kPrintColumns at most needs, the columns spread evenly over them.
+  line_.append(options_.testNameColumn ? ";--names:1" : ";--names:0");
   line_.append(";--print-columns:");
   number(printColumns_);
   line_.append(";--print-lines:");

@@ -39,9 +39,10 @@ th>.cols,th>.brief{display:block}
 #only-differences:checked~table.results tr.agrees{display:none}
 table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
 @media screen{
-table.results{display:block;--label:0em}
-table.results.names{--label:16em}
-table.results>thead,table.results>tbody{display:block;width:max(100%,calc(var(--label) + var(--columns) * 9em))}
+:root{font-size:14px;--label:calc(var(--names) * 16em);min-width:calc(var(--label) + var(--columns) * 9em + 2em)}
+body>:not(table){max-width:calc(100vw - 2em)}
+table.results{display:block;width:max(100%,calc(var(--label) + var(--columns) * 9em))}
+table.results>thead,table.results>tbody{display:block}
 table.results tr{display:table;table-layout:fixed;width:100%}
 table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
 #only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
@@ -50,7 +51,7 @@ table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis
 table.results>thead th *{vertical-align:top}
 table.results.names tr>:first-child{width:var(--label);position:sticky;left:0;z-index:1}
 }
-@media screen and (max-width:40em){table.results.names{--label:9em}}
+@media screen and (max-width:40em){:root{--label:calc(var(--names) * 9em)}}
 tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 1px)}
 table.results>thead th,tr.heading>th{background:var(--head)}
 tr.section>th{background:var(--section)}
