@@ -496,6 +496,24 @@ def differing_part(odd, common):
     return odd[start:stop]
 
 
+def shared_cells(cells, texts, width):
+    """The cells of a row that differs, a cell per column (its \a texts), as
+    the report writes them: neighbours of one result, none of them odd, in one
+    cell, up to the end of a printed line (ten columns at most, as many on
+    each line)."""
+    lines = (max(width, 1) + 9) // 10
+    across = (max(width, 1) + lines - 1) // lines
+    out, j = [], 0
+    while j < len(cells):
+        k = j + 1
+        while (cells[j][1] != "odd" and k < len(cells) and k % across and cells[k][1] != "odd"
+               and texts[k] == texts[j]):
+            k += 1
+        out.append(cells[j][:4] + (k - j,) + cells[j][5:])
+        j = k
+    return out
+
+
 def expected_report(items, results):
     """The test rows of the report as the inputs say, by number: each row's
     name, brief, cells (what each shows, its mark, its hidden word, the part
@@ -546,6 +564,7 @@ def expected_report(items, results):
                     oddones.append(names[j])
                 else:
                     cells.append((shown(t), "", None, None, 1, kind(t)))
+            cells = shared_cells(cells, texts, width)
             note = ("tied: every column" if len(leaders) > 1 else "odd: " + ", ".join(
                 oddones[:10]) + (" and %d more" % (len(oddones) - 10) if len(oddones) > 10 else ""))
             order.append(number)
@@ -949,7 +968,65 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
                                 "bottom at %.1f" % (name, number, place[0], place[1]))
         finally:
             browser.close()
+    problems += check_stops(chromium, out, name, report, expected, figures)
     print("  " + ", ".join(figures), flush=True)
+    return problems
+
+
+# Where the focused element stands from the row NUMBER: whether it follows
+# the row's start, and how many test rows lie between them.
+FOCUSED_FROM = r"""((number) => {
+  const from = document.getElementById("r" + number), e = document.activeElement;
+  if (!e || e === document.body) return null;
+  const after = e === from || !!(from.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING);
+  let between = 0;
+  for (let row = from.nextElementSibling || from.parentElement.nextElementSibling; row;) {
+    if (row === e || row.contains(e) || between > 1000) break;
+    if (row.tagName == "TBODY") { row = row.firstElementChild; continue; }
+    if (row.id) ++between;
+    row = row.nextElementSibling || (row.parentElement.tagName == "TBODY" &&
+                                     row.parentElement.nextElementSibling);
+  }
+  return {after, between, tag: e.tagName};
+})"""
+
+
+def check_stops(chromium, out, name, report, expected, figures):
+    """The tab key goes on from where the reader is, near there: opened at
+    the address of a row that agrees three quarters down, and after a click
+    on a cell in the middle of the window, the first press focuses a stop
+    within the group of rows after it at the latest (so that it lays out no
+    far group); the time of each first press is a figure."""
+    rows = expected[0]
+    agreeing = [n for n in sorted(rows) if not rows[n]["differs"]]
+    if not agreeing:
+        return []
+    number = agreeing[len(agreeing) * 3 // 4]
+    problems = []
+    browser = Browser(chromium, os.path.join(out, "profile-" + name + "-stops"))
+    try:
+        browser.open("file://%s#r%d" % (report, number))
+        for how in ("address", "click"):
+            if how == "click":
+                # A cell in the middle of the window, below the head.
+                number = browser.evaluate(
+                    "(() => { const e = document.elementFromPoint(innerWidth / 2, innerHeight / 2);"
+                    " const row = e && e.closest('table.results > tbody > tr[id]');"
+                    " return row ? +row.id.slice(1) : 0; })()")
+                for kind in ("mousePressed", "mouseReleased"):
+                    browser.page("Input.dispatchMouseEvent", type=kind, x=WINDOW[0] // 2,
+                                 y=WINDOW[1] // 2, button="left", clickCount=1)
+            start = time.monotonic()
+            browser.press_tab()
+            figures.append("the tab key after %s %.2f s" % (
+                "the address" if how == "address" else "a click", time.monotonic() - start))
+            focused = browser.evaluate("(%s)(%d)" % (FOCUSED_FROM, number))
+            # The next stop after the row, no further than the next group.
+            if not focused or not focused["after"] or focused["between"] > 2 * 256:
+                problems.append("%s: after %s at row %d the tab key focuses %r" % (
+                    name, "the address" if how == "address" else "a click", number, focused))
+    finally:
+        browser.close()
     return problems
 
 

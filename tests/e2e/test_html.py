@@ -79,7 +79,8 @@ def cell(text, mark=b"", kind=None, colspan=None):
 
 
 def test_row(number, label, cells, differs=False):
-    return (b"<tr id=\"r%d\" class=\"%s\">" % (number, b"differs" if differs else b"agrees")
+    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, b"differs" if differs
+                                                               else b"agrees")
             + label + b"".join(cells) + b"</tr>")
 
 
@@ -309,7 +310,32 @@ MARKS = [
     ("many texts, two alike", [b"a", b"a"] + [b"t%d" % k for k in range(17)],
      [b"", b""] + [b"odd"] * 17),
     ("many texts, none alike", [b"t%d" % k for k in range(17)], [b"tie"] * 17),
+    # Neighbours of one result share a cell, but an odd one, and not past the
+    # end of a printed line: here two lines of seven and six columns.
+    ("neighbours of one result share a cell", [b"a", b"b", b"b", b"a", b"a", b"a"],
+     [b"", b"odd", b"odd", b"", b"", b""]),
+    ("a shared cell ends with its printed line", [b"b"] + [b"a"] * 12, [b"odd"] + [b""] * 12),
+    ("tied neighbours of one text share a cell", [b"a", b"a", b"b", b"b"], [b"tie"] * 4),
 ]
+
+
+def row_cells(texts, marks, kinds, shown=None):
+    """The cells of a row that differs: a cell per column, but neighbours
+    that share a result, none of them odd, share a cell, up to the end of a
+    printed line (ten columns at most, as many on each line)."""
+    width = len(texts)
+    lines = (width + 9) // 10
+    across = (width + lines - 1) // lines
+    cells, j = [], 0
+    while j < width:
+        k = j + 1
+        while (marks[j] != b"odd" and k < width and k % across and marks[k] != b"odd"
+               and texts[k] == texts[j]):
+            k += 1
+        cells.append(cell((shown or {}).get(j, texts[j]), marks[j], kinds[j],
+                          colspan=k - j if k - j > 1 else None))
+        j = k
+    return cells
 
 
 def odd_note(marks, names):
@@ -336,9 +362,8 @@ def marks_case(name, texts, marks, shown=None):
         note = None
     else:
         note = odd_note(marks, headings)
-        row = test_row(1, name_cell(b"x.c", b"b", note), [
-            cell((shown or {}).get(j, t), m, k) for j, (t, m, k) in enumerate(zip(texts, marks, kinds))],
-            differs=True)
+        row = test_row(1, name_cell(b"x.c", b"b", note), row_cells(texts, marks, kinds, shown),
+                       differs=True)
     marks = marks or [b""] * len(texts)
     columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
@@ -451,7 +476,7 @@ def part_case(name, common, odd, shown, settings=None, common_shown=None):
     files = {"i.txt": b"[t],d\nx.c,b\n", "r.txt": line(common), "s.txt": line(common),
              "t.txt": line(odd)}
     cells = [cell(common_shown or common or b"", kind=b"missing" if common is None else
-                  b"empty" if not common else None)] * 2 + [cell(shown, b"odd")]
+                  b"empty" if not common else None, colspan=2), cell(shown, b"odd")]
     return Case("the part that differs: " + name, ["-html", "i.txt", "r.txt", "s.txt", "t.txt"],
                 files, stdout=None, check=parts_are(table=table(
                     [b"<tr><th>d</th><th></th><th></th><th></th></tr>"],

@@ -489,9 +489,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     return line("</tr>");
   }
   const ItemBrief& item = *row.item;
+  // Every test row is a stop of the tab key: wherever the reader is (a
+  // jump, a click, a search), the next stop is near, and the browser lays
+  // out no far group of rows looking for it.
   line_.append("<tr id=\"r");
   number(item.number());
-  line_.append(row.differs() ? "\" class=\"differs" : "\" class=\"agrees");
+  line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
+                             : "\" tabindex=\"0\" class=\"agrees");
   changeClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
@@ -531,17 +535,20 @@ void HtmlReport::testCellsOf(const TableRow& row) {
   const size_t width = rows_.columnCount();
   // A row whose results agree: its result once, across the columns.  (A
   // row that differs, or that changed since a baseline, has a cell per
-  // column.)
+  // column, or per run of neighbours that share a result.)
   const bool once = !row.differs() && row.change != RowChange::Changed;
   const bool tied = row.tied();
-  for (size_t j = 0; j < (once ? std::min<size_t>(width, 1) : width); ++j) {
+  const size_t end = once ? std::min<size_t>(width, 1) : width;
+  size_t span = 1;
+  for (size_t j = 0; j < end; j += span) {
     const bool empty = row.texts[j].empty();
     const bool odd = row.odd(j);
     const bool changed = kBaseline && row.changed(j);
+    span = once ? width : runFrom<kBaseline>(row, j);
     line_.append("<td");
-    if (once && width > 1) {
+    if (span > 1) {
       line_.append(" colspan=\"");
-      number(width);
+      number(span);
       line_.append("\"");
     }
     if (empty || odd || tied || changed) {
@@ -569,6 +576,22 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       wasText(row, j);
     line_.append("</td>");
   }
+}
+
+template <bool kBaseline>
+size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
+  // An odd or a changed cell stands alone, and a run ends where a printed
+  // line does, so that on paper no cell reaches past its line.
+  const auto alone = [&row](size_t k) {
+    return row.odd(k) || (kBaseline && row.changed(k));
+  };
+  if (alone(j))
+    return 1;
+  size_t k = j + 1;
+  while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
+         row.same(j, k))
+    ++k;
+  return k - j;
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {

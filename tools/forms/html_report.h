@@ -60,6 +60,11 @@ class HtmlReport {
   void testCells(const TableRow& row);
   template <bool kBaseline>
   void testCellsOf(const TableRow& row);
+  /// The columns from \a j on that share the cell of column \a j in a row
+  /// of a cell per column: its neighbours of the same result, none of them
+  /// odd or changed (which stand alone), up to the end of a printed line.
+  template <bool kBaseline>
+  size_t runFrom(const TableRow& row, size_t j) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);

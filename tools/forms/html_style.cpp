@@ -67,6 +67,7 @@ mark.gap{display:inline-block;width:2px;height:1.2em;vertical-align:text-bottom;
 .ctl{color:var(--ctl-text);background:var(--ctl);border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
 td.odd>b:first-child,td.tie>b:first-child{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 tr:target>th{background:var(--target)}
+tr[tabindex]:focus-visible{outline:2px solid var(--link);outline-offset:-2px}
 .sources details{border:1px solid var(--line);border-radius:4px;margin:.3em 0;padding:.2em .6em}
 .sources summary{cursor:pointer}
 .sources .file{font-weight:600;margin:.5em 0 0}
@@ -91,6 +92,15 @@ table.results tr{display:grid;grid-template-columns:repeat(var(--print-columns),
 table.results.names tr{grid-template-columns:14% repeat(var(--print-columns),minmax(0,1fr))}
 table.results.names tr>:first-child{grid-row:span var(--print-lines)}
 table.results td:only-of-type{grid-column:span var(--print-columns);grid-row:span var(--print-lines)}
+table.results td[colspan="2"]{grid-column:span 2}
+table.results td[colspan="3"]{grid-column:span 3}
+table.results td[colspan="4"]{grid-column:span 4}
+table.results td[colspan="5"]{grid-column:span 5}
+table.results td[colspan="6"]{grid-column:span 6}
+table.results td[colspan="7"]{grid-column:span 7}
+table.results td[colspan="8"]{grid-column:span 8}
+table.results td[colspan="9"]{grid-column:span 9}
+table.results td[colspan="10"]{grid-column:span 10}
 tr{break-inside:avoid}
 .sources pre{white-space:pre-wrap}
 }
