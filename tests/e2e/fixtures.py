@@ -81,12 +81,15 @@ def converts_to(locale, text, encoded):
 class CodePage:
     """A narrow code page that UTF-16 inputs are converted to: the settings
     of a case that runs under it (env, skip_on and needs for Case), and what
-    it makes of SAMPLE."""
+    it makes of SAMPLE as a text, and as a word of the command line or of a
+    response file (word: on Windows one "?" for each character that the code
+    page lacks, never a near letter)."""
 
-    def __init__(self, name, env, skip_on, sample, needs=None):
+    def __init__(self, name, env, skip_on, sample, needs=None, word=None):
         self.name = name
         self.settings = dict(env=env, skip_on=skip_on, needs=needs)
         self.sample = sample
+        self.word = sample if word is None else word
 
 
 # Letters in and out of Latin-1 and code page 932, and a character beyond the
@@ -103,10 +106,12 @@ CODE_PAGES = [
     CodePage("the C locale", {"LC_ALL": "C"}, ["windows"], SAMPLE.encode()),
     CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?",
              converts_to(LATIN1, "caf\u00e9", b"caf\xe9")),
-    # Windows turns a missing letter into a near one where it has one, and a
-    # surrogate pair into two "?".
-    CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??"),
-    CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??"),
+    # Windows turns a missing letter of a text into a near one where it has
+    # one, and a surrogate pair into two "?".
+    CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??",
+             word=b"caf\xe9/\x80/?/?"),
+    CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??",
+             word=b"caf?/?/\x82\xa0/?"),
 ]
 
 # For a case about bytes, the settings of a code page of single bytes, in
@@ -203,6 +208,34 @@ DOUBLE_BYTES = [
     _double_byte("Big5", "zh_TW.BIG5", "big5", "BIG5",
                  "\u4e48\u541c\u5425\u5418\u4e00\u4e45\u4e5f\u4e15\u4e03"),
 ]
+
+class LeadBytes:
+    """A code page of several bytes, with the settings of a case under it,
+    and the starts of its characters that a text cut short may end in: a
+    lead byte, and for GB18030 the first two bytes of a character of four.
+    replaced gives what the wiki forms write for one: U+FFFD by its decimal
+    reference in place of the byte that begins no character."""
+
+    def __init__(self, name, settings, starts):
+        self.name = name
+        self.settings = settings
+        self.starts = starts
+
+    @staticmethod
+    def replaced(start, listing=False):
+        return (b"?" if listing else b"&#65533;") + start[1:]
+
+
+LEAD_BYTES = [LeadBytes(cp.name, cp.settings, starts) for cp, starts in zip(
+    DOUBLE_BYTES, [[b"\x83"], [b"\xc4"], [b"\xc4", b"\x95\x32"], [b"\xa4"]])] + [
+    LeadBytes("EUC-JP", dict(env={"LC_ALL": "ja_JP.EUC-JP"}, skip_on=["windows"],
+                             needs=converts_to("ja_JP.EUC-JP", "\u3042",
+                                               "\u3042".encode("euc_jp"))), [b"\xa4"]),
+    # Wine makes zh_TW.UTF-8 code page 950.
+    LeadBytes("code page 950", dict(env={"LC_ALL": "zh_TW.UTF-8"}, skip_on=["posix"],
+                                    needs=None), [b"\xa4"]),
+]
+
 
 # Texts that the forms read on GitHub must show as they are: the characters
 # that Markdown reads as markup at the start, in the middle and at the end

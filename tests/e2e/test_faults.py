@@ -128,7 +128,8 @@ CASES = [
     # is no character as U+FFFD).
     Case("a 50 MB line in a listing", ["-sP", "-notestname", "-nobrief", "i.txt"],
          {"i.txt": ITEMS, "x.c": BIG_LINE + b"\n"}, stdout=b"\n\n",
-         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"},
+         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n "
+                  + BIG_LINE.replace(b"\0", b"\\x00").replace(b"\r", b"\\r") + b"\n\n"},
          **SINGLE_BYTE),
     # A regular file larger than one read (Linux gives at most about 2 GiB
     # a read) is read to its end, as the same file through a pipe is.

@@ -7,6 +7,7 @@
 #include "forms/visible_byte.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -77,11 +78,15 @@ Shown look(std::string_view text, size_t at, bool listing, size_t* length,
       return showUtf8(p, k, !listing, point);
     }
     case CodePageCharacters::Kind::SingleByte:
-      return characters.isC1Control(p[0]) ? Shown::Bytes : Shown::Plain;
+      return characters.isC1Control(p[0]) || characters.isNoCharacter(p[0])
+                 ? Shown::Bytes
+                 : Shown::Plain;
     case CodePageCharacters::Kind::MultiByte:
       *length = characters.length(p, left);
-      return *length == 1 && characters.isC1Control(p[0]) ? Shown::Bytes
-                                                          : Shown::Plain;
+      return *length == 1 && (characters.isC1Control(p[0]) ||
+                              characters.isNoCharacter(p[0]))
+                 ? Shown::Bytes
+                 : Shown::Plain;
   }
   return Shown::Plain;
 }
@@ -666,9 +671,10 @@ bool HtmlReport::listFile(const std::string& name, bool missing) {
   SourceListing in(converter_);
   Opening found;
   FileId id;
-  const bool opened = in.open(name, &found, &id);
+  const std::string file = nameFromNarrow(name);
+  const bool opened = in.open(file, &found, &id);
   // A file that is an output ends the report, which is then dropped.
-  if (guard_ && !guard_->checkListed(name, found, id))
+  if (guard_ && !guard_->checkListed(file, found, id))
     return true;
   if (!opened) {
     if (!missing)

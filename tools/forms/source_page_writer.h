@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "files/output_steps.h"
+#include "forms/wiki_text.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
 
@@ -51,9 +52,10 @@ class SourcePageWriter {
   bool listFile(const std::string& name, bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
-  /// writeLine for \a text as page text (appendWikiMarkup), such as a
-  /// listing's line.
-  void writePageText(std::string_view text, std::string_view prefix = {});
+  /// writeLine for \a text as page text at \a place (appendWikiMarkup),
+  /// such as a listing's line.
+  void writePageText(std::string_view text, std::string_view prefix = {},
+                     WikiPlace place = WikiPlace::PageInside);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 

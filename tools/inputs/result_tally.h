@@ -8,20 +8,34 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/outcome.h"
+
 class ResultStore;
 
 /// Gathers the results that the reader of a test runner's format finds in
 /// one result file, and fills the file's column with them at the end.  A
 /// test that has several results (GCC's suite gives a line per option set)
 /// gets the worst, by the rank its format gives, with how many of its
-/// results were that bad: "FAIL (3 of 12)".  Texts and names are taken as
-/// the fields of a line of gridweave's own format are: trimmed, and a text
-/// cut at its first comma.
+/// results were that bad: "FAIL (3 of 12)".  Names are trimmed; texts are
+/// kept whole, commas included (the comma cut belongs to gridweave's own
+/// lines), each run of white space made one blank, and only one longer than
+/// kMaxText bytes is cut, after a whole character, and marked.
 class ResultTally {
  public:
+  /// The most bytes of a text kept; a longer one is cut and ends in
+  /// kCutMark.
+  static constexpr size_t kMaxText = 1000;
+  static constexpr const char* kCutMark = " [...]";
+
+  /// \a text as a cell keeps it: each run of white space one blank, none at
+  /// its ends, at most kMaxText bytes of it and the mark where it was cut.
+  static std::string wholeText(std::string_view text);
+
   /// Adds the column of the result file \a file, the name that messages
-  /// give, to \a store.
-  ResultTally(ResultStore& store, const std::string& file);
+  /// give, to \a store; \a outcome gives the outcome of a result by its
+  /// rank.
+  ResultTally(ResultStore& store, const std::string& file,
+              Outcome (*outcome)(int rank));
 
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
@@ -36,7 +50,8 @@ class ResultTally {
   /// reported, as a result line of gridweave's own format is; an empty one
   /// is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
-  /// Fills the column: the heading, then each test's result, and ends it.
+  /// Fills the column: the heading, then each test's result and outcome (a
+  /// test that the file does not name has none), and ends it.
   void finish();
 
  private:
@@ -53,6 +68,7 @@ class ResultTally {
 
   ResultStore& store_;
   const std::string& file_;
+  Outcome (*outcome_)(int rank);
   std::string heading_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;

@@ -7,6 +7,7 @@
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -61,6 +62,15 @@ bool isTestNumber(std::string_view name, uint64_t* number) {
 
 }  // namespace
 
+Outcome TapReader::outcomeOf(int rank) {
+  // By Rank: a bail out's unrun tests, not ok, not ok # TODO, ok # TODO,
+  // # SKIP, ok.
+  static const Outcome kOutcomes[] = {Outcome::Error, Outcome::Fail,
+                                      Outcome::Xfail, Outcome::Xpass,
+                                      Outcome::Skip,  Outcome::Pass};
+  return kOutcomes[rank];
+}
+
 std::string TapReader::Test::text() const {
   std::string text = ok ? "ok" : "not ok";
   if (!directive.empty()) {
@@ -98,7 +108,15 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
     p = skipBlanks(line, p + 1);
   // The description runs to the first "#" that no backslash escapes.
   test->description.clear();
+  // A character of several bytes goes whole: its second byte may be a
+  // backslash (932's 0x5C) that escapes nothing.
   while (p < line.size() && line[p] != '#') {
+    if (static_cast<unsigned char>(line[p]) >= 0x80) {
+      const size_t n = characterLength(line, p);
+      test->description.append(line.data() + p, n);
+      p += n;
+      continue;
+    }
     if (line[p] == '\\' && p + 1 < line.size() &&
         (line[p + 1] == '#' || line[p + 1] == '\\'))
       ++p;
@@ -174,7 +192,7 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
       bailOut = InputReader::trim(reason.data(), reason.data() + reason.size());
-      bailOut = bailOut.empty() ? "bail out" : "bail out: " + bailOut;
+      bailOut.insert(0, bailOut.empty() ? "bail out" : "bail out: ");
       bailOutLine = lineNo;
     } else if (parsePlan(line, &count)) {
       plan = count;
