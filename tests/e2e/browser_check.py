@@ -770,15 +770,15 @@ LAST_COLUMN = r"""(async () => {
 })()"""
 
 
-def check_last_column(browser, name):
+def check_last_column(browser, url, name):
     """The last column's odd (or tied) cell is drawn and can be reached, in a
     window 1,280 and 400 pixels wide and on paper (the print media, as wide
     as a landscape letter page within its margins): the element that the
-    browser finds at its centre, after it is scrolled into view."""
+    browser finds at its centre, after it is scrolled into view.  The page
+    is opened anew at each width."""
     problems = []
     for width, media in ((1280, None), (400, None), (980, "print")):
-        browser.page("Emulation.setDeviceMetricsOverride", width=width, height=WINDOW[1],
-                     deviceScaleFactor=1, mobile=False)
+        browser.open(url, width=width)
         if media:
             browser.page("Emulation.setEmulatedMedia", media=media, features=[])
         found = browser.evaluate(LAST_COLUMN)
@@ -793,8 +793,6 @@ def check_last_column(browser, name):
         elif media and found["page"] > width:
             problems.append("%s: the printed table is %d px wide" % (where, found["page"]))
     browser.page("Emulation.setEmulatedMedia", media="", features=[])
-    browser.page("Emulation.setDeviceMetricsOverride", width=WINDOW[0], height=WINDOW[1],
-                 deviceScaleFactor=1, mobile=False)
     return problems
 
 
@@ -898,7 +896,6 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
         if name == "example" and args.screenshot:
             browser.screenshot(args.screenshot)
         problems += check_tab_order(browser, name, figures)
-        problems += check_last_column(browser, name)
         want = "((n, differs) => differs || n %% %d == 0)" % step
         dom = browser.evaluate(READ_DOM.replace("WANT", want))
         problems += check_report(dom, expected, name)
@@ -969,6 +966,11 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
         finally:
             browser.close()
     problems += check_stops(chromium, out, name, report, expected, figures)
+    browser = Browser(chromium, os.path.join(out, "profile-" + name + "-columns"))
+    try:
+        problems += check_last_column(browser, "file://" + report, name)
+    finally:
+        browser.close()
     print("  " + ", ".join(figures), flush=True)
     return problems
 
@@ -1008,14 +1010,18 @@ def check_stops(chromium, out, name, report, expected, figures):
         browser.open("file://%s#r%d" % (report, number))
         for how in ("address", "click"):
             if how == "click":
-                # A cell in the middle of the window, below the head.
-                number = browser.evaluate(
-                    "(() => { const e = document.elementFromPoint(innerWidth / 2, innerHeight / 2);"
+                # A cell of a test row from the middle of the window down.
+                number, y = browser.evaluate(
+                    "(() => { for (let y = innerHeight / 2; y < innerHeight; y += 10) {"
+                    " const e = document.elementFromPoint(innerWidth / 2, y);"
                     " const row = e && e.closest('table.results > tbody > tr[id]');"
-                    " return row ? +row.id.slice(1) : 0; })()")
+                    " if (row) return [+row.id.slice(1), y]; } return [0, 0]; })()")
+                if not number:
+                    problems.append("%s: no test row in the middle of the window" % name)
+                    break
                 for kind in ("mousePressed", "mouseReleased"):
                     browser.page("Input.dispatchMouseEvent", type=kind, x=WINDOW[0] // 2,
-                                 y=WINDOW[1] // 2, button="left", clickCount=1)
+                                 y=y, button="left", clickCount=1)
             start = time.monotonic()
             browser.press_tab()
             figures.append("the tab key after %s %.2f s" % (
