@@ -40,6 +40,7 @@ const char* const kMoreOptionLines[] = {
     "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --baseline=F Mark what changed since F, a table of -json",
     "  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)",
+    "  --rules=F    Outcomes of own result texts by the rules of F",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -208,6 +209,14 @@ bool App::parseLongOption(const std::string& optionText) {
     baselineFile_ = value;
     return true;
   }
+  if (valueOf("rules")) {
+    if (value.empty()) {
+      reportMissingRules();
+      return false;
+    }
+    rulesFile_ = value;
+    return true;
+  }
   if (valueOf("fail-on")) {
     if (value == "differ") {
       failOn_ = FailOn::Differ;
@@ -276,6 +285,11 @@ int App::run(int argc, char** argv) {
     reportFailOnNeedsBaseline();
     return 1;
   }
+  if (!rulesFile_.empty()) {
+    if (!rules_.read(rulesFile_))
+      return 1;
+    reader_.setRules(&rules_);
+  }
   if (!reader_.readItemBriefs(itemBriefFile))
     return 1;
   for (const std::string& name : resultFiles_) {
@@ -302,6 +316,8 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
   std::vector<std::string> inputs = responseFiles_;
   if (!baselineFile_.empty())
     inputs.push_back(baselineFile_);
+  if (!rulesFile_.empty())
+    inputs.push_back(rulesFile_);
   return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
                       itemBriefFile, resultFiles_, inputs);
 }

@@ -10,6 +10,7 @@
 #include "forms/table_writer.h"
 #include "inputs/baseline.h"
 #include "inputs/input_reader.h"
+#include "inputs/outcome_rules.h"
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 
@@ -62,6 +63,10 @@ class App {
   std::vector<std::string> resultFiles_;
   /// The response files read, for checkOutputs.
   std::vector<std::string> responseFiles_;
+  /// The --rules file (empty for none) and its rules, which the reader
+  /// gives gridweave's own lines their outcomes by.
+  std::string rulesFile_;
+  OutcomeRules rules_;
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;

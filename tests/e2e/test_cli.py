@@ -86,6 +86,10 @@ CASES = [
          stderr=b"--baseline requires a file name.\n", status=1)
     for value in ["", "="]
 ] + [
+    Case("--rules%s is refused" % value, ["--rules" + value] + INPUTS, WORKED,
+         stderr=b"--rules requires a file name.\n", status=1)
+    for value in ["", "="]
+] + [
     Case("--fail-on=changed without --baseline", ["--fail-on=changed", "items.txt", "none.txt"],
          WORKED, stderr=b"--fail-on=changed requires --baseline.\n", status=1),
     Case("--fail-on=changed in a response file, without --baseline", ["items.txt", "-rresp"],

@@ -195,6 +195,11 @@ void reportNotFound(std::string_view file, size_t line, std::string_view item) {
   writeMessage(located(file, line, ": error: not found ") + quoted(item, ""));
 }
 
+void reportNoOutcome(std::string_view file, size_t line,
+                     std::string_view word) {
+  writeMessage(located(file, line, ": error: no outcome ") + quoted(word, ""));
+}
+
 void reportMalformedXml(std::string_view file, size_t line) {
   writeMessage(located(file, line, ": error: not well-formed XML"));
 }
@@ -282,6 +287,8 @@ void reportLaterJsonFormat(std::string_view name, uint64_t version, int known) {
 void reportMissingBaseline() {
   writeMessage("--baseline requires a file name.");
 }
+
+void reportMissingRules() { writeMessage("--rules requires a file name."); }
 
 void reportBadFailOn(std::string_view value) {
   writeMessage("--fail-on requires differ or changed: " + quoted(value, ""));

@@ -50,6 +50,8 @@ void reportRepeatedItem(std::string_view file, size_t line,
                         std::string_view item, bool section);
 /// FILE (N): error: not found 'NAME'
 void reportNotFound(std::string_view file, size_t line, std::string_view item);
+/// FILE (N): error: no outcome 'WORD' (a rule of a rules file)
+void reportNoOutcome(std::string_view file, size_t line, std::string_view word);
 /// FILE (N): error: not well-formed XML
 void reportMalformedXml(std::string_view file, size_t line);
 /// FILE (N): error: DOCTYPE refused
@@ -90,6 +92,8 @@ void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
 void reportLaterJsonFormat(std::string_view name, uint64_t version, int known);
 /// --baseline requires a file name.
 void reportMissingBaseline();
+/// --rules requires a file name.
+void reportMissingRules();
 /// --fail-on requires differ or changed: 'VALUE'
 void reportBadFailOn(std::string_view value);
 /// --fail-on=changed requires --baseline.
