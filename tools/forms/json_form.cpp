@@ -3,6 +3,7 @@
 #include <string>
 
 #include "inputs/baseline.h"
+#include "platform/file_name.h"
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
     : store_(store), options_(options), rows_(store, options, LinkRule::None),
@@ -19,7 +20,7 @@ bool JsonForm::writeTo(OutputFile& out) {
   const OutcomeTotals totals(store_);
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("{\"file\": ");
-    string(store_.resultName(j));
+    name(store_.resultName(j));
     line_.append(", \"heading\": ");
     if (store_.itemCount() > 1 && store_.hasResult(1, j))
       string(store_.result(1, j));
@@ -57,7 +58,7 @@ bool JsonForm::writeBaseline() {
   const BaselineComparison& compared = *rows_.baseline();
   const Baseline& baseline = compared.baseline();
   line_.append("\"baseline\": {\"file\": ");
-  string(baseline.name());
+  name(baseline.name());
   line_.append(", \"columns\": [");
   for (size_t b = 0; b < baseline.columnCount(); ++b) {
     line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
@@ -230,6 +231,13 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+void JsonForm::name(std::string_view name) {
+  if (namesAreUtf8())
+    utf8String(name);
+  else
+    string(name);
 }
 
 void JsonForm::utf8String(std::string_view utf8, bool present) {

@@ -81,6 +81,9 @@ class JsonForm {
   void string(std::string_view text);
   /// string for a text in UTF-8 already; null when \a present is false.
   void utf8String(std::string_view utf8, bool present = true);
+  /// string for a file name, which is UTF-8 where names are, so that the
+  /// document holds every name exactly.
+  void name(std::string_view name);
   /// Adds the totals and the pass rate of column \a j.
   void addTotals(const OutcomeTotals& totals, size_t j);
   /// Adds the numbers of \a numbers as a JSON array.

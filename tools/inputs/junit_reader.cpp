@@ -205,6 +205,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         current.text = "skipped";
       }
       cases.push_back(std::move(current));
+      current = Case();
     }
     --depth;
   }

@@ -183,7 +183,7 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
       bailOut = InputReader::trim(reason.data(), reason.data() + reason.size());
-      bailOut = bailOut.empty() ? "bail out" : "bail out: " + bailOut;
+      bailOut.insert(0, bailOut.empty() ? "bail out" : "bail out: ");
       bailOutLine = lineNo;
     } else if (parsePlan(line, &count)) {
       plan = count;

@@ -38,6 +38,17 @@ std::string ItemBrief::headerName() const {
   return header;
 }
 
+std::vector<std::string> ResultStore::listedFiles() const {
+  std::vector<std::string> names;
+  for (size_t i = 1; i < itemBriefs_.size(); ++i) {
+    if (!itemBriefs_[i].isSource())
+      continue;
+    for (std::string& name : itemBriefs_[i].listedFiles())
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
 char* StoreArena::allocate(size_t n) {
   n = (n + 7) & ~size_t(7);
   if (blocks_.empty() ||

@@ -2,6 +2,7 @@
 #ifndef GRIDWEAVE_RESULT_STORE_H_
 #define GRIDWEAVE_RESULT_STORE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,11 @@ class ItemBrief {
   }
   /// The name of a source's header file: x.h for x.c, x.hpp for x.cpp.
   std::string headerName() const;
+  /// The files that the page, the report and -md list for a source, in
+  /// their order: the header, then the source.
+  std::array<std::string, 2> listedFiles() const {
+    return {headerName(), std::string(item_)};
+  }
   /// True when the name holds a full stop anywhere, as a file name does:
   /// the wiki table links such a test to its anchor, and only a test
   /// without one may say "same as the left".
@@ -311,6 +317,9 @@ class ResultStore {
   /// + idx].  Gathered a column at a time, which is what a writer of rows
   /// of many columns spends least on.
   void rowTexts(size_t n, size_t count, std::string_view* texts) const;
+  /// Every file that the listings name: each source's listedFiles, in the
+  /// order of the items.
+  std::vector<std::string> listedFiles() const;
 
  private:
   /// The items in the order of adding; position 0 holds the placeholder.
