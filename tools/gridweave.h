@@ -56,9 +56,10 @@ class App {
   /// 0, or 2 after its message when the gate of --fail-on fails.
   int gate();
 
-  /// What --fail-on fails on: nothing, rows whose results differ, or
-  /// anything that changed since the baseline.
-  enum class FailOn { Nothing, Differ, Changed };
+  /// What --fail-on fails on: nothing, rows whose results differ,
+  /// anything that changed since the baseline, or a cell whose outcome
+  /// regressed since it.
+  enum class FailOn { Nothing, Differ, Changed, Regressed };
 
  private:
   std::vector<std::string> resultFiles_;

@@ -92,7 +92,7 @@ CASES = [
     # --fail-on takes differ or changed, and changed only with --baseline,
     # which takes a name: refused before anything is read.
     Case("--fail-on%s is refused" % value, ["--fail-on" + value, "-oout.txt"] + INPUTS, WORKED,
-         stderr=b"--fail-on requires differ or changed: '%s'\n" % value[1:].encode(),
+         stderr=b"--fail-on requires differ, changed or regressed: '%s'\n" % value[1:].encode(),
          status=1)
     for value in ["", "=", "=Differ", "=differ,changed", "=changed "]
 ] + [
@@ -111,7 +111,7 @@ CASES = [
          stderr=b"--fail-on=changed requires --baseline.\n", status=1),
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
-         stderr=b"--fail-on requires differ or changed: 'new'\nresp (2) : error\n", status=1),
+         stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
     Case("--baselines is no option", ["--baselines=x"] + INPUTS, WORKED,
          stderr=b"Unkown option '--baselines=x'\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,

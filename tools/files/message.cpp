@@ -308,11 +308,27 @@ void reportMissingBaseline() {
 void reportMissingRules() { writeMessage("--rules requires a file name."); }
 
 void reportBadFailOn(std::string_view value) {
-  writeMessage("--fail-on requires differ or changed: " + quoted(value, ""));
+  writeMessage("--fail-on requires differ, changed or regressed: " +
+               quoted(value, ""));
 }
 
-void reportFailOnNeedsBaseline() {
-  writeMessage("--fail-on=changed requires --baseline.");
+void reportFailOnNeedsBaseline(std::string_view what) {
+  writeMessage("--fail-on=" + std::string(what) + " requires --baseline.");
+}
+
+void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format) {
+  writeMessage("--fail-on=regressed: " + quoted(name, "") +
+               " holds no outcomes (-json format " + std::to_string(format) +
+               "): accept a run of this gridweave (its -json table) as the "
+               "baseline first.");
+}
+
+void reportRegressedSince(std::string_view baseline, size_t regressed,
+                          size_t fixed) {
+  writeMessage("--fail-on=regressed: since " + quoted(baseline, "") + ", " +
+               std::to_string(regressed) +
+               (regressed == 1 ? " cell regressed, " : " cells regressed, ") +
+               std::to_string(fixed) + " fixed.");
 }
 
 void reportRowsDiffer(size_t differing, size_t tests) {

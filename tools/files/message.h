@@ -93,10 +93,17 @@ void reportLaterJsonFormat(std::string_view name, uint64_t version, int known);
 void reportMissingBaseline();
 /// --rules requires a file name.
 void reportMissingRules();
-/// --fail-on requires differ or changed: 'VALUE'
+/// --fail-on requires differ, changed or regressed: 'VALUE'
 void reportBadFailOn(std::string_view value);
-/// --fail-on=changed requires --baseline.
-void reportFailOnNeedsBaseline();
+/// --fail-on=WHAT requires --baseline.  (WHAT: changed or regressed)
+void reportFailOnNeedsBaseline(std::string_view what);
+/// --fail-on=regressed: 'NAME' holds no outcomes (-json format N): accept a
+/// run of this gridweave (its -json table) as the baseline first.
+void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format);
+/// --fail-on=regressed: since 'BASELINE', N cells regressed, N fixed.  (the
+/// gate failed)
+void reportRegressedSince(std::string_view baseline, size_t regressed,
+                          size_t fixed);
 /// --fail-on=differ: N of M test rows differ.  (the gate failed)
 void reportRowsDiffer(size_t differing, size_t tests);
 /// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N
