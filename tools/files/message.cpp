@@ -188,6 +188,12 @@ void reportNewContentKept(std::string_view name, std::string_view kept) {
                quoted(kept, "."));
 }
 
+void reportLeftFile(std::string_view file) {
+  writeMessage(quoted(file,
+                      " is left as it is: it cannot be checked to be "
+                      "the file that this run made."));
+}
+
 void reportOutOfMemoryWriting(std::string_view name) {
   writeMessage(shown(name) + ": out of memory.");
 }
@@ -232,8 +238,10 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth) {
                            std::to_string(depth) + " elements"));
 }
 
-void reportNotJUnit(std::string_view file, size_t line) {
-  writeMessage(located(file, line, ": error: not JUnit XML"));
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root) {
+  writeMessage(located(file, line, ": error: root element ") +
+               quoted(root, " is no test runner's XML"));
 }
 
 void reportNoXmlParser(std::string_view file) {

@@ -14,6 +14,7 @@ const int kPendingFiles = 4;
 struct PendingFile {
   intptr_t directory;
   char name[kPendingName];
+  OutputFile::Made made;
   /// Set once the entry is complete, cleared before it is reused.
   volatile sig_atomic_t armed;
 };
@@ -26,9 +27,11 @@ OutputFile::TestHook OutputFile::testHook_ = nullptr;
 OutputFile::OutputFile()
     : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
       destination_(kNone), directory_(kNone), inPlace_(false),
-      madeTarget_(false), pendingTemporary_(-1), pendingTarget_(-1) {}
+      madeTarget_(false), pendingTemporary_(-1), pendingTarget_(-1),
+      temporaryMade_(), targetMade_() {}
 
-int OutputFile::addPending(intptr_t directory, const std::string& name) {
+int OutputFile::addPending(intptr_t directory, const std::string& name,
+                           const Made& made) {
   if (name.size() >= kPendingName)
     return -1;
   for (int i = 0; i < kPendingFiles; ++i) {
@@ -36,6 +39,7 @@ int OutputFile::addPending(intptr_t directory, const std::string& name) {
     if (file.armed)
       continue;
     file.directory = directory;
+    file.made = made;
     std::memcpy(file.name, name.c_str(), name.size() + 1);
     file.armed = 1;
     return i;
@@ -48,10 +52,11 @@ void OutputFile::dropPending(int slot) {
     pendingFiles[slot].armed = 0;
 }
 
-void OutputFile::removePending(void (*remove)(intptr_t, const char*)) {
+void OutputFile::removePending(void (*remove)(intptr_t, const char*,
+                                              const Made&)) {
   for (PendingFile& file : pendingFiles)
     if (file.armed)
-      remove(file.directory, file.name);
+      remove(file.directory, file.name, file.made);
 }
 
 OutputFile::~OutputFile() { abandon(); }
@@ -126,6 +131,7 @@ void OutputFile::drop() {
 
 bool OutputFile::commit() {
   kept_.clear();
+  left_.clear();
   const bool ok = kind_ == Replace ? flushBlock() && commitFile()
                   : kind_ == Held  ? commitFile()
                                    : close();
@@ -137,5 +143,6 @@ bool OutputFile::commit() {
 
 void OutputFile::abandon() {
   kept_.clear();
+  left_.clear();
   drop();
 }

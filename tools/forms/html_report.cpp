@@ -79,11 +79,15 @@ Shown look(std::string_view text, size_t at, bool listing, size_t* length,
       return showUtf8(p, k, !listing, point);
     }
     case CodePageCharacters::Kind::SingleByte:
-      return characters.isC1Control(p[0]) ? Shown::Bytes : Shown::Plain;
+      return characters.isC1Control(p[0]) || characters.isNoCharacter(p[0])
+                 ? Shown::Bytes
+                 : Shown::Plain;
     case CodePageCharacters::Kind::MultiByte:
       *length = characters.length(p, left);
-      return *length == 1 && characters.isC1Control(p[0]) ? Shown::Bytes
-                                                          : Shown::Plain;
+      return *length == 1 && (characters.isC1Control(p[0]) ||
+                              characters.isNoCharacter(p[0]))
+                 ? Shown::Bytes
+                 : Shown::Plain;
   }
   return Shown::Plain;
 }

@@ -19,7 +19,7 @@ bool TableWriter::write() {
   if (options_.mode == Html && !options_.pageName.empty() &&
       file_.canBeWatched() && guard_ &&
       !guard_->checkListings(store_->listedFiles())) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   // Memory may have run out while a row or a document grew: the row is

@@ -23,6 +23,9 @@ struct Case {
   size_t line;
 };
 
+/// The words of a testcase's children and attributes, and what each means:
+/// the one place where the dialects' words are read.
+///
 /// The outcome that a child element of a testcase gives; false for any
 /// other child.
 bool resultOf(std::string_view element, JUnitReader::Rank* rank,
@@ -40,6 +43,81 @@ bool resultOf(std::string_view element, JUnitReader::Rank* rank,
     return false;
   }
   return true;
+}
+
+/// True for a child that tells of a run of the test that failed before the
+/// one whose result counts (Surefire's retries).
+bool isRetry(std::string_view element) {
+  return element == "flakyFailure" || element == "flakyError" ||
+         element == "rerunFailure" || element == "rerunError";
+}
+
+/// True for a child that holds what the test wrote.
+bool isOutput(std::string_view element) {
+  return element == "system-out" || element == "system-err";
+}
+
+/// The text of a testcase with no child that gives its outcome, from its
+/// status (CTest, GoogleTest: "notrun", "disabled") or result attribute
+/// (GoogleTest 1.10 and 1.11: "skipped", "suppressed"); null for a test
+/// that passed.
+const char* skipOf(std::string_view status, std::string_view result) {
+  if (status == "notrun")
+    return "skipped: notrun";
+  if (status == "disabled")
+    return "skipped: disabled";
+  if (result == "skipped")
+    return "skipped";
+  if (result == "suppressed")
+    return "skipped: suppressed";
+  return nullptr;
+}
+
+/// True for a message that says no more than that the test failed (CTest
+/// writes "Failed", or nothing): the test's output is then its reason.
+bool saysNothing(std::string_view message) {
+  static const std::string_view kWords[] = {"failed", "failure", "fail",
+                                            "error"};
+  for (std::string_view word : kWords) {
+    if (message.size() != word.size())
+      continue;
+    size_t i = 0;
+    while (i < word.size() && (message[i] | 0x20) == word[i])
+      ++i;
+    if (i == word.size())
+      return true;
+  }
+  return message.empty();
+}
+
+/// The name of a testcase that has none, in a suite that has none.
+constexpr std::string_view kNoName = "(no name)";
+
+/// The suite whose testcases are no tests: GoogleTest's failures outside
+/// any test (a global environment's SetUp).
+constexpr std::string_view kNonTestSuite = "NonTestSuiteFailure";
+
+/// The last three lines of \a output that are not blank, each squeezed,
+/// joined by " / "; empty when there are none.
+std::string lastLines(std::string_view output) {
+  std::string lines[3];
+  size_t count = 0;
+  size_t end = output.size();
+  while (end > 0 && count < 3) {
+    const size_t lf = output.rfind('\n', end - 1);
+    const size_t from = lf == std::string_view::npos ? 0 : lf + 1;
+    std::string line = JUnitReader::squeezed(output.substr(from, end - from));
+    if (!line.empty())
+      lines[count++] = std::move(line);
+    end = lf == std::string_view::npos ? 0 : lf;
+  }
+  std::string joined;
+  while (count > 0) {
+    joined += lines[--count];
+    if (count > 0)
+      joined += " / ";
+  }
+  return joined;
 }
 
 std::string trimmed(const std::string& text) {
@@ -104,16 +182,14 @@ std::string JUnitReader::squeezed(std::string_view text) {
 
 bool JUnitReader::recognises(const ResultHead& head) {
   const std::string_view line = head.first;
-  const auto tagged = [&](std::string_view tag, bool orEnd) {
-    if (!startsWith(line, tag))
-      return false;
-    if (line.size() == tag.size())
-      return true;
-    const char c = line[tag.size()];
-    return InputReader::isSpace(c) || (orEnd && (c == '>' || c == '/'));
-  };
-  return tagged("<?xml", false) || tagged("<testsuites", true) ||
-         tagged("<testsuite", true);
+  if (line.size() < 2 || line[0] != '<')
+    return false;
+  // An element, a declaration or another processing instruction, a
+  // comment, a document type declaration (which the reader refuses).
+  const unsigned char c = static_cast<unsigned char>(line[1]);
+  const bool nameStart = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return nameStart || c == '_' || c == ':' || c >= 0x80 || c == '?' ||
+         startsWith(line, "<!--") || startsWith(line, "<!DOCTYPE");
 }
 
 bool JUnitReader::read(LineReader& in, ResultTally& tally) {
@@ -131,31 +207,41 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   std::vector<Case> cases;
   bool headed = false;
   size_t depth = 0;
+  // The names of the testsuites around the node at hand, outermost first.
+  std::vector<std::string> suites;
   // The testcase being read, and the child that gives its outcome.
   Case current;
-  std::string status;
-  bool skippedResult = false;
+  std::string status, result;
   size_t caseDepth = 0;
   bool inChild = false;
   Rank childRank = Passed;
   const char* childWord = "";
   std::string childMessage, childText;
+  // The testcase's output, and whether its worst child gave no reason.
+  bool inOutput = false;
+  std::string output;
+  bool wantsReason = false;
+  const char* caseWord = "";
+  size_t retries = 0;
   XmlNode node;
   while (xml.next(&node)) {
     if (node.kind == XmlNode::Kind::Text) {
       if (inChild)
         childText += node.text;
+      else if (inOutput)
+        output += node.text;
       continue;
     }
     if (node.kind == XmlNode::Kind::Start) {
       ++depth;
       if (depth == 1 && !isSuite(node.name)) {
-        reportNotJUnit(tally.file(), node.line);
+        reportNotTestResults(tally.file(), node.line, narrow(node.name));
         return false;
       }
-      if (caseDepth == 0 && isSuite(node.name) && !headed) {
+      if (caseDepth == 0 && isSuite(node.name)) {
         const std::string_view name = node.attribute("name");
-        if (!name.empty()) {
+        suites.push_back(trimmed(narrow(name)));
+        if (!headed && !name.empty()) {
           tally.setHeading(narrow(squeezed(name)));
           headed = true;
         }
@@ -167,19 +253,36 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         current.fullName = classname.empty() || classname == current.name
                                ? current.name
                                : classname + "." + current.name;
+        // A testcase of no name, or outside every test, is its suite's:
+        // a failure there is never lost.
+        const std::string suite = suites.empty() ? "" : suites.back();
+        if (current.name.empty() || suite == kNonTestSuite) {
+          current.name = suite.empty() ? std::string(kNoName) : suite;
+          current.fullName = current.name;
+        }
         current.rank = Passed;
         current.text = "passed";
         current.line = node.line;
         status = node.attribute("status");
-        skippedResult = node.attribute("result") == "skipped";
-      } else if (caseDepth != 0 && depth == caseDepth + 1 &&
-                 resultOf(node.name, &childRank, &childWord)) {
-        inChild = true;
-        // pytest writes an expected failure as a skip of its own type.
-        if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
-          childRank = ExpectedFailure;
-        childMessage = squeezed(node.attribute("message"));
-        childText.clear();
+        result = node.attribute("result");
+        output.clear();
+        wantsReason = false;
+        retries = 0;
+      } else if (caseDepth != 0 && depth == caseDepth + 1) {
+        if (resultOf(node.name, &childRank, &childWord)) {
+          inChild = true;
+          // pytest writes an expected failure as a skip of its own type.
+          if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
+            childRank = ExpectedFailure;
+          childMessage = squeezed(node.attribute("message"));
+          childText.clear();
+        } else if (isRetry(node.name)) {
+          ++retries;
+        } else if (isOutput(node.name)) {
+          inOutput = true;
+          if (!output.empty())
+            output += '\n';
+        }
       }
       continue;
     }
@@ -187,25 +290,42 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     if (inChild && depth == caseDepth + 1) {
       inChild = false;
       if (childRank < current.rank) {
-        const std::string message =
-            childMessage.empty() ? squeezed(childText) : childMessage;
+        // A message that says only that the test failed gives way to the
+        // child's text, and where that says nothing either, to the test's
+        // output.
+        std::string message = childMessage;
+        if (saysNothing(message)) {
+          std::string text = squeezed(childText);
+          if (!text.empty())
+            message = std::move(text);
+        }
         current.rank = childRank;
         current.text = childWord;
         if (!message.empty())
           current.text += ": " + narrow(message);
+        wantsReason = childRank < ExpectedFailure && saysNothing(message);
+        caseWord = childWord;
       }
+    } else if (inOutput && depth == caseDepth + 1) {
+      inOutput = false;
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;
-      if (current.rank == Passed &&
-          (status == "notrun" || status == "disabled")) {
+      const char* skip = skipOf(status, result);
+      if (current.rank == Passed && skip) {
         current.rank = Skipped;
-        current.text = "skipped: " + status;
-      } else if (current.rank == Passed && skippedResult) {
-        current.rank = Skipped;
-        current.text = "skipped";
+        current.text = skip;
       }
+      if (wantsReason) {
+        const std::string reason = lastLines(output);
+        if (!reason.empty())
+          current.text = std::string(caseWord) + ": " + narrow(reason);
+      }
+      if (retries > 0)
+        current.text += " (retried: " + std::to_string(retries) + " failed)";
       cases.push_back(std::move(current));
       current = Case();
+    } else if (caseDepth == 0 && isSuite(node.name) && !suites.empty()) {
+      suites.pop_back();
     }
     --depth;
   }

@@ -2,27 +2,28 @@
 
 #include "files/message.h"
 #include "inputs/input_reader.h"
+#include "inputs/junit_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 
-namespace {
-
-/// \a text as the text field of a line: cut at its first comma and trimmed.
-std::string_view field(std::string_view text) {
-  text = text.substr(0, text.find(','));
-  return InputReader::trim(text.data(), text.data() + text.size());
+std::string ResultTally::wholeText(std::string_view text) {
+  std::string out = JUnitReader::squeezed(text);
+  if (out.size() > kMaxText) {
+    out.resize(wholeCharactersWithin(out, kMaxText));
+    out += kCutMark;
+  }
+  return out;
 }
-
-}  // namespace
 
 ResultTally::ResultTally(ResultStore& store, const std::string& file,
                          Outcome (*outcome)(int rank))
-    : store_(store), file_(file), outcome_(outcome), heading_(field(file)) {
-  store_.addResult(file);
+    : store_(store), file_(file), outcome_(outcome), heading_(wholeText(file)) {
+  store_.addResult(file, true);
   store_.keepOutcomes();
 }
 
 void ResultTally::setHeading(std::string_view text) {
-  heading_ = std::string(field(text));
+  heading_ = wholeText(text);
 }
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
@@ -34,16 +35,15 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
     reportNotFound(file_, line, name);
     return;
   }
-  text = field(text);
   const auto at = index_.emplace(std::string(name), tests_.size());
   if (at.second) {
-    tests_.push_back(Test{std::string(name), std::string(text), rank, 1, 1});
+    tests_.push_back(Test{std::string(name), wholeText(text), rank, 1, 1});
     return;
   }
   Test& test = tests_[at.first->second];
   ++test.count;
   if (rank < test.rank) {
-    test.text.assign(text.data(), text.size());
+    test.text = wholeText(text);
     test.rank = rank;
     test.worst = 1;
   } else if (rank == test.rank) {

@@ -29,7 +29,10 @@ void CodePageCharacters::learn(Probe probe, const void* context) const {
   unsigned char bytes[2];
   for (int lead = 0x80; lead < 256; ++lead) {
     bytes[0] = static_cast<unsigned char>(lead);
-    if (probe(bytes, 1, context) != -2)
+    const int alone = probe(bytes, 1, context);
+    if (alone == 1)
+      roles_[lead] |= kAlone;
+    if (alone != -2)
       continue;
     // Every byte that may follow this one.  The second bytes are the union
     // over all first bytes: a pair that the platform leaves unassigned is
@@ -49,6 +52,15 @@ void CodePageCharacters::learn(Probe probe, const void* context) const {
         roles_[second] |= kLongSecond;
       }
     }
+  }
+}
+
+void CodePageCharacters::learnSingle(Probe probe, const void* context) {
+  unsigned char byte[1];
+  for (int b = 0x80; b < 256; ++b) {
+    byte[0] = static_cast<unsigned char>(b);
+    if (probe(byte, 1, context) == 1)
+      roles_[b] |= kAlone;
   }
 }
 

@@ -68,6 +68,18 @@ class CodePageCharacters {
     return b >= 0x80 && b < 0xA0 && (c1Controls_ >> (b - 0x80) & 1);
   }
 
+  /// True when the byte \a b, above 0x7F, to which length gave 1, is no
+  /// character of the code page: under UTF-8 every such byte; elsewhere a
+  /// byte that the code page leaves undefined (0x81 of 1252 under glibc,
+  /// 0x80 of GBK), or a lead byte without a byte after it that ends its
+  /// character (at a text's end, before a "|" that cannot follow it, the
+  /// first two bytes of a GB18030 character of four).
+  bool isNoCharacter(unsigned char b) const {
+    if (!learned_)
+      learnOwn();
+    return b >= 0x80 && !(roles_[b] & kAlone);
+  }
+
   /// The length of the character that begins at \a p, of the \a n > 0
   /// bytes there: 1 for an ASCII byte, for any byte of a single-byte code
   /// page, and for a byte that begins no character (under UTF-8, a byte
@@ -86,11 +98,13 @@ class CodePageCharacters {
     kPairEnd = 2,     ///< is the second byte of one
     kLongLead = 4,    ///< begins a character of three or four bytes
     kLongSecond = 8,  ///< is the second byte of one
+    kAlone = 16,      ///< is a character on its own
   };
 
   /// The platform's answer for the \a k bytes at \a bytes, under what
   /// \a context points to: k when they are one whole character, -2 when
-  /// they begin one that goes on, -1 when they are none.
+  /// they begin one that goes on, -1 when they are none (or, for a single
+  /// byte, the code page leaves it undefined).
   using Probe = int (*)(const unsigned char* bytes, size_t k,
                         const void* context);
 
@@ -101,6 +115,9 @@ class CodePageCharacters {
   /// bytes only, and is asked for its whole length where one is met
   /// (measureLong).
   void learn(Probe probe, const void* context) const;
+  /// Marks the bytes above 0x7F that are characters on their own in a code
+  /// page of single bytes, from what \a probe answers for each.
+  void learnSingle(Probe probe, const void* context);
   /// learn for the process's own code page, whose roles are found when a
   /// byte first needs them: most runs see none above 0x7F.
   void learnOwn() const;
