@@ -7,6 +7,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "inputs/baseline_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
@@ -310,7 +311,7 @@ int App::run(const std::vector<std::string>& args) {
     if (!reader_.readResult(name))
       return 1;
   }
-  if (!baselineFile_.empty() && !baseline_.read(baselineFile_))
+  if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
   // A baseline without outcomes cannot tell a regression.
   if (failOn_ == FailOn::Regressed && !baseline_.hasOutcomes()) {
