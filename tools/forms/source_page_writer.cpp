@@ -20,7 +20,7 @@ bool SourcePageWriter::write() {
   // output.
   if (file_.canBeWatched() && guard_ &&
       !guard_->checkListings(store_.listedFiles())) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   writeFailed_ = false;

@@ -42,7 +42,7 @@ class SourcePageWriter {
   /// reported.
   bool commit() { return commitOutput(file_, outputName_); }
   /// Drops the page written: a file that it would replace stays as it was.
-  void abandon() { file_.abandon(); }
+  void abandon() { abandonOutput(file_); }
 
  private:
   /// Writes the title and a section per source item.

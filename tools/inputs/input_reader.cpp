@@ -6,6 +6,7 @@
 
 #include "files/message.h"
 #include "inputs/line_reader.h"
+#include "inputs/outcome_rules.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
 #include "model/result_store.h"
@@ -183,8 +184,11 @@ bool InputReader::readResultsAlone(const std::vector<std::string>& names) {
       store_.addFoundItem(tests[t].name, false, tests[t].fromRunner);
   }
   store_.fixItemBriefs();
-  for (const auto& tally : tallies)
+  for (const auto& tally : tallies) {
     tally->finish();
+    if (!tally->fromRunner() && rules_)
+      giveOutcomes(*rules_);
+  }
   return true;
 }
 
@@ -195,7 +199,19 @@ bool InputReader::readResultInput(LineReader& in, const std::string& name) {
     return reportReadError(in, name);
   if (const ResultFormat* format = ResultFormat::of(head))
     return ResultFormat::readResult(*format, in, name, store_);
-  return readResultLines(in, name);
+  if (!readResultLines(in, name))
+    return false;
+  if (rules_)
+    giveOutcomes(*rules_);
+  return true;
+}
+
+void InputReader::giveOutcomes(const OutcomeRules& rules) {
+  const size_t column = store_.resultCount() - 1;
+  store_.keepOutcomes();
+  for (size_t n = 1; n < store_.itemCount(); ++n)
+    if (store_.hasResult(n, column))
+      store_.setOutcome(n, rules.outcomeOf(store_.result(n, column)));
 }
 
 bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
