@@ -406,7 +406,7 @@ UNLISTED_NEW = UNLISTED_OLD.replace(
 
 def unlisted_shown(root, out, err):
     """-md and -html say which test the item list lacks."""
-    md = open(os.path.join(root, "out.md"), "rb").read()
+    md = open(os.path.join(root, "out.md"), "rb").read().replace(b"\r\n", b"\n")
     html = open(os.path.join(root, "out.html"), "rb").read()
     problems = []
     if b"\n1 test is not in the item list: w.c.\n" not in md:
