@@ -440,6 +440,15 @@ CASES = (
     # names, whatever their directories; a changed cell beside.
     + compared("renamed headings matched by file name", edited(SAME, b"y.c,warn", b"y.c,ok"),
                edited(RUN, b" 1\n", b" 2\n"), Changes({"y.c": ("changed", {1: "ok"})}))
+    # Columns of one heading and one base name, as artifact downloads lay
+    # them out, are matched by their whole paths: a new job that sorts
+    # first is a new column, and shifts none.
+    + compared("whole paths before base names",
+               {"a/run.txt": A.replace(b"A 1", b"run"), "b/run.txt": B.replace(b"B 1", b"run")},
+               {"items.txt": ITEMS, "0/run.txt": B.replace(b"B 1", b"run")},
+               Changes(matched=[None, 0, 1]),
+               old_args=("items.txt", "a/run.txt", "b/run.txt"),
+               new_args=("items.txt", "0/run.txt", "a/run.txt", "b/run.txt"))
     # Neither heading nor file: by position.
     + compared("columns matched by position", SAME,
                {"items.txt": ITEMS, "p.txt": A.replace(b"A 1", b"P"),
