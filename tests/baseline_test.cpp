@@ -1,4 +1,4 @@
-#include "inputs/baseline.h"
+#include "inputs/baseline_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ std::string document(
 std::string fault(const std::string& bytes) {
   Baseline baseline;
   testing::internal::CaptureStderr();
-  const bool read = baseline.readBytes(bytes, "b.json");
+  const bool read = BaselineReader(baseline).readBytes(bytes, "b.json");
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read, message.empty()) << bytes;
   return message;
@@ -66,7 +66,7 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
                                  {"test", "caf\xC3\xA9", "~", "\\u00e9\\n"}});
   for (size_t at = 0; (at = json.find('\n', at)) != std::string::npos; at += 2)
     json.insert(at, "\r");
-  ASSERT_TRUE(baseline.readBytes(json, "b.json"));
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(json, "b.json"));
   ASSERT_EQ(baseline.columnCount(), 2u);
   EXPECT_EQ(baseline.file(0), "dir/a.txt");
   EXPECT_TRUE(baseline.hasHeading(0));
@@ -82,6 +82,28 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
   EXPECT_EQ(baseline.result(0, 1), "");
   EXPECT_FALSE(baseline.hasResult(1, 0));
   EXPECT_EQ(baseline.result(1, 1), "\xC3\xA9\n");
+}
+
+// Format 2 gives a test row's outcomes, a word per cell; format 1 none.
+TEST(BaselineTest, KeepsOutcomesOfFormat2) {
+  const std::string head =
+      "{\"gridweave_format\": 2, \"columns\": [{\"file\": \"a\"}, "
+      "{\"file\": \"b\"}], \"rows\": [{\"kind\": \"head\", \"name\": \"t\", "
+      "\"results\": [\"A\", \"B\"], \"outcomes\": null}, {\"kind\": \"test\", "
+      "\"name\": \"x\", \"results\": [\"ok\", null], \"outcomes\": ";
+  Baseline baseline;
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      head + "[\"pass\", \"none\"]}]}", "b.json"));
+  EXPECT_TRUE(baseline.hasOutcomes());
+  EXPECT_EQ(baseline.outcome(0, 0), Outcome::Pass);
+  EXPECT_EQ(baseline.outcome(0, 1), Outcome::None);
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      document({{"a", "A"}}, {{"test", "x", "ok"}}), "b.json"));
+  EXPECT_EQ(baseline.format(), 1u);
+  EXPECT_FALSE(baseline.hasOutcomes());
+  // A word that is no outcome, or one too few.
+  EXPECT_NE(fault(head + "[\"passed\", \"none\"]}]}"), "");
+  EXPECT_NE(fault(head + "[\"pass\"]}]}"), "");
 }
 
 TEST(BaselineTest, RefusesWhatIsNoTableOfJson) {
@@ -150,7 +172,7 @@ struct Comparison {
           store.setResult(items[i - 1], column[i]);
       store.finishResult();
     }
-    EXPECT_TRUE(baseline.readBytes(json, "b.json"));
+    EXPECT_TRUE(BaselineReader(baseline).readBytes(json, "b.json"));
     compared.compare(store, baseline);
   }
   /// The baseline's column of each of the run's, "-" for none.

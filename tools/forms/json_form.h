@@ -52,15 +52,19 @@
 ///
 ///     "baseline": {"file": "old.json", "columns": [...], "matched": [0,
 ///      null], "new_columns": [1], "gone_columns": [], "changed_rows": 1,
-///      "changed_cells": 1, "new_rows": 0, "gone_rows": [
+///      "changed_cells": 1, "new_rows": 0, "regressed": [
+///     {"name": "b.c", "column": 0, "baseline_column": 0, "was": "pass",
+///      "now": "fail"}
+///     ], "fixed": [], "gone_rows": [
 ///     {"name": "gone.c", "results": ["ok"]}
 ///     ]}
+///
+/// The cells whose outcomes regressed or were fixed since the baseline
+/// (Outcomes::change) are listed with the run's column and the
+/// baseline's, null where one table lacks it; both keys are null where the
+/// baseline gives no outcomes (format 1).
 class JsonForm {
  public:
-  /// The version of the format, which a later one that a reader of this
-  /// one cannot read raises.
-  static constexpr int kVersion = 2;
-
   JsonForm(const ResultStore& store, const TableOptions& options);
   JsonForm(const JsonForm&) = delete;
   JsonForm& operator=(const JsonForm&) = delete;
@@ -76,6 +80,8 @@ class JsonForm {
   void addChanges(const TableRow& row);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
+  /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
+  void key(std::string_view name);
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
   /// control characters escaped.
   void string(std::string_view text);
@@ -84,6 +90,12 @@ class JsonForm {
   /// string for a file name, which is UTF-8 where names are, so that the
   /// document holds every name exactly.
   void name(std::string_view name);
+  /// Adds the baseline's key \a key and the cells \a cells whose outcomes
+  /// regressed or were fixed, a line each; null where the baseline gives no
+  /// outcomes.  False when a write failed.
+  bool addOutcomeCells(
+      std::string_view key,
+      const std::vector<BaselineComparison::OutcomeCell>& cells);
   /// Adds the totals and the pass rate of column \a j.
   void addTotals(const OutcomeTotals& totals, size_t j);
   /// Adds the numbers of \a numbers as a JSON array.

@@ -32,6 +32,8 @@ bool TableWriter::write() {
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
+  // -md and -json write UTF-8, the others the code page.
+  out.setUtf8Text(options_.mode == Markdown || options_.mode == Json);
   // The one place where the form is chosen.
   switch (options_.mode) {
     case Csv: {
