@@ -8,6 +8,7 @@
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/line_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
@@ -43,6 +44,7 @@ const char* const kMoreOptionLines[] = {
     "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --baseline=F Mark what changed since F, a table of -json",
     "  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)",
+    "  --utf8       Inputs without a byte-order mark are UTF-8",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -211,6 +213,10 @@ bool App::parseLongOption(const std::string& optionText) {
       return false;
     }
     baselineFile_ = value;
+    return true;
+  }
+  if (optionText == "utf8") {
+    LineReader::setUnmarkedUtf8(true);
     return true;
   }
   if (valueOf("fail-on")) {

@@ -28,6 +28,7 @@ HELP = (USAGE[:-1] +
         b"  --max-bytes=N At most N bytes of -md (1000000)\n"
         b"  --baseline=F Mark what changed since F, a table of -json\n"
         b"  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)\n"
+        b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")
