@@ -42,7 +42,9 @@ const char* const kUsageLines[] = {
 const char* const kMoreOptionLines[] = {
     "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --baseline=F Mark what changed since F, a table of -json",
-    "  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)",
+    "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
+    "               or an outcome regressed (X=regressed) since --baseline",
+    "  --rules=F    Outcomes of own result texts by the rules of F",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -203,11 +205,21 @@ bool App::parseLongOption(const std::string& optionText) {
     baselineFile_ = value;
     return true;
   }
+  if (valueOf("rules")) {
+    if (value.empty()) {
+      reportMissingRules();
+      return false;
+    }
+    rulesFile_ = value;
+    return true;
+  }
   if (valueOf("fail-on")) {
     if (value == "differ") {
       failOn_ = FailOn::Differ;
     } else if (value == "changed") {
       failOn_ = FailOn::Changed;
+    } else if (value == "regressed") {
+      failOn_ = FailOn::Regressed;
     } else {
       reportBadFailOn(value);
       return false;
@@ -271,9 +283,17 @@ int App::run(const std::vector<std::string>& args) {
   // Options alone name no item-brief file: show how to call the program.
   if (!haveItemBriefFile)
     return usage();
-  if (failOn_ == FailOn::Changed && baselineFile_.empty()) {
-    reportFailOnNeedsBaseline();
+  const bool sinceBaseline =
+      failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
+  if (sinceBaseline && baselineFile_.empty()) {
+    reportFailOnNeedsBaseline(failOn_ == FailOn::Changed ? "changed"
+                                                         : "regressed");
     return 1;
+  }
+  if (!rulesFile_.empty()) {
+    if (!rules_.read(rulesFile_))
+      return 1;
+    reader_.setRules(&rules_);
   }
   if (!reader_.readItemBriefs(itemBriefFile))
     return 1;
@@ -283,12 +303,17 @@ int App::run(const std::vector<std::string>& args) {
   }
   if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
+  // A baseline without outcomes cannot tell a regression.
+  if (failOn_ == FailOn::Regressed && !baseline_.hasOutcomes()) {
+    reportBaselineWithoutOutcomes(baselineFile_, baseline_.format());
+    return 1;
+  }
   if (!checkOutputs(itemBriefFile))
     return 1;
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
   if (!baselineFile_.empty() &&
-      (failOn_ == FailOn::Changed || tableWriter_.mode().showsBaseline)) {
+      (sinceBaseline || tableWriter_.mode().showsBaseline)) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }
@@ -300,6 +325,8 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
   std::vector<std::string> inputs = responseFiles_;
   if (!baselineFile_.empty())
     inputs.push_back(baselineFile_);
+  if (!rulesFile_.empty())
+    inputs.push_back(rulesFile_);
   return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
                       itemBriefFile, resultFiles_, inputs);
 }
@@ -318,6 +345,11 @@ int App::gate() {
                        comparison_.newRows(), comparison_.goneRows().size(),
                        comparison_.newColumns().size(),
                        comparison_.goneColumns().size());
+    return 2;
+  }
+  if (failOn_ == FailOn::Regressed && !comparison_.regressed().empty()) {
+    reportRegressedSince(baselineFile_, comparison_.regressed().size(),
+                         comparison_.fixed().size());
     return 2;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/file_util.h"
+#include "platform/console.h"
 #include "platform/file_name.h"
 
 namespace {
@@ -175,12 +176,14 @@ void OutputFile::openStandardOutput() {
   abandon();
   kind_ = Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
+  console_ = isConsole(handle_);
 }
 
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
+  console_ = isConsole(handle_);
 }
 
 bool OutputFile::open(const std::string& name) {
@@ -209,6 +212,7 @@ bool OutputFile::open(const std::string& name) {
     kind_ = Direct;
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
+    console_ = isConsole(handle_);
     return true;
   }
   destination_ = reinterpret_cast<intptr_t>(file);

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/console.h"
+
 namespace {
 
 /// The longest name of a pending file, with its zero byte.
@@ -25,10 +27,10 @@ PendingFile pendingFiles[kPendingFiles];
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
 
 OutputFile::OutputFile()
-    : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
-      destination_(kNone), directory_(kNone), inPlace_(false),
-      madeTarget_(false), pendingTemporary_(-1), pendingTarget_(-1),
-      temporaryMade_(), targetMade_() {}
+    : kind_(Closed), handle_(kNone), owned_(false), console_(false),
+      utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
+      inPlace_(false), madeTarget_(false), pendingTemporary_(-1),
+      pendingTarget_(-1), temporaryMade_(), targetMade_() {}
 
 int OutputFile::addPending(intptr_t directory, const std::string& name,
                            const Made& made) {
@@ -76,7 +78,9 @@ bool OutputFile::write(std::string_view bytes) {
       held_.append(bytes.data(), bytes.size());
       return true;
     case Direct:
-      return writeAll(handle_, bytes.data(), bytes.size());
+      // A console is given characters, a piece in one call as well.
+      return console_ ? writeConsole(handle_, bytes, utf8_)
+                      : writeAll(handle_, bytes.data(), bytes.size());
     case Replace:
       // Nobody sees the new file before commit: its pieces go out in blocks.
       if (block_.size() + bytes.size() > kBlockSize) {
@@ -104,7 +108,7 @@ bool OutputFile::close() {
   if (owned_ && handle_ != kNone)
     ok = closeHandle(handle_);
   handle_ = kNone;
-  owned_ = false;
+  owned_ = console_ = false;
   memory_ = nullptr;
   return ok;
 }

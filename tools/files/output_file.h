@@ -71,6 +71,10 @@ class OutputFile {
   /// for a file that commit puts in place, for memory, and before open.
   bool canBeWatched() const { return kind_ == Direct; }
 
+  /// Tells that the bytes written are UTF-8 (-md, -json) rather than text
+  /// of the narrow code page, for a console, which is given characters.
+  void setUtf8Text(bool on) { utf8_ = on; }
+
   /// Writes \a bytes: in one call (more only when the system takes fewer)
   /// where they can be watched, else with the pieces before and after them
   /// once a block is full; false when a write failed.  Throws
@@ -199,6 +203,10 @@ class OutputFile {
   static constexpr intptr_t kNone = -1;
   /// True when handle_ belongs to this object and is closed by it.
   bool owned_;
+  /// True when handle_ is a console (Windows), which is written its
+  /// characters: from the code page or, with utf8_, from UTF-8.
+  bool console_;
+  bool utf8_;
   /// Where Memory writes.
   std::string* memory_;
   /// The content of a Held file.

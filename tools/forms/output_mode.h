@@ -26,6 +26,9 @@ struct OutputMode {
   /// checked it: every listed file is then checked before a byte is
   /// written.
   bool listsWhileWriting;
+  /// True when it writes its texts in UTF-8, whatever the code page; the
+  /// others write the code page's bytes.
+  bool writesUtf8;
   /// Writes the table of \a writer in the form to \a out; false when a
   /// write failed.  Reports nothing; memory running out is the caller's to
   /// catch.
