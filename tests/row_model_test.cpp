@@ -248,7 +248,7 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
   // name is the same wherever a form asks for it.
   Fixture f({{"[t]", ""}, {"a.c", ""}},
             {{"gcc", "1"}, {"dup", "1"}, {"-", "1"}, {"dup", "1"}, {"", "1"}});
-  RowModel& model = f.walk(TableOptions(), LinkRule::None);
+  RowModel& model = f.walk(RowOptions(), LinkRule::None);
   const std::vector<std::string> want = {"gcc", "dup (column 2)", "column 3",
                                          "dup (column 4)", "column 5"};
   for (size_t j = 0; j < want.size(); ++j)
@@ -256,5 +256,5 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
   // Without items there is no heading.
   Fixture none({}, {{}, {}});
   EXPECT_EQ("column 2",
-            none.walk(TableOptions(), LinkRule::None).columnName(1));
+            none.walk(RowOptions(), LinkRule::None).columnName(1));
 }
