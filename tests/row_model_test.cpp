@@ -255,6 +255,5 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
     EXPECT_EQ(want[j], model.columnName(j)) << j;
   // Without items there is no heading.
   Fixture none({}, {{}, {}});
-  EXPECT_EQ("column 2",
-            none.walk(RowOptions(), LinkRule::None).columnName(1));
+  EXPECT_EQ("column 2", none.walk(RowOptions(), LinkRule::None).columnName(1));
 }
