@@ -248,3 +248,50 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+// What a reader sees of a character, in every kind of code page: the one
+// rule that the report, -md and the messages ask.
+TEST(SightTest, EachCharacterIsSeenOrNot) {
+  const struct {
+    const char* posix;
+    const char* windows;
+    std::string text;
+    Sight sight;
+    size_t length;
+  } cases[] = {
+      {"C.UTF-8", "65001", "a", Sight::Seen, 1},
+      {"C.UTF-8", "65001", "\t", Sight::Control, 1},
+      {"C.UTF-8", "65001", std::string(1, '\0'), Sight::Control, 1},
+      {"C.UTF-8", "65001", "\x7f", Sight::Control, 1},
+      {"C.UTF-8", "65001", "\xc2\x85", Sight::Control, 2},
+      {"C.UTF-8", "65001", "\xc2\xa0", Sight::Invisible, 2},
+      {"C.UTF-8", "65001", "\xe2\x80\x8b", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xe2\x80\xae", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xef\xbb\xbf", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xef\xb7\x90", Sight::Noncharacter, 3},
+      {"C.UTF-8", "65001", "\xf0\x9f\xbf\xbf", Sight::Noncharacter, 4},
+      {"C.UTF-8", "65001", "\xe3\x80\x80", Sight::Seen, 3},
+      {"C.UTF-8", "65001", "\xe2\x81\xb0", Sight::Seen, 3},
+      {"C.UTF-8", "65001", "\xe9", Sight::NoCharacter, 1},
+      {"C", nullptr, "\xc2\x9b", Sight::Control, 2},
+      {"en_US.ISO-8859-1", "28591", "\x85", Sight::Control, 1},
+      {"en_US.ISO-8859-1", "28591", "\xa0", Sight::Seen, 1},
+      {"ru_RU.CP1251", "1251", "\x98", Sight::NoCharacter, 1},
+      {"ru_RU.CP1251", "1251", "\x99", Sight::Seen, 1},
+      {nullptr, "1252", "\x81", Sight::NoCharacter, 1},
+      {nullptr, "1252", "\x80", Sight::Seen, 1},
+      {"zh_CN.GBK", "936", "\xc4\xe3", Sight::Seen, 2},
+      {"zh_CN.GBK", "936", "\xc4|", Sight::Seen, 2},
+      {"zh_CN.GBK", "936", "\xc4", Sight::NoCharacter, 1},
+      {"zh_CN.GBK", "936", "\x1b", Sight::Control, 1},
+  };
+  for (const auto& c : cases) {
+    UsingCodePage page(c.posix, c.windows);
+    if (!page.loaded())
+      continue;
+    const Glyph glyph = codePageCharacters().see(
+        reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size());
+    EXPECT_EQ(c.sight, glyph.sight) << testing::PrintToString(c.text);
+    EXPECT_EQ(c.length, glyph.length) << testing::PrintToString(c.text);
+  }
+}

@@ -4,15 +4,22 @@ import json
 import re
 
 from case import ANY, Case
-from fixtures import CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED
+from fixtures import (CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED,
+                      converts_to)
 
 # A name of C1 controls, bidirectional controls and a no-break space, in
 # UTF-8, then two bytes that are C1 controls in Latin-1.
 CONTROLS = (b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"
             b"e\xe2\x80\x8ef\xe2\x80\x8fg\xd8\x9ch\x9b\x9d")
-# CONTROLS as a message shows it where texts are UTF-8.
-UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"
-              b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\x9b\x9d")
+# CONTROLS as a message shows it where texts are UTF-8: every character that
+# a reader cannot see (the no-break space and the paragraph separator too)
+# and every byte of no character byte by byte.
+UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\\xC2\\xA0\\xE2\\x80\\xA9"
+              b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\\x9B\\x9D")
+# CONTROLS as a message shows it in code page 1252, which leaves 0x81, 0x8D,
+# 0x8F, 0x90 and 0x9D undefined: those bytes, which are no characters.
+CP1252_SHOWN = (b"a\xc2\x85b\xe2\x80\xaec\xe2\\x81\xa9d\xc2\xa0\xe2\x80\xa9"
+                b"e\xe2\x80\x8ef\xe2\x80\\x8Fg\xd8\x9ch\x9b\\x9D")
 
 # A path of three directories of 100 characters each, and the files that
 # name it.
@@ -117,12 +124,16 @@ CASES = [
     # --fail-on takes differ or changed, and changed only with --baseline,
     # which takes a name: refused before anything is read.
     Case("--fail-on%s is refused" % value, ["--fail-on" + value, "-oout.txt"] + INPUTS, WORKED,
-         stderr=b"--fail-on requires differ or changed: '%s'\n" % value[1:].encode(),
+         stderr=b"--fail-on requires differ, changed or regressed: '%s'\n" % value[1:].encode(),
          status=1)
     for value in ["", "=", "=Differ", "=differ,changed", "=changed "]
 ] + [
     Case("--baseline%s is refused" % value, ["--baseline" + value] + INPUTS, WORKED,
          stderr=b"--baseline requires a file name.\n", status=1)
+    for value in ["", "="]
+] + [
+    Case("--rules%s is refused" % value, ["--rules" + value] + INPUTS, WORKED,
+         stderr=b"--rules requires a file name.\n", status=1)
     for value in ["", "="]
 ] + [
     Case("--fail-on=changed without --baseline", ["--fail-on=changed", "items.txt", "none.txt"],
@@ -132,7 +143,7 @@ CASES = [
          stderr=b"--fail-on=changed requires --baseline.\n", status=1),
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
-         stderr=b"--fail-on requires differ or changed: 'new'\nresp (2) : error\n", status=1),
+         stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
     Case("--baselines is no option", ["--baselines=x"] + INPUTS, WORKED,
          stderr=b"Unkown option '--baselines=x'\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,
@@ -191,12 +202,14 @@ CASES = [
     Case("control bytes in an option", ["-\x1bx"] + INPUTS, WORKED,
          stderr=b"Unkown option '-\\x1Bx'\n", status=1),
 ] + [
-    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls
-    # and the bidirectional controls (the embeddings and isolates, the marks
+    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls,
+    # the bidirectional controls (the embeddings and isolates, the marks
     # U+200E, U+200F and U+061C), which would reorder the line on a
-    # terminal, are shown byte by byte as well; under an ISO-8859 code page
-    # the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC 0x9D) are; under another code
-    # page these bytes are characters of their own.
+    # terminal, the other invisible characters and the bytes of no
+    # character are shown byte by byte as well, as the report marks them;
+    # under an ISO-8859 code page the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC
+    # 0x9D) are; under another code page these bytes are characters of their
+    # own, but those that it leaves undefined.
     Case("C1 and bidirectional controls in a name under %s" % name, ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n", "r.txt": CONTROLS + b",1\n"},
          env={"LC_ALL": locale}, stdout=b"[t],d,,\n",
@@ -208,8 +221,16 @@ CASES = [
         ("Latin-1", LATIN1, ["windows"], SINGLE_BYTE["needs"],
          b"a\xc2\\x85b\xe2\\x80\xaec\xe2\\x81\xa9d\xc2\xa0\xe2\\x80\xa9"
          b"e\xe2\\x80\\x8Ef\xe2\\x80\\x8Fg\xd8\\x9Ch\\x9B\\x9D"),
-        ("code page 1252", "C", ["posix"], None, CONTROLS),
+        ("code page 1252", "C", ["posix"], None, CP1252_SHOWN),
     ]
+] + [
+    # A byte that the code page leaves undefined is no character, shown as
+    # the report shows it, whatever the code page's name.
+    Case("an undefined byte in a name under CP1251", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"a\x98b\x99\x85c,1\n"},
+         env={"LC_ALL": "ru_RU.CP1251"}, stdout=b"[t],d,,\n",
+         stderr=b"r.txt (1): error: not found 'a\\x98b\x99\x85c'\n", skip_on=["windows"],
+         needs=converts_to("ru_RU.CP1251", "\u0416", b"\xc6")),
 ] + [
 
     # Each message line is written in one call, so that runs sharing a log

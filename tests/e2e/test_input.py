@@ -68,7 +68,7 @@ CASES = [
           "r.txt": b"\xef\xbb\xbf[t],R\r\ny.c,\xef\xbb\xbf1\r\n",
           "s.txt": b"\xef\xbb\xbf\xef\xbb\xbf[t],S\n"},
          stdout=b"[t],d,R,,\n\xef\xbb\xbfx.c,b\xef\xbb\xbf,,,\ny.c,c,\xef\xbb\xbf1,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
+         stderr=b"s.txt (1): error: not found '\\xEF\\xBB\\xBF[t]'\n", skip_on=["windows"]),
     Case("a byte-order mark alone, and part of one", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb[t],d\n", "r.txt": b"\xef\xbb\xbf", "s.txt": b"\xef\xbb\xbf\n[t],S"},
          stdout=b"\xef\xbb[t],d,,,\n", stderr=b"s.txt (2): error: not found '[t]'\n"),
@@ -144,5 +144,49 @@ CASES += [
     Case("a UTF-16 mark alone, and one that is text", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"[t],d\n", "r.txt": b"\xff\xfe", "s.txt": utf16("\ufeff[t],S\n", "be")},
          env={"LC_ALL": "C.UTF-8"}, stdout=b"[t],d,,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
+         stderr=b"s.txt (1): error: not found '\\xEF\\xBB\\xBF[t]'\n", skip_on=["windows"]),
+]
+
+# A rules file gives gridweave's own texts their outcomes: each pattern form,
+# the first match winning, a last "*" for the rest; a runner's file keeps its
+# own words.  -json shows them.
+from test_formats import outcomes_are  # noqa: E402
+
+RULES = (b"# comments and blank lines give nothing\n\n"
+         b"crash killed by SIG*\n"
+         b"crash * / killed by SIG*\n"
+         b"timeout timed out after ? s\n"
+         b"fail * / exit status *\n"
+         b"pass ok\n"
+         b"xfail not yet*\n")
+RULED = {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\ne.c,5\nf.c,6\n",
+         "r": b"a.c,ok\nb.c,out / exit status 1\nc.c,started / killed by SIGABRT\n"
+              b"d.c,timed out after 9 s\ne.c,not yet written\n",
+         "run.tap": b"1..1\nok 1 - a.c\n",
+         "rules": RULES}
+CASES += [
+    Case("a rules file gives own texts their outcomes",
+         ["-json", "--rules=rules", "i.txt", "r", "run.tap"], RULED, stdout=None,
+         check=outcomes_are([["pass", "pass"], ["fail", "none"], ["crash", "none"],
+                             ["timeout", "none"], ["xfail", "none"], ["none", "none"]])),
+    Case("a last * gives the rest, and rules from a response file",
+         ["-json", "i.txt", "-rresp"],
+         dict(RULED, rules=b"pass ok\nfail *\n", resp=b"--rules=rules r\n"), stdout=None,
+         check=outcomes_are([["pass"], ["fail"], ["fail"], ["fail"], ["fail"], ["none"]])),
+    Case("an empty rules file names no text", ["-json", "--rules=rules", "i.txt", "r"],
+         dict(RULED, rules=b""), stdout=None,
+         check=outcomes_are([["unknown"]] * 5 + [["none"]])),
+    Case("without rules every own text is unknown", ["-json", "i.txt", "r"], RULED,
+         stdout=None, check=outcomes_are([["unknown"]] * 6)),
+    # A rules file that cannot be used ends the run before anything is
+    # written.
+    Case("a rules file that cannot be opened",
+         ["-json", "--rules=none", "-oout.json", "i.txt", "r"], RULED,
+         stderr=b"'none' cannot be opened.\n", status=1),
+    Case("a rules file that names no outcome",
+         ["-json", "--rules=rules", "-oout.json", "i.txt", "r"],
+         dict(RULED, rules=b"pass ok\n\npassed *\n"),
+         stderr=b"rules (3): error: no outcome 'passed'\n", status=1),
+    Case("a rules file that is a directory", ["-json", "--rules=.", "-oout.json", "i.txt", "r"],
+         RULED, stderr=b"'.' cannot be opened.\n", status=1, skip_on=["windows"]),
 ]

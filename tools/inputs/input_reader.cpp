@@ -5,6 +5,7 @@
 
 #include "files/message.h"
 #include "inputs/line_reader.h"
+#include "inputs/outcome_rules.h"
 #include "inputs/result_format.h"
 #include "model/result_store.h"
 
@@ -102,7 +103,19 @@ bool InputReader::readResultInput(LineReader& in, const std::string& name) {
     return reportReadError(in, name);
   if (const ResultFormat* format = ResultFormat::of(head))
     return ResultFormat::readResult(*format, in, name, store_);
-  return readResultLines(in, name);
+  if (!readResultLines(in, name))
+    return false;
+  if (rules_)
+    giveOutcomes(*rules_);
+  return true;
+}
+
+void InputReader::giveOutcomes(const OutcomeRules& rules) {
+  const size_t column = store_.resultCount() - 1;
+  store_.keepOutcomes();
+  for (size_t n = 1; n < store_.itemCount(); ++n)
+    if (store_.hasResult(n, column))
+      store_.setOutcome(n, rules.outcomeOf(store_.result(n, column)));
 }
 
 bool InputReader::readResultLines(LineReader& in, const std::string& name) {

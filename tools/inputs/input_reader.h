@@ -11,6 +11,7 @@
 #include "inputs/field_scan.h"
 
 class LineReader;
+class OutcomeRules;
 class ResultStore;
 
 /// Cuts the lines of the two input files into fields and hands them to the
@@ -31,6 +32,10 @@ class InputReader {
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
   bool readItemBriefLines(LineReader& in, const std::string& name);
+  /// The rules that give each result of gridweave's own lines its outcome
+  /// as the file is read (--rules); without them every such cell is
+  /// unknown.
+  void setRules(const OutcomeRules* rules) { rules_ = rules; }
   /// readResult on an input that is open already.
   bool readResultInput(LineReader& in, const std::string& name);
   /// Reads the lines of a result file in gridweave's own format, open
@@ -59,7 +64,12 @@ class InputReader {
   }
 
  private:
+  /// Gives each cell of the last result, one of gridweave's own lines,
+  /// its outcome by \a rules: none where it has no line.
+  void giveOutcomes(const OutcomeRules& rules);
+
   ResultStore& store_;
+  const OutcomeRules* rules_ = nullptr;
 };
 
 // Inline implementations: cutResultLine and trim run for every line of

@@ -188,6 +188,49 @@ void BaselineComparison::compare(const ResultStore& store,
     }
   }
   rowChanges_[0] = RowChange::Same;
+  regressed_.clear();
+  fixed_.clear();
+  outcomesCompared_ = baseline.hasOutcomes();
+  if (outcomesCompared_)
+    compareOutcomes(store);
+}
+
+void BaselineComparison::addOutcome(const OutcomeCell& cell) {
+  switch (Outcomes::change(cell.was, cell.now)) {
+    case OutcomeChange::Regressed:
+      regressed_.push_back(cell);
+      break;
+    case OutcomeChange::Fixed:
+      fixed_.push_back(cell);
+      break;
+    case OutcomeChange::Same:
+      break;
+  }
+}
+
+void BaselineComparison::compareOutcomes(const ResultStore& store) {
+  const Baseline& baseline = *baseline_;
+  // The run's test rows, each cell against the baseline's (none for a new
+  // row or column), and the cells of gone columns in matched rows.
+  for (size_t i = 1; i < store.itemCount(); ++i) {
+    if (!isTest_[i])
+      continue;
+    const size_t r = rows_[i];
+    for (size_t j = 0; j < width_; ++j) {
+      const size_t b = columns_[j];
+      const Outcome was =
+          r == kNone || b == kNone ? Outcome::None : baseline.outcome(r, b);
+      addOutcome({i, j, r, b, was, store.outcome(i, j)});
+    }
+    for (size_t b : goneColumns_)
+      if (r != kNone)
+        addOutcome({i, kNone, r, b, baseline.outcome(r, b), Outcome::None});
+  }
+  // The gone rows' cells, every one of them gone.
+  for (size_t r : goneRows_)
+    for (size_t b = 0; b < baseline.columnCount(); ++b)
+      addOutcome(
+          {kNone, runColumns_[b], r, b, baseline.outcome(r, b), Outcome::None});
 }
 
 bool BaselineComparison::hadResult(size_t i, size_t j) const {

@@ -27,6 +27,39 @@ bool textsAreUtf8();
 /// UTF-8 (see textsAreUtf8).
 bool isUtf8CodePage(const std::string& name);
 
+/// What a reader sees of a character: the one rule of what cannot be seen,
+/// which the report, -md and the messages ask, each spelling what it names
+/// in its own way.
+enum class Sight : uint8_t {
+  /// Shows as it is.
+  Seen,
+  /// A C0 control (tab and CR among them), DEL, or a C1 control: on its
+  /// own in the code page, U+0080 to U+009F under UTF-8.
+  Control,
+  /// A byte that begins no character (CodePageCharacters::isNoCharacter).
+  NoCharacter,
+  /// Under UTF-8, a character that shows nothing or changes the order of
+  /// others: the spaces but U+0020 and U+3000, the soft hyphen, the marks
+  /// and controls of width and direction, the byte-order mark.
+  Invisible,
+  /// Under UTF-8, a noncharacter (U+FDD0 to U+FDEF, U+xFFFE, U+xFFFF).
+  Noncharacter,
+};
+
+/// One character of a text as a reader sees it.
+struct Glyph {
+  /// Its length in bytes, at least 1.
+  size_t length;
+  Sight sight;
+  /// Its code point, for a character of UTF-8 and an ASCII byte; 0
+  /// otherwise.
+  uint32_t point;
+};
+
+/// The character at \a p, of the \a n > 0 bytes there, of a text in UTF-8,
+/// whatever the code page.
+Glyph seeUtf8(const unsigned char* p, size_t n);
+
 /// Where the characters of a narrow code page end, for the rules that look
 /// at single bytes of a text: in a double-byte code page such as 932 a
 /// character's second byte may be "|", "\\" or a capital, which is then no
@@ -79,6 +112,10 @@ class CodePageCharacters {
       learnOwn();
     return b >= 0x80 && !(roles_[b] & kAlone);
   }
+
+  /// The character that begins at \a p, of the \a n > 0 bytes there, as a
+  /// reader sees it.
+  Glyph see(const unsigned char* p, size_t n) const;
 
   /// The length of the character that begins at \a p, of the \a n > 0
   /// bytes there: 1 for an ASCII byte, for any byte of a single-byte code
