@@ -30,6 +30,7 @@ HELP = (USAGE[:-1] +
         b"  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)\n"
         b"               or an outcome regressed (X=regressed) since --baseline\n"
         b"  --rules=F    Outcomes of own result texts by the rules of F\n"
+        b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")
