@@ -285,7 +285,7 @@ TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
   EXPECT_TRUE(run.compared.anyChange());
 
   // The row model hands the changes to every form.
-  TableOptions options;
+  RowOptions options;
   options.baseline = &run.compared;
   RowModel rows(run.store, options, LinkRule::None);
   TableRow row;

@@ -7,7 +7,9 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/line_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
@@ -21,13 +23,14 @@ App::App()
 
 namespace {
 
-/// The usage text's lines, which -? and a call without a name write.
-const char* const kUsageLines[] = {
+/// The usage text's first lines, which -? and a call without a name write;
+/// then the lines of the forms that it shows, then kUsageLines.
+const char* const kUsageHead[] = {
     "usage gridweave [-opts] item-brief-file result-file(s)",
-    "  -?           This help.",
-    "  -csv         Output .csv",
-    "  -pukicsv     Output .csv for p(y)ukiwiki",
-    "  -pukitbl     Output table for p(y)ukiwiki",
+    "  -?           This help."};
+
+/// The usage text's lines after the forms.
+const char* const kUsageLines[] = {
     "  -notestname  no test-filename column",
     "  -nobrief     no brief column",
     "  -l<str>      Replace 'same as the left' to 'str'",
@@ -35,17 +38,16 @@ const char* const kUsageLines[] = {
     "  -r<FILE>     Names and options is input from 'FILE'.",
     "  -o<FILE>     Output 'FILE'."};
 
-/// The options that the usage text leaves out, which --help adds.
+/// The options that the usage text leaves out, which --help adds after the
+/// lines of the forms that the usage text leaves out.
 const char* const kMoreOptionLines[] = {
-    "  -html        Output HTML report",
-    "  -md          Output GitHub-flavoured Markdown",
-    "  -json        Output the table as JSON",
     "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --baseline=F Mark what changed since F, a table of -json",
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
     "  --no-item-list Every name a result file; rows from the results",
+    "  --utf8       Inputs without a byte-order mark are UTF-8",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -53,15 +55,25 @@ const char* const kMoreOptionLines[] = {
 /// empty line that ends it.
 std::string usageText(bool full) {
   std::string text;
-  for (const char* line : kUsageLines) {
+  const auto add = [&text](std::string_view line) {
     text += line;
     text += OutputFile::lineEnd();
+  };
+  for (const char* line : kUsageHead)
+    add(line);
+  for (size_t k = 0; k < kOutputModeCount; ++k) {
+    if (kOutputModes[k].inUsage)
+      add(kOutputModes[k].helpLine);
   }
+  for (const char* line : kUsageLines)
+    add(line);
   if (full) {
-    for (const char* line : kMoreOptionLines) {
-      text += line;
-      text += OutputFile::lineEnd();
+    for (size_t k = 0; k < kOutputModeCount; ++k) {
+      if (!kOutputModes[k].inUsage)
+        add(kOutputModes[k].helpLine);
     }
+    for (const char* line : kMoreOptionLines)
+      add(line);
   }
   text += OutputFile::lineEnd();
   return text;
@@ -97,28 +109,8 @@ void App::addResultFile(const std::string& name) {
 }
 
 bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
-  if (optionText == "csv") {
-    tableWriter_.setMode(Csv);
-    return true;
-  }
-  if (optionText == "pukicsv") {
-    tableWriter_.setMode(PukiCsv);
-    return true;
-  }
-  if (optionText == "pukitbl") {
-    tableWriter_.setMode(PukiTable);
-    return true;
-  }
-  if (optionText == "html") {
-    tableWriter_.setMode(Html);
-    return true;
-  }
-  if (optionText == "md") {
-    tableWriter_.setMode(Markdown);
-    return true;
-  }
-  if (optionText == "json") {
-    tableWriter_.setMode(Json);
+  if (const OutputMode* mode = findOutputMode(optionText)) {
+    tableWriter_.setMode(*mode);
     return true;
   }
   if (optionText == "notestname") {
@@ -218,6 +210,10 @@ bool App::parseLongOption(const std::string& optionText) {
   }
   if (optionText == "no-item-list") {
     noItemList_ = true;
+    return true;
+  }
+  if (optionText == "utf8") {
+    LineReader::setUnmarkedUtf8(true);
     return true;
   }
   if (valueOf("rules")) {
@@ -341,9 +337,8 @@ int App::run(const std::vector<std::string>& args) {
     return 1;
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
-  const OutputMode mode = tableWriter_.mode();
   if (!baselineFile_.empty() &&
-      (sinceBaseline || mode == Html || mode == Markdown || mode == Json)) {
+      (sinceBaseline || tableWriter_.mode().showsBaseline)) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }

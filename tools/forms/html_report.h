@@ -10,6 +10,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "forms/table_options.h"
 #include "model/outcome_totals.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
