@@ -80,9 +80,12 @@ def expected(table, decode, no_name, no_brief, listed):
     def bytes_of(data, present=True):
         return None if not present or well_formed(data) else bytes_form(data)
 
-    def results_bytes(row):
-        cells = [bytes_of(t, p) for t, p in zip(row.texts, row.present)]
+    def list_bytes(cells):
+        cells = [bytes_of(t, p) for t, p in cells]
         return cells if any(c is not None for c in cells) else None
+
+    def results_bytes(row):
+        return list_bytes(zip(row.texts, row.present))
     kinds = {"head": "head", "heading": "heading", "section": "section", "test": "test"}
     rows = []
     for row in table.rows:
@@ -110,8 +113,11 @@ def expected(table, decode, no_name, no_brief, listed):
                      "totals": unknown_totals(table.tests), "pass_rate": None}
                     for f, h, p in zip(table.files, table.headings(), heads)],
         "rows": rows,
-        "unlisted": [{"name": text(name), "results": [text(texts[j]) if j in texts else None
-                                                      for j in range(table.width)]}
+        "unlisted": [{"name": text(name), "name_bytes": bytes_of(name),
+                      "results": [text(texts[j]) if j in texts else None
+                                  for j in range(table.width)],
+                      "results_bytes": list_bytes([(texts.get(j, b""), j in texts)
+                                                   for j in range(table.width)])}
                      for name, texts in table.unlisted.items()],
         "counts": {"tests": table.tests, "differing": len(table.differing),
                    "odd": table.odd_cells, "tied": table.tied_cells}}

@@ -76,16 +76,19 @@ bool JsonForm::writeUnlisted() {
     const UnlistedTest& test = tests[k];
     line_.append("{\"name\": ");
     string(test.name);
-    line_.append(", \"results\": [");
+    addBytes(JsonFormat::kNameBytesKey, test.name);
+    line_.append(", ");
+    key(JsonFormat::kResultsKey);
+    cells_.clear();
+    present_.clear();
     for (size_t j = 0; j < rows_.columnCount(); ++j) {
-      if (j > 0)
-        line_.append(", ");
-      if (j < test.named.size() && test.named[j])
-        string(test.texts[j]);
-      else
-        line_.append("null");
+      const bool named = j < test.named.size() && test.named[j];
+      cells_.push_back(named ? std::string_view(test.texts[j])
+                             : std::string_view());
+      present_.push_back(named);
     }
-    ok = line(k + 1 < tests.size() ? "]}," : "]}");
+    addResults();
+    ok = line(k + 1 < tests.size() ? "}," : "}");
   }
   return ok && line("],");
 }
@@ -283,35 +286,13 @@ void JsonForm::addRow(const TableRow& row) {
     line_.append("null");
   line_.append(", ");
   key(JsonFormat::kResultsKey);
-  line_.append('[');
-  bool anyReplaced = false;
-  replacedCells_.assign(width, false);
+  cells_.clear();
+  present_.clear();
   for (size_t j = 0; j < width; ++j) {
-    if (j > 0)
-      line_.append(", ");
-    if (store_.hasResult(row.textsOf, j)) {
-      string(row.texts[j]);
-      replacedCells_[j] = encoder_.replaced();
-      anyReplaced = anyReplaced || encoder_.replaced();
-    } else {
-      line_.append("null");
-    }
+    cells_.push_back(row.texts[j]);
+    present_.push_back(store_.hasResult(row.textsOf, j));
   }
-  line_.append("], ");
-  // Null where every result is well formed, as most are.
-  key(JsonFormat::kResultsBytesKey);
-  if (!anyReplaced) {
-    line_.append("null");
-  } else {
-    for (size_t j = 0; j < width; ++j) {
-      line_.append(j > 0 ? ", " : "[");
-      if (replacedCells_[j])
-        bytesString(row.texts[j]);
-      else
-        line_.append("null");
-    }
-    line_.append(']');
-  }
+  addResults();
   line_.append(", ");
   key(JsonFormat::kOutcomesKey);
   if (row.isTest()) {
@@ -376,6 +357,38 @@ void JsonForm::addBytes(std::string_view name, std::string_view text,
     bytesString(text);
   else
     line_.append("null");
+}
+
+void JsonForm::addResults() {
+  line_.append('[');
+  bool anyReplaced = false;
+  replacedCells_.assign(cells_.size(), false);
+  for (size_t j = 0; j < cells_.size(); ++j) {
+    if (j > 0)
+      line_.append(", ");
+    if (present_[j]) {
+      string(cells_[j]);
+      replacedCells_[j] = encoder_.replaced();
+      anyReplaced = anyReplaced || encoder_.replaced();
+    } else {
+      line_.append("null");
+    }
+  }
+  line_.append("], ");
+  // Null where every result is well formed, as most are.
+  key(JsonFormat::kResultsBytesKey);
+  if (!anyReplaced) {
+    line_.append("null");
+    return;
+  }
+  for (size_t j = 0; j < cells_.size(); ++j) {
+    line_.append(j > 0 ? ", " : "[");
+    if (replacedCells_[j])
+      bytesString(cells_[j]);
+    else
+      line_.append("null");
+  }
+  line_.append(']');
 }
 
 void JsonForm::wasBytes(const BaselineComparison& compared, size_t i,

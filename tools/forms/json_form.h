@@ -102,6 +102,9 @@ class JsonForm {
   /// where it did, and where \a present is false.
   void addBytes(std::string_view name, std::string_view text,
                 bool present = true);
+  /// Adds the results of cells_ (null where not present_) as a list, and
+  /// their bytes (results_bytes).
+  void addResults();
   /// Adds \a bytes in JsonFormat's form of bytes, as a JSON string.
   void bytesString(std::string_view bytes);
   /// Adds the baseline's bytes of the result that cell \a j of row \a i
@@ -133,7 +136,10 @@ class JsonForm {
   OutputFile* out_;
   TextBuffer line_;
   Utf8Encoder encoder_;
-  /// Per cell of the row being written, whether its text did not convert.
+  /// The results that addResults writes, whether each is there (not
+  /// null), and whether each did not convert.
+  std::vector<std::string_view> cells_;
+  std::vector<bool> present_;
   std::vector<bool> replacedCells_;
   /// A text in the form of bytes, being written.
   std::string form_;

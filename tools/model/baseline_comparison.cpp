@@ -85,7 +85,8 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
       runHeadings[j] = runKey(encoder, store.result(1, j), bytes, held);
     const std::string& name = store.resultName(j);
     runPaths[j] = withSlashes(
-        namesAreUtf8() ? name : std::string(runKey(encoder, name, bytes, held)));
+        namesAreUtf8() ? name
+                       : std::string(runKey(encoder, name, bytes, held)));
     runFiles[j] = withoutDirectories(runPaths[j]);
   }
   std::vector<std::string> headings(width);
