@@ -26,17 +26,17 @@ std::string nodesOf(const std::string& bytes) {
         out.pop_back();
       else
         out += "'";
-      out += node.text + "|";
+      out += std::string(node.text) + "|";
       text = true;
       continue;
     }
     text = false;
     if (node.kind == XmlNode::Kind::Start) {
-      out += std::to_string(node.line) + "<" + node.name;
+      out += std::to_string(node.line) + "<" + std::string(node.name);
       for (const auto& a : node.attributes)
-        out += " " + a.first + "=" + a.second;
+        out += " " + std::string(a.first) + "=" + std::string(a.second);
     } else {
-      out += ">" + node.name;
+      out += ">" + std::string(node.name);
     }
     out += "|";
   }

@@ -71,6 +71,9 @@ void reportFault(const XmlReader& xml, const std::string& file) {
     case XmlFault::NoParser:
       reportNoXmlParser(file);
       break;
+    case XmlFault::Unread:
+      // The file's reader says that it could not be read.
+      break;
   }
 }
 
@@ -108,11 +111,8 @@ bool JUnitReader::recognises(const ResultHead& head) {
 }
 
 bool JUnitReader::read(LineReader& in, ResultTally& tally) {
-  std::string_view bytes;
-  if (!in.readWhole(&bytes))
-    return false;
   XmlReader xml;
-  xml.open(bytes);
+  xml.open(in);
   Utf8Converter utf8;
   const auto narrow = [&](std::string_view text) {
     std::string out;
