@@ -1,5 +1,6 @@
 #include "inputs/junit_reader.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "files/message.h"
@@ -9,18 +10,19 @@
 #include "inputs/result_tally.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 #include "platform/utf8_converter.h"
 
 namespace {
 
-/// A testcase read, kept until the whole document has been read.
-struct Case {
-  /// "classname.name", and the name alone; both converted.
-  std::string fullName;
-  std::string name;
-  std::string text;
+/// A testcase whose name no item bears, kept until the whole document has
+/// been read, for its message: its name and text in the buffer of such
+/// texts.
+struct Unknown {
   JUnitReader::Rank rank;
   size_t line;
+  size_t nameAt, nameSize;
+  size_t textAt, textSize;
 };
 
 /// The outcome that a child element of a testcase gives; false for any
@@ -42,9 +44,27 @@ bool outcomeOf(std::string_view element, JUnitReader::Rank* rank,
   return true;
 }
 
-std::string trimmed(const std::string& text) {
-  return std::string(InputReader::trim(text.data(), text.data() + text.size()));
+std::string_view trimmed(std::string_view text) {
+  return InputReader::trim(text.data(), text.data() + text.size());
 }
+
+/// The texts of the document, UTF-8, in the narrow code page: as they are
+/// where texts are UTF-8 (the parser gives only well-formed UTF-8), else
+/// converted into a buffer of the caller's.
+class Narrow {
+ public:
+  Narrow() : same_(textsAreUtf8()) {}
+  std::string_view operator()(std::string_view text, std::string& to) {
+    if (same_)
+      return text;
+    utf8_.convert(text, to);
+    return to;
+  }
+
+ private:
+  const bool same_;
+  Utf8Converter utf8_;
+};
 
 bool isSuite(std::string_view element) {
   return element == "testsuites" || element == "testsuite";
@@ -113,18 +133,21 @@ bool JUnitReader::recognises(const ResultHead& head) {
 bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   XmlReader xml;
   xml.open(in);
-  Utf8Converter utf8;
-  const auto narrow = [&](std::string_view text) {
-    std::string out;
-    utf8.convert(text, out);
-    return out;
-  };
-  std::vector<Case> cases;
+  Narrow narrow;
+  const ResultStore& store = tally.store();
+  // A result goes to the tally as its testcase ends: the tally's column is
+  // filled only once the whole document has been read.  The messages of
+  // names that no item bears wait as long.
+  std::vector<Unknown> unknown;
+  std::string texts;
+  std::string converted, convertedClass, fullName;
   bool headed = false;
   size_t depth = 0;
-  // The testcase being read, and the child that gives its outcome.
-  Case current;
-  std::string status;
+  // The testcase being read, its item (-1 for none) or the name that no
+  // item bears, and the child that gives its outcome.
+  Unknown current{};
+  int32_t item = -1;
+  std::string text, status;
   size_t caseDepth = 0;
   bool inChild = false;
   Rank childRank = Passed;
@@ -146,19 +169,32 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
       if (caseDepth == 0 && isSuite(node.name) && !headed) {
         const std::string_view name = node.attribute("name");
         if (!name.empty()) {
-          tally.setHeading(narrow(squeezed(name)));
+          tally.setHeading(narrow(squeezed(name), converted));
           headed = true;
         }
       } else if (caseDepth == 0 && node.name == "testcase") {
         caseDepth = depth;
-        current.name = trimmed(narrow(node.attribute("name")));
-        const std::string classname =
-            trimmed(narrow(node.attribute("classname")));
-        current.fullName = classname.empty() || classname == current.name
-                               ? current.name
-                               : classname + "." + current.name;
+        // The item is looked for by "classname.name", then by the name.
+        const std::string_view name =
+            trimmed(narrow(node.attribute("name"), converted));
+        const std::string_view classname =
+            trimmed(narrow(node.attribute("classname"), convertedClass));
+        std::string_view full = name;
+        if (!classname.empty() && classname != name) {
+          fullName.assign(classname.data(), classname.size());
+          fullName += '.';
+          fullName += name;
+          full = fullName;
+        }
+        item = full.empty() ? -1 : store.itemPosition(full);
+        if (item < 0 && full != name && !name.empty())
+          item = store.itemPosition(name);
+        // An empty name gives no result.
+        current.nameAt = texts.size();
+        current.nameSize = item < 0 ? full.size() : 0;
+        texts.append(full.data(), current.nameSize);
         current.rank = Passed;
-        current.text = "passed";
+        text = "passed";
         current.line = node.line;
         status = node.attribute("status");
       } else if (caseDepth != 0 && depth == caseDepth + 1 &&
@@ -176,18 +212,27 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         const std::string message =
             childMessage.empty() ? squeezed(childText) : childMessage;
         current.rank = childRank;
-        current.text = childWord;
-        if (!message.empty())
-          current.text += ": " + narrow(message);
+        text = childWord;
+        if (!message.empty()) {
+          text += ": ";
+          text += narrow(message, converted);
+        }
       }
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;
       if (current.rank == Passed &&
           (status == "notrun" || status == "disabled")) {
         current.rank = Skipped;
-        current.text = "skipped: " + status;
+        text = "skipped: " + status;
       }
-      cases.push_back(std::move(current));
+      if (item >= 0) {
+        tally.addAt(static_cast<size_t>(item), text, current.rank);
+      } else if (current.nameSize > 0) {
+        current.textAt = texts.size();
+        current.textSize = text.size();
+        texts += text;
+        unknown.push_back(current);
+      }
     }
     --depth;
   }
@@ -195,10 +240,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     reportFault(xml, tally.file());
     return false;
   }
-  const ResultStore& store = tally.store();
-  for (const Case& c : cases) {
-    const bool byName = !store.hasItem(c.fullName) && store.hasItem(c.name);
-    tally.add(byName ? c.name : c.fullName, c.text, c.rank, c.line);
-  }
+  for (const Unknown& u : unknown)
+    tally.add(std::string_view(texts.data() + u.nameAt, u.nameSize),
+              std::string_view(texts.data() + u.textAt, u.textSize), u.rank,
+              u.line);
   return true;
 }

@@ -6,6 +6,14 @@
 
 namespace {
 
+/// Gives \a held, emptied, to \a spare where it is the larger.
+template <typename Held>
+void giveBack(Held& held, Held& spare) {
+  held.clear();
+  if (held.capacity() > spare.capacity())
+    held.swap(spare);
+}
+
 /// \a text as the text field of a line: cut at its first comma and trimmed.
 std::string_view field(std::string_view text) {
   text = text.substr(0, text.find(','));
@@ -14,9 +22,21 @@ std::string_view field(std::string_view text) {
 
 }  // namespace
 
+std::vector<uint32_t> ResultTally::spareTestOf_;
+std::vector<ResultTally::Test> ResultTally::spareTests_;
+std::string ResultTally::spareTexts_;
+
 ResultTally::ResultTally(ResultStore& store, const std::string& file)
     : store_(store), file_(file), heading_(field(file)) {
   store_.addResult(file);
+  tests_.swap(spareTests_);
+  texts_.swap(spareTexts_);
+}
+
+ResultTally::~ResultTally() {
+  giveBack(testOf_, spareTestOf_);
+  giveBack(tests_, spareTests_);
+  giveBack(texts_, spareTexts_);
 }
 
 void ResultTally::setHeading(std::string_view text) {
@@ -28,20 +48,34 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
   name = InputReader::trim(name.data(), name.data() + name.size());
   if (name.empty())
     return;
-  if (!store_.hasItem(name)) {
+  const int32_t item = store_.itemPosition(name);
+  if (item < 0) {
     reportNotFound(file_, line, name);
     return;
   }
+  addAt(static_cast<size_t>(item), text, rank);
+}
+
+void ResultTally::addAt(size_t item, std::string_view text, int rank) {
   text = field(text);
-  const auto at = index_.emplace(std::string(name), tests_.size());
-  if (at.second) {
-    tests_.push_back(Test{std::string(name), std::string(text), rank, 1, 1});
+  if (testOf_.empty()) {
+    testOf_.swap(spareTestOf_);
+    testOf_.assign(store_.itemCount(), 0);
+  }
+  uint32_t& place = testOf_[item];
+  if (place == 0) {
+    tests_.push_back(Test{static_cast<uint32_t>(item), rank, 1, 1,
+                          texts_.size(), text.size()});
+    texts_ += text;
+    place = static_cast<uint32_t>(tests_.size());
     return;
   }
-  Test& test = tests_[at.first->second];
+  Test& test = tests_[place - 1];
   ++test.count;
   if (rank < test.rank) {
-    test.text.assign(text.data(), text.size());
+    test.textAt = texts_.size();
+    test.textSize = text.size();
+    texts_ += text;
     test.rank = rank;
     test.worst = 1;
   } else if (rank == test.rank) {
@@ -51,14 +85,18 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
 
 void ResultTally::finish() {
   if (store_.itemCount() > 1)
-    store_.setResult(store_.itemBrief(1).item(), heading_);
+    store_.setResultAt(1, heading_);
   std::string text;
   for (const Test& test : tests_) {
-    text = test.text;
-    if (test.count > 1)
-      text += " (" + std::to_string(test.worst) + " of " +
-              std::to_string(test.count) + ")";
-    store_.setResult(test.item, text);
+    const std::string_view worst(texts_.data() + test.textAt, test.textSize);
+    if (test.count == 1) {
+      store_.setResultAt(test.item, worst);
+      continue;
+    }
+    text.assign(worst.data(), worst.size());
+    text += " (" + std::to_string(test.worst) + " of " +
+            std::to_string(test.count) + ")";
+    store_.setResultAt(test.item, text);
   }
   store_.finishResult();
 }

@@ -3,9 +3,9 @@
 #define GRIDWEAVE_RESULT_TALLY_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class ResultStore;
@@ -16,12 +16,17 @@ class ResultStore;
 /// gets the worst, by the rank its format gives, with how many of its
 /// results were that bad: "FAIL (3 of 12)".  Texts and names are taken as
 /// the fields of a line of gridweave's own format are: trimmed, and a text
-/// cut at its first comma.
+/// cut at its first comma.  The tests are kept by the position of their
+/// item, so that a result costs one look-up of its name, and no crafted
+/// names can make the tally slow.
 class ResultTally {
  public:
   /// Adds the column of the result file \a file, the name that messages
   /// give, to \a store.
   ResultTally(ResultStore& store, const std::string& file);
+  ~ResultTally();
+  ResultTally(const ResultTally&) = delete;
+  ResultTally& operator=(const ResultTally&) = delete;
 
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
@@ -36,19 +41,22 @@ class ResultTally {
   /// reported, as a result line of gridweave's own format is; an empty one
   /// is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
+  /// add for the test of the item at position \a item, found already.
+  void addAt(size_t item, std::string_view text, int rank);
   /// Fills the column: the heading, then each test's result, and ends it.
   void finish();
 
  private:
   /// One test's results so far.
   struct Test {
-    std::string item;
-    /// The text of the first of its worst results.
-    std::string text;
-    int rank;
+    uint32_t item;
+    int32_t rank;
     /// How many of its results are of that rank, and how many it has.
-    size_t worst;
-    size_t count;
+    uint32_t worst;
+    uint32_t count;
+    /// The text of the first of its worst results, in texts_.
+    size_t textAt;
+    size_t textSize;
   };
 
   ResultStore& store_;
@@ -56,8 +64,19 @@ class ResultTally {
   std::string heading_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
-  /// Item name to its place in tests_.
-  std::unordered_map<std::string, size_t> index_;
+  /// The texts of the tests; a text replaced by a worse one stays, which
+  /// the few ranks of a format bound.
+  std::string texts_;
+  /// Per item position, 1 + the place of its test in tests_; 0 for an item
+  /// that has none.  Made at the first result.
+  std::vector<uint32_t> testOf_;
+
+  /// The memory of the tally before, for the next, so that the files of a
+  /// run are tallied in the same memory, not given back to the system and
+  /// touched again for each.
+  static std::vector<uint32_t> spareTestOf_;
+  static std::vector<Test> spareTests_;
+  static std::string spareTexts_;
 };
 
 #endif  // GRIDWEAVE_RESULT_TALLY_H_
