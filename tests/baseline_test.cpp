@@ -121,8 +121,8 @@ TEST(BaselineTest, RefusesWhatIsNoTableOfJson) {
       {"{\"gridweave_format\": 1, \"columns\": []}", quote + "no \"rows\".\n"},
       {document({{"a", "A"}}, {{"head", "~", "A"}, {"test", "~", "ok"}}),
        quote + "its tests have no names (-notestname).\n"},
-      {"{\"gridweave_format\": 2, \"a\": [}",
-       "'b.json' is of -json format 2, later than this gridweave's 1.\n"},
+      {"{\"gridweave_format\": 3, \"a\": [}",
+       "'b.json' is of -json format 3, later than this gridweave's 2.\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fault(c.bytes), c.message) << c.bytes;

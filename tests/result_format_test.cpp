@@ -13,6 +13,7 @@
 #include "inputs/line_reader.h"
 #include "inputs/result_tally.h"
 #include "inputs/tap_reader.h"
+#include "inputs/xml_reader.h"
 #include "model/result_store.h"
 #include "utf16_text.h"
 
@@ -163,7 +164,7 @@ TEST(ResultTallyTest, TheWorstOfSeveralResults) {
   testing::internal::CaptureStderr();
   {
     const std::string file = "run,1.sum";
-    ResultTally tally(store, file);
+    ResultTally tally(store, file, &TapReader::outcomeOf);
     tally.add("a.c", "PASS", 3, 1);
     tally.add(" a.c ", "FAIL, badly", 1, 2);
     tally.add("a.c", "FAIL again", 1, 3);
@@ -179,4 +180,148 @@ TEST(ResultTallyTest, TheWorstOfSeveralResults) {
   EXPECT_EQ("FAIL (2 of 4)", store.result(2, 0));
   EXPECT_EQ("only", store.result(3, 0));
   EXPECT_EQ("", store.result(4, 0));
+}
+
+namespace {
+
+/// The outcome that the result file \a bytes, in a test runner's format,
+/// gives the item \a item; "unread" where it is refused.
+std::string outcomeOf(const std::string& bytes, const std::string& item) {
+  ResultStore store;
+  InputReader reader(store);
+  LineReader in;
+  in.openBytes("[t],d\n" + item + ",x\nother,y\n");
+  if (!reader.readItemBriefLines(in, "items"))
+    return "no items";
+  const ResultFormat* format = ResultFormat::of(bytes);
+  if (!format)
+    return "own";
+  in.openBytes(bytes);
+  testing::internal::CaptureStderr();
+  const bool read = ResultFormat::readResult(*format, in, "run", store);
+  testing::internal::GetCapturedStderr();
+  if (!read)
+    return "unread";
+  // A test that the file does not name has no result.
+  if (store.outcome(store.itemCount() - 1, 0) != Outcome::None)
+    return "other has one";
+  return std::string(Outcomes::name(store.outcome(2, 0)));
+}
+
+bool readsXml() {
+  XmlReader xml;
+  xml.open("<a/>");
+  XmlNode node;
+  while (xml.next(&node)) {
+  }
+  return xml.fault() != XmlFault::NoParser;
+}
+
+}  // namespace
+
+// Each format's own words, by its table, and the worst of several results.
+TEST(ResultFormatTest, EachFormatsWordsGiveTheirOutcomes) {
+  const std::string xml = "<testsuite name=\"s\">";
+  const struct {
+    std::string bytes;
+    const char* item;
+    const char* outcome;
+  } cases[] = {
+      {"1..2\nok 1 - a\n", "a", "pass"},
+      {"1..2\nnot ok 1 - a\n", "a", "fail"},
+      {"1..2\nok 1 - a # SKIP no network\n", "a", "skip"},
+      {"1..2\nnot ok 1 - a # TODO later\n", "a", "xfail"},
+      {"1..2\nok 1 - a # todo later\n", "a", "xpass"},
+      {"1..3\nok 1 - x\nBail out! disk\n", "2", "error"},
+      {"1..2\nok 1 - a\nnot ok 2 - a # TODO\nnot ok 3 - a\n", "a", "fail"},
+      {"Test run by u\nNative configuration is x\n=== t tests ===\n"
+       "PASS: a.c -O0\nXFAIL: a.c -O2\n",
+       "a.c", "xfail"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nKFAIL: a.c\n", "a.c",
+       "xfail"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nKPASS: a.c\n", "a.c",
+       "xpass"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nUNRESOLVED: a.c\n", "a.c",
+       "error"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nUNSUPPORTED: a.c\n", "a.c",
+       "skip"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nUNTESTED: a.c\n", "a.c",
+       "skip"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nPASS: a.c\nFAIL: a.c\n",
+       "a.c", "fail"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nERROR: a.c\n", "a.c",
+       "error"},
+      {"Test run by u\nTarget is x\n=== t tests ===\nWARNING: a.c\n", "a.c",
+       "unknown"},
+      {xml + "<testcase name=\"a\"/></testsuite>", "a", "pass"},
+      {xml + "<testcase name=\"a\"><failure/></testcase></testsuite>", "a",
+       "fail"},
+      {xml + "<testcase name=\"a\"><error/></testcase></testsuite>", "a",
+       "error"},
+      {xml + "<testcase name=\"a\"><skipped/></testcase></testsuite>", "a",
+       "skip"},
+      // pytest's expected failure; its non-strict unexpected pass is a
+      // plain pass.
+      {xml + "<testcase name=\"a\"><skipped type=\"pytest.xfail\" "
+             "message=\"bug 1\"/></testcase></testsuite>",
+       "a", "xfail"},
+      // GoogleTest's skipped and disabled tests, CTest's unrun ones.
+      {xml + "<testcase name=\"a\" status=\"run\" result=\"skipped\">"
+             "<skipped message=\"x\"/></testcase></testsuite>",
+       "a", "skip"},
+      {xml + "<testcase name=\"a\" status=\"run\" result=\"skipped\"/>"
+             "</testsuite>",
+       "a", "skip"},
+      {xml + "<testcase name=\"a\" status=\"notrun\"/></testsuite>", "a",
+       "skip"},
+      {xml + "<testcase name=\"a\" status=\"disabled\"/></testsuite>", "a",
+       "skip"},
+      {xml + "<testcase name=\"a\"><skipped/><failure/><error/></testcase>"
+             "</testsuite>",
+       "a", "error"},
+  };
+  const bool xmlRead = readsXml();
+  for (const auto& c : cases) {
+    if (!xmlRead && c.bytes.compare(0, xml.size(), xml) == 0)
+      continue;
+    EXPECT_EQ(outcomeOf(c.bytes, c.item), c.outcome) << c.bytes;
+  }
+}
+
+// The table of regressions, as the manual page prints it.
+TEST(OutcomeTest, RegressionsAndFixes) {
+  const struct {
+    Outcome was, now;
+    OutcomeChange change;
+  } cases[] = {
+      {Outcome::Pass, Outcome::Pass, OutcomeChange::Same},
+      {Outcome::Pass, Outcome::Fail, OutcomeChange::Regressed},
+      {Outcome::Pass, Outcome::Skip, OutcomeChange::Regressed},
+      {Outcome::Pass, Outcome::None, OutcomeChange::Regressed},
+      {Outcome::Pass, Outcome::Unknown, OutcomeChange::Regressed},
+      {Outcome::Pass, Outcome::Xfail, OutcomeChange::Regressed},
+      {Outcome::Skip, Outcome::Fail, OutcomeChange::Regressed},
+      {Outcome::Xfail, Outcome::Xpass, OutcomeChange::Regressed},
+      {Outcome::Xfail, Outcome::Skip, OutcomeChange::Same},
+      {Outcome::Skip, Outcome::Pass, OutcomeChange::Same},
+      {Outcome::None, Outcome::Fail, OutcomeChange::Regressed},
+      {Outcome::None, Outcome::Skip, OutcomeChange::Regressed},
+      {Outcome::None, Outcome::Pass, OutcomeChange::Same},
+      {Outcome::None, Outcome::None, OutcomeChange::Same},
+      {Outcome::Fail, Outcome::Pass, OutcomeChange::Fixed},
+      {Outcome::Crash, Outcome::Pass, OutcomeChange::Fixed},
+      {Outcome::Xpass, Outcome::Pass, OutcomeChange::Fixed},
+      {Outcome::Fail, Outcome::Error, OutcomeChange::Same},
+      {Outcome::Fail, Outcome::None, OutcomeChange::Same},
+      {Outcome::Unknown, Outcome::Fail, OutcomeChange::Same},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Outcomes::change(c.was, c.now), c.change)
+        << Outcomes::name(c.was) << " to " << Outcomes::name(c.now);
+  for (size_t k = 0; k < kOutcomeCount; ++k) {
+    Outcome parsed;
+    const Outcome outcome = static_cast<Outcome>(k);
+    EXPECT_TRUE(Outcomes::parse(Outcomes::name(outcome), &parsed));
+    EXPECT_EQ(parsed, outcome);
+  }
 }

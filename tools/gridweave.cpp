@@ -8,6 +8,8 @@
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "inputs/response_file.h"
+#include "platform/command_line.h"
+#include "platform/file_name.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
@@ -134,7 +136,7 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         reportMissingValue('l');
         return false;
       }
-      tableWriter_.setSameAsLeft(value);
+      tableWriter_.setSameAsLeft(narrowFromName(value));
       return true;
     case 'o':
       if (value.empty()) {
@@ -148,8 +150,10 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
         reportMissingValue('s');
         return false;
       }
-      tableWriter_.setPageName(value);
-      sourcePageWriter_.setPageName(value);
+      // The page's name is a text of the wiki's, in the code page; its
+      // file is named as the word was typed.
+      tableWriter_.setPageName(narrowFromName(value));
+      sourcePageWriter_.setPageName(narrowFromName(value));
       sourcePageWriter_.setOutputName(value + ".txt");
       return true;
     case 'r':
@@ -231,7 +235,9 @@ bool App::readResponseFile(const std::string& name) {
     responseFiles_.push_back(name);
     ResponseToken token;
     while (file.next(&token)) {
-      const std::string text(token.text);
+      // Its words as the command line's are: names in UTF-8 on Windows.
+      const std::string text = file.isUnicode() ? std::string(token.text)
+                                                : nameFromNarrow(token.text);
       if (!token.option) {
         addResultFile(text);
       } else if (!parseOption(text, true)) {
@@ -246,13 +252,14 @@ bool App::readResponseFile(const std::string& name) {
   return false;
 }
 
-int App::run(int argc, char** argv) {
-  if (argc < 2)
+int App::run(const std::vector<std::string>& args) {
+  if (args.empty())
     return usage();
   std::string itemBriefFile;
   bool haveItemBriefFile = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (const std::string& word : args) {
+    // Windows' "/?" is "-?" there.
+    const std::string& arg = isPlatformHelpSwitch(word) ? "-?" : word;
     // Whole arguments of the command line only: in a response file these
     // are options like any other, and unknown.
     if (arg == "--help")
@@ -265,8 +272,9 @@ int App::run(int argc, char** argv) {
     } else if (!haveItemBriefFile) {
       itemBriefFile = arg;
       haveItemBriefFile = true;
-    } else {
-      addResultFile(arg);
+    } else if (!expandResultPattern(arg, &resultFiles_)) {
+      reportNoFileMatches(arg);
+      return 1;
     }
   }
   // Options alone name no item-brief file: show how to call the program.
@@ -347,7 +355,7 @@ int App::writeOutputs() {
 int main(int argc, char** argv) {
   try {
     App app;
-    return app.run(argc, argv);
+    return app.run(commandLineArguments(argc, argv));
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
   }

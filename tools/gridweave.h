@@ -21,8 +21,9 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  /// Runs the whole program on the arguments; gives the exit status.
-  int run(int argc, char** argv);
+  /// Runs the whole program on the words of the command line after the
+  /// program's name (see commandLineArguments); gives the exit status.
+  int run(const std::vector<std::string>& args);
   /// Applies one option, given without its "-"; false when the run is to end
   /// with status 1, the message written already.
   bool parseOption(const std::string& optionText, bool fromResponseFile);

@@ -320,34 +320,39 @@ BASE_JSON = (
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
 CHANGED_JSON = (
-    b'{"gridweave_format": 1,\n'
+    b'{"gridweave_format": 2,\n'
     b'"columns": [\n'
-    b'{"file": "a.txt", "heading": "A 1"},\n'
-    b'{"file": "b.txt", "heading": "B 1"}\n'
+    b'{"file": "a.txt", "heading": "A 1", "totals": {"pass": 0, "fail": 0, "error": 0, '
+    b'"crash": 0, "timeout": 0, "skip": 0, "xfail": 0, "xpass": 0, "none": 0, "unknown": 3}, '
+    b'"pass_rate": null},\n'
+    b'{"file": "b.txt", "heading": "B 1", "totals": {"pass": 0, "fail": 0, "error": 0, '
+    b'"crash": 0, "timeout": 0, "skip": 0, "xfail": 0, "xpass": 0, "none": 0, "unknown": 3}, '
+    b'"pass_rate": null}\n'
     b'],\n'
     b'"rows": [\n'
-    b'{"kind": "head", "name": "[t]", "brief": "suite", "remark": "", "link": '
-    b'null, "results": ["A 1", "B 1"], "common": null, "odd": [], "tied": [], '
+    b'{"kind": "head", "name": "[t]", "brief": "suite", "remark": "", "link": null, '
+    b'"results": ["A 1", "B 1"], "outcomes": null, "common": null, "odd": [], "tied": [], '
     b'"sources": [], "change": null, "changed": [], "was": [], "new": []},\n'
-    b'{"kind": "section", "name": "[s]", "brief": "a section", "remark": "", '
-    b'"link": null, "results": ["A 1", "B 1"], "common": null, "odd": [], '
-    b'"tied": [], "sources": [], "change": null, "changed": [], "was": [], '
+    b'{"kind": "section", "name": "[s]", "brief": "a section", "remark": "", "link": null, '
+    b'"results": ["A 1", "B 1"], "outcomes": null, "common": null, "odd": [], "tied": [], '
+    b'"sources": [], "change": null, "changed": [], "was": [], "new": []},\n'
+    b'{"kind": "test", "name": "x.c", "brief": "first", "remark": "", "link": 1, '
+    b'"results": ["ok", "ok"], "outcomes": ["unknown", "unknown"], "common": "ok", "odd": [], '
+    b'"tied": [], "sources": [], "change": "same", "changed": [], "was": [], "new": []},\n'
+    b'{"kind": "test", "name": "y.c", "brief": "second", "remark": "", "link": 2, '
+    b'"results": ["ok", "warn"], "outcomes": ["unknown", "unknown"], "common": null, '
+    b'"odd": [], "tied": [0, 1], "sources": [], "change": "same", "changed": [], "was": [], '
     b'"new": []},\n'
-    b'{"kind": "test", "name": "x.c", "brief": "first", "remark": "", "link": '
-    b'1, "results": ["ok", "ok"], "common": "ok", "odd": [], "tied": [], '
-    b'"sources": [], "change": "same", "changed": [], "was": [], "new": []},\n'
-    b'{"kind": "test", "name": "y.c", "brief": "second", "remark": "", "link": '
-    b'2, "results": ["ok", "warn"], "common": null, "odd": [], "tied": [0, 1], '
-    b'"sources": [], "change": "same", "changed": [], "was": [], "new": []},\n'
-    b'{"kind": "test", "name": "z.c", "brief": "third", "remark": "", "link": '
-    b'3, "results": ["fail", "fail"], "common": "fail", "odd": [], "tied": [], '
-    b'"sources": [], "change": "changed", "changed": [0], "was": ["ok"], "new": []}\n'
+    b'{"kind": "test", "name": "z.c", "brief": "third", "remark": "", "link": 3, '
+    b'"results": ["fail", "fail"], "outcomes": ["unknown", "unknown"], "common": "fail", '
+    b'"odd": [], "tied": [], "sources": [], "change": "changed", "changed": [0], '
+    b'"was": ["ok"], "new": []}\n'
     b'],\n'
     b'"counts": {"tests": 3, "differing": 1, "odd": [0, 0], "tied": [1, 1]},\n'
-    b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", '
-    b'"heading": "A 1"}, {"file": "old/b.txt", "heading": "B 1"}], "matched": '
-    b'[0, 1], "new_columns": [], "gone_columns": [], "changed_rows": 1, '
-    b'"changed_cells": 1, "new_rows": 0, "gone_rows": []}\n'
+    b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", "heading": "A 1"}, '
+    b'{"file": "old/b.txt", "heading": "B 1"}], "matched": [0, 1], "new_columns": [], '
+    b'"gone_columns": [], "changed_rows": 1, "changed_cells": 1, "new_rows": 0, '
+    b'"gone_rows": []}\n'
     b'}\n')
 
 CHANGED_MD = (
@@ -474,8 +479,8 @@ CASES = (
         # written; it is read after the result files.
         Case("a baseline of a later format: " + name, [form, "--baseline=base.json", "-oout",
                                                        "items.txt", "a.txt", "b.txt"],
-             dict(RUN, **{"base.json": b'{"gridweave_format": 2, "columns": "other"}\n'}),
-             stderr=b"'base.json' is of -json format 2, later than this gridweave's 1.\n",
+             dict(RUN, **{"base.json": b'{"gridweave_format": 3, "columns": "other"}\n'}),
+             stderr=b"'base.json' is of -json format 3, later than this gridweave's 2.\n",
              status=1)
         for name, form in [("-json", "-json"), ("-csv", "-csv")]
     ] + [

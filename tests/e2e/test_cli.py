@@ -1,5 +1,7 @@
 """The command line: usage, option syntax, messages and exit status."""
 
+import json
+
 from case import ANY, Case
 from fixtures import CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED
 
@@ -10,6 +12,18 @@ CONTROLS = (b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"
 # CONTROLS as a message shows it where texts are UTF-8.
 UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"
               b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\x9b\x9d")
+
+# A path of three directories of 100 characters each, and the files that
+# name it.
+LONG_PATH = "/".join(["d" * 100] * 3)
+WORKED_LONG = {"items.txt": b"[t],d\nx.c,b\n", LONG_PATH + "/r.txt": b"x.c,long\n"}
+
+# Result files for patterns: two that match in either letter case, one that
+# would match only by its short name, and a directory that matches.
+PATTERN_FILES = {"items.txt": b"[t],d\nx.c,b\n", "res/b.xml": b"x.c,b\n",
+                 "res/A.XML": b"x.c,a\n", "res/c2.xml": b"x.c,c\n",
+                 "res/d.xmlx": b"x.c,d\n", "res/e.xml/": b""}
+
 
 def whole_log_lines(root, runs, lines):
     """The log holds every line of every run, each whole."""
@@ -184,4 +198,50 @@ CASES = [
                                        % (i + 1, i, b"n" * 60) for i in range(2000)]),
          skip_on=["windows"]),
 
+    # Windows: a name is handed to the system in UTF-16, whatever the code
+    # page; "-json" holds it exactly, a message in the code page, "?" for
+    # each character that the code page lacks.
+    Case("a name that the code page lacks, under 932", ["-json", "items.txt",
+                                                        "\u05e9\u05dc\u05d5\u05dd.txt"],
+         {"items.txt": b"[t],d\nx.c,b\n", "\u05e9\u05dc\u05d5\u05dd.txt": b"x.c,ok\n"},
+         env={"LC_ALL": "ja_JP.UTF-8"}, stdout=None, skip_on=["posix"],
+         check=lambda root, out, err: None if json.loads(out)["columns"][0]["file"]
+         == "\u05e9\u05dc\u05d5\u05dd.txt" else "the column's file is %r" % out[:200]),
+    Case("a missing name that the code page lacks, under 932",
+         ["items.txt", "\u05e9\u05dc\u05d5\u05dd.txt"], {"items.txt": b"[t],d\n"},
+         env={"LC_ALL": "ja_JP.UTF-8"}, stderr=b"'????.txt' cannot be opened.\n", status=1,
+         skip_on=["posix"]),
+] + [
+    # A path longer than the plain API takes, as typed and as "\\?\" with
+    # the full path (Wine shows the machine's / as Z:\).
+    Case("a path of %d characters %s" % (len(LONG_PATH), how), [], WORKED_LONG,
+         shell=r'win="\\\\?\\Z:$(pwd | tr / \\\\)"; "$@" -csv items.txt ' + arg,
+         stdout=b"[t],d,,\nx.c,b,long,\n", skip_on=["posix"])
+    for how, arg in [("as typed", '"' + LONG_PATH.replace("/", "\\") + '\\r.txt"'),
+                     ("after \\\\?\\", '"$win\\' + LONG_PATH.replace("/", "\\") + '\\r.txt"')]
+] + [
+    # A current folder named with a character that the code page lacks
+    # (L with a stroke, under 1252) holds the table and the page.
+    Case("a current folder that the code page lacks, with -o and -s", [],
+         {"items.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,ok\n", "\u0141ukasz/": b""},
+         shell='cd \u0141ukasz && "$@" -oout.txt -sPage ../items.txt ../r.txt',
+         env={"LC_ALL": "de_DE.UTF-8"}, stderr=b"'x.c' cannot be opened...\n",
+         created={"\u0141ukasz/out.txt": b"[t],d,,\nx.c,b,ok,\n",
+                  "\u0141ukasz/Page.txt": ANY}, skip_on=["posix"]),
+    # Result-file patterns: in the last part of a name, files only, in the
+    # order of their names with letter case ignored.
+    Case("a result-file pattern", ["-json", "items.txt", "res\\*.xml"], PATTERN_FILES,
+         stdout=None, skip_on=["posix"], check=lambda root, out, err: None
+         if [c["file"] for c in json.loads(out)["columns"]]
+         == ["res\\A.XML", "res\\b.xml", "res\\c2.xml"] else "columns %r" % out[:300]),
+    Case("a pattern that matches no file", ["items.txt", "res\\*.tap"], PATTERN_FILES,
+         stderr=b"'res\\*.tap' matches no file.\n", status=1, skip_on=["posix"]),
+    Case("a pattern only in the last part", ["items.txt", "r*\\b.xml"], PATTERN_FILES,
+         stderr=b"'r*\\b.xml' cannot be opened.\n", status=1, skip_on=["posix"]),
+    Case("the item-brief file is no pattern", ["item?.txt", "res\\b.xml"], PATTERN_FILES,
+         stderr=b"'item?.txt' cannot be opened.\n", status=1, skip_on=["posix"]),
+    # Windows' way of asking for help; elsewhere "/?" is a name.
+    Case("/? on Windows", ["/?"] + INPUTS, WORKED, stderr=USAGE, status=1, skip_on=["posix"]),
+    Case("/? elsewhere", ["/?", "a.txt"], WORKED, stderr=b"'/?' cannot be opened.\n",
+         status=1, skip_on=["windows"]),
 ]

@@ -2,6 +2,7 @@
 pytest), TAP and DejaGnu summaries, told by their first lines and read beside
 gridweave's own lines; hostile XML refused."""
 
+import json
 import os
 
 import runners
@@ -329,4 +330,32 @@ CASES += [
                 b"/dev/fd/4 (8): error: not found 'c.c'\n"
                 b"/dev/fd/4 (13): error: not found 'd.c'\n",
          skip_on=["windows", NO_XML]),
+]
+
+
+def outcomes_are(table):
+    """A check that the -json document on standard output gives each test
+    row, in order, the outcomes of \a table (a list of per-column lists)."""
+    def check(root, out, err):
+        rows = [r["outcomes"] for r in json.loads(out)["rows"] if r["kind"] == "test"]
+        return None if rows == table else "outcomes %r, not %r" % (rows, table)
+    return check
+
+
+# The same suite through JUnit, TAP and DejaGnu: each runner's own words, and
+# one outcome per test in every column.
+SAME_JUNIT = (b'<testsuite name="suite">'
+              b'<testcase name="hello.c"/>'
+              b'<testcase name="div.c"><failure message="division by zero"/></testcase>'
+              b'<testcase name="net.c"><skipped message="no network"/></testcase>'
+              b'<testcase name="todo.c"><skipped type="pytest.xfail" message="later"/>'
+              b'</testcase>'
+              b'<testcase name="gone.c" status="disabled"/></testsuite>')
+SAME_OUTCOMES = [["pass"] * 3, ["fail"] * 3, ["skip"] * 3, ["xfail"] * 3, ["skip"] * 3]
+CASES += [
+    Case("one suite's outcomes through JUnit, TAP and DejaGnu",
+         ["-json", "items.txt", "run.xml", "run.tap", "gcc.sum"],
+         {"items.txt": SUITE, "run.xml": SAME_JUNIT, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM},
+         shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
+         check=outcomes_are(SAME_OUTCOMES), skip_on=[NO_XML]),
 ]

@@ -15,9 +15,17 @@ from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
 TOP_KEYS = ["gridweave_format", "columns", "rows", "counts"]
-COLUMN_KEYS = ["file", "heading"]
-ROW_KEYS = ["kind", "name", "brief", "remark", "link", "results", "common", "odd", "tied",
-            "sources"]
+COLUMN_KEYS = ["file", "heading", "totals", "pass_rate"]
+ROW_KEYS = ["kind", "name", "brief", "remark", "link", "results", "outcomes", "common", "odd",
+            "tied", "sources"]
+OUTCOMES = ["pass", "fail", "error", "crash", "timeout", "skip", "xfail", "xpass", "none",
+            "unknown"]
+
+
+def unknown_totals(tests):
+    """The totals of a column of gridweave's own texts read without rules:
+    every test's outcome unknown."""
+    return dict((o, tests if o == "unknown" else 0) for o in OUTCOMES)
 COUNT_KEYS = ["tests", "differing", "odd", "tied"]
 
 
@@ -61,6 +69,7 @@ def expected(table, decode, no_name, no_brief, listed):
             "brief": None if no_brief else text(row.brief), "remark": text(row.remark),
             "link": row.number,
             "results": [text(t) if p else None for t, p in zip(row.texts, row.present)],
+            "outcomes": ["unknown"] * table.width if test else None,
             "common": text(row.common) if test and row.common not in (None, table_oracle.TIE)
             else None,
             "odd": row.odd, "tied": list(range(table.width)) if row.tied else [],
@@ -68,8 +77,9 @@ def expected(table, decode, no_name, no_brief, listed):
             if listed and table.is_source(row) else []})
     heads = table.rows[0].present if table.rows else [False] * table.width
     return {
-        "gridweave_format": 1,
-        "columns": [{"file": text(f.encode()), "heading": text(h) if p else None}
+        "gridweave_format": 2,
+        "columns": [{"file": text(f.encode()), "heading": text(h) if p else None,
+                     "totals": unknown_totals(table.tests), "pass_rate": None}
                     for f, h, p in zip(table.files, table.headings(), heads)],
         "rows": rows,
         "counts": {"tests": table.tests, "differing": len(table.differing),
@@ -129,21 +139,26 @@ def data(name, args, files, stdout=None, out_file=None, decode=None, shown_args=
 
 
 WORKED_JSON = (
-    b'{"gridweave_format": 1,\n"columns": [\n'
-    b'{"file": "a.txt", "heading": "compiler A"},\n{"file": "b.txt", "heading": "compiler B"}\n'
+    b'{"gridweave_format": 2,\n"columns": [\n'
+    b'{"file": "a.txt", "heading": "compiler A", "totals": {"pass": 0, "fail": 0, "error": 0, '
+    b'"crash": 0, "timeout": 0, "skip": 0, "xfail": 0, "xpass": 0, "none": 0, "unknown": 2}, '
+    b'"pass_rate": null},\n'
+    b'{"file": "b.txt", "heading": "compiler B", "totals": {"pass": 0, "fail": 0, "error": 0, '
+    b'"crash": 0, "timeout": 0, "skip": 0, "xfail": 0, "xpass": 0, "none": 0, "unknown": 2}, '
+    b'"pass_rate": null}\n'
     b'],\n"rows": [\n'
     b'{"kind": "head", "name": "[test]", "brief": "description", "remark": "", "link": null, '
-    b'"results": ["compiler A", "compiler B"], "common": null, "odd": [], "tied": [], '
-    b'"sources": []},\n'
-    b'{"kind": "section", "name": "[basic]", "brief": "basic tests", "remark": "", '
-    b'"link": null, "results": ["compiler A", "compiler B"], "common": null, "odd": [], '
+    b'"results": ["compiler A", "compiler B"], "outcomes": null, "common": null, "odd": [], '
     b'"tied": [], "sources": []},\n'
+    b'{"kind": "section", "name": "[basic]", "brief": "basic tests", "remark": "", '
+    b'"link": null, "results": ["compiler A", "compiler B"], "outcomes": null, '
+    b'"common": null, "odd": [], "tied": [], "sources": []},\n'
     b'{"kind": "test", "name": "hello.c", "brief": "prints a greeting", "remark": "", '
-    b'"link": 1, "results": ["ok", "warning"], "common": null, "odd": [], "tied": [0, 1], '
-    b'"sources": []},\n'
+    b'"link": 1, "results": ["ok", "warning"], "outcomes": ["unknown", "unknown"], '
+    b'"common": null, "odd": [], "tied": [0, 1], "sources": []},\n'
     b'{"kind": "test", "name": "summary", "brief": "overall", "remark": "", "link": 2, '
     b'"results": ["all 12 tests passed", "all 12 tests passed"], '
-    b'"common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
+    b'"outcomes": ["unknown", "unknown"], "common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
     b'],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
 
 # What JSON must escape, and bytes that are no UTF-8: a lone continuation

@@ -86,12 +86,35 @@ CASES += [
     Case("an option of a UTF-16 response file in " + cp.name, ["items.txt", "-rresp"],
          files(utf16("-pukitbl -l%s\r\na b\r\n" % SAMPLE),
                **{"items.txt": b"[t],d\nx,b\n", "a": b"x," + LONG, "b": b"x," + LONG}),
-         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.sample), **cp.settings)
+         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.word), **cp.settings)
     for cp in CODE_PAGES] + [
     # So is one that begins with a UTF-8 mark.
     Case("an option of a UTF-8 response file with a mark in " + cp.name,
          ["items.txt", "-rresp"],
          files(utf8("-pukitbl -l%s\r\na b\r\n" % SAMPLE),
                **{"items.txt": b"[t],d\nx,b\n", "a": b"x," + LONG, "b": b"x," + LONG}),
-         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.sample), **cp.settings)
+         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.word), **cp.settings)
     for cp in CODE_PAGES]
+
+# Windows: the names of a Unicode response file reach the system whole,
+# those that the code page lacks and paths longer than the plain API takes;
+# a narrow one's names are of the code page; a pattern is a name there.
+HEBREW = "\u05e9\u05dc\u05d5\u05dd"
+LONG_DIR = "\\".join(["d" * 100] * 3)
+CASES += [
+    Case("names that the code page lacks in a %s response file under 932" % kind,
+         ["items.txt", "-rresp"],
+         files(encode("%s.txt\r\n%s\\r.txt\r\n" % (HEBREW, LONG_DIR)),
+               **{HEBREW + ".txt": b"x.c,hebrew\n", LONG_DIR.replace("\\", "/") + "/r.txt":
+                  b"x.c,long\n"}),
+         env={"LC_ALL": "ja_JP.UTF-8"}, stdout=b"[t],d,,,\nx.c,b,hebrew,long,\n",
+         skip_on=["posix"])
+    for kind, encode in [("UTF-16", utf16), ("UTF-8 with a mark", utf8)]
+] + [
+    Case("a name of the code page in a narrow response file under 932",
+         ["items.txt", "-rresp"],
+         files("\u8868.txt\r\n".encode("cp932"), **{"\u8868.txt": b"x.c,kanji\n"}),
+         env={"LC_ALL": "ja_JP.UTF-8"}, stdout=b"[t],d,,\nx.c,b,kanji,\n", skip_on=["posix"]),
+    Case("a pattern in a response file is a name", ["items.txt", "-rresp"],
+         files(b"*.txt\n"), stderr=b"'*.txt' cannot be opened.\n", status=1),
+]

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!read)
     return 0;
-  require(tree.is_object() && tree.at("gridweave_format") == 1);
+  require(tree.is_object() && (tree.at("gridweave_format") == 1 ||
+                               tree.at("gridweave_format") == 2));
   const json& columns = tree.at("columns");
   require(columns.size() == baseline.columnCount());
   for (size_t b = 0; b < columns.size(); ++b) {
@@ -55,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t b = 0; b < columns.size(); ++b)
       require(sameText(row["results"][b], baseline.hasResult(r, b),
                        baseline.result(r, b)));
+    const json outcomes = row.contains("outcomes") ? row["outcomes"] : json();
+    for (size_t b = 0; b < columns.size() && outcomes.is_array(); ++b)
+      require(outcomes[b] == Outcomes::name(baseline.outcome(r, b)));
     ++r;
   }
   require(r == baseline.rowCount());

@@ -84,8 +84,14 @@ inline std::vector<std::string> formatColumn(const ResultFormat& format,
   *read = ResultFormat::readResult(format, in, "result", store);
   limitInputReads(0);
   std::vector<std::string> cells;
-  for (size_t n = 1; *read && n < store.itemCount(); ++n)
+  // A test runner's column keeps an outcome per cell: none where it has
+  // no result.
+  require(!*read || store.hasOutcomes(0));
+  for (size_t n = 1; *read && n < store.itemCount(); ++n) {
     cells.emplace_back(store.result(n, 0));
+    require(n == 1 ||
+            store.hasResult(n, 0) == (store.outcome(n, 0) != Outcome::None));
+  }
   return cells;
 }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-const ResultFormat kDejaGnu = {&DejaGnuReader::recognises,
-                               &DejaGnuReader::read};
+const ResultFormat kDejaGnu = {&DejaGnuReader::recognises, &DejaGnuReader::read,
+                               &DejaGnuReader::outcomeOf};
 
 }  // namespace
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-const ResultFormat kJUnit = {&JUnitReader::recognises, &JUnitReader::read};
+const ResultFormat kJUnit = {&JUnitReader::recognises, &JUnitReader::read,
+                             &JUnitReader::outcomeOf};
 
 void checkNodes(std::string_view input) {
   XmlReader xml;

@@ -10,7 +10,8 @@
 
 namespace {
 
-const ResultFormat kTap = {&TapReader::recognises, &TapReader::read};
+const ResultFormat kTap = {&TapReader::recognises, &TapReader::read,
+                           &TapReader::outcomeOf};
 
 }  // namespace
 

@@ -4,15 +4,16 @@
 
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/file_name.h"
 
 namespace {
 
 /// Finds the volume and index of the existing file or directory \a name.
 bool identify(const std::string& name, FileId* id) {
-  HANDLE file = CreateFileA(
-      name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file =
+      CreateFileW(systemName(name).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
   BY_HANDLE_FILE_INFORMATION info;
@@ -28,27 +29,18 @@ bool identify(const std::string& name, FileId* id) {
   return found;
 }
 
-/// The position after the last path separator of \a path, 0 for none; the
-/// second byte of a character of 932 may be a backslash and is none.
+/// The position after the last path separator of \a path (UTF-8, in which
+/// no character holds a backslash), 0 for none.
 size_t leafStart(const std::string& path) {
-  size_t slash = findLastCharacter(path, "\\/");
+  size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
 /// True when \a a and \a b are one name to the file system: equal but for
 /// letter case.
 bool equalNames(const std::string& a, const std::string& b) {
-  auto wide = [](const std::string& s) {
-    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()),
-                                nullptr, 0);
-    std::wstring w(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-      MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()),
-                          &w[0], n);
-    return w;
-  };
-  std::wstring wa = wide(a);
-  std::wstring wb = wide(b);
+  std::wstring wa = wideOf(a);
+  std::wstring wb = wideOf(b);
   return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(),
                               static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
 }
@@ -56,14 +48,17 @@ bool equalNames(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string fullPathOf(const std::string& name) {
-  DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  // Made in UTF-16, so that a current folder named with a character that the
+  // code page lacks is kept as it is.
+  const std::wstring wide = wideOf(name);
+  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0)
     return std::string();
-  std::vector<char> path(size);
-  DWORD length = GetFullPathNameA(name.c_str(), size, path.data(), nullptr);
+  std::vector<wchar_t> path(size);
+  DWORD length = GetFullPathNameW(wide.c_str(), size, path.data(), nullptr);
   if (length == 0 || length >= size)
     return std::string();
-  return std::string(path.data(), length);
+  return utf8OfWide(std::wstring_view(path.data(), length));
 }
 
 Opening openInputFile(const std::string& name, InputFile* file, bool) {
@@ -71,7 +66,7 @@ Opening openInputFile(const std::string& name, InputFile* file, bool) {
     return Opening::Failed;
   // A directory does not open without backup semantics.
   HANDLE handle =
-      CreateFileA(name.c_str(), GENERIC_READ,
+      CreateFileW(systemName(name).c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -6,6 +6,7 @@
 
 #include "files/output_file.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -101,14 +102,21 @@ size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
   return at;
 }
 
-/// \a name as a message gives it: escaped, and when that is longer than
-/// kLongestName bytes, cut after the last whole character or escape that
-/// fits, then "...", so that a message stays a line of one write.
+/// \a text, of the code page, as a message gives it: escaped, and when that
+/// is longer than kLongestName bytes, cut after the last whole character or
+/// escape that fits, then "...", so that a message stays a line of one
+/// write.
+std::string shownText(std::string_view text) {
+  std::string line;
+  if (appendEscaped(text, kLongestName, line) < text.size())
+    line += "...";
+  return line;
+}
+
+/// \a name, a file name or a word of the command line, as a message gives
+/// it: in the code page (see narrowFromName), as shownText.
 std::string shown(std::string_view name) {
-  std::string text;
-  if (appendEscaped(name, kLongestName, text) < name.size())
-    text += "...";
-  return text;
+  return shownText(narrowFromName(name));
 }
 
 /// 'NAME' and \a rest.
@@ -116,6 +124,11 @@ std::string quoted(std::string_view name, std::string_view rest) {
   std::string text = "'" + shown(name) + "'";
   text.append(rest.data(), rest.size());
   return text;
+}
+
+/// 'TEXT' for a text of the code page.
+std::string quotedText(std::string_view text) {
+  return "'" + shownText(text) + "'";
 }
 
 std::string dots(Dots dots) {
@@ -188,11 +201,11 @@ void reportRepeatedItem(std::string_view file, size_t line,
   writeMessage(located(file, line,
                        section ? ": warning: already regist "
                                : ": error: already regist ") +
-               quoted(item, ""));
+               quotedText(item));
 }
 
 void reportNotFound(std::string_view file, size_t line, std::string_view item) {
-  writeMessage(located(file, line, ": error: not found ") + quoted(item, ""));
+  writeMessage(located(file, line, ": error: not found ") + quotedText(item));
 }
 
 void reportMalformedXml(std::string_view file, size_t line) {
@@ -220,6 +233,10 @@ void reportNotJUnit(std::string_view file, size_t line) {
 
 void reportNoXmlParser(std::string_view file) {
   writeMessage(shown(file) + ": error: no XML parser in this build");
+}
+
+void reportNoFileMatches(std::string_view pattern) {
+  writeMessage(quoted(pattern, " matches no file."));
 }
 
 void reportUnknownOption(std::string_view text) {
@@ -263,7 +280,7 @@ void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
       why = "unexpected at byte " + std::to_string(byte);
       break;
     case JsonFault::Missing:
-      why = "no \"" + shown(key) + "\"";
+      why = "no \"" + shownText(key) + "\"";
       break;
     case JsonFault::Unnamed:
       why = "its tests have no names (-notestname)";
@@ -320,32 +337,6 @@ void reportChangedSince(std::string_view baseline, size_t changedRows,
     text += count.n == 1 ? count.one : count.more;
   }
   writeMessage(text + ".");
-}
-
-bool openOutput(OutputFile& file, const std::string& name, Dots dots) {
-  if (file.open(name))
-    return true;
-  reportCannotOpen(name, dots);
-  return false;
-}
-
-bool openOutputOrStandardOutput(OutputFile& file, std::string& name,
-                                Dots dots) {
-  if (!name.empty())
-    return openOutput(file, name, dots);
-  name = "<stdout>";
-  file.openStandardOutput();
-  return true;
-}
-
-bool commitOutput(OutputFile& file, const std::string& name) {
-  if (file.commit())
-    return true;
-  if (file.keptFile().empty())
-    reportOutputError(name);
-  else
-    reportNewContentKept(name, file.keptFile());
-  return false;
 }
 
 void writeText(std::string_view text) {

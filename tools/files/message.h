@@ -5,11 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
-
-#include "files/output_file.h"
 
 /// The full stops that end "cannot be opened" and "cannot be read", which
 /// tell what the file is to the run.
@@ -62,6 +59,8 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
 void reportNotJUnit(std::string_view file, size_t line);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
+/// 'PATTERN' matches no file. (Windows: a result file pattern)
+void reportNoFileMatches(std::string_view pattern);
 /// Unkown option '-TEXT'
 void reportUnknownOption(std::string_view text);
 /// -l requires a string., -o requires a output file name., -s requires a
@@ -117,44 +116,5 @@ void writeMessage(std::string_view text);
 /// Writes \a text to standard error as it is, in one write; for the usage
 /// text, whose lines end in \a text itself.
 void writeText(std::string_view text);
-
-// Writing an output, each failure reported by its message.
-
-/// Opens \a file on \a name, reporting a file that cannot be opened
-/// ("cannot be opened" and \a dots).
-bool openOutput(OutputFile& file, const std::string& name, Dots dots);
-/// openOutput, or standard output when \a name is empty; \a name then
-/// becomes "<stdout>", the name that the messages give.
-bool openOutputOrStandardOutput(OutputFile& file, std::string& name, Dots dots);
-/// Commits \a file, reporting a failure as an output error of \a name, and
-/// where the new content was kept.
-bool commitOutput(OutputFile& file, const std::string& name);
-
-/// Runs \a write, which writes \a file, open on \a name, and gives false
-/// when a write failed; the file then waits for commit.  Anything that
-/// fails abandons the file and is reported: memory that runs out as such
-/// (after \a release has given back what the writer holds), anything else
-/// as an output error.  False then.
-template <typename Write, typename Release>
-bool fillOutput(OutputFile& file, const std::string& name, Write write,
-                Release release) {
-  bool written = false;
-  bool outOfMemory = false;
-  try {
-    written = write();
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
-  if (written)
-    return true;
-  file.abandon();
-  release();
-  if (outOfMemory)
-    reportOutOfMemoryWriting(name);
-  else
-    reportOutputError(name);
-  return false;
-}
 
 #endif  // GRIDWEAVE_MESSAGE_H_

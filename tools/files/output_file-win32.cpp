@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "files/file_util.h"
-#include "platform/code_page.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -14,7 +14,12 @@ HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 /// the new one.
 volatile LONG writingInPlace = 0;
 
-void removeFileNamed(intptr_t, const char* name) { DeleteFileA(name); }
+// Every name is handed to the system in UTF-16 (systemName): a name that
+// the code page lacks, a current folder named so, a long path.
+
+void removeFileNamed(intptr_t, const char* name) {
+  DeleteFileW(systemName(name).c_str());
+}
 
 bool writeBytes(HANDLE handle, const char* p, size_t left) {
   while (left > 0) {
@@ -136,7 +141,7 @@ bool OutputFile::open(const std::string& name) {
   // The destination stays open, for writing in place, shared so that
   // ReplaceFile can still put a new file in its place.
   HANDLE file =
-      CreateFileA(full.c_str(), GENERIC_WRITE,
+      CreateFileW(systemName(full).c_str(), GENERIC_WRITE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
@@ -164,8 +169,8 @@ bool OutputFile::open(const std::string& name) {
 }
 
 bool OutputFile::createTemporary(unsigned) {
-  // The second byte of a character of 932 may be a backslash.
-  const size_t slash = findLastCharacter(target_, "\\/");
+  // A full path in UTF-8, in which no character holds a backslash.
+  const size_t slash = target_.find_last_of("\\/");
   const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     char unique[16];
@@ -175,9 +180,10 @@ bool OutputFile::createTemporary(unsigned) {
     std::string name = target_.substr(0, leaf) + "gridweave-" + unique + ".tmp";
     // Open for deleting too, so that Ctrl+C can remove it; read back only
     // through this handle, or one checked to be this file.
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(systemName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS)
         continue;
@@ -186,7 +192,7 @@ bool OutputFile::createTemporary(unsigned) {
     const int slot = addPending(kNone, name);
     if (slot < 0) {
       CloseHandle(file);
-      DeleteFileA(name.c_str());
+      DeleteFileW(systemName(name).c_str());
       return false;
     }
     handle_ = reinterpret_cast<intptr_t>(file);
@@ -201,7 +207,7 @@ bool OutputFile::createTemporary(unsigned) {
 void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
-  DeleteFileA(temporary_.c_str());
+  DeleteFileW(systemName(temporary_).c_str());
   dropPending(pendingTemporary_);
   pendingTemporary_ = -1;
   temporary_.clear();
@@ -213,7 +219,7 @@ void OutputFile::removeMadeTarget() {
       size.QuadPart == 0) {
     closeHandle(destination_);
     destination_ = kNone;
-    DeleteFileA(target_.c_str());
+    DeleteFileW(systemName(target_).c_str());
   }
   dropPending(pendingTarget_);
   pendingTarget_ = -1;
@@ -230,7 +236,8 @@ bool OutputFile::commitFile() {
     // ReplaceFile keeps the old file's attributes, security, streams and
     // creation time; it needs the new file closed.
     if (!inPlace_ && allows(Step::Rename, target_) &&
-        ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
+        ReplaceFileW(systemName(target_).c_str(),
+                     systemName(temporary_).c_str(), nullptr,
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
       dropPending(pendingTemporary_);
       dropPending(pendingTarget_);
@@ -241,9 +248,9 @@ bool OutputFile::commitFile() {
     }
     // Written in place from the new file, opened again only when it is
     // still the file that was made: never one put in its place, nor a link.
-    HANDLE from = CreateFileA(
-        temporary_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING,
+    HANDLE from = CreateFileW(
+        systemName(temporary_).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     uint64_t now[2];
     if (from == INVALID_HANDLE_VALUE)

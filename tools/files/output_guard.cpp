@@ -1,7 +1,8 @@
 #include "files/output_guard.h"
 
+#include "platform/file_name.h"
+
 #include "files/message.h"
-#include "model/result_store.h"
 
 OutputGuard::OutputGuard()
     : checkTable_(false), checkPage_(false), listingsChecked_(false),
@@ -95,13 +96,12 @@ bool OutputGuard::check(const std::string& table, const std::string& page,
   return true;
 }
 
-bool OutputGuard::checkListings(const ResultStore& store) {
+bool OutputGuard::checkListings(const std::vector<std::string>& listed) {
   if (listingsChecked_ || page_.empty() || (!checkTable_ && !checkPage_))
     return true;
-  for (size_t i = 1; i < store.itemCount(); ++i) {
-    const ItemBrief& item = store.itemBrief(i);
-    if (item.isSource() && (!checkInput(item.headerName()) ||
-                            !checkInput(std::string(item.item()))))
+  // The items' texts name the files.
+  for (const std::string& name : listed) {
+    if (!checkInput(nameFromNarrow(name)))
       return false;
   }
   listingsChecked_ = true;

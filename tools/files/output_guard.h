@@ -7,8 +7,6 @@
 
 #include "files/file_util.h"
 
-class ResultStore;
-
 /// Tells whether the table or the page would overwrite an input of the run
 /// or each other.  Names are compared by the file that they lead to,
 /// through every symbolic link, a link that leads nowhere yet included: an
@@ -37,10 +35,10 @@ class OutputGuard {
              const std::string& itemBriefFile,
              const std::vector<std::string>& resultFiles,
              const std::vector<std::string>& otherInputs);
-  /// Checks every source and header of \a store that the page lists, a look
-  /// at each, so that no listing needs a check of its own; false after the
-  /// first collision has been reported.
-  bool checkListings(const ResultStore& store);
+  /// Checks every file that the page lists, \a listed, a look at each, so
+  /// that no listing needs a check of its own; false after the first
+  /// collision has been reported.
+  bool checkListings(const std::vector<std::string>& listed);
   /// Checks the file \a name that a listing opened, found at \a id, or did
   /// not open, as \a found tells; false after its message when it is one of
   /// the outputs.

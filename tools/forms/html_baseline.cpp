@@ -5,6 +5,7 @@
 #include "forms/html_report.h"
 #include "inputs/baseline.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool HtmlReport::writeBaselineCounts() {
     return true;
   const Baseline& baseline = compared->baseline();
   line_.append("<p class=\"counts\">Since the baseline '");
-  text(baseline.name());
+  text(narrowFromName(baseline.name()));
   line_.append("': rows changed: <b id=\"changed\">");
   number(compared->changedRows());
   line_.append("</b> (");

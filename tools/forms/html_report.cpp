@@ -8,6 +8,7 @@
 #include "forms/visible_byte.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -666,9 +667,10 @@ bool HtmlReport::listFile(const std::string& name, bool missing) {
   SourceListing in(converter_);
   Opening found;
   FileId id;
-  const bool opened = in.open(name, &found, &id);
+  const std::string file = nameFromNarrow(name);
+  const bool opened = in.open(file, &found, &id);
   // A file that is an output ends the report, which is then dropped.
-  if (guard_ && !guard_->checkListed(name, found, id))
+  if (guard_ && !guard_->checkListed(file, found, id))
     return true;
   if (!opened) {
     if (!missing)

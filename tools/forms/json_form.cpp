@@ -3,6 +3,7 @@
 #include <string>
 
 #include "inputs/baseline.h"
+#include "platform/file_name.h"
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
     : store_(store), options_(options), rows_(store, options, LinkRule::None),
@@ -16,14 +17,16 @@ bool JsonForm::writeTo(OutputFile& out) {
   line_.append("{\"gridweave_format\": ");
   number(kVersion);
   bool ok = line(",") && line("\"columns\": [");
+  const OutcomeTotals totals(store_);
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("{\"file\": ");
-    string(store_.resultName(j));
+    name(store_.resultName(j));
     line_.append(", \"heading\": ");
     if (store_.itemCount() > 1 && store_.hasResult(1, j))
       string(store_.result(1, j));
     else
       line_.append("null");
+    addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
   ok = ok && line("],") && line("\"rows\": [");
@@ -55,7 +58,7 @@ bool JsonForm::writeBaseline() {
   const BaselineComparison& compared = *rows_.baseline();
   const Baseline& baseline = compared.baseline();
   line_.append("\"baseline\": {\"file\": ");
-  string(baseline.name());
+  name(baseline.name());
   line_.append(", \"columns\": [");
   for (size_t b = 0; b < baseline.columnCount(); ++b) {
     line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
@@ -100,6 +103,20 @@ bool JsonForm::writeBaseline() {
     ok = line(k + 1 < gone.size() ? "]}," : "]}");
   }
   return ok && line("]}");
+}
+
+void JsonForm::addTotals(const OutcomeTotals& totals, size_t j) {
+  line_.append(", \"totals\": {");
+  for (size_t k = 0; k < kOutcomeCount; ++k) {
+    const Outcome outcome = static_cast<Outcome>(k);
+    line_.append(k > 0 ? ", \"" : "\"");
+    line_.append(Outcomes::name(outcome));
+    line_.append("\": ");
+    number(totals.count(j, outcome));
+  }
+  const std::string rate = totals.passRate(j);
+  line_.append("}, \"pass_rate\": ");
+  line_.append(rate.empty() ? std::string_view("null") : rate);
 }
 
 void JsonForm::addChanges(const TableRow& row) {
@@ -162,7 +179,18 @@ void JsonForm::addRow(const TableRow& row) {
     else
       line_.append("null");
   }
-  line_.append("], \"common\": ");
+  line_.append("], \"outcomes\": ");
+  if (row.isTest()) {
+    for (size_t j = 0; j < width; ++j) {
+      line_.append(j > 0 ? ", \"" : "[\"");
+      line_.append(Outcomes::name(store_.outcome(row.index, j)));
+      line_.append('"');
+    }
+    line_.append(width > 0 ? "]" : "[]");
+  } else {
+    line_.append("null");
+  }
+  line_.append(", \"common\": ");
   if (row.isTest() && !row.tied() && width > 0)
     string(row.differs() ? row.commonText() : row.texts[0]);
   else
@@ -203,6 +231,13 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+void JsonForm::name(std::string_view name) {
+  if (namesAreUtf8())
+    utf8String(name);
+  else
+    string(name);
 }
 
 void JsonForm::utf8String(std::string_view utf8, bool present) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "model/outcome_totals.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_encoder.h"
@@ -17,22 +18,27 @@
 /// always written, in a fixed order, so that two runs' documents can be
 /// compared line by line:
 ///
-///     {"gridweave_format": 1,
+///     {"gridweave_format": 2,
 ///     "columns": [
-///     {"file": "a.txt", "heading": "compiler A"},
+///     {"file": "a.txt", "heading": "compiler A", "totals": {"pass": 1,
+///      "fail": 0, ..., "unknown": 0}, "pass_rate": 1},
 ///     ...
 ///     ],
 ///     "rows": [
 ///     {"kind": "test", "name": "hello.c", "brief": "...", "remark": "",
-///      "link": 1, "results": ["ok", null], "common": null, "odd": [],
-///      "tied": [0, 1], "sources": ["hello.h", "hello.c"]},
+///      "link": 1, "results": ["ok", null], "outcomes": ["pass", "none"],
+///      "common": null, "odd": [], "tied": [0, 1], "sources": ["hello.h",
+///      "hello.c"]},
 ///     ...
 ///     ],
 ///     "counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}
 ///     }
 ///
 /// (each row on one line).  A result is null where the result file has no
-/// line for the item; a heading or section row holds item 1's results, as
+/// line for the item; a test row's outcomes are a word each (Outcomes::name),
+/// null in any other row; a column's totals count its test rows' outcomes,
+/// every outcome always, and its pass rate is null where no test is rated
+/// (OutcomeTotals); a heading or section row holds item 1's results, as
 /// every form shows them.  -notestname and -nobrief make the names and
 /// briefs null; with -s each C or C++ source names the header and source
 /// that the page lists.
@@ -53,7 +59,7 @@ class JsonForm {
  public:
   /// The version of the format, which a later one that a reader of this
   /// one cannot read raises.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   JsonForm(const ResultStore& store, const TableOptions& options);
   JsonForm(const JsonForm&) = delete;
@@ -75,6 +81,11 @@ class JsonForm {
   void string(std::string_view text);
   /// string for a text in UTF-8 already; null when \a present is false.
   void utf8String(std::string_view utf8, bool present = true);
+  /// string for a file name, which is UTF-8 where names are, so that the
+  /// document holds every name exactly.
+  void name(std::string_view name);
+  /// Adds the totals and the pass rate of column \a j.
+  void addTotals(const OutcomeTotals& totals, size_t j);
   /// Adds the numbers of \a numbers as a JSON array.
   void numbers(const std::vector<size_t>& numbers);
   /// Adds \a n in decimal.

@@ -7,6 +7,7 @@
 #include "forms/visible_byte.h"
 #include "inputs/baseline.h"
 #include "model/result_store.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void MarkdownForm::addBaselineCounts() {
   const Baseline& baseline = compared.baseline();
   endLine(head_);
   head_.append("Since the baseline '");
-  inlineText(baseline.name(), head_);
+  inlineName(baseline.name(), head_);
   head_.append("': ");
   if (!compared.anyChange()) {
     head_.append("nothing changed.");
@@ -195,7 +196,7 @@ void MarkdownForm::addBaselineCounts() {
       if (run && !rows_.heading(c).empty())
         inlineText(rows_.heading(c), head_);
       else if (run)
-        inlineText(store_.resultName(c), head_);
+        inlineName(store_.resultName(c), head_);
       else
         inlineUtf8(baseline.heading(c).empty() ? baseline.file(c)
                                                : baseline.heading(c),
@@ -410,9 +411,10 @@ void MarkdownForm::listFile(const std::string& name, bool missing,
   SourceListing in(converter_);
   Opening found;
   FileId id;
-  const bool opened = in.open(name, &found, &id);
+  const std::string file = nameFromNarrow(name);
+  const bool opened = in.open(file, &found, &id);
   // A file that is an output ends the document, which is then dropped.
-  if (guard_ && !guard_->checkListed(name, found, id))
+  if (guard_ && !guard_->checkListed(file, found, id))
     return;
   if (!opened) {
     if (missing) {
@@ -543,6 +545,13 @@ bool MarkdownForm::writePart(const Part& part) {
 // bytes are marked.
 void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
   inlineUtf8(encoder_.encode(text), out);
+}
+
+void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {
+  if (namesAreUtf8())
+    inlineUtf8(name, out);
+  else
+    inlineText(name, out);
 }
 
 void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {

@@ -115,6 +115,8 @@ class MarkdownForm {
   void inlineText(std::string_view text, TextBuffer& out);
   /// inlineText for a text in UTF-8 already.
   void inlineUtf8(std::string_view utf8, TextBuffer& out);
+  /// inlineText for a file name, which is UTF-8 where names are.
+  void inlineName(std::string_view name, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// control bytes marked, tabs too unless \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);

@@ -5,6 +5,7 @@
 #include "forms/source_listing.h"
 #include "forms/wiki_text.h"
 #include "model/result_store.h"
+#include "platform/file_name.h"
 
 SourcePageWriter::SourcePageWriter(const ResultStore& store)
     : store_(store), guard_(nullptr), writeFailed_(false),
@@ -17,7 +18,8 @@ bool SourcePageWriter::write() {
     return false;
   // Nothing may reach a reader before the listed files are known to be no
   // output.
-  if (file_.canBeWatched() && guard_ && !guard_->checkListings(store_)) {
+  if (file_.canBeWatched() && guard_ &&
+      !guard_->checkListings(store_.listedFiles())) {
     file_.abandon();
     return false;
   }
@@ -83,7 +85,7 @@ void SourcePageWriter::writePage() {
     if (refused())
       break;
     if (!listFile(name, headerListed) && !refused())
-      reportCannotOpen(name, Dots::Page);
+      reportCannotOpen(nameFromNarrow(name), Dots::Page);
     if (!item.remark().empty()) {
       writePageText(item.remark());
       writeLine("");
@@ -92,13 +94,15 @@ void SourcePageWriter::writePage() {
 }
 
 bool SourcePageWriter::listFile(const std::string& name, bool showName) {
+  // The item's text names the file, which the messages name as the system.
+  const std::string file = nameFromNarrow(name);
   try {
     SourceListing in(converter_);
     Opening found;
     FileId id;
-    const bool opened = in.open(name, &found, &id);
+    const bool opened = in.open(file, &found, &id);
     // A file that is an output ends the page, which is then dropped.
-    if ((guard_ && !guard_->checkListed(name, found, id)) || !opened)
+    if ((guard_ && !guard_->checkListed(file, found, id)) || !opened)
       return false;
     if (showName) {
       text_.clear();
@@ -109,7 +113,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     while (!writeFailed_ && in.next(&line))
       writePageText(line, " ");
     if (in.failed()) {
-      reportCannotRead(name, Dots::Page);
+      reportCannotRead(file, Dots::Page);
       listingFailed_ = true;
     }
   } catch (const std::bad_alloc&) {
@@ -117,7 +121,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     std::string().swap(line_);
     text_.release();
     pageLine_.release();
-    reportOutOfMemoryListing(name);
+    reportOutOfMemoryListing(file);
     listingFailed_ = true;
   }
   writeLine("");

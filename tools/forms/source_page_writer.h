@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "files/output_steps.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
 

@@ -17,7 +17,8 @@ bool TableWriter::write() {
   // The report writes while it lists: nothing may reach a reader before
   // the listed files are known to be no output.
   if (options_.mode == Html && !options_.pageName.empty() &&
-      file_.canBeWatched() && guard_ && !guard_->checkListings(*store_)) {
+      file_.canBeWatched() && guard_ &&
+      !guard_->checkListings(store_->listedFiles())) {
     file_.abandon();
     return false;
   }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "files/output_steps.h"
 #include "model/result_store.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"

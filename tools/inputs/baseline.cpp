@@ -129,9 +129,10 @@ class Baseline::Parser {
     } else if (top() == Where::Rows) {
       where = Where::Row;
       kind_.clear();
-      haveKind_ = haveName_ = haveResults_ = false;
+      haveKind_ = haveName_ = haveResults_ = haveOutcomes_ = false;
       name_ = Span{0, kNull};
       rowCells_ = table_.cells_.size();
+      rowOutcomes_ = table_.outcomes_.size();
       rowBytes_ = table_.bytes_.size();
     } else if (top() != Where::Skip && reads()) {
       return unexpected();
@@ -153,6 +154,9 @@ class Baseline::Parser {
     } else if (top() == Where::Row && key_ == "results" && !haveResults_) {
       where = Where::Results;
       haveResults_ = true;
+    } else if (top() == Where::Row && key_ == "outcomes" && !haveOutcomes_) {
+      where = Where::Outcomes;
+      haveOutcomes_ = true;
     } else if (top() != Where::Skip && reads()) {
       return unexpected();
     }
@@ -194,7 +198,7 @@ class Baseline::Parser {
  private:
   /// Where a value stands: the document, its columns or a column, its rows
   /// or a row, a row's results, or a value read past.
-  enum class Where { Top, Columns, Column, Rows, Row, Results, Skip };
+  enum class Where { Top, Columns, Column, Rows, Row, Results, Outcomes, Skip };
   /// The kinds of scalar values that the table tells apart.
   enum class Value { Null, Number, String, Other };
 
@@ -209,10 +213,12 @@ class Baseline::Parser {
       case Where::Column:
         return key_ == "file" || key_ == "heading";
       case Where::Row:
-        return key_ == "kind" || key_ == "name" || key_ == "results";
+        return key_ == "kind" || key_ == "name" || key_ == "results" ||
+               key_ == "outcomes";
       case Where::Columns:
       case Where::Rows:
       case Where::Results:
+      case Where::Outcomes:
         return true;
       case Where::Skip:
         break;
@@ -255,6 +261,7 @@ class Baseline::Parser {
         if (value != Value::Number || number_ == 0 || haveFormat_)
           return unexpected();
         haveFormat_ = true;
+        table_.format_ = number_;
         if (number_ > static_cast<uint64_t>(JsonForm::kVersion)) {
           version_ = number_;
           later_ = true;
@@ -280,12 +287,21 @@ class Baseline::Parser {
           haveName_ = true;
           return textOrNull(value, text, &name_);
         }
+        if (key_ == "outcomes")
+          return value == Value::Null || unexpected();
         return key_ != "results" || unexpected();
       case Where::Results: {
         Span span;
         if (!textOrNull(value, text, &span))
           return false;
         table_.cells_.push_back(span);
+        return true;
+      }
+      case Where::Outcomes: {
+        Outcome outcome;
+        if (value != Value::String || !Outcomes::parse(*text, &outcome))
+          return unexpected();
+        table_.outcomes_.push_back(outcome);
         return true;
       }
       case Where::Columns:
@@ -299,10 +315,18 @@ class Baseline::Parser {
     const size_t results = table_.cells_.size() - rowCells_;
     if (!haveKind_ || !haveResults_ || results != table_.files_.size())
       return unexpected();
+    const size_t outcomes = table_.outcomes_.size() - rowOutcomes_;
+    if (outcomes != 0 && outcomes != results)
+      return unexpected();
     if (kind_ != "test") {
       table_.cells_.resize(rowCells_);
+      table_.outcomes_.resize(rowOutcomes_);
       table_.bytes_.resize(rowBytes_);
       return true;
+    }
+    if (outcomes == 0) {
+      table_.outcomes_.resize(table_.cells_.size(), Outcome::Unknown);
+      table_.lacksOutcomes_ = true;
     }
     if (!haveName_ || name_.size == kNull)
       return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
@@ -335,8 +359,10 @@ class Baseline::Parser {
   bool haveKind_ = false;
   bool haveName_ = false;
   bool haveResults_ = false;
+  bool haveOutcomes_ = false;
   Span name_{0, kNull};
   size_t rowCells_ = 0;
+  size_t rowOutcomes_ = 0;
   size_t rowBytes_ = 0;
 };
 
@@ -372,6 +398,9 @@ bool Baseline::readFrom(LineReader& in) {
   headings_.clear();
   names_.clear();
   cells_.clear();
+  outcomes_.clear();
+  format_ = 0;
+  lacksOutcomes_ = false;
   ByteSource source(in);
   Parser parser(*this, source);
   const bool parsed =

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
+
 class LineReader;
 
 /// The baseline (--baseline): a table that gridweave wrote earlier with
@@ -49,6 +51,16 @@ class Baseline {
   std::string_view result(size_t r, size_t b) const {
     return text(cells_[r * files_.size() + b]);
   }
+  /// The format version that the document gives.
+  uint64_t format() const { return format_; }
+  /// True when every test row gives its outcomes, as a document of format
+  /// 2 does; a document of format 1 holds none.
+  bool hasOutcomes() const { return format_ >= 2 && !lacksOutcomes_; }
+  /// The outcome of test row \a r in column \a b; Unknown where the
+  /// document gives none.
+  Outcome outcome(size_t r, size_t b) const {
+    return outcomes_[r * files_.size() + b];
+  }
 
  private:
   /// Takes the events of the document and keeps what it needs
@@ -81,6 +93,11 @@ class Baseline {
   std::vector<Span> headings_;
   std::vector<Span> names_;
   std::vector<Span> cells_;
+  /// The outcomes, cell for cell of cells_.
+  std::vector<Outcome> outcomes_;
+  uint64_t format_ = 0;
+  /// True when a test row gave no outcomes.
+  bool lacksOutcomes_ = false;
 };
 
 #endif  // GRIDWEAVE_BASELINE_H_

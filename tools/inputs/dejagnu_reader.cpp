@@ -7,10 +7,18 @@
 
 namespace {
 
-/// The result words, worst first.
-const std::string_view kWords[] = {
-    "ERROR", "FAIL",  "UNRESOLVED", "XPASS",       "KPASS", "WARNING",
-    "KFAIL", "XFAIL", "UNTESTED",   "UNSUPPORTED", "PASS",
+/// The result words, worst first, and the outcome of each.
+struct Word {
+  std::string_view word;
+  Outcome outcome;
+};
+const Word kWords[] = {
+    {"ERROR", Outcome::Error},      {"FAIL", Outcome::Fail},
+    {"UNRESOLVED", Outcome::Error}, {"XPASS", Outcome::Xpass},
+    {"KPASS", Outcome::Xpass},      {"WARNING", Outcome::Unknown},
+    {"KFAIL", Outcome::Xfail},      {"XFAIL", Outcome::Xfail},
+    {"UNTESTED", Outcome::Skip},    {"UNSUPPORTED", Outcome::Skip},
+    {"PASS", Outcome::Pass},
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -42,7 +50,7 @@ Heading headingOf(std::string_view line) {
 
 int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
   for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
-    const std::string_view word = kWords[i];
+    const std::string_view word = kWords[i].word;
     if (line.size() > word.size() && startsWith(line, word) &&
         line[word.size()] == ':') {
       *length = word.size();
@@ -51,6 +59,8 @@ int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
   }
   return -1;
 }
+
+Outcome DejaGnuReader::outcomeOf(int rank) { return kWords[rank].outcome; }
 
 bool DejaGnuReader::recognises(const ResultHead& head) {
   return startsWith(head.first, "Test run by ") &&

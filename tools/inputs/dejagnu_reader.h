@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "model/outcome.h"
+
 class LineReader;
 class ResultTally;
 struct ResultHead;
@@ -27,6 +29,8 @@ class DejaGnuReader {
   /// colon, worst first; -1 when it begins with none.  \a length gives the
   /// word's length.
   static int rankOf(std::string_view line, size_t* length);
+  /// The outcome of the result word of rank \a rank.
+  static Outcome outcomeOf(int rank);
 };
 
 #endif  // GRIDWEAVE_DEJAGNU_READER_H_

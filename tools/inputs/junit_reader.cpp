@@ -27,8 +27,8 @@ struct Unknown {
 
 /// The outcome that a child element of a testcase gives; false for any
 /// other child.
-bool outcomeOf(std::string_view element, JUnitReader::Rank* rank,
-               const char** word) {
+bool resultOf(std::string_view element, JUnitReader::Rank* rank,
+              const char** word) {
   if (element == "error") {
     *rank = JUnitReader::Error;
     *word = "error";
@@ -99,6 +99,15 @@ void reportFault(const XmlReader& xml, const std::string& file) {
 
 }  // namespace
 
+Outcome JUnitReader::outcomeOf(int rank) {
+  // By Rank: <error>, <failure>, pytest's xfail, <skipped> (or a status
+  // of notrun, disabled or a result of skipped), none of them.
+  static const Outcome kOutcomes[] = {Outcome::Error, Outcome::Fail,
+                                      Outcome::Xfail, Outcome::Skip,
+                                      Outcome::Pass};
+  return kOutcomes[rank];
+}
+
 std::string JUnitReader::squeezed(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -148,6 +157,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   Unknown current{};
   int32_t item = -1;
   std::string text, status;
+  bool skippedResult = false;
   size_t caseDepth = 0;
   bool inChild = false;
   Rank childRank = Passed;
@@ -197,9 +207,13 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         text = "passed";
         current.line = node.line;
         status = node.attribute("status");
+        skippedResult = node.attribute("result") == "skipped";
       } else if (caseDepth != 0 && depth == caseDepth + 1 &&
-                 outcomeOf(node.name, &childRank, &childWord)) {
+                 resultOf(node.name, &childRank, &childWord)) {
         inChild = true;
+        // pytest writes an expected failure as a skip of its own type.
+        if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
+          childRank = ExpectedFailure;
         childMessage = squeezed(node.attribute("message"));
         childText.clear();
       }
@@ -224,6 +238,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
           (status == "notrun" || status == "disabled")) {
         current.rank = Skipped;
         text = "skipped: " + status;
+      } else if (current.rank == Passed && skippedResult) {
+        current.rank = Skipped;
+        text = "skipped";
       }
       if (item >= 0) {
         tally.addAt(static_cast<size_t>(item), text, current.rank);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/outcome.h"
+
 class LineReader;
 class ResultTally;
 struct ResultHead;
@@ -22,7 +24,9 @@ struct ResultHead;
 class JUnitReader {
  public:
   /// The ranks of results, worst first.
-  enum Rank { Error, Failed, Skipped, Passed };
+  enum Rank { Error, Failed, ExpectedFailure, Skipped, Passed };
+  /// The outcome of a result of rank \a rank.
+  static Outcome outcomeOf(int rank);
 
   /// True for a file whose first line begins with an XML declaration or a
   /// <testsuites> or <testsuite> tag.

@@ -22,12 +22,17 @@ std::string spareBuffer;
 
 const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+/// What setUnmarkedUtf8 set.
+bool unmarkedUtf8 = false;
+
 }  // namespace
 
 LineReader::LineReader()
     : memoryAt_(0), memoryOpen_(false), begin_(0), end_(0), scan_(0),
-      atEnd_(true), failed_(false), keepBytes_(false), rawBegin_(0),
-      rawGiven_(false) {}
+      atEnd_(true), failed_(false), keepBytes_(false), unicodeAsUtf8_(false),
+      unicode_(false), rawBegin_(0), rawGiven_(false) {}
+
+void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
 LineReader::~LineReader() {
   closeSource();
@@ -55,6 +60,7 @@ void LineReader::reset() {
   begin_ = end_ = scan_ = 0;
   atEnd_ = true;
   failed_ = false;
+  unicode_ = false;
 }
 
 bool LineReader::open(const std::string& name, Opening* found, FileId* id,
@@ -89,18 +95,23 @@ void LineReader::start() {
   Utf16Converter::ByteOrder order;
   size_t mark = 2;
   if (Utf16Converter::hasByteOrderMark(first, &order)) {
-    utf16_ = std::make_unique<Utf16Converter>(order);
-  } else if (first.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
-    mark = kUtf8Mark.size();
-    if (textsAreUtf8()) {
-      // UTF-8 text among UTF-8 texts: only the mark goes.
+    utf16_ = std::make_unique<Utf16Converter>(
+        order, unicodeAsUtf8_ ? Utf16Converter::Target::Utf8
+                              : Utf16Converter::Target::Narrow);
+  } else {
+    const bool marked = first.substr(0, kUtf8Mark.size()) == kUtf8Mark;
+    if (!marked && !unmarkedUtf8)
+      return;
+    mark = marked ? kUtf8Mark.size() : 0;
+    if (textsAreUtf8() || unicodeAsUtf8_) {
+      // UTF-8 text read as UTF-8: only the mark goes.
+      unicode_ = true;
       begin_ = scan_ = mark;
       return;
     }
     utf8_ = std::make_unique<Utf8Converter>();
-  } else {
-    return;
   }
+  unicode_ = true;
   raw_.assign(first);
   rawBegin_ = mark;
   begin_ = end_ = scan_ = 0;

@@ -52,6 +52,17 @@ class LineReader {
   /// a byte-order mark included and nothing converted: for a format that
   /// has an encoding of its own (JSON, in UTF-8).
   void keepBytes(bool on) { keepBytes_ = on; }
+  /// With \a on, the Unicode inputs opened next (UTF-16, UTF-8 with a mark
+  /// or taken for UTF-8) are read in UTF-8 rather than converted to the
+  /// narrow code page: for words that are file names on Windows.
+  void unicodeAsUtf8(bool on) { unicodeAsUtf8_ = on; }
+  /// With \a on, every input of the run without a byte-order mark is UTF-8
+  /// text, read as one with the mark is (--utf8); the inputs read with
+  /// keepBytes are not concerned.
+  static void setUnmarkedUtf8(bool on);
+  /// True when the input is Unicode text (UTF-16, or UTF-8 with a mark or
+  /// taken for UTF-8): in UTF-8 with unicodeAsUtf8, else converted.
+  bool isUnicode() const { return unicode_; }
 
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.
@@ -136,6 +147,10 @@ class LineReader {
   bool failed_;
   /// True when marks are not looked for (keepBytes).
   bool keepBytes_;
+  /// True when Unicode input is given in UTF-8 (unicodeAsUtf8).
+  bool unicodeAsUtf8_;
+  /// True when the input is Unicode text (isUnicode).
+  bool unicode_;
   /// The converter of UTF-16 input; null for any other.
   std::unique_ptr<Utf16Converter> utf16_;
   /// The converter of UTF-8 input with a mark, where texts are not UTF-8;

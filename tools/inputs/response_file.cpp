@@ -2,8 +2,12 @@
 
 #include "files/message.h"
 #include "inputs/input_reader.h"
+#include "platform/file_name.h"
 
-ResponseFile::ResponseFile() : at_(0), lineNumber_(0) {}
+ResponseFile::ResponseFile() : at_(0), lineNumber_(0) {
+  // Unicode text keeps the names that the code page lacks.
+  in_.unicodeAsUtf8(namesAreUtf8());
+}
 
 bool ResponseFile::open(const std::string& name) {
   name_ = name;

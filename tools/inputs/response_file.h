@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "inputs/line_reader.h"
+#include "platform/file_name.h"
 
 /// One name or option of a response file.
 struct ResponseToken {
@@ -34,6 +35,9 @@ class ResponseFile {
   /// Gives the next name or option in \a token, valid until the next call;
   /// false at the end of the file, or after a read error, which it reports.
   bool next(ResponseToken* token);
+  /// True when its words are UTF-8 where names are (namesAreUtf8): the file
+  /// is Unicode text; otherwise they are of the narrow code page.
+  bool isUnicode() const { return in_.isUnicode() && namesAreUtf8(); }
   /// True when reading stopped at a read error.
   bool failed() const { return in_.failed(); }
   /// The number of the line that the last token stands on, from 1; every

@@ -14,9 +14,10 @@ namespace {
 /// The formats, each told by its recognises in this order; a file that
 /// none of them takes is in gridweave's own format.
 const ResultFormat kFormats[] = {
-    {&JUnitReader::recognises, &JUnitReader::read},
-    {&TapReader::recognises, &TapReader::read},
-    {&DejaGnuReader::recognises, &DejaGnuReader::read},
+    {&JUnitReader::recognises, &JUnitReader::read, &JUnitReader::outcomeOf},
+    {&TapReader::recognises, &TapReader::read, &TapReader::outcomeOf},
+    {&DejaGnuReader::recognises, &DejaGnuReader::read,
+     &DejaGnuReader::outcomeOf},
 };
 
 bool isBlank(std::string_view line) {
@@ -70,7 +71,7 @@ const ResultFormat* ResultFormat::of(std::string_view bytes) {
 
 bool ResultFormat::readResult(const ResultFormat& format, LineReader& in,
                               const std::string& name, ResultStore& store) {
-  ResultTally tally(store, name);
+  ResultTally tally(store, name, format.outcome);
   const bool read = format.read(in, tally);
   if (in.failed()) {
     reportCannotRead(name, Dots::Input);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/outcome.h"
+
 class LineReader;
 class ResultStore;
 class ResultTally;
@@ -39,6 +41,9 @@ struct ResultFormat {
   /// tally; false when it is refused, the message written (a read error is
   /// the caller's to report).
   bool (*read)(LineReader& in, ResultTally& tally);
+  /// The outcome of a result of the rank \a rank that read gave: the
+  /// format's table of its own words.
+  Outcome (*outcome)(int rank);
 
   /// The format of a file whose first bytes, as the file holds them, are \a
   /// head; null for gridweave's own format.

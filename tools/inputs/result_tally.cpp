@@ -26,9 +26,11 @@ std::vector<uint32_t> ResultTally::spareTestOf_;
 std::vector<ResultTally::Test> ResultTally::spareTests_;
 std::string ResultTally::spareTexts_;
 
-ResultTally::ResultTally(ResultStore& store, const std::string& file)
-    : store_(store), file_(file), heading_(field(file)) {
+ResultTally::ResultTally(ResultStore& store, const std::string& file,
+                         Outcome (*outcome)(int rank))
+    : store_(store), file_(file), outcome_(outcome), heading_(field(file)) {
   store_.addResult(file);
+  store_.keepOutcomes();
   tests_.swap(spareTests_);
   texts_.swap(spareTexts_);
 }
@@ -89,14 +91,15 @@ void ResultTally::finish() {
   std::string text;
   for (const Test& test : tests_) {
     const std::string_view worst(texts_.data() + test.textAt, test.textSize);
+    const Outcome outcome = outcome_(test.rank);
     if (test.count == 1) {
-      store_.setResultAt(test.item, worst);
+      store_.setResultAt(test.item, worst, outcome);
       continue;
     }
     text.assign(worst.data(), worst.size());
     text += " (" + std::to_string(test.worst) + " of " +
             std::to_string(test.count) + ")";
-    store_.setResultAt(test.item, text);
+    store_.setResultAt(test.item, text, outcome);
   }
   store_.finishResult();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
+
 class ResultStore;
 
 /// Gathers the results that the reader of a test runner's format finds in
@@ -22,8 +24,10 @@ class ResultStore;
 class ResultTally {
  public:
   /// Adds the column of the result file \a file, the name that messages
-  /// give, to \a store.
-  ResultTally(ResultStore& store, const std::string& file);
+  /// give, to \a store; \a outcome gives the outcome of a result by its
+  /// rank.
+  ResultTally(ResultStore& store, const std::string& file,
+              Outcome (*outcome)(int rank));
   ~ResultTally();
   ResultTally(const ResultTally&) = delete;
   ResultTally& operator=(const ResultTally&) = delete;
@@ -43,7 +47,8 @@ class ResultTally {
   void add(std::string_view name, std::string_view text, int rank, size_t line);
   /// add for the test of the item at position \a item, found already.
   void addAt(size_t item, std::string_view text, int rank);
-  /// Fills the column: the heading, then each test's result, and ends it.
+  /// Fills the column: the heading, then each test's result and outcome (a
+  /// test that the file does not name has none), and ends it.
   void finish();
 
  private:
@@ -61,6 +66,7 @@ class ResultTally {
 
   ResultStore& store_;
   const std::string& file_;
+  Outcome (*outcome_)(int rank);
   std::string heading_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;

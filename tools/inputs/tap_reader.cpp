@@ -61,6 +61,15 @@ bool isTestNumber(std::string_view name, uint64_t* number) {
 
 }  // namespace
 
+Outcome TapReader::outcomeOf(int rank) {
+  // By Rank: a bail out's unrun tests, not ok, not ok # TODO, ok # TODO,
+  // # SKIP, ok.
+  static const Outcome kOutcomes[] = {Outcome::Error, Outcome::Fail,
+                                      Outcome::Xfail, Outcome::Xpass,
+                                      Outcome::Skip,  Outcome::Pass};
+  return kOutcomes[rank];
+}
+
 std::string TapReader::Test::text() const {
   std::string text = ok ? "ok" : "not ok";
   if (!directive.empty()) {
@@ -174,7 +183,7 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
       bailOut = InputReader::trim(reason.data(), reason.data() + reason.size());
-      bailOut = bailOut.empty() ? "bail out" : "bail out: " + bailOut;
+      bailOut.insert(0, bailOut.empty() ? "bail out" : "bail out: ");
       bailOutLine = lineNo;
     } else if (parsePlan(line, &count)) {
       plan = count;

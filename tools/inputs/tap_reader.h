@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/outcome.h"
+
 class LineReader;
 class ResultTally;
 struct ResultHead;
@@ -21,6 +23,8 @@ class TapReader {
  public:
   /// The ranks of results, worst first.
   enum Rank { BailOut, NotOk, NotOkTodo, OkTodo, Skip, Ok };
+  /// The outcome of a result of rank \a rank.
+  static Outcome outcomeOf(int rank);
 
   /// A test line, cut into its parts.
   struct Test {

@@ -7,6 +7,7 @@
 
 #include "inputs/baseline.h"
 #include "model/result_store.h"
+#include "platform/file_name.h"
 #include "platform/utf8_encoder.h"
 
 namespace {
@@ -56,7 +57,9 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
       runHeadings[j] = encoder.encode(store.result(1, j));
-    runFiles[j] = withoutDirectories(encoder.encode(store.resultName(j)));
+    const std::string& name = store.resultName(j);
+    runFiles[j] =
+        withoutDirectories(namesAreUtf8() ? name : encoder.encode(name));
   }
   std::vector<std::string> headings(width);
   std::vector<std::string> files(width);

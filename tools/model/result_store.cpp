@@ -38,6 +38,17 @@ std::string ItemBrief::headerName() const {
   return header;
 }
 
+std::vector<std::string> ResultStore::listedFiles() const {
+  std::vector<std::string> names;
+  for (size_t i = 1; i < itemBriefs_.size(); ++i) {
+    if (!itemBriefs_[i].isSource())
+      continue;
+    for (std::string& name : itemBriefs_[i].listedFiles())
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
 char* StoreArena::allocate(size_t n) {
   n = (n + 7) & ~size_t(7);
   if (blocks_.empty() ||
@@ -61,11 +72,18 @@ std::string_view StoreArena::add(std::string_view text) {
 }
 
 Result1::Result1(std::string_view name, size_t count, StoreArena& arena)
-    : count_(count), texts_(nullptr), replaced_(0), shared_(false),
-      finished_(false), name_(name) {
+    : outcomes_(nullptr), count_(count), texts_(nullptr), replaced_(0),
+      shared_(false), finished_(false), name_(name) {
   GW_ASSERT(count < SIZE_MAX / 8);
   result_ = reinterpret_cast<uint64_t*>(arena.allocate(count * 8));
   std::fill(result_, result_ + count, uint64_t(0));
+}
+
+void Result1::keepOutcomes(StoreArena& arena) {
+  if (outcomes_)
+    return;
+  outcomes_ = reinterpret_cast<uint8_t*>(arena.allocate(count_));
+  std::fill(outcomes_, outcomes_ + count_, static_cast<uint8_t>(Outcome::None));
 }
 
 size_t Result1::sizeOf(uint64_t cell) const {
@@ -204,6 +222,11 @@ void ResultStore::finishResult() {
   GW_ASSERT(itemBriefsFixed_);
   if (!results_.empty())
     results_.back().finish(arena_);
+}
+
+void ResultStore::keepOutcomes() {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  results_.back().keepOutcomes(arena_);
 }
 
 void ResultStore::rowTexts(size_t n, size_t count,

@@ -2,6 +2,7 @@
 #ifndef GRIDWEAVE_RESULT_STORE_H_
 #define GRIDWEAVE_RESULT_STORE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "model/name_index.h"
+#include "model/outcome.h"
 #include "platform/check.h"
 #include "platform/machine.h"
 #include "platform/text_buffer.h"
@@ -59,6 +61,11 @@ class ItemBrief {
   }
   /// The name of a source's header file: x.h for x.c, x.hpp for x.cpp.
   std::string headerName() const;
+  /// The files that the page, the report and -md list for a source, in
+  /// their order: the header, then the source.
+  std::array<std::string, 2> listedFiles() const {
+    return {headerName(), std::string(item_)};
+  }
   /// True when the name holds a full stop anywhere, as a file name does:
   /// the wiki table links such a test to its anchor, and only a test
   /// without one may say "same as the left".
@@ -134,6 +141,13 @@ class Result1 {
   }
   /// Replaces the text of cell \a n with a copy of \a text.
   void setText(size_t n, std::string_view text);
+  /// The outcome of cell \a n: Unknown in a column that keeps none.
+  Outcome outcome(size_t n) const {
+    GW_ASSERT(n < count_);
+    return outcomes_ ? static_cast<Outcome>(outcomes_[n]) : Outcome::Unknown;
+  }
+  /// True when the column keeps an outcome per cell.
+  bool hasOutcomes() const { return outcomes_ != nullptr; }
 
  private:
   friend class ResultStore;
@@ -144,6 +158,13 @@ class Result1 {
              size_t stride) const;
   /// Starts loading cell \a n into the cache, for a setText soon after.
   void prefetchCell(size_t n) const { prefetch(&result_[n]); }
+  /// Gives the column an outcome per cell, each None, kept in \a arena.
+  void keepOutcomes(StoreArena& arena);
+  /// Sets the outcome of cell \a n, in a column that keeps them.
+  void setOutcome(size_t n, Outcome outcome) {
+    GW_ASSERT(n < count_ && outcomes_);
+    outcomes_[n] = static_cast<uint8_t>(outcome);
+  }
   /// Ends the filling: the live texts are laid out anew in \a arena, in item
   /// order, the order in which the writers read them, and replaced ones are
   /// dropped.
@@ -186,6 +207,9 @@ class Result1 {
 
   /// Cell n belongs to the item at position n; there are count_.
   uint64_t* result_;
+  /// The outcome of cell n, a byte each; null where the column keeps none
+  /// (gridweave's own texts without rules), so that it costs nothing.
+  uint8_t* outcomes_;
   size_t count_;
   /// The texts that the cells refer to: those of filling_ while the column
   /// is filled, then a copy of the live ones in the arena.
@@ -240,6 +264,17 @@ class ResultStore {
   void setResults(ResultLine* lines, size_t count);
   /// Ends the filling of the last result.
   void finishResult();
+  /// Gives the last result an outcome per cell, each None until it is set.
+  void keepOutcomes();
+  /// setResult, and the cell's outcome \a outcome, in a result that keeps
+  /// outcomes.
+  bool setResult(std::string_view item, std::string_view text, Outcome outcome);
+  /// Sets the outcome of item \a n in the last result, which keeps
+  /// outcomes.
+  void setOutcome(size_t n, Outcome outcome) {
+    GW_ASSERT(!results_.empty());
+    results_.back().setOutcome(n, outcome);
+  }
 
   /// True when an item bears the name \a item.
   bool hasItem(std::string_view item) const {
@@ -253,6 +288,13 @@ class ResultStore {
   void setResultAt(size_t n, std::string_view text) {
     GW_ASSERT(itemBriefsFixed_ && !results_.empty());
     results_.back().setText(n, text);
+  }
+  /// setResultAt, and the cell's outcome \a outcome, in a result that
+  /// keeps outcomes.
+  void setResultAt(size_t n, std::string_view text, Outcome outcome) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+    results_.back().setText(n, text);
+    results_.back().setOutcome(n, outcome);
   }
 
   /// The number of items, placeholder included.
@@ -274,11 +316,26 @@ class ResultStore {
     GW_ASSERT(itemBriefsFixed_ && idx < results_.size());
     return results_[idx].hasLine(n);
   }
+  /// The outcome of item \a n in result \a idx: Unknown in a result that
+  /// keeps none.
+  Outcome outcome(size_t n, size_t idx) const {
+    GW_ASSERT(itemBriefsFixed_ && idx < results_.size());
+    return results_[idx].outcome(n);
+  }
+  /// True when result \a idx keeps an outcome per item: a test runner's
+  /// file, or one read with rules.
+  bool hasOutcomes(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].hasOutcomes();
+  }
   /// The texts of the \a count items from item \a n on, in every result:
   /// the text of item n + r in result idx goes to texts[r * resultCount()
   /// + idx].  Gathered a column at a time, which is what a writer of rows
   /// of many columns spends least on.
   void rowTexts(size_t n, size_t count, std::string_view* texts) const;
+  /// Every file that the listings name: each source's listedFiles, in the
+  /// order of the items.
+  std::vector<std::string> listedFiles() const;
 
  private:
   /// The items in the order of adding; position 0 holds the placeholder.
@@ -367,6 +424,17 @@ inline bool ResultStore::setResult(std::string_view item,
   if (k < 0)
     return false;
   results_.back().setText(static_cast<size_t>(k), text);
+  return true;
+}
+
+inline bool ResultStore::setResult(std::string_view item, std::string_view text,
+                                   Outcome outcome) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t k = itemIndex_.find(item);
+  if (k < 0)
+    return false;
+  results_.back().setText(static_cast<size_t>(k), text);
+  results_.back().setOutcome(static_cast<size_t>(k), outcome);
   return true;
 }
 

@@ -336,12 +336,10 @@ inline bool RowModel::next(TableRow& row) {
       kind == Plain && options_.testNameColumn && options_.briefColumn;
   const bool fileName = wikiName && item.hasFullStop();
   row.mayRepeat = wikiName && !fileName;
-  row.link = 0;
-  if (links_ == LinkRule::FullStop && fileName)
-    row.link = item.number();
-  else if (links_ == LinkRule::Listing && kind == Plain &&
-           !options_.pageName.empty() && item.isSource())
-    row.link = item.number();
+  const bool linked = (links_ == LinkRule::FullStop && fileName) ||
+                      (links_ == LinkRule::Listing && kind == Plain &&
+                       !options_.pageName.empty() && item.isSource());
+  row.link = linked ? item.number() : 0;
   row.common = common_.empty() ? TableRow::kAgrees : common_[i];
   row.oddBits = nullptr;
   if (nextOdd_ < differing_.size() && differing_[nextOdd_] == i)

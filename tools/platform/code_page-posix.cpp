@@ -63,7 +63,7 @@ std::string codePageName() {
 }
 
 std::string htmlCharsetName() {
-  const std::string name = codePageName();
+  std::string name = codePageName();
   // Under the C and POSIX locales the charset is plain ASCII, which browsers
   // read as windows-1252; the conversions write UTF-8 there.  Every other
   // name glibc gives (UTF-8, ISO-8859-1, EUC-JP, GB18030, BIG5, KOI8-R...)

@@ -40,14 +40,19 @@ struct Utf16Converter::State {
   std::string narrow;
 };
 
-Utf16Converter::Utf16Converter(ByteOrder order)
-    : order_(order), state_(nullptr) {}
+Utf16Converter::Utf16Converter(ByteOrder order, Target target)
+    : order_(order), target_(target), state_(nullptr) {}
 
 Utf16Converter::~Utf16Converter() { delete state_; }
 
 void Utf16Converter::flush(std::string& out) {
   if (units_.empty())
     return;
+  if (target_ == Target::Utf8) {
+    appendUtf8(units_.data(), units_.size(), out);
+    units_.clear();
+    return;
+  }
   if (!state_)
     state_ = new State;
   state_->utf8.clear();

@@ -8,8 +8,8 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t),
 /// Windows converts with the system's services and keeps no state.
 struct Utf16Converter::State {};
 
-Utf16Converter::Utf16Converter(ByteOrder order)
-    : order_(order), state_(nullptr) {}
+Utf16Converter::Utf16Converter(ByteOrder order, Target target)
+    : order_(order), target_(target), state_(nullptr) {}
 
 Utf16Converter::~Utf16Converter() {}
 
@@ -17,13 +17,14 @@ void Utf16Converter::flush(std::string& out) {
   // A flush holds at most a few thousand units, well within an int.
   const wchar_t* wide = reinterpret_cast<const wchar_t*>(units_.data());
   const int units = static_cast<int>(units_.size());
+  const UINT codePage = target_ == Target::Utf8 ? CP_UTF8 : CP_ACP;
   int bytes = units == 0 ? 0
-                         : WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr,
-                                               0, nullptr, nullptr);
+                         : WideCharToMultiByte(codePage, 0, wide, units,
+                                               nullptr, 0, nullptr, nullptr);
   if (bytes > 0) {
     size_t at = out.size();
     out.resize(at + bytes);
-    WideCharToMultiByte(CP_ACP, 0, wide, units, &out[at], bytes, nullptr,
+    WideCharToMultiByte(codePage, 0, wide, units, &out[at], bytes, nullptr,
                         nullptr);
   }
   units_.clear();

@@ -18,7 +18,9 @@ class Utf16Converter {
   /// The order of the two bytes of each unit.
   enum class ByteOrder { LittleEndian, BigEndian };
 
-  explicit Utf16Converter(ByteOrder order);
+  /// What the text is converted to: the narrow code page, or UTF-8.
+  enum class Target { Narrow, Utf8 };
+  explicit Utf16Converter(ByteOrder order, Target target = Target::Narrow);
   ~Utf16Converter();
   Utf16Converter(const Utf16Converter&) = delete;
   Utf16Converter& operator=(const Utf16Converter&) = delete;
@@ -43,6 +45,7 @@ class Utf16Converter {
   struct State;
 
   ByteOrder order_;
+  Target target_;
   /// The characters gathered for the next flush.
   std::u16string units_;
   /// Null until the first flush that needs it.
