@@ -66,6 +66,27 @@ class Narrow {
   Utf8Converter utf8_;
 };
 
+/// The longest message whose buffer is kept for the next.
+const size_t kLongMessage = size_t(64) << 10;
+
+/// Appends \a text to \a out with each run of white space made one blank,
+/// and none at its ends.
+void appendSqueezed(std::string_view text, std::string& out) {
+  const size_t at = out.size();
+  out.reserve(at + text.size());
+  bool blank = false;
+  for (char c : text) {
+    if (InputReader::isSpace(c)) {
+      blank = out.size() > at;
+      continue;
+    }
+    if (blank)
+      out += ' ';
+    blank = false;
+    out += c;
+  }
+}
+
 bool isSuite(std::string_view element) {
   return element == "testsuites" || element == "testsuite";
 }
@@ -110,18 +131,7 @@ Outcome JUnitReader::outcomeOf(int rank) {
 
 std::string JUnitReader::squeezed(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  bool blank = false;
-  for (char c : text) {
-    if (InputReader::isSpace(c)) {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank)
-      out += ' ';
-    blank = false;
-    out += c;
-  }
+  appendSqueezed(text, out);
   return out;
 }
 
@@ -214,8 +224,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         // pytest writes an expected failure as a skip of its own type.
         if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
           childRank = ExpectedFailure;
-        childMessage = squeezed(node.attribute("message"));
         childText.clear();
+        childMessage.clear();
+        appendSqueezed(node.attribute("message"), childMessage);
       }
       continue;
     }
@@ -223,14 +234,17 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     if (inChild && depth == caseDepth + 1) {
       inChild = false;
       if (childRank < current.rank) {
-        const std::string message =
-            childMessage.empty() ? squeezed(childText) : childMessage;
+        if (childMessage.empty())
+          appendSqueezed(childText, childMessage);
         current.rank = childRank;
         text = childWord;
-        if (!message.empty()) {
+        if (!childMessage.empty()) {
           text += ": ";
-          text += narrow(message, converted);
+          text += narrow(childMessage, converted);
         }
+        // A long message is not kept twice.
+        if (childMessage.capacity() > kLongMessage)
+          std::string().swap(childMessage);
       }
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;

@@ -13,6 +13,11 @@ namespace {
 /// gives; no name or namespace holds it.
 const XML_Char kNamespaceSeparator = '\n';
 
+/// The room to spare behind a tag that outgrows the buffer of texts, and
+/// the largest buffer kept from block to block.
+const size_t kSpare = size_t(64) << 10;
+const size_t kKept = size_t(1) << 20;
+
 /// The local name of an expanded name, as expat gives it.
 const char* localName(const XML_Char* name) {
   const char* local = name;
@@ -114,7 +119,15 @@ struct XmlReader::State {
     if (!reader->enter(at))
       return abort();
     const char* local = localName(name);
-    Made node{XmlNode::Kind::Start, at, keep(local, std::strlen(local)),
+    const size_t nameSize = std::strlen(local);
+    // Room for the whole tag at once, and some to spare for the nodes
+    // after it, so that a tag longer than a block is copied only once.
+    size_t size = nameSize;
+    for (const XML_Char** a = atts; *a; a += 2)
+      size += std::strlen(a[0]) + std::strlen(a[1]);
+    if (texts.capacity() - texts.size() < size)
+      texts.reserve(texts.size() + size + kSpare);
+    Made node{XmlNode::Kind::Start, at, keep(local, nameSize),
               attributes.size(), 0};
     for (const XML_Char** a = atts; *a; a += 2) {
       // A name in a namespace holds the separator.
@@ -168,6 +181,9 @@ struct XmlReader::State {
     given = 0;
     attributes.clear();
     texts.clear();
+    // A buffer that a long tag made large goes back to the system.
+    if (texts.capacity() > kKept)
+      std::string().swap(texts);
     std::string_view block;
     const bool last = !reader->nextBlock(&block);
     if (reader->fault_ != XmlFault::None) {

@@ -106,8 +106,7 @@ struct BlockStream {
     ULONG(STDMETHODCALLTYPE* addRef)(BlockStream*);
     ULONG(STDMETHODCALLTYPE* release)(BlockStream*);
     HRESULT(STDMETHODCALLTYPE* read)(BlockStream*, void*, ULONG, ULONG*);
-    HRESULT(STDMETHODCALLTYPE* write)(BlockStream*, const void*, ULONG,
-                                      ULONG*);
+    HRESULT(STDMETHODCALLTYPE* write)(BlockStream*, const void*, ULONG, ULONG*);
   };
   const Operations* operations;
   /// The XmlReader::State that owns it.
@@ -182,7 +181,8 @@ struct XmlReader::State {
       swapped.assign(1, carried);
       block = swapped;
     } else if (pieced == 0) {
-      utf16 = block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
+      utf16 =
+          block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
       swap = block.substr(0, 2) == "\xFE\xFF";
     }
     if (swap && !ended) {

@@ -59,7 +59,8 @@ bool XmlReader::nextBlock(std::string_view* block) {
     return false;
   }
   if (bytesGiven_ == 0)
-    utf16_ = block->substr(0, 2) == "\xFF\xFE" || block->substr(0, 2) == "\xFE\xFF";
+    utf16_ =
+        block->substr(0, 2) == "\xFF\xFE" || block->substr(0, 2) == "\xFE\xFF";
   bytesGiven_ += block->size();
   return true;
 }
