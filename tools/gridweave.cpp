@@ -284,14 +284,18 @@ int App::run(const std::vector<std::string>& args) {
     reportFailOnNeedsBaseline();
     return 1;
   }
+  // The messages of each input go out once it has been read.
   if (!reader_.readItemBriefs(itemBriefFile))
     return 1;
+  flushMessages();
   for (const std::string& name : resultFiles_) {
     if (!reader_.readResult(name))
       return 1;
+    flushMessages();
   }
   if (!baselineFile_.empty() && !baseline_.read(baselineFile_))
     return 1;
+  flushMessages();
   if (!checkOutputs(itemBriefFile))
     return 1;
   // The wiki and comma-separated forms show no baseline: it is compared
@@ -302,6 +306,7 @@ int App::run(const std::vector<std::string>& args) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }
+  flushMessages();
   const int status = writeOutputs();
   return status == 0 ? gate() : status;
 }
@@ -353,11 +358,13 @@ int App::writeOutputs() {
 }
 
 int main(int argc, char** argv) {
+  int status = 1;
   try {
     App app;
-    return app.run(commandLineArguments(argc, argv));
+    status = app.run(commandLineArguments(argc, argv));
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
   }
-  return 1;
+  flushMessages();
+  return status;
 }

@@ -122,6 +122,11 @@ void OutputFile::openStandardOutput() {
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+bool OutputFile::standardErrorIsTerminal() {
+  // A console, or another character device (NUL, a serial line).
+  return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+}
+
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;

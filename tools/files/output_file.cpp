@@ -22,6 +22,7 @@ PendingFile pendingFiles[kPendingFiles];
 }  // namespace
 
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
+void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
     : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
@@ -71,6 +72,8 @@ bool OutputFile::write(std::string_view bytes) {
       held_.append(bytes.data(), bytes.size());
       return true;
     case Direct:
+      if (beforeDirectWrite_)
+        beforeDirectWrite_();
       return writeAll(handle_, bytes.data(), bytes.size());
     case Replace:
       // Nobody sees the new file before commit: its pieces go out in blocks.
