@@ -1,4 +1,4 @@
-#include "inputs/baseline.h"
+#include "inputs/baseline_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ std::string document(
 std::string fault(const std::string& bytes) {
   Baseline baseline;
   testing::internal::CaptureStderr();
-  const bool read = baseline.readBytes(bytes, "b.json");
+  const bool read = BaselineReader(baseline).readBytes(bytes, "b.json");
   const std::string message = capturedMessages();
   EXPECT_EQ(read, message.empty()) << bytes;
   return message;
@@ -67,7 +67,7 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
                                  {"test", "caf\xC3\xA9", "~", "\\u00e9\\n"}});
   for (size_t at = 0; (at = json.find('\n', at)) != std::string::npos; at += 2)
     json.insert(at, "\r");
-  ASSERT_TRUE(baseline.readBytes(json, "b.json"));
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(json, "b.json"));
   ASSERT_EQ(baseline.columnCount(), 2u);
   EXPECT_EQ(baseline.file(0), "dir/a.txt");
   EXPECT_TRUE(baseline.hasHeading(0));
@@ -151,7 +151,7 @@ struct Comparison {
           store.setResult(items[i - 1], column[i]);
       store.finishResult();
     }
-    EXPECT_TRUE(baseline.readBytes(json, "b.json"));
+    EXPECT_TRUE(BaselineReader(baseline).readBytes(json, "b.json"));
     compared.compare(store, baseline);
   }
   /// The baseline's column of each of the run's, "-" for none.

@@ -124,15 +124,13 @@ void PrintTo(const Controls& c, std::ostream* out) { *out << c.name; }
 class C1ControlsTest : public testing::TestWithParam<Controls> {};
 
 constexpr uint32_t kAllC1 = 0xFFFFFFFF;
-/// 0x81, 0x8D, 0x8F, 0x90 and 0x9D: the bytes that 1252 leaves undefined.
-constexpr uint32_t kUndefinedIn1252 =
-    1u << 0x01 | 1u << 0x0D | 1u << 0x0F | 1u << 0x10 | 1u << 0x1D;
 
 }  // namespace
 
-// The C1 controls of a code page are its own: every byte of ISO-8859, the
-// undefined ones of 1252, none of KOI8-R and 1251 (letters and box
-// drawing), none of the lead bytes of 932 and GBK, none under UTF-8.
+// The C1 controls of a code page are its own: every byte of ISO-8859, none
+// of 1252 and 1251, whose undefined bytes are no characters at all, none of
+// KOI8-R (box drawing), none of the lead bytes of 932 and GBK, none under
+// UTF-8.
 TEST_P(C1ControlsTest, AreTheCodePagesOwn) {
   const Controls& c = GetParam();
   UsingCodePage page(c.posix, c.windows);
@@ -153,10 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Controls{"Latin-1", "en_US.ISO-8859-1", "28591", kAllC1, kAllC1},
         Controls{"Latin-9", "en_US.ISO-8859-15", "28605", kAllC1, kAllC1},
-        Controls{"1252", nullptr, "1252", kUndefinedIn1252, kAllC1},
+        Controls{"1252", nullptr, "1252", 0, kAllC1},
         Controls{"KOI8-R", "ru_RU.KOI8-R", "20866", 0, kAllC1},
-        // 1251 leaves 0x98 undefined.
-        Controls{"1251", "ru_RU.CP1251", "1251", 1u << 0x18, kAllC1},
+        Controls{"1251", "ru_RU.CP1251", "1251", 0, kAllC1},
         Controls{"932", nullptr, "932", 0, kAllC1 & ~1u},
         Controls{"GBK", "zh_CN.GBK", "936", 0, kAllC1 & ~1u},
         Controls{"UTF-8", "C.UTF-8", "65001", 0, kAllC1},
@@ -167,3 +164,134 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+namespace {
+
+/// A code page and texts of it whose first byte is a character of one byte
+/// (\a alone) or begins no character (\a none).
+struct Lone {
+  const char* name;
+  const char* posix;
+  const char* windows;
+  std::vector<std::string> alone;
+  std::vector<std::string> none;
+};
+
+void PrintTo(const Lone& c, std::ostream* out) { *out << c.name; }
+
+class NoCharacterTest : public testing::TestWithParam<Lone> {};
+
+}  // namespace
+
+// A byte that the code page leaves undefined, a lead byte at a text's end or
+// before a byte that cannot end its character, and the start of a GB18030
+// character of four cut short, each begin no character; a character of one
+// byte above 0x7F (a katakana of 932, a letter of 1252) is one.
+TEST_P(NoCharacterTest, IsTold) {
+  const Lone& c = GetParam();
+  UsingCodePage page(c.posix, c.windows);
+  if (!page.loaded())
+    GTEST_SKIP() << "the platform has no code page " << c.name;
+  const CodePageCharacters& characters = codePageCharacters();
+  for (const std::string& text : c.alone) {
+    EXPECT_EQ(1u, characterLength(text, 0)) << testing::PrintToString(text);
+    EXPECT_FALSE(characters.isNoCharacter(static_cast<unsigned char>(text[0])))
+        << testing::PrintToString(text);
+  }
+  for (const std::string& text : c.none) {
+    EXPECT_EQ(1u, characterLength(text, 0)) << testing::PrintToString(text);
+    EXPECT_TRUE(characters.isNoCharacter(static_cast<unsigned char>(text[0])))
+        << testing::PrintToString(text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, NoCharacterTest,
+    testing::Values(
+        Lone{"1252",
+             nullptr,
+             "1252",
+             {"\xe9", "\x80", "\x9f"},
+             {"\x81", "\x8d", "\x8f", "\x90", "\x9d"}},
+        Lone{
+            "1251", "ru_RU.CP1251", "1251", {"\xe9", "\x80", "\x99"}, {"\x98"}},
+        Lone{"Latin-1",
+             "en_US.ISO-8859-1",
+             "28591",
+             {"\x81", "\x9f", "\xff"},
+             {}},
+        Lone{"932",
+             nullptr,
+             "932",
+             {"\xb1", "\xdf|"},
+             {"\x83", "\x83 x", "\x81 "}},
+        Lone{"GBK", "zh_CN.GBK", "936", {}, {"\xc4", "\xc4 ", "\xff"}},
+        Lone{"GB18030",
+             "zh_CN.GB18030",
+             nullptr,
+             {},
+             {"\xc4", "\x95\x32|", "\x81\x30\x89", "\xff"}},
+        Lone{"Big5", "zh_TW.BIG5", "950", {}, {"\xa4", "\xa4\x30"}},
+        Lone{"EUC-JP",
+             "ja_JP.EUC-JP",
+             nullptr,
+             {},
+             {"\xa4", "\xa4|", "\x8e", "\x8f\xa1"}},
+        Lone{"UTF-8",
+             "C.UTF-8",
+             "65001",
+             {},
+             {"\xe9", "\xc3", "\xe3\x81|", "\x80"}}),
+    [](const testing::TestParamInfo<Lone>& info) {
+      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
+      for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+// What a reader sees of a character, in every kind of code page: the one
+// rule that the report, -md and the messages ask.
+TEST(SightTest, EachCharacterIsSeenOrNot) {
+  const struct {
+    const char* posix;
+    const char* windows;
+    std::string text;
+    Sight sight;
+    size_t length;
+  } cases[] = {
+      {"C.UTF-8", "65001", "a", Sight::Seen, 1},
+      {"C.UTF-8", "65001", "\t", Sight::Control, 1},
+      {"C.UTF-8", "65001", std::string(1, '\0'), Sight::Control, 1},
+      {"C.UTF-8", "65001", "\x7f", Sight::Control, 1},
+      {"C.UTF-8", "65001", "\xc2\x85", Sight::Control, 2},
+      {"C.UTF-8", "65001", "\xc2\xa0", Sight::Invisible, 2},
+      {"C.UTF-8", "65001", "\xe2\x80\x8b", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xe2\x80\xae", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xef\xbb\xbf", Sight::Invisible, 3},
+      {"C.UTF-8", "65001", "\xef\xb7\x90", Sight::Noncharacter, 3},
+      {"C.UTF-8", "65001", "\xf0\x9f\xbf\xbf", Sight::Noncharacter, 4},
+      {"C.UTF-8", "65001", "\xe3\x80\x80", Sight::Seen, 3},
+      {"C.UTF-8", "65001", "\xe2\x81\xb0", Sight::Seen, 3},
+      {"C.UTF-8", "65001", "\xe9", Sight::NoCharacter, 1},
+      {"C", nullptr, "\xc2\x9b", Sight::Control, 2},
+      {"en_US.ISO-8859-1", "28591", "\x85", Sight::Control, 1},
+      {"en_US.ISO-8859-1", "28591", "\xa0", Sight::Seen, 1},
+      {"ru_RU.CP1251", "1251", "\x98", Sight::NoCharacter, 1},
+      {"ru_RU.CP1251", "1251", "\x99", Sight::Seen, 1},
+      {nullptr, "1252", "\x81", Sight::NoCharacter, 1},
+      {nullptr, "1252", "\x80", Sight::Seen, 1},
+      {"zh_CN.GBK", "936", "\xc4\xe3", Sight::Seen, 2},
+      {"zh_CN.GBK", "936", "\xc4|", Sight::Seen, 2},
+      {"zh_CN.GBK", "936", "\xc4", Sight::NoCharacter, 1},
+      {"zh_CN.GBK", "936", "\x1b", Sight::Control, 1},
+  };
+  for (const auto& c : cases) {
+    UsingCodePage page(c.posix, c.windows);
+    if (!page.loaded())
+      continue;
+    const Glyph glyph = codePageCharacters().see(
+        reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size());
+    EXPECT_EQ(c.sight, glyph.sight) << testing::PrintToString(c.text);
+    EXPECT_EQ(c.length, glyph.length) << testing::PrintToString(c.text);
+  }
+}

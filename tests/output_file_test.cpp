@@ -213,3 +213,58 @@ TEST(OutputFileTest, WritingInPlaceThatFailsKeepsTheNewContent) {
     }
   }
 }
+
+namespace {
+
+std::filesystem::path movedOver;
+bool refuseLook = false;
+
+/// Before a removal: another job's finished table is moved over the name
+/// of the file that the run made (\a movedOver, when that is it), or the
+/// system refuses to look (refuseLook).
+bool moveBeforeRemoval(OutputFile::Step step, const std::string& name) {
+  if (step != OutputFile::Step::Remove)
+    return true;
+  if (std::filesystem::path(name).filename() == movedOver.filename()) {
+    writeFile((movedOver.parent_path() / "finished").string(), "finished\n");
+    std::filesystem::rename(movedOver.parent_path() / "finished", movedOver);
+  }
+  return !refuseLook;
+}
+
+}  // namespace
+
+// A run that is refused removes the destination and the new file that it
+// made, but never another job's finished table moved under either name
+// since; where it cannot look, it leaves the file and says which.
+TEST(OutputFileTest, AnAbandonedRunRemovesOnlyTheFilesItMade) {
+  for (bool temporary : {false, true}) {
+    for (bool refused : {false, true}) {
+      const std::filesystem::path dir = freshDirectory("output_file_made");
+      const std::filesystem::path table = dir / "table.txt";
+      OutputFile out;
+      ASSERT_TRUE(out.open(table.string()));
+      ASSERT_TRUE(out.write("new\n"));
+      movedOver = table;
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (temporary &&
+            entry.path().filename().string().rfind("gridweave-", 0) == 0)
+          movedOver = entry.path();
+      ASSERT_NE(temporary, movedOver == table);
+      refuseLook = refused;
+      OutputFile::setTestHook(moveBeforeRemoval);
+      out.abandon();
+      OutputFile::setTestHook(nullptr);
+      EXPECT_EQ("finished\n", contentOf(movedOver.string())) << temporary;
+      // The other file that the run made goes, unless the look is refused
+      // (Windows), which leaves it with the message.
+      if (out.leftFile().empty()) {
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir),
+                                   std::filesystem::directory_iterator()));
+      } else {
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(std::filesystem::exists(out.leftFile()));
+      }
+    }
+  }
+}

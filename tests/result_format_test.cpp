@@ -16,6 +16,7 @@
 #include "inputs/tap_reader.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
+#include "using_code_page.h"
 #include "utf16_text.h"
 
 namespace {
@@ -50,10 +51,18 @@ TEST(ResultFormatTest, TheFirstLinesTellTheFormat) {
       {"<testsuite/>", "junit"},
       {"<testsuite", "junit"},
       {"<?xml", "junit"},
-      {"<?xml-stylesheet href=\"a\"?>", "own"},
-      {"<testsuitex>", "own"},
+      // Any XML is read as XML, which refuses what is no runner's.
+      {"<?xml-stylesheet href=\"a\"?>", "junit"},
+      {"<testsuitex>", "junit"},
+      {"<!-- made by a tool -->\n<testsuite>", "junit"},
+      {"<!DOCTYPE x>", "junit"},
+      {"<_x/>", "junit"},
+      {"<\xE8\xA1\xA8/>", "junit"},
       {" <testsuite>", "own"},
-      {"<!-- made by a tool -->\n<testsuite>", "own"},
+      {"<", "own"},
+      {"< testsuite>", "own"},
+      {"<=a.c,ok\n", "own"},
+      {"<!x>", "own"},
       {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", false),
        "junit"},
       {"TAP version 14\nok 1\n", "tap"},
@@ -154,8 +163,31 @@ TEST(JUnitReaderTest, WhiteSpaceIsSqueezed) {
   EXPECT_EQ("x", JUnitReader::squeezed("x"));
 }
 
+// A text is kept whole up to its limit; a longer one is cut after a whole
+// character of the code page and marked, however the limit falls in it.
+TEST(ResultTallyTest, ALongTextIsCutAfterAWholeCharacter) {
+  UsingCodePage page("C.UTF-8", "65001");
+  ASSERT_TRUE(page.loaded());
+  const size_t most = ResultTally::kMaxText;
+  const std::string mark = ResultTally::kCutMark;
+  const std::string a(most, 'a');
+  struct {
+    std::string text, kept;
+  } const cases[] = {
+      {a, a},
+      {"  " + a + "\n", a},
+      {a + "b", a + mark},
+      // A character of three bytes across the limit goes whole.
+      {a.substr(2) + "\xe2\x82\xac", a.substr(2) + mark},
+      {a.substr(3) + "\xe2\x82\xac!", a.substr(3) + "\xe2\x82\xac" + mark},
+      {"x,  y\t z", "x, y z"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.kept, ResultTally::wholeText(c.text)) << c.text.size();
+}
+
 // A test of several results gets the worst, with how many were that bad;
-// texts are cut at a comma and names and texts trimmed, as lines are.
+// names and texts are trimmed, and texts kept whole.
 TEST(ResultTallyTest, TheWorstOfSeveralResults) {
   ResultStore store;
   InputReader reader(store);
@@ -176,8 +208,9 @@ TEST(ResultTallyTest, TheWorstOfSeveralResults) {
     tally.finish();
   }
   EXPECT_EQ("run,1.sum (6): error: not found 'none.c'\n", capturedMessages());
-  EXPECT_EQ("run", store.result(1, 0));
-  EXPECT_EQ("FAIL (2 of 4)", store.result(2, 0));
+  // Texts and the heading are whole, commas included.
+  EXPECT_EQ("run,1.sum", store.result(1, 0));
+  EXPECT_EQ("FAIL, badly (2 of 4)", store.result(2, 0));
   EXPECT_EQ("only", store.result(3, 0));
   EXPECT_EQ("", store.result(4, 0));
 }

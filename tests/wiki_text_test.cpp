@@ -414,3 +414,139 @@ INSTANTIATE_TEST_SUITE_P(
                              ? "CodePage932"
                              : info.param.name);
     });
+
+namespace {
+
+/// A code page of several bytes, a byte of it that begins a character of
+/// two, and, for GB18030, the first two bytes of a character of four.
+struct LeadByte {
+  const char* name;
+  const char* posix;
+  const char* windows;
+  std::string lead;
+};
+
+void PrintTo(const LeadByte& p, std::ostream* out) { *out << p.name; }
+
+class LeadByteTest : public testing::TestWithParam<LeadByte> {};
+
+}  // namespace
+
+// A lead byte without the rest of its character (a text cut short) would
+// take the byte after it into a character once the table is converted to
+// UTF-8, as the wiki reads it: the "|" that closes a cell, the "]]" of a
+// link, the " };" of a wrapped brief.  It is U+FFFD by its decimal
+// reference wherever it stands, and "?" in a listing, where the wiki shows
+// a reference as the text it is.
+TEST_P(LeadByteTest, ALoneLeadByteIsAReplacement) {
+  const LeadByte& p = GetParam();
+  UsingCodePage page(p.posix, p.windows);
+  if (!page.loaded())
+    GTEST_SKIP() << "the platform has no code page " << p.name;
+  const std::string& lead = p.lead;
+  const std::string r = "&#65533;";
+  // What stands after the lead byte: only the replaced byte changes.
+  const std::string rest = lead.substr(1);
+  const struct {
+    WikiPlace place;
+    std::string text;
+    std::string bytes;
+  } literals[] = {
+      {WikiPlace::Cell, lead, r + rest},
+      {WikiPlace::Cell, "cut " + lead, "cut " + r + rest},
+      {WikiPlace::Cell, lead + " x", r + rest + " x"},
+      {WikiPlace::CellStart, "n" + lead, "n" + r + rest},
+      {WikiPlace::HeaderCell, lead, r + rest},
+      {WikiPlace::Link, "x" + lead, "x" + r + rest},
+      {WikiPlace::PageAfterBlank, lead, r + rest},
+      {WikiPlace::PageInside, lead + "((", r + rest + "&#40;("},
+  };
+  for (const auto& c : literals) {
+    EXPECT_EQ(c.bytes, literal(c.text, c.place))
+        << testing::PrintToString(c.text);
+    TextBuffer byRules;
+    appendWikiLiteralByRules(byRules, c.text, c.place);
+    EXPECT_EQ(c.bytes, byRules.view());
+  }
+  EXPECT_EQ("cut " + r + rest, markup("cut " + lead, WikiPlace::Cell));
+  EXPECT_EQ(r + rest, markup(lead, WikiPlace::HeaderCell));
+  EXPECT_EQ("b " + r + rest, markup("b " + lead, WikiPlace::CellInside));
+  EXPECT_EQ("rem" + r + rest, markup("rem" + lead, WikiPlace::PageInside));
+  EXPECT_EQ("b" + r + rest, briefLine("b" + lead));
+  EXPECT_EQ("&color(#000){ #" + r + rest + " };", briefLine("#" + lead));
+  // A listing's line shows references as text.
+  EXPECT_EQ("int x; // ?" + rest,
+            markup("int x; // " + lead, WikiPlace::Listing));
+  EXPECT_EQ("?" + rest + " ?" + rest,
+            markup(lead + " " + lead, WikiPlace::Listing));
+  TextBuffer head;
+  appendWikiListingHead(head, "x" + lead);
+  EXPECT_EQ("[x" + r + rest + "]", head.view());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EastAsia, LeadByteTest,
+    testing::Values(LeadByte{"932", nullptr, "932", "\x83"},
+                    LeadByte{"GBK", "zh_CN.GBK", "936", "\xc4"},
+                    LeadByte{"GB18030", "zh_CN.GB18030", nullptr, "\xc4"},
+                    LeadByte{"GB18030four", "zh_CN.GB18030", nullptr,
+                             "\x95\x32"},
+                    LeadByte{"Big5", "zh_TW.BIG5", "950", "\xa4"},
+                    LeadByte{"EUC_JP", "ja_JP.EUC-JP", nullptr, "\xa4"}),
+    [](const testing::TestParamInfo<LeadByte>& info) {
+      return std::string(info.param.name == std::string("932")
+                             ? "CodePage932"
+                             : info.param.name);
+    });
+
+// A NUL, which the wiki's HTML drops, is "\x00" wherever a text stands, and
+// in a listing a CR that does not end the line, which the wiki drops, is
+// "\r"; a table cell keeps its reference for a CR, and other page text
+// keeps the CR.  So in every kind of code page.
+TEST(WikiTextTest, NulAndCrAreShown) {
+  struct {
+    const char* posix;
+    const char* windows;
+  } pages[] = {
+      {"C.UTF-8", "65001"}, {"en_US.ISO-8859-1", "1252"}, {"zh_CN.GBK", "936"}};
+  const Placed cases[] = {
+      {WikiPlace::Cell, std::string_view("a\0b", 3), "a\\x00b"},
+      {WikiPlace::Cell, std::string_view("\0", 1), "\\x00"},
+      {WikiPlace::Cell, std::string_view("|\0\r", 3), "&#124;\\x00&#13;"},
+      {WikiPlace::CellStart, std::string_view("n\0ul.c", 6), "n\\x00ul.c"},
+      {WikiPlace::Link, std::string_view("n\0ul.c", 6), "n\\x00ul.c"},
+      {WikiPlace::HeaderCell, std::string_view("\0~", 2), "\\x00~"},
+      {WikiPlace::PageAfterBlank, std::string_view("n\0ul.c", 6), "n\\x00ul.c"},
+      {WikiPlace::PageInside, std::string_view("n\0ul.h", 6), "n\\x00ul.h"},
+  };
+  for (const auto& p : pages) {
+    UsingCodePage page(p.posix, p.windows);
+    if (!page.loaded())
+      continue;
+    for (const Placed& c : cases) {
+      EXPECT_EQ(c.bytes, literal(c.text, c.place))
+          << p.posix << " " << testing::PrintToString(std::string(c.text));
+      TextBuffer byRules;
+      appendWikiLiteralByRules(byRules, c.text, c.place);
+      EXPECT_EQ(c.bytes, byRules.view()) << p.posix;
+    }
+    EXPECT_EQ("b\\x00rief&#124;",
+              markup(std::string_view("b\0rief|", 7), WikiPlace::CellInside));
+    EXPECT_EQ("&#126;\\x00",
+              markup(std::string_view("~\0", 2), WikiPlace::HeaderCell));
+    EXPECT_EQ("rem\\x00ark\r",
+              markup(std::string_view("rem\0ark\r", 8), WikiPlace::PageInside));
+    EXPECT_EQ("b\\x00&#126;", briefLine(std::string_view("b\0~", 3)));
+    EXPECT_EQ("&color(#000){ #\\x00&#125; };",
+              briefLine(std::string_view("#\0}", 3)));
+    // Eight bytes at a time and one by one alike.
+    const char listing[] = "mac\rstyle, 16 bytes\0 and \r\0\r\r";
+    EXPECT_EQ("mac\\rstyle, 16 bytes\\x00 and \\r\\x00\\r\r",
+              markup(std::string_view(listing, sizeof listing - 1),
+                     WikiPlace::Listing))
+        << p.posix;
+    EXPECT_EQ(
+        "\tplain text of a listing, as it is",
+        markup("\tplain text of a listing, as it is", WikiPlace::Listing));
+  }
+}

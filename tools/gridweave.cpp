@@ -7,6 +7,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "inputs/baseline_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
@@ -293,7 +294,7 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     flushMessages();
   }
-  if (!baselineFile_.empty() && !baseline_.read(baselineFile_))
+  if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
   flushMessages();
   if (!checkOutputs(itemBriefFile))

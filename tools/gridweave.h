@@ -8,8 +8,8 @@
 #include "files/output_guard.h"
 #include "forms/source_page_writer.h"
 #include "forms/table_writer.h"
-#include "inputs/baseline.h"
 #include "inputs/input_reader.h"
+#include "model/baseline.h"
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 

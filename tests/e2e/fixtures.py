@@ -209,6 +209,34 @@ DOUBLE_BYTES = [
                  "\u4e48\u541c\u5425\u5418\u4e00\u4e45\u4e5f\u4e15\u4e03"),
 ]
 
+class LeadBytes:
+    """A code page of several bytes, with the settings of a case under it,
+    and the starts of its characters that a text cut short may end in: a
+    lead byte, and for GB18030 the first two bytes of a character of four.
+    replaced gives what the wiki forms write for one: U+FFFD by its decimal
+    reference in place of the byte that begins no character."""
+
+    def __init__(self, name, settings, starts):
+        self.name = name
+        self.settings = settings
+        self.starts = starts
+
+    @staticmethod
+    def replaced(start, listing=False):
+        return (b"?" if listing else b"&#65533;") + start[1:]
+
+
+LEAD_BYTES = [LeadBytes(cp.name, cp.settings, starts) for cp, starts in zip(
+    DOUBLE_BYTES, [[b"\x83"], [b"\xc4"], [b"\xc4", b"\x95\x32"], [b"\xa4"]])] + [
+    LeadBytes("EUC-JP", dict(env={"LC_ALL": "ja_JP.EUC-JP"}, skip_on=["windows"],
+                             needs=converts_to("ja_JP.EUC-JP", "\u3042",
+                                               "\u3042".encode("euc_jp"))), [b"\xa4"]),
+    # Wine makes zh_TW.UTF-8 code page 950.
+    LeadBytes("code page 950", dict(env={"LC_ALL": "zh_TW.UTF-8"}, skip_on=["posix"],
+                                    needs=None), [b"\xa4"]),
+]
+
+
 # Texts that the forms read on GitHub must show as they are: the characters
 # that Markdown reads as markup at the start, in the middle and at the end
 # of a text, and texts that Markdown would make links, emphasis, code or HTML

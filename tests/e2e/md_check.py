@@ -73,15 +73,26 @@ def render(document):
     return builder.root
 
 
-MARK = re.compile(r"\\t|\\r|\\x([0-9A-F]{2})")
+MARK = re.compile(r"\\t|\\r|(?:\\x[0-9A-F]{2})+|U\+([0-9A-F]{4,6})")
+
+
+def _bytes(mark):
+    """The character of the bytes \\xHH... of a mark: UTF-8 where they are, a
+    byte of the code page (its value) each else."""
+    data = bytes(int(h, 16) for h in re.findall(r"[0-9A-F]{2}", mark))
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("latin-1")
 
 
 def unmark(mark):
-    """The control characters that a kbd mark stands for."""
-    if not re.fullmatch(r"(?:\\t|\\r|\\x[0-9A-F]{2})+", mark):
+    """The characters that a kbd mark stands for: controls by their bytes,
+    invisible characters by their code points."""
+    if not re.fullmatch(r"(?:\\t|\\r|\\x[0-9A-F]{2}|U\+[0-9A-F]{4,6})+", mark):
         raise ValueError("a mark %r" % mark)
     return MARK.sub(lambda m: "\t" if m.group(0) == "\\t" else "\r" if m.group(0) == "\\r"
-                    else chr(int(m.group(1), 16)), mark)
+                    else chr(int(m.group(1), 16)) if m.group(1) else _bytes(m.group(0)), mark)
 
 
 def shown(nodes):

@@ -1,17 +1,25 @@
 """The command line: usage, option syntax, messages and exit status."""
 
 import json
+import re
 
 from case import ANY, Case
-from fixtures import CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED
+from fixtures import (CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED,
+                      converts_to)
 
 # A name of C1 controls, bidirectional controls and a no-break space, in
 # UTF-8, then two bytes that are C1 controls in Latin-1.
 CONTROLS = (b"a\xc2\x85b\xe2\x80\xaec\xe2\x81\xa9d\xc2\xa0\xe2\x80\xa9"
             b"e\xe2\x80\x8ef\xe2\x80\x8fg\xd8\x9ch\x9b\x9d")
-# CONTROLS as a message shows it where texts are UTF-8.
-UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\xc2\xa0\xe2\x80\xa9"
-              b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\x9b\x9d")
+# CONTROLS as a message shows it where texts are UTF-8: every character that
+# a reader cannot see (the no-break space and the paragraph separator too)
+# and every byte of no character byte by byte.
+UTF8_SHOWN = (b"a\\xC2\\x85b\\xE2\\x80\\xAEc\\xE2\\x81\\xA9d\\xC2\\xA0\\xE2\\x80\\xA9"
+              b"e\\xE2\\x80\\x8Ef\\xE2\\x80\\x8Fg\\xD8\\x9Ch\\x9B\\x9D")
+# CONTROLS as a message shows it in code page 1252, which leaves 0x81, 0x8D,
+# 0x8F, 0x90 and 0x9D undefined: those bytes, which are no characters.
+CP1252_SHOWN = (b"a\xc2\x85b\xe2\x80\xaec\xe2\\x81\xa9d\xc2\xa0\xe2\x80\xa9"
+                b"e\xe2\x80\x8ef\xe2\x80\\x8Fg\xd8\x9ch\x9b\\x9D")
 
 # A path of three directories of 100 characters each, and the files that
 # name it.
@@ -23,6 +31,30 @@ WORKED_LONG = {"items.txt": b"[t],d\nx.c,b\n", LONG_PATH + "/r.txt": b"x.c,long\
 PATTERN_FILES = {"items.txt": b"[t],d\nx.c,b\n", "res/b.xml": b"x.c,b\n",
                  "res/A.XML": b"x.c,a\n", "res/c2.xml": b"x.c,c\n",
                  "res/d.xmlx": b"x.c,d\n", "res/e.xml/": b""}
+
+
+def on_console(*lines):
+    """A check that the console (a pseudo-terminal that script gives Wine,
+    whose console writes UTF-8 there) showed \a lines, as characters."""
+    def check(root, out, err):
+        shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", out).replace(b"\r", b"")
+        want = "".join(line + "\n" for line in lines).encode()
+        return None if shown == want else "the console showed %r, not %r" % (shown, want)
+    return check
+
+
+# Runs the program on the console of a pseudo-terminal: script runs the
+# words of "$@", each quoted.
+ON_CONSOLE = ('cmd=""; for word in "$@"; do cmd="$cmd \'$word\'"; done; '
+              'exec script -qec "$cmd" /dev/null')
+# Items and results of code page 1252, 932 and 936, each with the letters
+# that its console shows.
+CONSOLE_TEXTS = [
+    ("1252 with console 850", "de_DE.UTF-8", "[Pr\u00fcfung],Gr\u00f6\u00dfe", "x.c,\u00e9t\u00e9",
+     "cp1252"),
+    ("932", "ja_JP.UTF-8", "[\u8868],\u30dd\u30a4\u30f3\u30bf", "x.c,\u8868", "cp932"),
+    ("936", "zh_CN.UTF-8", "[\u6d4b\u8bd5],\u7ed3\u679c", "x.c,\u901a\u8fc7", "gbk"),
+]
 
 
 def whole_log_lines(root, runs, lines):
@@ -166,12 +198,14 @@ CASES = [
     Case("control bytes in an option", ["-\x1bx"] + INPUTS, WORKED,
          stderr=b"Unkown option '-\\x1Bx'\n", status=1),
 ] + [
-    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls
-    # and the bidirectional controls (the embeddings and isolates, the marks
+    # Under UTF-8, and the C locale, whose texts are UTF-8, the C1 controls,
+    # the bidirectional controls (the embeddings and isolates, the marks
     # U+200E, U+200F and U+061C), which would reorder the line on a
-    # terminal, are shown byte by byte as well; under an ISO-8859 code page
-    # the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC 0x9D) are; under another code
-    # page these bytes are characters of their own.
+    # terminal, the other invisible characters and the bytes of no
+    # character are shown byte by byte as well, as the report marks them;
+    # under an ISO-8859 code page the C1 bytes 0x80 to 0x9F (CSI 0x9B, OSC
+    # 0x9D) are; under another code page these bytes are characters of their
+    # own, but those that it leaves undefined.
     Case("C1 and bidirectional controls in a name under %s" % name, ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n", "r.txt": CONTROLS + b",1\n"},
          env={"LC_ALL": locale}, stdout=b"[t],d,,\n",
@@ -183,8 +217,16 @@ CASES = [
         ("Latin-1", LATIN1, ["windows"], SINGLE_BYTE["needs"],
          b"a\xc2\\x85b\xe2\\x80\xaec\xe2\\x81\xa9d\xc2\xa0\xe2\\x80\xa9"
          b"e\xe2\\x80\\x8Ef\xe2\\x80\\x8Fg\xd8\\x9Ch\\x9B\\x9D"),
-        ("code page 1252", "C", ["posix"], None, CONTROLS),
+        ("code page 1252", "C", ["posix"], None, CP1252_SHOWN),
     ]
+] + [
+    # A byte that the code page leaves undefined is no character, shown as
+    # the report shows it, whatever the code page's name.
+    Case("an undefined byte in a name under CP1251", ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"a\x98b\x99\x85c,1\n"},
+         env={"LC_ALL": "ru_RU.CP1251"}, stdout=b"[t],d,,\n",
+         stderr=b"r.txt (1): error: not found 'a\\x98b\x99\x85c'\n", skip_on=["windows"],
+         needs=converts_to("ru_RU.CP1251", "\u0416", b"\xc6")),
 ] + [
 
     # Each message line is written in one call, so that runs sharing a log
@@ -244,4 +286,41 @@ CASES = [
     Case("/? on Windows", ["/?"] + INPUTS, WORKED, stderr=USAGE, status=1, skip_on=["posix"]),
     Case("/? elsewhere", ["/?", "a.txt"], WORKED, stderr=b"'/?' cannot be opened.\n",
          status=1, skip_on=["windows"]),
+] + [
+    # Windows: a console is given characters, a file or a pipe the code
+    # page's bytes, as ever.
+    case
+    for name, locale, head, row, codec in CONSOLE_TEXTS
+    for case in [
+        Case("the table on the console in %s" % name, ["-csv", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell=ON_CONSOLE, env={"LC_ALL": locale}, stdout=None, skip_on=["posix"],
+             programs=["script"], check=on_console(head + ",,", "x.c,b," + row[4:] + ",")),
+        Case("the table and a message redirected in %s" % name, ["-csv", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell='"$@" > out.txt', env={"LC_ALL": locale}, stdout=b"", skip_on=["posix"],
+             created={"out.txt": (head + ",,\nx.c,b," + row[4:] + ",\n").encode(codec)}),
+        Case("-json on the console in %s" % name, ["-json", "i.txt", "r.txt"],
+             {"i.txt": (head + "\nx.c,b\n").encode(codec), "r.txt": row.encode(codec) + b"\n"},
+             shell=ON_CONSOLE,
+             env={"LC_ALL": locale}, stdout=None, skip_on=["posix"], programs=["script"],
+             check=lambda root, out, err, row=row: None if row[4:].encode() in out
+             else "-json showed %r" % out[-300:]),
+    ]
+] + [
+    # A name that the code page lacks, as typed on the console, and in the
+    # code page elsewhere.
+    Case("a message on the console names a file as typed, under 932",
+         ["i.txt", "\u05e9\u05dc\u05d5\u05dd.txt", "\u00f6.txt"], {"i.txt": b"[t],d\n"},
+         shell=ON_CONSOLE, env={"LC_ALL": "ja_JP.UTF-8"}, stdout=None, status=1,
+         skip_on=["posix"], programs=["script"],
+         check=on_console("'\u05e9\u05dc\u05d5\u05dd.txt' cannot be opened.")),
+    Case("a message on the console in 1252 with console 850", ["i.txt", "\u00f6.c"],
+         {"i.txt": b"[t],d\n"}, shell=ON_CONSOLE, env={"LC_ALL": "de_DE.UTF-8"}, stdout=None,
+         status=1, skip_on=["posix"], programs=["script"],
+         check=on_console("'\u00f6.c' cannot be opened.")),
+    Case("a message redirected in 1252", ["i.txt", "\u00f6.c", "\u0141.c"],
+         {"i.txt": b"[t],d\n"}, shell='"$@" 2> err.txt', env={"LC_ALL": "de_DE.UTF-8"},
+         stderr=b"", status=1, skip_on=["posix"],
+         created={"err.txt": b"'\xf6.c' cannot be opened.\n"}),
 ]

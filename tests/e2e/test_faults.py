@@ -128,7 +128,8 @@ CASES = [
     # is no character as U+FFFD).
     Case("a 50 MB line in a listing", ["-sP", "-notestname", "-nobrief", "i.txt"],
          {"i.txt": ITEMS, "x.c": BIG_LINE + b"\n"}, stdout=b"\n\n",
-         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n " + BIG_LINE + b"\n\n"},
+         created={"P.txt": b"** P\n\n*** &aname(a1);  x.c\n\nb\n\n "
+                  + BIG_LINE.replace(b"\0", b"\\x00").replace(b"\r", b"\\r") + b"\n\n"},
          **SINGLE_BYTE),
     # A regular file larger than one read (Linux gives at most about 2 GiB
     # a read) is read to its end, as the same file through a pipe is.
@@ -259,6 +260,11 @@ CASES = [
          {"i.txt": WIDE_ITEMS, LONG_NAME: OLD}, shell=FULL,
          stderr=LONG_NAME.encode() + b": output error.\n", status=1,
          check=no_temporary_files, skip_on=["windows", "instrumented"]),
+    # The size limit's own SIGXFSZ fails the write, which the run reports.
+    Case("the file size limit is an output error", ["-oout.txt", "i.txt"],
+         {"i.txt": WIDE_ITEMS, "out.txt": OLD}, shell='exec prlimit --fsize=4096 -- "$@"',
+         stderr=b"out.txt: output error.\n", status=1,
+         check=no_temporary_files, skip_on=["windows", "instrumented"]),
     Case("a full disk keeps a table with several names", ["-oout.txt", "i.txt"],
          {"i.txt": WIDE_ITEMS, "out.txt": OLD}, shell='ln out.txt other; ' + FULL,
          stderr=b"out.txt: output error.\n", status=1, created={"other": OLD},
@@ -269,7 +275,8 @@ CASES = [
     Case("SIG%s leaves no new file behind" % name, ["-sP", "-oout.txt", "i.txt"],
          {"i.txt": ITEMS}, shell=SIGNALLED % name, status=128 + number, stderr=None,
          check=no_temporary_files, skip_on=["windows"])
-    for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25)]
+    for name, number in [("INT", 2), ("TERM", 15), ("HUP", 1), ("PIPE", 13), ("XFSZ", 25),
+                         ("QUIT", 3), ("USR1", 10), ("ALRM", 14), ("XCPU", 24)]
 ] + [
     # A file's capabilities are never given to the new content, as the
     # shell's > drops them; set-user-ID stays where the owner does.

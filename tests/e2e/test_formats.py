@@ -7,7 +7,7 @@ import os
 
 import runners
 from case import ANY, Case
-from fixtures import CODE_PAGES, SAMPLE, utf16
+from fixtures import CODE_PAGES, DOUBLE_BYTES, SAMPLE, utf16
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_XML = "no-xml"
@@ -83,7 +83,7 @@ CASES = [
         shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY},
         stdout=b"[test],suite,own,%s,run.tap,gcc.sum,\n" % CTEST_NAME +
                b"hello.c,says hello,ok,passed,ok,PASS (2 of 2),\n"
-               b"div.c,divides,NG,failed,not ok,FAIL (1 of 2),\n"
+               b'div.c,divides,NG,"failed: division by zero, line 3",not ok,FAIL (1 of 2),\n'
                b"net.c,needs the network,skip,skipped: SKIP_RETURN_CODE=77,"
                b"ok # SKIP no network,UNSUPPORTED,\n"
                b"todo.c,not written yet,todo,skipped: disabled,"
@@ -104,8 +104,8 @@ CASES += [
         {"items.txt": b"[t],d\nMath.Adds,1\nMath.Fails,2\nMath.Skips,3\n"
                       b"Math.DISABLED_Off,4\nThrows,5\n"},
         stdout=b"[t],d,AllTests,\nMath.Adds,1,passed,\n"
-               b"Math.Fails,2,failed: sample.cpp:%d Expected equality of these values:"
-               b" 3 1 + 1 Which is: 2 one plus one,\n" % FAIL_LINE +
+               b'Math.Fails,2,"failed: sample.cpp:%d Expected equality of these values:'
+               b' 3 1 + 1 Which is: 2 one plus one, as ever",\n' % FAIL_LINE +
                b"Math.Skips,3,skipped: sample.cpp:%d not <here> & now,\n" % SKIP_LINE +
                b"Math.DISABLED_Off,4,skipped: notrun,\n"
                b"Throws,5,failed: unknown file Unknown C++ exception thrown in the test body.,\n"),
@@ -158,7 +158,7 @@ CASES += [
          stderr=b"r.xml (7): error: not found 'tests.test_io.test_gone'\n", skip_on=[NO_XML]),
     Case("JUnit by hand: worst results, lines and headings", ["i.txt", "r.xml"],
          {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\n", "r.xml": BY_HAND},
-         stdout=b"[t],d,nightly,\na.c,1,failed: wrong (1 of 2),\nb.c,2,skipped,\n"
+         stdout=b'[t],d,"nightly, gcc 13",\na.c,1,"failed: wrong, answer (1 of 2)",\nb.c,2,skipped,\n'
                 b"c.c,3,error: segmentation fault,\nd.c,4,passed,\n",
          stderr=b"r.xml (5): error: not found 'suite.zz.c'\n", skip_on=[NO_XML]),
     # No name on the root: the first testsuite's, else the file's.
@@ -215,7 +215,7 @@ REFUSED = [
      b"(4): error: not well-formed XML"),
     ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n", b"(3): error: not well-formed XML"),
     ("a root that is no test suite", DECLARATION + b"<html>\n</html>\n",
-     b"(2): error: not JUnit XML"),
+     b"(2): error: root element 'html' is no test runner's XML"),
     ("an encoding other than UTF-8 and UTF-16",
      b'<?xml version="1.0" encoding="ISO-8859-1"?>\n<testsuite/>\n',
      b"(1): error: XML encoding refused: only UTF-8 and UTF-16"),
@@ -249,15 +249,17 @@ CASES += [
                    b"ok 3 - c.c # skip no network\nnot ok - d.c\nok e.c\n# a comment\n"
                    b"    ok 1 - a.c\n  ---\n  at: 1\n  ...\n"
                    b"ok 6 - f\\#g.c # TODO\npragma +strict\nnot a test, a.c\nok 7 - zz.c\n"},
-         stdout=b"[t],d,r.tap,\na.c,1,ok,\nb.c,2,not ok # TODO later,\n"
+         stdout=b'[t],d,r.tap,\na.c,1,ok,\nb.c,2,"not ok # TODO later, maybe",\n'
                 b"c.c,3,ok # skip no network,\nd.c,4,not ok,\ne.c,5,ok,\nf#g.c,6,ok # TODO,\n",
          stderr=b"r.tap (14): error: not found 'zz.c'\n"),
     Case("TAP: bail out", ["i.txt", "r.tap"],
          {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\n3,n\n4,n\n5,n\n6,n\n",
           "r.tap": b"TAP version 14\n1..5\nok 1 - a.c\nnot ok 2 - b.c\n"
                    b"Bail out! the disk is full, all of it\nok 3 - c.c\n"},
-         stdout=b"[t],d,r.tap,\na.c,1,ok,\nb.c,2,not ok,\nc.c,3,,\n3,n,bail out: the disk is full,\n"
-                b"4,n,bail out: the disk is full,\n5,n,bail out: the disk is full,\n6,n,,\n"),
+         stdout=b'[t],d,r.tap,\na.c,1,ok,\nb.c,2,not ok,\nc.c,3,,\n'
+                b'3,n,"bail out: the disk is full, all of it",\n'
+                b'4,n,"bail out: the disk is full, all of it",\n'
+                b'5,n,"bail out: the disk is full, all of it",\n6,n,,\n'),
     Case("TAP: several results for one test, tests without names", ["i.txt", "r.tap"],
          {"i.txt": b"[t],d\na.c,1\n1,n\n2,n\n",
           "r.tap": b"ok - a.c\nnot ok 2 - a.c\nok 3 - a.c # SKIP\nok 7 - a.c\nok 1\nnot ok 2\n1..7\n"},
@@ -324,13 +326,128 @@ CASES += [
     Case("TAP and JUnit through pipes", ["i.txt", "/dev/fd/3", "/dev/fd/4"],
          {"i.txt": b"[t],d\na.c,1\n", "r.xml": BY_HAND},
          shell='printf "not ok 1 - a.c\\n" | { exec 3<&0; cat r.xml | { exec 4<&0; "$@"; }; }',
-         stdout=b"[t],d,/dev/fd/3,nightly,\na.c,1,not ok,failed: wrong (1 of 2),\n",
+         stdout=b'[t],d,/dev/fd/3,"nightly, gcc 13",\na.c,1,not ok,"failed: wrong, answer (1 of 2)",\n',
          stderr=b"/dev/fd/4 (5): error: not found 'suite.zz.c'\n"
                 b"/dev/fd/4 (7): error: not found 'b.c'\n"
                 b"/dev/fd/4 (8): error: not found 'c.c'\n"
                 b"/dev/fd/4 (13): error: not found 'd.c'\n",
          skip_on=["windows", NO_XML]),
 ]
+
+# A runner's text is whole, commas and quotes included: quoted in the
+# comma-separated forms where it holds a comma or begins with a quote, as RFC
+# 4180 quotes it, which Python's csv (and PukiWiki) read back; the own
+# lines' bytes stay as they were.  Two messages that differ only after a
+# comma differ.
+WHOLE_A = (b'<testsuite name="run, a"><testcase name="x.c"><failure message="expected 1, got 2"/>'
+           b'</testcase><testcase name="y.c"><failure message="&quot;quoted&quot; at start"/>'
+           b'</testcase></testsuite>')
+WHOLE_B = WHOLE_A.replace(b"got 2", b"got 3").replace(b"run, a", b"&quot;b&quot; run")
+WHOLE_ITEMS = b"[t],d\nx.c,1\ny.c,2\n"
+WHOLE_ROWS = [["[t]", "d", "run, a", '"b" run', "own", ""],
+              ["x.c", "1", "failed: expected 1, got 2", "failed: expected 1, got 3", "as is", ""],
+              ["y.c", "2", 'failed: "quoted" at start', 'failed: "quoted" at start', "x", ""]]
+
+
+def read_back_csv(root, out, err):
+    import csv
+    import io
+    rows = list(csv.reader(io.StringIO(out.decode())))
+    return None if rows == WHOLE_ROWS else "csv read back %r" % rows
+
+
+CASES += [
+    Case("whole texts of a runner, quoted in -csv", ["i.txt", "a.xml", "b.xml", "own.txt"],
+         {"i.txt": WHOLE_ITEMS, "a.xml": WHOLE_A, "b.xml": WHOLE_B,
+          "own.txt": b'[t],own\nx.c,as is\ny.c,x\n'},
+         stdout=b'[t],d,"run, a","""b"" run",own,\n'
+                b'x.c,1,"failed: expected 1, got 2","failed: expected 1, got 3",as is,\n'
+                b'y.c,2,failed: "quoted" at start,failed: "quoted" at start,x,\n',
+         check=read_back_csv, skip_on=[NO_XML]),
+    Case("whole texts of a runner, quoted in -pukicsv", ["-pukicsv", "i.txt", "a.xml"],
+         {"i.txt": WHOLE_ITEMS, "a.xml": WHOLE_A},
+         stdout=b',[t],d,"run, a"\n,x.c,1,"failed: expected 1, got 2"\n'
+                b',y.c,2,failed: "quoted" at start\n', skip_on=[NO_XML]),
+    Case("messages that differ after a comma fail --fail-on=differ",
+         ["--fail-on=differ", "-oout.csv", "i.txt", "a.xml", "b.xml"],
+         {"i.txt": WHOLE_ITEMS, "a.xml": WHOLE_A, "b.xml": WHOLE_B},
+         created={"out.csv": ANY}, stderr=b"--fail-on=differ: 1 of 2 test rows differs.\n",
+         status=2, skip_on=[NO_XML]),
+]
+
+# The dialects of JUnit, a case each: GoogleTest 1.10 and 1.11's skips as
+# an attribute alone, a failure outside any test (a global environment's
+# SetUp) and a testcase of no name, named by their suite; Surefire's runs
+# that failed before the one that counts; CTest's failure that says nothing,
+# whose reason is the test's output; a file that begins with a comment.
+DIALECTS = [
+    ("GoogleTest 1.10's skip",
+     b'<testsuites name="AllTests"><testsuite name="Math">'
+     b'<testcase name="Skips" status="run" result="skipped" classname="Math"/>'
+     b'<testcase name="Hides" status="run" result="suppressed" classname="Math"/>'
+     b'<testcase name="Adds" status="run" result="completed" classname="Math"/>'
+     b'</testsuite></testsuites>',
+     [(None, b"AllTests"), ("Math.Skips", b"skipped"), ("Math.Hides", b"skipped: suppressed"),
+      ("Math.Adds", b"passed")]),
+    ("a failure outside any test",
+     b'<testsuites name="AllTests"><testsuite name="Math"><testcase name="Adds" '
+     b'classname="Math"/></testsuite><testsuite name="NonTestSuiteFailure" tests="1" '
+     b'failures="1"><testcase name="" status="run" result="completed" classname="">'
+     b'<failure message="sample.cpp:5&#x0A;Failed&#x0A;no database" type=""/>'
+     b'</testcase></testsuite><testsuite name="setup"><testcase name=" ">'
+     b'<error message="crashed"/></testcase></testsuite>'
+     b'<testcase name=""><skipped/></testcase></testsuites>',
+     [(None, b"AllTests"), ("Math.Adds", b"passed"),
+      ("NonTestSuiteFailure", b"failed: sample.cpp:5 Failed no database"),
+      ("setup", b"error: crashed"), ("AllTests", b"skipped")]),
+    ("Surefire's retries",
+     b'<testsuite name="com.x.AppTest">'
+     b'<testcase name="flaky" classname="com.x.AppTest">'
+     b'<flakyFailure message="boom" type="A"><stackTrace>at x</stackTrace>'
+     b'<system-out>first run</system-out></flakyFailure>'
+     b'<flakyError message="bang" type="B"/></testcase>'
+     b'<testcase name="broken" classname="com.x.AppTest"><failure message="expected 1"/>'
+     b'<rerunFailure message="expected 1"/><rerunError message="npe"/></testcase>'
+     b'<testcase name="fine" classname="com.x.AppTest"/></testsuite>',
+     [(None, b"com.x.AppTest"), ("com.x.AppTest.flaky", b"passed (retried: 2 failed)"),
+      ("com.x.AppTest.broken", b"failed: expected 1 (retried: 2 failed)"),
+      ("com.x.AppTest.fine", b"passed")]),
+    ("CTest's failures that say nothing",
+     b'<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="4">\n'
+     b'<testcase name="a.c" classname="a.c" status="fail"><failure message=""/>\n'
+     b'<system-out>start\n\nstep 1\n  expected   1\n\ngot 2\n\n</system-out></testcase>\n'
+     b'<testcase name="b.c" classname="b.c" status="fail"><failure message="Failed"/>'
+     b'<system-out>only line</system-out></testcase>\n'
+     b'<testcase name="c.c" classname="c.c" status="fail"><failure message=""/>'
+     b'<system-out>  \n</system-out></testcase>\n'
+     b'<testcase name="d.c" classname="d.c"><error message="Timeout"/>'
+     b'<system-out>slow</system-out></testcase>\n'
+     b'<testcase name="e.c" classname="e.c"><error/><system-out>out</system-out>'
+     b'<system-err>err 1\nerr 2</system-err></testcase>\n</testsuite>\n',
+     [(None, b"(empty)"), ("a.c", b"failed: step 1 / expected 1 / got 2"), ("b.c", b"failed: only line"),
+      ("c.c", b"failed"), ("d.c", b"error: Timeout"), ("e.c", b"error: out / err 1 / err 2")]),
+    ("a JUnit file that begins with a comment",
+     b'<!-- made by a tool -->\n<testsuite name="t"><testcase name="a.c">'
+     b'<failure message="no"/></testcase></testsuite>\n',
+     [(None, b"t"), ("a.c", b"failed: no")]),
+]
+CASES += [
+    Case("JUnit dialect: " + what, ["-notestname", "-nobrief", "i.txt", "r.xml"],
+         {"i.txt": b"[t],d\n" + b"".join(n.encode() + b",x\n" for n, _ in rows[1:]),
+          "r.xml": xml},
+         stdout=b"".join(b"%s,\n" % text for _, text in rows), skip_on=[NO_XML])
+    for what, xml, rows in DIALECTS]
+
+# TAP reads the characters of the code page: the second byte of a
+# character may be a backslash, which escapes nothing.
+CASES += [
+    Case("TAP in %s: a character whose second byte is a backslash" % cp.name,
+         ["-nobrief", "i.txt", "r.tap"],
+         {"i.txt": b"[t],d\n" + cp.enc(cp.chars["\\"] + ".c") + b",1\n",
+          "r.tap": b"ok 1 - " + cp.enc(cp.chars["\\"] + ".c") + b"# SKIP why\n"},
+         stdout=b"[t],r.tap,\n" + cp.enc(cp.chars["\\"] + ".c") + b",ok # SKIP why,\n",
+         **cp.settings)
+    for cp in DOUBLE_BYTES]
 
 
 def outcomes_are(table):

@@ -68,7 +68,7 @@ CASES = [
           "r.txt": b"\xef\xbb\xbf[t],R\r\ny.c,\xef\xbb\xbf1\r\n",
           "s.txt": b"\xef\xbb\xbf\xef\xbb\xbf[t],S\n"},
          stdout=b"[t],d,R,,\n\xef\xbb\xbfx.c,b\xef\xbb\xbf,,,\ny.c,c,\xef\xbb\xbf1,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
+         stderr=b"s.txt (1): error: not found '\\xEF\\xBB\\xBF[t]'\n", skip_on=["windows"]),
     Case("a byte-order mark alone, and part of one", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"\xef\xbb[t],d\n", "r.txt": b"\xef\xbb\xbf", "s.txt": b"\xef\xbb\xbf\n[t],S"},
          stdout=b"\xef\xbb[t],d,,,\n", stderr=b"s.txt (2): error: not found '[t]'\n"),
@@ -124,5 +124,5 @@ CASES += [
     Case("a UTF-16 mark alone, and one that is text", ["i.txt", "r.txt", "s.txt"],
          {"i.txt": b"[t],d\n", "r.txt": b"\xff\xfe", "s.txt": utf16("\ufeff[t],S\n", "be")},
          env={"LC_ALL": "C.UTF-8"}, stdout=b"[t],d,,,\n",
-         stderr=b"s.txt (1): error: not found '\xef\xbb\xbf[t]'\n", skip_on=["windows"]),
+         stderr=b"s.txt (1): error: not found '\\xEF\\xBB\\xBF[t]'\n", skip_on=["windows"]),
 ]

@@ -6,6 +6,7 @@ middle and at the end of a text, autolinks, the listings of -s and the
 limit of --max-bytes."""
 
 import os
+import re
 
 import md_check
 from case import ANY, Case
@@ -186,4 +187,52 @@ CASES = [
        cut="every:some"),
     md("a limit above the default", ["--max-bytes=100000000", "i.txt"] +
        ["r%02d" % f for f in range(40)], HUGE, cut=""),
+]
+
+
+# One rule says what a reader cannot see, and the report, -md and a message
+# mark the same characters, each in its own spelling: every C0 control (a
+# message leaves a tab as it is), DEL, every C1 control, the invisible,
+# format and bidirectional characters and the noncharacters; not a blank,
+# an ideographic space or a letter.
+UNSEEN = ([chr(c) for c in range(1, 0x20) if c != 0x0A] + ["\x7f"]
+          + [chr(c) for c in range(0x80, 0xA0)]
+          + [chr(c) for c in [0xA0, 0xAD, 0x61C, 0x1680, 0xFEFF, 0xFDD0, 0xFFFE, 0x1FFFF]]
+          + [chr(c) for r in [(0x2000, 0x2010), (0x2028, 0x2030), (0x205F, 0x2065),
+                              (0x2066, 0x206A)] for c in range(*r)])
+UNSEEN_TEXT = "a" + "x".join(UNSEEN) + " \u3000\u00e9z"
+
+
+def unseen_alike(root, stdout, stderr):
+    def marked(found):
+        return set("".join(md_check.unmark(m) for m in found))
+    # The table, past the legend's examples.
+    report = open(os.path.join(root, "report.html"), "rb").read().decode()
+    report = report[report.index("id=\"r1\""):]
+    in_report = marked(re.findall(r'<span class="ctl">([^<]*)</span>', report))
+    document = md_check.render(open(os.path.join(root, "report.md"), "rb").read())
+    in_md = set()
+    for kbd in document.find_all("kbd"):
+        if kbd.text() not in ("no result", "empty"):
+            in_md |= marked([kbd.text()])
+    message = open(os.path.join(root, "message.txt"), "rb").read().decode()
+    in_message = marked(re.findall(r"(?:\\x[0-9A-F]{2})+", message)) | (
+        {"\t"} if "\t" in message else set())
+    want = set(UNSEEN)
+    for form, got in [("the report", in_report), ("-md", in_md), ("the message", in_message)]:
+        if got != want:
+            return "%s marks %r more and leaves %r" % (
+                form, sorted(got - want), sorted(want - got))
+    return None
+
+
+CASES += [
+    Case("what cannot be seen, alike in the report, -md and a message", [],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c," + UNSEEN_TEXT.encode() + b"\n",
+          "m.txt": UNSEEN_TEXT.encode() + b",1\n"},
+         shell='"$@" -html -oreport.html i.txt r.txt && "$@" -md -oreport.md i.txt r.txt'
+               ' && "$@" i.txt m.txt > /dev/null 2> message.txt',
+         created={"report.html": ANY, "report.md": ANY, "message.txt": ANY},
+         env={"LC_ALL": "C.UTF-8"}, check=unseen_alike, skip_on=["windows"],
+         programs=["cmark-gfm"]),
 ]

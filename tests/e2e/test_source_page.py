@@ -4,8 +4,8 @@ import os
 import re
 
 from case import ANY, Case, Symlink
-from fixtures import (CODE_PAGES, DOUBLE_BYTES, SAMPLE, SINGLE_BYTE, as_utf8_wiki, utf8,
-                      utf16)
+from fixtures import (CODE_PAGES, DOUBLE_BYTES, LEAD_BYTES, SAMPLE, SINGLE_BYTE, as_utf8_wiki,
+                      utf16, utf8)
 
 LATIN1 = next(cp for cp in CODE_PAGES if cp.name == "Latin-1")
 
@@ -140,7 +140,7 @@ CASES = [
         b"[t],d\na.c,b\n",
         {"a.c": b"\r\nfirst\r\n\tsecond  \r\n\x00nul\x1a\xff\r\nlast, without a line end"},
         section(1, b"a.c", b"b",
-                b" \n first\n \tsecond  \n \x00nul\x1a\xff\n last, without a line end\n\n")),
+                b" \n first\n \tsecond  \n \\x00nul\x1a\xff\n last, without a line end\n\n")),
         **SINGLE_BYTE)),
     Case("directory parts of a source stay in the header name", **one_source(
         b"[t],d\nsrc.c/x.c,b\n", {"src.c/x.h": b"h\n", "src.c/x.c": b"c\n"},
@@ -192,7 +192,7 @@ CASES = [
                          b"\xf4\x90\x80\x80|\xed\xa0\x80\n"},
         section(1, b"src/utf8/x.c", b"b",
                 b" caf\xc3\xa9 \xe2\x82\xac\n \xef\xbf\xbd bad \xef\xbf\xbd(\n"
-                b" \x00z\n"
+                b" \\x00z\n"
                 # above U+10FFFF and a surrogate: every byte is replaced
                 b" " + b"\xef\xbf\xbd" * 4 + b"|" + b"\xef\xbf\xbd" * 3 + b"\n\n"),
         env={"LC_ALL": "C.UTF-8"}), skip_on=["windows"]),
@@ -297,3 +297,36 @@ CASES += [double_byte_page(cp) for cp in DOUBLE_BYTES] + [
              b"** P\xe9\n\n" + section(1, b"caf\xe9.c", b"br\xe9f", b" int caf\xe9;\n\nrem\xe9rk\n\n")
              + section(2, b"y.c", b"&color(#000){ #\xe9&#125; };", b" \xc3\xa9\xed\xa0\x80\n\n"))})
     for locale in ["C", "C.UTF-8"]]
+
+
+# A lead byte that a text cut short ends in is U+FFFD by its reference in a
+# brief (before the " };" of its wrap), a remark and a listing's head, and
+# "?" in a listing's lines, where the wiki shows a reference as text.
+def lead_byte_page(cp, start):
+    r = cp.replaced(start)
+    q = cp.replaced(start, listing=True)
+    return Case("a lead byte alone on the page in %s (%r)" % (cp.name, start), **dict(one_source(
+        b"[t],d\nx.c,#b%s,rem%s\ny.c,b%s\n" % (start, start, start),
+        {"x.h": b"// h%s\n" % start, "x.c": b"int x; // %s\n%s\n" % (start, start),
+         "y.c": b"y\n"},
+        section(1, b"x.c", b"&color(#000){ #b%s };" % r,
+                b"[x.h]\n // h%s\n\n[x.c]\n int x; // %s\n %s\n\nrem%s\n\n" % (q, q, q, r))
+        + section(2, b"y.c", b"b%s" % r, b" y\n\n")), **cp.settings))
+
+
+CASES += [lead_byte_page(cp, start) for cp in LEAD_BYTES for start in cp.starts] + [
+    # A NUL is "\x00" in a name, a brief, a remark and a listing, and a CR
+    # inside a listing's line, which the wiki drops, "\r"; the table's links
+    # and the page's anchors agree.
+    Case("NUL and CR on the page in " + name, ["-pukitbl", "-sP", "items.txt"],
+         {"items.txt": b"[t],d\nx.c,b\x00r,re\x00m\nn\x00ul.c,b\n",
+          "x.c": b"mac\rstyle\r\n\x00\r\nlast"},
+         stdout=b"|~d|h\n|[[x.c>P#a1]] &br(); b\\x00r|\n|[[n\\x00ul.c>P#a2]] &br(); b|\n",
+         stderr=b"'n\\x00ul.c' cannot be opened...\n",
+         created={"P.txt": b"** P\n\n" + section(1, b"x.c", b"b\\x00r",
+                                               b" mac\\rstyle\n \\x00\n last\n\nre\\x00m\n\n")
+                  + section(2, b"n\\x00ul.c", b"b")},
+         check=links_match_anchors, **settings)
+    for name, settings in [("UTF-8", dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])),
+                           ("Latin-1", SINGLE_BYTE), ("GBK", LEAD_BYTES[1].settings)]
+]

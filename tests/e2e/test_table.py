@@ -3,8 +3,8 @@
 import os
 
 from case import ANY, Case
-from fixtures import (CP932, CSV, DOUBLE_BYTES, INPUTS, ITEMS, RUN_A, RUN_B, WORKED,
-                      as_utf8_wiki, utf8, utf16)
+from fixtures import (CP932, CSV, DOUBLE_BYTES, INPUTS, ITEMS, LATIN1, LEAD_BYTES, RUN_A,
+                      RUN_B, SINGLE_BYTE, WORKED, as_utf8_wiki, utf8, utf16)
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 with open(os.path.join(EXAMPLES, "compare-compilers", "items.txt"), "rb") as f:
@@ -341,4 +341,51 @@ CASES += [double_byte_table(cp) for cp in DOUBLE_BYTES] + [
          stdout=b",[t],d\xe9,R\xe9,,\n,caf\xe9.c,br\xe9f,caf\xe9 \xc3\xa9\xe3\x81|,,\n"
                 b",summary,s,twenty bytes long \xe9,twenty bytes long \xe8,"
                 b"twenty bytes long \xe8\n"),
+]
+
+
+# A text cut in the middle of a character ends in a lead byte, which once the
+# table is converted to UTF-8, as the wiki reads it, would take the "|"
+# after it into a character: it is U+FFFD by its reference in a heading, a
+# name, a link, a brief and a result; "same as the left" compares the texts
+# as read, and the csv forms keep every byte.  "\xa4\xa4" is a whole
+# character (or two) in each of these code pages.
+def lead_byte_files(start):
+    return {"i.txt": b"[t],head%s\nn%s.c,br%s\nw%s,b\n" % ((start,) * 4),
+            "r1.txt": b"[t],R%s\nn%s.c,cut %s\nw%s,seventeen bytes!%s\n" % ((start,) * 5),
+            "r2.txt": b"w%s,seventeen bytes!%s\nn%s.c,cut %s\n" % ((start,) * 4),
+            "r3.txt": b"w%s,seventeen bytes!\xa4\xa4\n" % start}
+
+
+def lead_byte_table(cp, start):
+    r = cp.replaced(start)
+    table = (b"|~head%s|R%s|||h\n" % (r, r)
+             + b"|[[n%s.c>#a1]] &br(); br%s|cut %s|cut %s||\n" % (r, r, r, r)
+             + b"|w%s &br(); b|seventeen bytes!%s|same as the left|seventeen bytes!\xa4\xa4|\n"
+             % (r, r))
+    return Case("a lead byte alone in the table in %s (%r)" % (cp.name, start),
+                ["-pukitbl", "i.txt", "r1.txt", "r2.txt", "r3.txt"], lead_byte_files(start),
+                stdout=table, **cp.settings)
+
+
+def lead_byte_csv(cp, start):
+    return Case("a lead byte alone in the csv form in %s (%r)" % (cp.name, start),
+                ["-csv", "i.txt", "r1.txt", "r2.txt", "r3.txt"], lead_byte_files(start),
+                stdout=b"[t],head%s,R%s,,,\nn%s.c,br%s,cut %s,cut %s,,\n"
+                       b"w%s,b,seventeen bytes!%s,seventeen bytes!%s,seventeen bytes!\xa4\xa4,\n"
+                       % ((start,) * 9), **cp.settings)
+
+
+CASES += [make(cp, start) for cp in LEAD_BYTES for start in cp.starts
+          for make in (lead_byte_table, lead_byte_csv)] + [
+    # A NUL, which the wiki's HTML drops, is "\x00" in a name, a link, a
+    # brief, a heading and a result, in every kind of code page; a CR in a
+    # cell stays a reference.
+    Case("NUL and CR in the table in " + name, ["-pukitbl", "i.txt", "r.txt"],
+         {"i.txt": b"[t],he\x00ad\nn\x00ul.c,b\x00r\nw\x00,b\n",
+          "r.txt": b"[t],R\x00\nn\x00ul.c,a\x00b\rc\nw\x00,\x00\n"},
+         stdout=b"|~he\\x00ad|R\\x00|h\n|[[n\\x00ul.c>#a1]] &br(); b\\x00r|a\\x00b&#13;c|\n"
+                b"|w\\x00 &br(); b|\\x00|\n", **settings)
+    for name, settings in [("UTF-8", dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])),
+                           ("Latin-1", SINGLE_BYTE), ("GBK", LEAD_BYTES[1].settings)]
 ]

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
-#include "inputs/baseline.h"
+#include "inputs/baseline_reader.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool sameText(const json& value, bool present, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Baseline baseline;
-  const bool read = baseline.readBytes(bytes, "baseline");
+  const bool read = BaselineReader(baseline).readBytes(bytes, "baseline");
   const json tree = json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (tree.is_discarded()) {
     require(!read);

@@ -11,6 +11,7 @@
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
+#include "inputs/result_tally.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/utf16_converter.h"
@@ -95,12 +96,18 @@ inline std::vector<std::string> formatColumn(const ResultFormat& format,
   return cells;
 }
 
-/// True when \a cell is a text as a result line's field is: no comma, no
-/// white space at its ends.
-inline bool isField(std::string_view cell) {
-  return cell.find(',') == std::string_view::npos &&
-         (cell.empty() || (!InputReader::isSpace(cell.front()) &&
-                           !InputReader::isSpace(cell.back())));
+/// True when \a cell is a text as a test runner's file gives it: white
+/// space only as single blanks, none at its ends, and no longer than the
+/// limit, its mark and a count " (K of N)".
+inline bool isWholeText(std::string_view cell) {
+  if (cell.size() > ResultTally::kMaxText + 64)
+    return false;
+  for (size_t i = 0; i < cell.size(); ++i)
+    if (InputReader::isSpace(cell[i]) &&
+        (cell[i] != ' ' || i == 0 || i + 1 == cell.size() ||
+         cell[i + 1] == ' '))
+      return false;
+  return true;
 }
 
 /// Gives in \a word a cell's text without the count " (K of N)" that a

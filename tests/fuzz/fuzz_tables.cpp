@@ -17,7 +17,7 @@
 #include "files/output_file.h"
 #include "forms/table_writer.h"
 #include "fuzz_check.h"
-#include "inputs/baseline.h"
+#include "inputs/baseline_reader.h"
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "model/baseline_comparison.h"
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its own, has changed nowhere.
     if (mode == Json && !(flags & 4)) {
       Baseline baseline;
-      require(baseline.readBytes(table, "table"));
+      require(BaselineReader(baseline).readBytes(table, "table"));
       BaselineComparison compared;
       compared.compare(store, baseline);
       require(!compared.anyChange());

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(read[0] && read[1] && whole == piped);
   for (size_t n = 1; n < whole.size(); ++n) {
     std::string_view text;
-    require(isField(whole[n]));
+    require(isWholeText(whole[n]));
     dropCount(whole[n], &text);
     require(text.empty() || text.substr(0, 2) == "ok" ||
             text.substr(0, 6) == "not ok" || text.substr(0, 8) == "bail out");

@@ -1,7 +1,8 @@
 // The wiki's text rules, in code pages of every kind: a text written at any
 // place reads back as its characters once its character references are read
-// (under UTF-8 a byte of no character as U+FFFD), and a literal text holds
-// no character sequence that starts or closes wiki markup.
+// (a byte that begins no character as U+FFFD, a NUL as "\x00"), and a
+// literal text holds no character sequence that starts or closes wiki
+// markup.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,28 +18,41 @@ namespace {
 CodePageCharacters* codePages[5];
 size_t codePageCount = 0;
 
-/// \a text as the wiki is to show it: under UTF-8 each byte that is no
-/// part of a character as U+FFFD.
-std::string shown(std::string_view text) {
-  if (codePageCharacters().kind() != CodePageCharacters::Kind::Utf8)
-    return std::string(text);
+/// \a text as the wiki is to show it, in a \a listing's line or elsewhere:
+/// each byte that begins no character as U+FFFD (under UTF-8 the
+/// character, in a code page of several bytes its reference, "?" in a
+/// listing), a NUL as "\x00", and in a listing a CR before the line's end
+/// as "\r".
+std::string shown(std::string_view text, bool listing) {
+  const CodePageCharacters& characters = codePageCharacters();
+  const bool single = characters.kind() == CodePageCharacters::Kind::SingleByte;
   std::string out;
   for (size_t at = 0; at < text.size();) {
-    const size_t len = utf8SequenceLength(
-        reinterpret_cast<const unsigned char*>(text.data()) + at,
-        text.size() - at);
-    out += len > 0 ? text.substr(at, len) : "\xEF\xBF\xBD";
-    at += len > 0 ? len : 1;
+    const unsigned char b = static_cast<unsigned char>(text[at]);
+    const size_t len = single ? 1 : characterLength(text, at);
+    if (b == 0)
+      out += "\\x00";
+    else if (b == '\r' && listing && at + 1 < text.size())
+      out += "\\r";
+    else if (len == 1 && !single && characters.isNoCharacter(b))
+      out += characters.kind() == CodePageCharacters::Kind::Utf8
+                 ? "\xEF\xBF\xBD"
+             : listing ? "?"
+                       : "&#65533;";
+    else
+      out += text.substr(at, len);
+    at += len;
   }
   return out;
 }
 
-/// \a written with every "&#N;" read as the byte N; every "&" of it must
-/// begin one.
+/// \a written with every "&#N;" read as the byte N, but "&#65533;", which
+/// stays; every "&" of it must begin one.
 std::string readReferences(std::string_view written) {
   std::string text;
   for (size_t i = 0; i < written.size(); ++i) {
-    if (written[i] != '&' || written.substr(i + 1, 1) != "#") {
+    if (written[i] != '&' || written.substr(i + 1, 1) != "#" ||
+        written.substr(i, 8) == "&#65533;") {
       text += written[i];
       continue;
     }
@@ -100,12 +114,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
-  const WikiPlace place = static_cast<WikiPlace>(data[0] % 7);
+  const WikiPlace place = static_cast<WikiPlace>(data[0] % 8);
   if (codePageCount > 0)
-    setCodePageCharacters(codePages[data[0] / 7 % codePageCount]);
+    setCodePageCharacters(codePages[data[0] / 8 % codePageCount]);
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string expected = shown(text);
   const bool inTable = place <= WikiPlace::Link;
+  if (place == WikiPlace::Listing) {
+    // A listing's line is page text, shown as it is.
+    TextBuffer line;
+    appendWikiMarkup(line, text, place);
+    require(line.view() == shown(text, true));
+    return 0;
+  }
+  const std::string expected = shown(text, false);
 
   TextBuffer out;
   appendWikiLiteral(out, text, place);

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "files/output_file.h"
 #include "platform/code_page.h"
+#include "platform/console.h"
 #include "platform/file_name.h"
 
 namespace {
@@ -15,86 +17,37 @@ namespace {
 /// PIPE_BUF (4,096 bytes on Linux), which no other run's line can split.
 const size_t kLongestName = 1000;
 
-/// What the narrow code page is, for the characters that a message must
-/// show escaped.
-enum class Narrow {
-  Other,    ///< single bytes, or a code page that needs no more
-  Utf8,     ///< UTF-8: C1 and bidirectional controls are characters
-  Iso8859,  ///< an ISO-8859 code page: bytes 0x80 to 0x9F are C1 controls
-};
-
-Narrow narrowCodePage() {
-  static const Narrow narrow = [] {
-    // The C locale's texts are UTF-8 too.
-    if (textsAreUtf8())
-      return Narrow::Utf8;
-    std::string name = codePageName();
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    if (name == "UTF-8" || name == "UTF8" || name == "65001")
-      return Narrow::Utf8;
-    // glibc's names, and Windows' code pages 28591 to 28606.
-    if (name.compare(0, 8, "ISO-8859") == 0 ||
-        name.compare(0, 7, "ISO8859") == 0 ||
-        (name.size() == 5 && name >= "28591" && name <= "28606"))
-      return Narrow::Iso8859;
-    return Narrow::Other;
-  }();
-  return narrow;
-}
-
-/// The length of the control character at the start of \a text, whose
-/// bytes a message writes as \xHH: 1 for a C0 control byte (but tab) and
-/// DEL, and for a C1 control byte (0x80 to 0x9F) under an ISO-8859 code
-/// page; under UTF-8 2 for a C1 control (U+0080 to U+009F) and for the
-/// Arabic letter mark (U+061C), 3 for the other bidirectional controls
-/// (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would
-/// reorder the line on a terminal; 0 for anything else.
-size_t controlLength(std::string_view text, Narrow narrow) {
-  const unsigned char byte = static_cast<unsigned char>(text[0]);
-  if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-    return 1;
-  if (narrow == Narrow::Iso8859)
-    return byte >= 0x80 && byte <= 0x9F ? 1 : 0;
-  if (narrow != Narrow::Utf8 || byte < 0xC2)
-    return 0;
-  auto at = [&](size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-  };
-  if ((byte == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) ||
-      (byte == 0xD8 && at(1) == 0x9C))
-    return 2;
-  if (byte == 0xE2 && ((at(1) == 0x80 && at(2) >= 0xAA && at(2) <= 0xAE) ||
-                       (at(1) == 0x80 && (at(2) == 0x8E || at(2) == 0x8F)) ||
-                       (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9)))
-    return 3;
-  return 0;
-}
-
-/// Appends \a text to \a line, each byte of a control character written as
-/// \x and two hex digits; stops before the first piece (a character, or an
-/// escaped control) that would make the appended part longer than \a most
-/// bytes.  Gives the number of bytes of \a text taken.
-size_t appendEscaped(std::string_view text, size_t most, std::string& line) {
+/// Appends \a text to \a line, each byte of a character that a reader
+/// cannot see (Sight: a control but tab, which a terminal shows as white
+/// space, a byte of no character, and under UTF-8 an invisible character
+/// and a noncharacter, among them the controls of direction that would
+/// reorder the line on a terminal) written as \x and two hex digits; stops
+/// before the first piece (a character, or an escaped one) that would make
+/// the appended part longer than \a most bytes.  Gives the number of bytes
+/// of \a text taken.  \a text is of the narrow code page, or with \a utf8
+/// UTF-8 (a name as typed).
+size_t appendEscaped(std::string_view text, size_t most, std::string& line,
+                     bool utf8 = false) {
   static const char kHex[] = "0123456789ABCDEF";
-  const Narrow narrow = narrowCodePage();
+  const CodePageCharacters& characters = codePageCharacters();
+  const unsigned char* bytes =
+      reinterpret_cast<const unsigned char*>(text.data());
   const size_t start = line.size();
   size_t at = 0;
   while (at < text.size()) {
-    const std::string_view rest = text.substr(at);
-    const size_t control = controlLength(rest, narrow);
-    const size_t n = control ? control : characterLength(rest, 0);
-    if (line.size() - start + (control ? 4 * n : n) > most)
+    const Glyph glyph = utf8 ? seeUtf8(bytes + at, text.size() - at)
+                             : characters.see(bytes + at, text.size() - at);
+    const size_t n = glyph.length;
+    const bool escaped = glyph.sight != Sight::Seen && bytes[at] != '\t';
+    if (line.size() - start + (escaped ? 4 * n : n) > most)
       break;
-    if (!control) {
-      line.append(rest.data(), n);
+    if (!escaped) {
+      line.append(text.data() + at, n);
     } else {
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(rest[i]);
+      for (size_t i = at; i < at + n; ++i) {
         line += "\\x";
-        line += kHex[byte >> 4];
-        line += kHex[byte & 15];
+        line += kHex[bytes[i] >> 4];
+        line += kHex[bytes[i] & 15];
       }
     }
     at += n;
@@ -113,10 +66,44 @@ std::string shownText(std::string_view text) {
   return line;
 }
 
+/// A name of the message being made that the code page lacks, for a
+/// console, which shows characters: as the line shows it in the code page,
+/// and as it was typed, in UTF-8 (Windows).
+struct TypedName {
+  std::string narrow;
+  std::string typed;
+};
+/// The names of the message being made; writeMessage empties it.
+thread_local std::vector<TypedName> typedNames;
+
 /// \a name, a file name or a word of the command line, as a message gives
-/// it: in the code page (see narrowFromName), as shownText.
+/// it: in the code page (see narrowFromName), as shownText; kept as typed
+/// for a console where the code page lacks some of it.
 std::string shown(std::string_view name) {
-  return shownText(narrowFromName(name));
+  std::string text = shownText(narrowFromName(name));
+  if (standardErrorIsConsole() && !nameFitsCodePage(name)) {
+    std::string typed;
+    if (appendEscaped(name, kLongestName, typed, true) < name.size())
+      typed += "...";
+    typedNames.push_back(TypedName{text, typed});
+  }
+  return text;
+}
+
+/// \a line, of the code page, in UTF-8 for a console, each name of
+/// typedNames as it was typed.
+std::string typedLine(std::string_view line) {
+  std::string utf8 = nameFromNarrow(line);
+  size_t from = 0;
+  for (const TypedName& name : typedNames) {
+    const std::string narrow = nameFromNarrow(name.narrow);
+    const size_t at = utf8.find(narrow, from);
+    if (at == std::string::npos)
+      continue;
+    utf8.replace(at, narrow.size(), name.typed);
+    from = at + name.typed.size();
+  }
+  return utf8;
 }
 
 /// 'NAME' and \a rest.
@@ -188,6 +175,12 @@ void reportNewContentKept(std::string_view name, std::string_view kept) {
                quoted(kept, "."));
 }
 
+void reportLeftFile(std::string_view file) {
+  writeMessage(quoted(file,
+                      " is left as it is: it cannot be checked to be "
+                      "the file that this run made."));
+}
+
 void reportOutOfMemoryWriting(std::string_view name) {
   writeMessage(shown(name) + ": out of memory.");
 }
@@ -227,8 +220,10 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth) {
                            std::to_string(depth) + " elements"));
 }
 
-void reportNotJUnit(std::string_view file, size_t line) {
-  writeMessage(located(file, line, ": error: not JUnit XML"));
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root) {
+  writeMessage(located(file, line, ": error: root element ") +
+               quoted(root, " is no test runner's XML"));
 }
 
 void reportNoXmlParser(std::string_view file) {
@@ -410,13 +405,30 @@ void reportOutOfMemory() {
 
 void writeMessage(std::string_view text) {
   std::string line;
+  bool typed = false;
   try {
     line.reserve(text.size() + 8);
     appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
+    // A console shows the names as typed, in one write as well.
+    if (!typedNames.empty()) {
+      line = typedLine(line);
+      typed = true;
+    }
   } catch (const std::bad_alloc&) {
+    typedNames.clear();
     reportOutOfMemory();
     return;
   }
-  writeLine(line);
+  typedNames.clear();
+  if (!typed) {
+    writeLine(line);
+    return;
+  }
+  // Only a console has names as typed, and a console is a terminal: the
+  // line goes out at once.
+  OutputFile err;
+  err.openStandardError();
+  err.setUtf8Text(true);
+  err.write(line);
 }

@@ -37,6 +37,9 @@ void reportOutputError(std::string_view name);
 /// NAME: output error: its new content is kept in 'FILE'.  (writing the
 /// old file in place failed halfway)
 void reportNewContentKept(std::string_view name, std::string_view kept);
+/// 'FILE' is left as it is: it cannot be checked to be the file that this
+/// run made.  (a file that a failed run made, kept rather than removed)
+void reportLeftFile(std::string_view file);
 /// NAME: out of memory.  (memory ran out while the table or page was
 /// written)
 void reportOutOfMemoryWriting(std::string_view name);
@@ -55,8 +58,9 @@ void reportXmlDoctype(std::string_view file, size_t line);
 void reportXmlEncoding(std::string_view file, size_t line);
 /// FILE (N): error: XML nested deeper than 64 elements
 void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
-/// FILE (N): error: not JUnit XML
-void reportNotJUnit(std::string_view file, size_t line);
+/// FILE (N): error: root element 'NAME' is no test runner's XML
+void reportNotTestResults(std::string_view file, size_t line,
+                          std::string_view root);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
 /// 'PATTERN' matches no file. (Windows: a result file pattern)

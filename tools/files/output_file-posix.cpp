@@ -16,20 +16,35 @@
 
 namespace {
 
-/// The signals that end a run and would leave a new file behind.
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+/// The signals whose default action ends the process (all but SIGKILL,
+/// which cannot be caught); the real-time signals join them in
+/// endingSignals.
+const int kEndingSignals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+
+/// Every signal that ends the process by default, the real-time ones
+/// among them.
+const sigset_t& endingSignals() {
+  static const sigset_t set = [] {
+    sigset_t all;
+    sigemptyset(&all);
+    for (int sig : kEndingSignals)
+      sigaddset(&all, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+      sigaddset(&all, sig);
+    return all;
+  }();
+  return set;
+}
 
 /// Holds the ending signals back while it lives, so that a new file and
-/// its entry among the pending names come and go together.
+/// its entry among the pending names come and go together, and a file
+/// written in place is the old one or the new one.
 class SignalsHeld {
  public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : kEndingSignals)
-      sigaddset(&held, sig);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-  }
+  SignalsHeld() { sigprocmask(SIG_BLOCK, &endingSignals(), &old_); }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -235,8 +250,31 @@ void fillUnique(char* x, size_t n) {
   }
 }
 
-void removeFileAt(intptr_t directory, const char* name) {
-  unlinkat(static_cast<int>(directory), name, 0);
+/// What tells the file open as \a fd from any other put under its name
+/// later; \a empty as OutputFile::Made says.
+OutputFile::Made madeOf(int fd, bool empty) {
+  struct stat st;
+  OutputFile::Made made = {0, 0, empty};
+  if (fstat(fd, &st) == 0) {
+    made.volume = static_cast<uint64_t>(st.st_dev);
+    made.index = static_cast<uint64_t>(st.st_ino);
+  }
+  return made;
+}
+
+/// Removes the entry \a name of the directory \a directory where it is
+/// still the file \a made (and, for a destination that open made, still
+/// empty), and leaves whatever else is there by then: another job's file
+/// moved into place, a link.  Only calls that a signal handler may make.
+void removeIfMade(intptr_t directory, const char* name,
+                  const OutputFile::Made& made) {
+  const int at = static_cast<int>(directory);
+  struct stat st;
+  if (made.index != 0 && fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.volume &&
+      static_cast<uint64_t>(st.st_ino) == made.index &&
+      (!made.empty || st.st_size == 0))
+    unlinkat(at, name, 0);
 }
 
 /// The descriptor F_DUPFD_CLOEXEC makes of \a fd, above the standard ones.
@@ -328,20 +366,28 @@ void OutputFile::installHandlers() {
   installed = true;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = [](int sig) {
-    removePending(removeFileAt);
+  action.sa_sigaction = [](int sig, siginfo_t* info, void*) {
+    // The file size limit, which the system signals to the writer itself:
+    // the write that passed it fails, and the run reports an output error.
+    // Sent by another process, SIGXFSZ ends the run as any other.
+    if (sig == SIGXFSZ && info && info->si_code == SI_USER &&
+        info->si_pid == getpid())
+      return;
+    removePending(removeIfMade);
     // The signal is blocked while the handler runs; it ends the program
     // with its own status as soon as the handler returns.
     signal(sig, SIG_DFL);
     raise(sig);
   };
-  sigemptyset(&action.sa_mask);
-  for (int sig : kEndingSignals)
-    sigaddset(&action.sa_mask, sig);
-  // A signal that the caller ignores stays ignored.
-  for (int sig : kEndingSignals) {
+  action.sa_flags = SA_SIGINFO;
+  action.sa_mask = endingSignals();
+  // A signal that the caller ignores stays ignored, and one that has a
+  // handler already (a sanitizer's) keeps it.
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
     struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+    if (sigismember(&endingSignals(), sig) == 1 &&
+        sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+        old.sa_handler == SIG_DFL)
       sigaction(sig, &action, nullptr);
   }
 }
@@ -410,8 +456,10 @@ bool OutputFile::open(const std::string& name) {
     int directory = -1;
     if (locate(fd, name, &directory, &directoryPath_, &target_)) {
       directory_ = directory;
-      if (made)
-        pendingTarget_ = addPending(directory_, target_);
+      if (made) {
+        targetMade_ = madeOf(fd, true);
+        pendingTarget_ = addPending(directory_, target_, targetMade_);
+      }
     }
   }
   // A file of several names is written in place, so that every name still
@@ -439,17 +487,19 @@ bool OutputFile::createTemporary(unsigned mode) {
         continue;
       return false;
     }
+    const Made made = madeOf(fd, false);
     fd = aboveStandard(fd);
-    const int slot = fd >= 0 ? addPending(directory_, name) : -1;
+    const int slot = fd >= 0 ? addPending(directory_, name, made) : -1;
     if (slot < 0) {
       if (fd >= 0)
         ::close(fd);
-      unlinkat(static_cast<int>(directory_), name.c_str(), 0);
+      removeIfMade(directory_, name.c_str(), made);
       return false;
     }
     handle_ = fd;
     owned_ = true;
     temporary_ = std::move(name);
+    temporaryMade_ = made;
     pendingTemporary_ = slot;
     return true;
   }
@@ -461,7 +511,8 @@ void OutputFile::removeTemporary() {
     return;
   {
     SignalsHeld held;
-    unlinkat(static_cast<int>(directory_), temporary_.c_str(), 0);
+    allows(Step::Remove, temporary_);
+    removeIfMade(directory_, temporary_.c_str(), temporaryMade_);
     dropPending(pendingTemporary_);
     pendingTemporary_ = -1;
   }
@@ -469,14 +520,11 @@ void OutputFile::removeTemporary() {
 }
 
 void OutputFile::removeMadeTarget() {
-  if (directory_ == kNone || destination_ == kNone)
+  if (directory_ == kNone)
     return;
-  const int directory = static_cast<int>(directory_);
-  struct stat st;
   SignalsHeld held;
-  if (entryIs(directory, target_, static_cast<int>(destination_)) &&
-      fstat(static_cast<int>(destination_), &st) == 0 && st.st_size == 0)
-    unlinkat(directory, target_.c_str(), 0);
+  allows(Step::Remove, target_);
+  removeIfMade(directory_, target_.c_str(), targetMade_);
   dropPending(pendingTarget_);
   pendingTarget_ = -1;
 }
@@ -589,6 +637,11 @@ bool OutputFile::commitFile() {
     SignalsHeld held;
     result = rewrite(to, source, held_,
                      [] { return allows(Step::WriteInPlace, std::string()); });
+    // A destination that open made holds the new content now.
+    if (result == InPlace::Written) {
+      dropPending(pendingTarget_);
+      pendingTarget_ = -1;
+    }
   }
   const bool closed = closeHandle(destination_);
   destination_ = kNone;

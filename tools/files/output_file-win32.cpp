@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/file_util.h"
+#include "platform/console.h"
 #include "platform/file_name.h"
 
 namespace {
@@ -17,8 +18,54 @@ volatile LONG writingInPlace = 0;
 // Every name is handed to the system in UTF-16 (systemName): a name that
 // the code page lacks, a current folder named so, a long path.
 
-void removeFileNamed(intptr_t, const char* name) {
-  DeleteFileW(systemName(name).c_str());
+/// How removing a file that the run made ended.
+enum class Removal {
+  Done,     ///< it was removed, or its name leads nowhere now
+  Other,    ///< the name leads to another file, which is left alone
+  Unknown,  ///< the name could not be checked, and the file is left
+};
+
+/// Removes the file \a name where it is still the file \a made (and, for a
+/// destination that open made, still empty), through a handle opened on
+/// the name itself, never through a link, that is checked before it
+/// deletes: another job's file moved into place meanwhile is left alone.
+Removal removeIfMade(const char* name, const OutputFile::Made& made) {
+  if (made.index == 0)
+    return Removal::Unknown;
+  HANDLE file = CreateFileW(
+      systemName(name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? Removal::Done
+               : Removal::Unknown;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  Removal removal = Removal::Unknown;
+  if (GetFileInformationByHandle(file, &info)) {
+    const uint64_t index =
+        static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    removal = Removal::Other;
+    if (info.dwVolumeSerialNumber == made.volume && index == made.index &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        (!made.empty || (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0))) {
+      FILE_DISPOSITION_INFO gone;
+      gone.DeleteFile = TRUE;
+      removal = SetFileInformationByHandle(file, FileDispositionInfo, &gone,
+                                           sizeof gone)
+                    ? Removal::Done
+                    : Removal::Unknown;
+    }
+  }
+  CloseHandle(file);
+  return removal;
+}
+
+void removeFileNamed(intptr_t, const char* name, const OutputFile::Made& made) {
+  removeIfMade(name, made);
 }
 
 bool writeBytes(HANDLE handle, const char* p, size_t left) {
@@ -42,6 +89,15 @@ bool identify(HANDLE handle, uint64_t id[2]) {
   id[0] = info.dwVolumeSerialNumber;
   id[1] = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   return true;
+}
+
+/// What tells the file open as \a handle from any other put under its name
+/// later; \a empty as OutputFile::Made says.  Index 0 where it cannot be
+/// had, which removeIfMade never finds.
+OutputFile::Made madeOf(HANDLE handle, bool empty) {
+  uint64_t id[2] = {0, 0};
+  identify(handle, id);
+  return OutputFile::Made{id[0], id[1], empty};
 }
 
 /// The one seam of writing in place: false when the test hook fails the
@@ -120,6 +176,7 @@ void OutputFile::openStandardOutput() {
   abandon();
   kind_ = Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
+  console_ = isConsole(handle_);
 }
 
 bool OutputFile::standardErrorIsTerminal() {
@@ -131,6 +188,7 @@ void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
+  console_ = isConsole(handle_);
 }
 
 bool OutputFile::open(const std::string& name) {
@@ -159,13 +217,16 @@ bool OutputFile::open(const std::string& name) {
     kind_ = Direct;
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
+    console_ = isConsole(handle_);
     return true;
   }
   destination_ = reinterpret_cast<intptr_t>(file);
   target_ = std::move(full);
   madeTarget_ = made;
-  if (made)
-    pendingTarget_ = addPending(kNone, target_);
+  if (made) {
+    targetMade_ = madeOf(file, true);
+    pendingTarget_ = addPending(kNone, target_, targetMade_);
+  }
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
   inPlace_ = info.nNumberOfLinks > 1;
@@ -194,15 +255,18 @@ bool OutputFile::createTemporary(unsigned) {
         continue;
       return false;
     }
-    const int slot = addPending(kNone, name);
+    const Made made = madeOf(file, false);
+    const int slot = addPending(kNone, name, made);
     if (slot < 0) {
       CloseHandle(file);
-      DeleteFileW(systemName(name).c_str());
+      if (removeIfMade(name.c_str(), made) == Removal::Unknown)
+        left_ = name;
       return false;
     }
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
     temporary_ = std::move(name);
+    temporaryMade_ = made;
     pendingTemporary_ = slot;
     return true;
   }
@@ -212,20 +276,21 @@ bool OutputFile::createTemporary(unsigned) {
 void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
-  DeleteFileW(systemName(temporary_).c_str());
+  if (!allows(Step::Remove, temporary_) ||
+      removeIfMade(temporary_.c_str(), temporaryMade_) == Removal::Unknown)
+    left_ = temporary_;
   dropPending(pendingTemporary_);
   pendingTemporary_ = -1;
   temporary_.clear();
 }
 
 void OutputFile::removeMadeTarget() {
-  LARGE_INTEGER size;
-  if (destination_ != kNone && GetFileSizeEx(asHandle(destination_), &size) &&
-      size.QuadPart == 0) {
+  if (destination_ != kNone)
     closeHandle(destination_);
-    destination_ = kNone;
-    DeleteFileW(systemName(target_).c_str());
-  }
+  destination_ = kNone;
+  if (!allows(Step::Remove, target_) ||
+      removeIfMade(target_.c_str(), targetMade_) == Removal::Unknown)
+    left_ = target_;
   dropPending(pendingTarget_);
   pendingTarget_ = -1;
 }
@@ -269,6 +334,11 @@ bool OutputFile::commitFile() {
   const InPlace result =
       rewrite(to, kind_ == Replace ? asHandle(handle_) : nullptr, held_,
               [] { return allows(Step::WriteInPlace, std::string()); });
+  // A destination that open made holds the new content now.
+  if (result == InPlace::Written) {
+    dropPending(pendingTarget_);
+    pendingTarget_ = -1;
+  }
   InterlockedExchange(&writingInPlace, 0);
   const bool closed = closeHandle(destination_);
   destination_ = kNone;

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/console.h"
+
 namespace {
 
 /// The longest name of a pending file, with its zero byte.
@@ -14,6 +16,7 @@ const int kPendingFiles = 4;
 struct PendingFile {
   intptr_t directory;
   char name[kPendingName];
+  OutputFile::Made made;
   /// Set once the entry is complete, cleared before it is reused.
   volatile sig_atomic_t armed;
 };
@@ -25,11 +28,13 @@ OutputFile::TestHook OutputFile::testHook_ = nullptr;
 void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
-    : kind_(Closed), handle_(kNone), owned_(false), memory_(nullptr),
-      destination_(kNone), directory_(kNone), inPlace_(false),
-      madeTarget_(false), pendingTemporary_(-1), pendingTarget_(-1) {}
+    : kind_(Closed), handle_(kNone), owned_(false), console_(false),
+      utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
+      inPlace_(false), madeTarget_(false), pendingTemporary_(-1),
+      pendingTarget_(-1), temporaryMade_(), targetMade_() {}
 
-int OutputFile::addPending(intptr_t directory, const std::string& name) {
+int OutputFile::addPending(intptr_t directory, const std::string& name,
+                           const Made& made) {
   if (name.size() >= kPendingName)
     return -1;
   for (int i = 0; i < kPendingFiles; ++i) {
@@ -37,6 +42,7 @@ int OutputFile::addPending(intptr_t directory, const std::string& name) {
     if (file.armed)
       continue;
     file.directory = directory;
+    file.made = made;
     std::memcpy(file.name, name.c_str(), name.size() + 1);
     file.armed = 1;
     return i;
@@ -49,10 +55,11 @@ void OutputFile::dropPending(int slot) {
     pendingFiles[slot].armed = 0;
 }
 
-void OutputFile::removePending(void (*remove)(intptr_t, const char*)) {
+void OutputFile::removePending(void (*remove)(intptr_t, const char*,
+                                              const Made&)) {
   for (PendingFile& file : pendingFiles)
     if (file.armed)
-      remove(file.directory, file.name);
+      remove(file.directory, file.name, file.made);
 }
 
 OutputFile::~OutputFile() { abandon(); }
@@ -74,7 +81,9 @@ bool OutputFile::write(std::string_view bytes) {
     case Direct:
       if (beforeDirectWrite_)
         beforeDirectWrite_();
-      return writeAll(handle_, bytes.data(), bytes.size());
+      // A console is given characters, a piece in one call as well.
+      return console_ ? writeConsole(handle_, bytes, utf8_)
+                      : writeAll(handle_, bytes.data(), bytes.size());
     case Replace:
       // Nobody sees the new file before commit: its pieces go out in blocks.
       if (block_.size() + bytes.size() > kBlockSize) {
@@ -102,7 +111,7 @@ bool OutputFile::close() {
   if (owned_ && handle_ != kNone)
     ok = closeHandle(handle_);
   handle_ = kNone;
-  owned_ = false;
+  owned_ = console_ = false;
   memory_ = nullptr;
   return ok;
 }
@@ -129,6 +138,7 @@ void OutputFile::drop() {
 
 bool OutputFile::commit() {
   kept_.clear();
+  left_.clear();
   const bool ok = kind_ == Replace ? flushBlock() && commitFile()
                   : kind_ == Held  ? commitFile()
                                    : close();
@@ -140,5 +150,6 @@ bool OutputFile::commit() {
 
 void OutputFile::abandon() {
   kept_.clear();
+  left_.clear();
   drop();
 }

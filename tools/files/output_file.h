@@ -78,6 +78,10 @@ class OutputFile {
   /// for a file that commit puts in place, for memory, and before open.
   bool canBeWatched() const { return kind_ == Direct; }
 
+  /// Tells that the bytes written are UTF-8 (-md, -json) rather than text
+  /// of the narrow code page, for a console, which is given characters.
+  void setUtf8Text(bool on) { utf8_ = on; }
+
   /// Writes \a bytes: in one call (more only when the system takes fewer)
   /// where they can be watched, else with the pieces before and after them
   /// once a block is full; false when a write failed.  Throws
@@ -114,18 +118,31 @@ class OutputFile {
   // The files that exist only while a run writes (new files, and
   // destinations that open made), for the handlers of the signals (POSIX)
   // or console events (Windows) that end a run to remove: in fixed
-  // storage, so that a handler needs nothing but the system's call that
-  // removes a file.
+  // storage, so that a handler needs nothing but the system's calls that
+  // look at a file and remove it.
 
+ public:
+  /// What tells a file that this made from any other that is put under its
+  /// name later: the device and inode (POSIX), the volume serial and file
+  /// index (Windows); \a empty when only the empty file that it made
+  /// counts (a destination that open made).
+  struct Made {
+    uint64_t volume;
+    uint64_t index;
+    bool empty;
+  };
+
+ private:
   /// Enters the file \a name, in the directory \a directory (kNone: \a name
-  /// is a whole path); gives its place in the table, -1 when there is no
-  /// room.
-  static int addPending(intptr_t directory, const std::string& name);
+  /// is a whole path), which is \a made; gives its place in the table, -1
+  /// when there is no room.
+  static int addPending(intptr_t directory, const std::string& name,
+                        const Made& made);
   /// Takes the entry at \a slot, when there is one, out of the table.
   static void dropPending(int slot);
   /// Calls \a remove for each file in the table; for the handlers.
-  static void removePending(void (*remove)(intptr_t directory,
-                                           const char* name));
+  static void removePending(void (*remove)(intptr_t directory, const char* name,
+                                           const Made& made));
   /// Installs the handlers that remove the pending files when a signal
   /// (POSIX) or a console event (Windows) ends the run, once; in the
   /// platform's part.
@@ -163,6 +180,9 @@ class OutputFile {
                    ///< the system refuses the move)
     WriteInPlace,  ///< a block is about to be written in place (false: the
                    ///< write fails, as on EIO)
+    Remove,        ///< a file that this made is about to be removed, by
+                   ///< the name given (false, Windows: the system refuses a
+                   ///< look at what the name leads to)
   };
   using TestHook = bool (*)(Step step, const std::string& name);
   /// Calls \a hook at each step from now on; null for none.  For tests.
@@ -171,6 +191,10 @@ class OutputFile {
   /// The new file that keeps the new content where writing it in place
   /// failed halfway, as a name that leads there; empty when there is none.
   const std::string& keptFile() const { return kept_; }
+  /// A file that this made and left where it is, since its name could not
+  /// be checked to lead to it still (Windows: a handle on it refused);
+  /// empty when none.
+  const std::string& leftFile() const { return left_; }
 
  private:
   /// True when the test hook lets \a step go on.
@@ -188,6 +212,10 @@ class OutputFile {
   static constexpr intptr_t kNone = -1;
   /// True when handle_ belongs to this object and is closed by it.
   bool owned_;
+  /// True when handle_ is a console (Windows), which is written its
+  /// characters: from the code page or, with utf8_, from UTF-8.
+  bool console_;
+  bool utf8_;
   /// Where Memory writes.
   std::string* memory_;
   /// The content of a Held file.
@@ -213,8 +241,13 @@ class OutputFile {
   /// Their places in the table of pending files; -1 for none.
   int pendingTemporary_;
   int pendingTarget_;
-  /// What keptFile gives.
+  /// What tells the new file and a destination that open made from any
+  /// file put under their names later.
+  Made temporaryMade_;
+  Made targetMade_;
+  /// What keptFile and leftFile give.
   std::string kept_;
+  std::string left_;
   /// The pieces of a Replace file not written yet, which go out together
   /// once they would make more than kBlockSize bytes.
   TextBuffer block_;

@@ -23,5 +23,13 @@ bool commitOutput(OutputFile& file, const std::string& name) {
     reportOutputError(name);
   else
     reportNewContentKept(name, file.keptFile());
+  if (!file.leftFile().empty())
+    reportLeftFile(file.leftFile());
   return false;
+}
+
+void abandonOutput(OutputFile& file) {
+  file.abandon();
+  if (!file.leftFile().empty())
+    reportLeftFile(file.leftFile());
 }

@@ -17,6 +17,8 @@ bool openOutputOrStandardOutput(OutputFile& file, std::string& name, Dots dots);
 /// Commits \a file, reporting a failure as an output error of \a name, and
 /// where the new content was kept.
 bool commitOutput(OutputFile& file, const std::string& name);
+/// Abandons \a file, reporting a file that it made and had to leave.
+void abandonOutput(OutputFile& file);
 
 /// Runs \a write, which writes \a file, open on \a name, and gives false
 /// when a write failed; the file then waits for commit.  Anything that
@@ -36,7 +38,7 @@ bool fillOutput(OutputFile& file, const std::string& name, Write write,
   }
   if (written)
     return true;
-  file.abandon();
+  abandonOutput(file);
   release();
   if (outOfMemory)
     reportOutOfMemoryWriting(name);

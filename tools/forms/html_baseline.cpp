@@ -3,7 +3,7 @@
 // the cells that changed with the baseline's texts beside them.  A report
 // without a baseline has none of it, not a byte.
 #include "forms/html_report.h"
-#include "inputs/baseline.h"
+#include "model/baseline.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
 

@@ -31,59 +31,28 @@ constexpr SpecialBytes kSpecial;
 /// its code point ("U+200B").
 enum class Shown { Plain, Bytes, CodePoint };
 
-/// How text shows the character of \a length bytes at \a p, under UTF-8:
-/// a C1 control (C2 80 to C2 9F) by its bytes, a noncharacter by its code
-/// point, and, where \a invisible, a character that shows nothing or
-/// changes the order of others: the spaces but U+0020 and U+3000, the soft
-/// hyphen, and the marks and controls of width and direction.
-Shown showUtf8(const unsigned char* p, size_t length, bool invisible,
-               uint32_t* point) {
-  uint32_t c = p[0] & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k)
-    c = c << 6 | (p[k] & 0x3F);
-  *point = c;
-  if (c < 0xA0)
-    return Shown::Bytes;
-  if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
-    return Shown::CodePoint;
-  if (!invisible)
-    return Shown::Plain;
-  const bool hidden = c == 0xA0 || c == 0xAD || c == 0x61C || c == 0x1680 ||
-                      (c >= 0x2000 && c <= 0x200F) ||
-                      (c >= 0x2028 && c <= 0x202F) ||
-                      (c >= 0x205F && c <= 0x2064) ||
-                      (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-  return hidden ? Shown::CodePoint : Shown::Plain;
-}
-
 /// How text shows the character that begins at \a at of \a text, and its
-/// length; \a listing as in a listing, where a tab is itself and invisible
-/// characters are as they are.  An entity (& < > " ') is Plain here.
+/// length, by what the code page says a reader sees of it; \a listing as in
+/// a listing, where a tab is itself and invisible characters are as they
+/// are.  An entity (& < > " ') is Plain here.
 Shown look(std::string_view text, size_t at, bool listing, size_t* length,
            uint32_t* point) {
-  const unsigned char* p =
-      reinterpret_cast<const unsigned char*>(text.data()) + at;
-  const size_t left = text.size() - at;
-  *length = 1;
-  if (p[0] < 0x80)
-    return isControl(p[0]) && !(p[0] == '\t' && listing) ? Shown::Bytes
-                                                         : Shown::Plain;
-  const CodePageCharacters& characters = codePageCharacters();
-  switch (characters.kind()) {
-    case CodePageCharacters::Kind::Utf8: {
-      const size_t k = utf8SequenceLength(p, left);
-      // A byte that is no part of a character, as a control byte.
-      if (k == 0)
-        return Shown::Bytes;
-      *length = k;
-      return showUtf8(p, k, !listing, point);
-    }
-    case CodePageCharacters::Kind::SingleByte:
-      return characters.isC1Control(p[0]) ? Shown::Bytes : Shown::Plain;
-    case CodePageCharacters::Kind::MultiByte:
-      *length = characters.length(p, left);
-      return *length == 1 && characters.isC1Control(p[0]) ? Shown::Bytes
-                                                          : Shown::Plain;
+  const Glyph glyph = codePageCharacters().see(
+      reinterpret_cast<const unsigned char*>(text.data()) + at,
+      text.size() - at);
+  *length = glyph.length;
+  *point = glyph.point;
+  switch (glyph.sight) {
+    case Sight::Seen:
+      return Shown::Plain;
+    case Sight::Control:
+      return text[at] == '\t' && listing ? Shown::Plain : Shown::Bytes;
+    case Sight::NoCharacter:
+      return Shown::Bytes;
+    case Sight::Invisible:
+      return listing ? Shown::Plain : Shown::CodePoint;
+    case Sight::Noncharacter:
+      return Shown::CodePoint;
   }
   return Shown::Plain;
 }
@@ -202,18 +171,10 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
     if (mode != TextMode::Title)
       line_.append("<span class=\"ctl\">");
     while (shown != Shown::Plain) {
-      if (shown == Shown::CodePoint) {
-        // Four hex digits at least, as many as the point needs.
-        line_.append("U+");
-        int digits = 4;
-        while (digits < 6 && point >> (4 * digits))
-          ++digits;
-        while (digits-- > 0)
-          line_.append("0123456789ABCDEF"[point >> (4 * digits) & 15]);
-      } else {
-        for (size_t k = 0; k < length; ++k)
-          appendVisibleByte(line_, static_cast<unsigned char>(text[at + k]));
-      }
+      if (shown == Shown::CodePoint)
+        appendCodePoint(line_, point);
+      else
+        appendVisibleBytes(line_, text.substr(at, length));
       at += length;
       if (at >= text.size())
         break;

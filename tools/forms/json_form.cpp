@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "inputs/baseline.h"
+#include "model/baseline.h"
+#include "model/json_format.h"
 #include "platform/file_name.h"
 
 JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
@@ -14,14 +15,19 @@ bool JsonForm::writeTo(OutputFile& out) {
   line_.clear();
   rows_.survey();
   const size_t width = rows_.columnCount();
-  line_.append("{\"gridweave_format\": ");
-  number(kVersion);
-  bool ok = line(",") && line("\"columns\": [");
+  line_.append('{');
+  key(JsonFormat::kFormatKey);
+  number(JsonFormat::kVersion);
+  bool ok = line(",");
+  key(JsonFormat::kColumnsKey);
+  ok = ok && line("[");
   const OutcomeTotals totals(store_);
   for (size_t j = 0; j < width && ok; ++j) {
-    line_.append("{\"file\": ");
+    line_.append('{');
+    key(JsonFormat::kFileKey);
     name(store_.resultName(j));
-    line_.append(", \"heading\": ");
+    line_.append(", ");
+    key(JsonFormat::kHeadingKey);
     if (store_.itemCount() > 1 && store_.hasResult(1, j))
       string(store_.result(1, j));
     else
@@ -29,7 +35,9 @@ bool JsonForm::writeTo(OutputFile& out) {
     addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
-  ok = ok && line("],") && line("\"rows\": [");
+  ok = ok && line("],");
+  key(JsonFormat::kRowsKey);
+  ok = ok && line("[");
   TableRow row;
   size_t left = rows_.rowCount();
   while (ok && rows_.next(row)) {
@@ -148,12 +156,14 @@ void JsonForm::addChanges(const TableRow& row) {
 }
 
 void JsonForm::addRow(const TableRow& row) {
-  static const char* const kKinds[] = {"head", "heading", "section", "test"};
   const ItemBrief& item = *row.item;
   const size_t width = rows_.columnCount();
-  line_.append("{\"kind\": \"");
-  line_.append(kKinds[static_cast<int>(row.shape)]);
-  line_.append("\", \"name\": ");
+  line_.append('{');
+  key(JsonFormat::kKindKey);
+  line_.append('"');
+  line_.append(JsonFormat::kRowKinds[static_cast<int>(row.shape)]);
+  line_.append("\", ");
+  key(JsonFormat::kNameKey);
   if (row.hasLabel)
     string(item.item());
   else
@@ -170,7 +180,9 @@ void JsonForm::addRow(const TableRow& row) {
     number(static_cast<size_t>(item.number()));
   else
     line_.append("null");
-  line_.append(", \"results\": [");
+  line_.append(", ");
+  key(JsonFormat::kResultsKey);
+  line_.append('[');
   for (size_t j = 0; j < width; ++j) {
     if (j > 0)
       line_.append(", ");
@@ -179,7 +191,8 @@ void JsonForm::addRow(const TableRow& row) {
     else
       line_.append("null");
   }
-  line_.append("], \"outcomes\": ");
+  line_.append("], ");
+  key(JsonFormat::kOutcomesKey);
   if (row.isTest()) {
     for (size_t j = 0; j < width; ++j) {
       line_.append(j > 0 ? ", \"" : "[\"");
@@ -217,6 +230,12 @@ void JsonForm::addRow(const TableRow& row) {
   line_.append("]");
   if (rows_.baseline())
     addChanges(row);
+}
+
+void JsonForm::key(std::string_view name) {
+  line_.append('"');
+  line_.append(name);
+  line_.append("\": ");
 }
 
 void JsonForm::string(std::string_view text) {

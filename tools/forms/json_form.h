@@ -57,10 +57,6 @@
 ///     ]}
 class JsonForm {
  public:
-  /// The version of the format, which a later one that a reader of this
-  /// one cannot read raises.
-  static constexpr int kVersion = 2;
-
   JsonForm(const ResultStore& store, const TableOptions& options);
   JsonForm(const JsonForm&) = delete;
   JsonForm& operator=(const JsonForm&) = delete;
@@ -76,6 +72,8 @@ class JsonForm {
   void addChanges(const TableRow& row);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
+  /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
+  void key(std::string_view name);
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
   /// control characters escaped.
   void string(std::string_view text);

@@ -5,14 +5,12 @@
 #include "files/file_util.h"
 #include "forms/source_listing.h"
 #include "forms/visible_byte.h"
-#include "inputs/baseline.h"
+#include "model/baseline.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 #include "platform/file_name.h"
 
 namespace {
-
-/// True for a control byte: below 0x20, and DEL.
-constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 /// The characters that Markdown inline text may read as markup, which a
 /// backslash before them makes plain: escapes, code spans, emphasis,
@@ -35,6 +33,65 @@ bool followsWww(std::string_view text, size_t at) {
     if (text[k] != 'w' && text[k] != 'W')
       return false;
   return true;
+}
+
+/// True when -md marks a character that a reader sees as \a sight, whose
+/// first byte is \a first, rather than writing it: what cannot be seen,
+/// but a byte of no character, which becomes U+FFFD in UTF-8; in a
+/// \a listing, as in the report's, a tab and an invisible character are
+/// as they are.
+bool isMarked(Sight sight, unsigned char first, bool listing) {
+  switch (sight) {
+    case Sight::Control:
+      return !(listing && first == '\t');
+    case Sight::Invisible:
+      return !listing;
+    case Sight::Noncharacter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// Writes \a text, of the code page or (\a utf8) in UTF-8, to \a out by
+/// what a reader sees of it: each run of what isMarked in one <kbd>, its
+/// controls and bytes by value ("\x85"), its invisible characters by code
+/// point ("U+200B"), as the report shows them; \a plain escapes each run
+/// between.
+template <typename Plain>
+void writeBySight(std::string_view text, bool utf8, bool listing,
+                  TextBuffer& out, Plain plain) {
+  const CodePageCharacters& characters = codePageCharacters();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  auto see = [&](size_t at) {
+    return utf8 ? seeUtf8(p + at, n - at) : characters.see(p + at, n - at);
+  };
+  size_t done = 0;
+  size_t at = 0;
+  while (at < n) {
+    if (p[at] >= 0x20 && p[at] < 0x7F) {
+      ++at;
+      continue;
+    }
+    Glyph glyph = see(at);
+    if (!isMarked(glyph.sight, p[at], listing)) {
+      at += glyph.length;
+      continue;
+    }
+    plain(text.substr(done, at - done));
+    out.append("<kbd>");
+    do {
+      if (glyph.sight == Sight::Control)
+        appendVisibleBytes(out, text.substr(at, glyph.length));
+      else
+        appendCodePoint(out, glyph.point);
+      at += glyph.length;
+    } while (at < n && isMarked((glyph = see(at)).sight, p[at], listing));
+    out.append("</kbd>");
+    done = at;
+  }
+  plain(text.substr(done));
 }
 
 }  // namespace
@@ -541,10 +598,12 @@ bool MarkdownForm::writePart(const Part& part) {
 // Inline text shows exactly its characters.  The bytes of kEscaped have a
 // backslash before them; so does the ":" of "://" and the "." of "www.",
 // which would begin a link.  An "@" has an empty comment before it, since
-// a mail address is found in the text whatever escapes it holds.  Control
-// bytes are marked.
+// a mail address is found in the text whatever escapes it holds.  What a
+// reader cannot see is marked (writeBySight).
 void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
-  inlineUtf8(encoder_.encode(text), out);
+  writeBySight(text, false, false, out, [&](std::string_view run) {
+    escapeInline(encoder_.encode(run), out);
+  });
 }
 
 void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {
@@ -555,15 +614,21 @@ void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {
 }
 
 void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {
+  writeBySight(utf8, true, false, out,
+               [&](std::string_view run) { escapeInline(run, out); });
+}
+
+void MarkdownForm::htmlText(std::string_view text, bool listing,
+                            TextBuffer& out) {
+  writeBySight(text, false, listing, out, [&](std::string_view run) {
+    escapeHtml(encoder_.encode(run), out);
+  });
+}
+
+void MarkdownForm::escapeInline(std::string_view utf8, TextBuffer& out) {
   size_t done = 0;
   for (size_t at = 0; at < utf8.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(utf8[at]);
-    if (isControl(c)) {
-      out.append(utf8.substr(done, at - done));
-      done = controls(utf8, at, false, out);
-      at = done - 1;
-      continue;
-    }
     const char* before = nullptr;
     if (kEscaped.is[c] || (c == ':' && utf8.substr(at + 1, 2) == "//") ||
         (c == '.' && followsWww(utf8, at)))
@@ -579,9 +644,7 @@ void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {
   out.append(utf8.substr(done));
 }
 
-void MarkdownForm::htmlText(std::string_view text, bool listing,
-                            TextBuffer& out) {
-  const std::string_view utf8 = encoder_.encode(text);
+void MarkdownForm::escapeHtml(std::string_view utf8, TextBuffer& out) {
   size_t done = 0;
   for (size_t at = 0; at < utf8.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(utf8[at]);
@@ -590,28 +653,11 @@ void MarkdownForm::htmlText(std::string_view text, bool listing,
                             : c == '>' ? "&gt;"
                             : c == '"' ? "&quot;"
                                        : nullptr;
-    if (reference) {
-      out.append(utf8.substr(done, at - done));
-      out.append(reference);
-      done = at + 1;
-    } else if (isControl(c) && !(listing && c == '\t')) {
-      out.append(utf8.substr(done, at - done));
-      done = controls(utf8, at, listing, out);
-      at = done - 1;
-    }
+    if (!reference)
+      continue;
+    out.append(utf8.substr(done, at - done));
+    out.append(reference);
+    done = at + 1;
   }
   out.append(utf8.substr(done));
-}
-
-size_t MarkdownForm::controls(std::string_view text, size_t at, bool listing,
-                              TextBuffer& out) {
-  out.append("<kbd>");
-  for (; at < text.size(); ++at) {
-    const unsigned char b = static_cast<unsigned char>(text[at]);
-    if (!isControl(b) || (listing && b == '\t'))
-      break;
-    appendVisibleByte(out, b);
-  }
-  out.append("</kbd>");
-  return at;
 }

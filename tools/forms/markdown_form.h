@@ -118,13 +118,14 @@ class MarkdownForm {
   /// inlineText for a file name, which is UTF-8 where names are.
   void inlineName(std::string_view name, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
-  /// control bytes marked, tabs too unless \a listing.
+  /// what cannot be seen marked, but for tabs and invisible characters in
+  /// a \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);
-  /// Adds the run of control bytes at \a at of \a text to \a out as one
-  /// mark, \t, \r or \x and two hex digits each (tabs are left to a
-  /// listing); gives the position after it.
-  size_t controls(std::string_view text, size_t at, bool listing,
-                  TextBuffer& out);
+  /// Adds \a utf8, in which nothing is to be marked, to \a out with the
+  /// escapes of inline text.
+  static void escapeInline(std::string_view utf8, TextBuffer& out);
+  /// Adds \a utf8 to \a out with & < > " as references.
+  static void escapeHtml(std::string_view utf8, TextBuffer& out);
   /// Adds the line end to \a out.
   void endLine(TextBuffer& out) { out.append(lineEnd_); }
 

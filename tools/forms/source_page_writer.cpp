@@ -20,7 +20,7 @@ bool SourcePageWriter::write() {
   // output.
   if (file_.canBeWatched() && guard_ &&
       !guard_->checkListings(store_.listedFiles())) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   writeFailed_ = false;
@@ -49,18 +49,18 @@ void SourcePageWriter::writeLine(std::string_view text,
 }
 
 void SourcePageWriter::writePageText(std::string_view text,
-                                     std::string_view prefix) {
+                                     std::string_view prefix, WikiPlace place) {
   pageLine_.clear();
   pageLine_.append(prefix);
-  appendWikiMarkup(pageLine_, text, WikiPlace::PageInside);
+  appendWikiMarkup(pageLine_, text, place);
   pageLine_.append(OutputFile::lineEnd());
   if (!writeFailed_ && !file_.write(pageLine_.view()))
     writeFailed_ = true;
 }
 
 void SourcePageWriter::writePage() {
-  // Every line is page text in the code page's characters (under UTF-8, a
-  // byte that is no part of one is replaced).
+  // Every line is page text in the code page's characters (a byte that
+  // begins none is replaced).
   writePageText(pageName_, "** ");
   writeLine("");
   const size_t n = store_.itemCount();
@@ -111,7 +111,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     }
     std::string_view line;
     while (!writeFailed_ && in.next(&line))
-      writePageText(line, " ");
+      writePageText(line, " ", WikiPlace::Listing);
     if (in.failed()) {
       reportCannotRead(file, Dots::Page);
       listingFailed_ = true;

@@ -8,6 +8,7 @@
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
+#include "forms/wiki_text.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
 
@@ -41,7 +42,7 @@ class SourcePageWriter {
   /// reported.
   bool commit() { return commitOutput(file_, outputName_); }
   /// Drops the page written: a file that it would replace stays as it was.
-  void abandon() { file_.abandon(); }
+  void abandon() { abandonOutput(file_); }
 
  private:
   /// Writes the title and a section per source item.
@@ -51,9 +52,10 @@ class SourcePageWriter {
   bool listFile(const std::string& name, bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
-  /// writeLine for \a text as page text (appendWikiMarkup), such as a
-  /// listing's line.
-  void writePageText(std::string_view text, std::string_view prefix = {});
+  /// writeLine for \a text as page text at \a place (appendWikiMarkup),
+  /// such as a listing's line.
+  void writePageText(std::string_view text, std::string_view prefix = {},
+                     WikiPlace place = WikiPlace::PageInside);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 

@@ -19,7 +19,7 @@ bool TableWriter::write() {
   if (options_.mode == Html && !options_.pageName.empty() &&
       file_.canBeWatched() && guard_ &&
       !guard_->checkListings(store_->listedFiles())) {
-    file_.abandon();
+    abandonOutput(file_);
     return false;
   }
   // Memory may have run out while a row or a document grew: the row is
@@ -32,6 +32,8 @@ bool TableWriter::write() {
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
+  // -md and -json write UTF-8, the others the code page.
+  out.setUtf8Text(options_.mode == Markdown || options_.mode == Json);
   // The one place where the form is chosen.
   switch (options_.mode) {
     case Csv: {

@@ -60,7 +60,7 @@ class TableWriter {
   /// reported.
   bool commit() { return commitOutput(file_, options_.outputName); }
   /// Drops the table written: a file that it would replace stays as it was.
-  void abandon() { file_.abandon(); }
+  void abandon() { abandonOutput(file_); }
   /// Writes the table to \a out; false when a write failed.  Reports
   /// nothing; memory running out is the caller's to catch.
   bool writeTo(OutputFile& out);

@@ -69,63 +69,101 @@ void appendReference(TextBuffer& out, unsigned char c) {
   out.append(std::string_view(ref, n));
 }
 
-/// What stands for a byte that is no part of a character of UTF-8: U+FFFD,
-/// the replacement character.  The wiki shows nothing at all of a text
-/// that is not UTF-8.
+/// What stands for a byte that begins no whole character under UTF-8:
+/// U+FFFD, the replacement character.  The wiki shows nothing at all of a
+/// text that is not UTF-8.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-/// True when one of the eight bytes at \a p is above 0x7F.
-bool hasHighByte(const unsigned char* p) {
+/// What stands for such a byte in a code page of several bytes: U+FFFD by
+/// its decimal reference (the wiki reads hexadecimal ones in lower case
+/// only), which pairs with no byte after it once the text is converted.
+constexpr std::string_view kReplacementReference = "&#65533;";
+
+/// True when the byte \a b, to which CodePageCharacters::length gave 1, is
+/// written as U+FFFD: a byte of no character, in a code page whose bytes
+/// are not all characters of their own.
+bool isReplaced(const CodePageCharacters& characters, unsigned char b) {
+  return characters.kind() != Kind::SingleByte && characters.isNoCharacter(b);
+}
+
+/// Appends what stands for a byte that isReplaced, in a \a listing or not.
+void appendReplacement(TextBuffer& out, bool listing) {
+  if (codePageCharacters().kind() == Kind::Utf8)
+    out.append(kReplacement);
+  else
+    out.append(listing ? std::string_view("?") : kReplacementReference);
+}
+
+/// What stands for a NUL, which the wiki's HTML drops: the spelling of the
+/// report and -md, without their mark.
+constexpr std::string_view kNul = "\\x00";
+
+/// What stands, in a listing, for a CR that does not end the line, which the
+/// wiki drops.
+constexpr std::string_view kCr = "\\r";
+
+/// The eight bytes at \a p as one word.
+uint64_t wordAt(const unsigned char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080ull) != 0;
+  return word;
+}
+
+/// True when one of the bytes of \a word is \a b.
+bool hasByte(uint64_t word, unsigned char b) {
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t v = word ^ (ones * b);
+  return ((v - ones) & ~v & (ones << 7)) != 0;
 }
 
 /// Appends \a text with every character \a c in it (an ASCII byte; none
-/// when negative) written as a reference; the bytes of a longer character
-/// of the code page are copied whole, and under UTF-8 a byte that is no
-/// part of a character is written as kReplacement.
-void appendReferencing(TextBuffer& out, std::string_view text, int c) {
+/// when negative) written as a reference, every NUL as kNul and, in a
+/// \a listing, every CR but a last one as kCr; the bytes of a longer
+/// character of the code page are copied whole, and a byte that begins no
+/// character is written as U+FFFD.
+void appendReferencing(TextBuffer& out, std::string_view text, int c,
+                       bool listing) {
   const CodePageCharacters& characters = codePageCharacters();
-  if (characters.kind() == Kind::SingleByte) {
-    if (c < 0) {
-      out.append(text);
-      return;
-    }
-    for (;;) {
-      size_t at = text.find(static_cast<char>(c));
-      out.append(text.substr(0, at));
-      if (at == std::string_view::npos)
-        return;
-      appendReference(out, static_cast<unsigned char>(c));
-      text.remove_prefix(at + 1);
-    }
-  }
+  const bool single = characters.kind() == Kind::SingleByte;
   const unsigned char* bytes =
       reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   size_t copied = 0;
+  auto flush = [&](size_t i) {
+    out.append(text.substr(copied, i - copied));
+    copied = i + 1;
+  };
   for (size_t i = 0; i < n;) {
-    // Page text is mostly ASCII, passed eight bytes at a time.
-    while (c < 0 && i + 8 <= n && !hasHighByte(bytes + i))
+    // Page text is mostly plain ASCII, passed eight bytes at a time.
+    while (i + 8 <= n) {
+      const uint64_t word = wordAt(bytes + i);
+      if ((!single && (word & 0x8080808080808080ull)) || hasByte(word, 0) ||
+          (c >= 0 && hasByte(word, static_cast<unsigned char>(c))) ||
+          (listing && hasByte(word, '\r')))
+        break;
       i += 8;
+    }
     if (i == n)
       break;
     const unsigned char b = bytes[i];
-    if (b < 0x80) {
+    if (b < 0x80 || single) {
       if (b == c) {
-        out.append(text.substr(copied, i - copied));
+        flush(i);
         appendReference(out, b);
-        copied = i + 1;
+      } else if (b == 0) {
+        flush(i);
+        out.append(kNul);
+      } else if (b == '\r' && listing && i + 1 < n) {
+        flush(i);
+        out.append(kCr);
       }
       ++i;
       continue;
     }
     const size_t length = characters.length(bytes + i, n - i);
-    if (length == 1 && characters.kind() == Kind::Utf8) {
-      out.append(text.substr(copied, i - copied));
-      out.append(kReplacement);
-      copied = i + 1;
+    if (length == 1 && isReplaced(characters, b)) {
+      flush(i);
+      appendReplacement(out, listing);
     }
     i += length;
   }
@@ -164,6 +202,7 @@ constexpr ByteSet makeLiteralLook(bool high) {
   ByteSet set{};
   for (char c : std::string_view("&'%([]:;@|>\r\b"))
     set.has[static_cast<unsigned char>(c)] = true;
+  set.has[0] = true;
   for (int c = 'A'; c <= 'Z'; ++c)
     set.has[c] = true;
   for (int c = 0x80; c < 256 && high; ++c)
@@ -372,7 +411,7 @@ bool LiteralScan::wordFollows(size_t end) const {
 
 void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
   if (!inTable(place)) {
-    appendReferencing(out, text, -1);
+    appendReferencing(out, text, -1, place == WikiPlace::Listing);
     return;
   }
   if (escapesFirst(text, place, false)) {
@@ -380,7 +419,7 @@ void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place) {
     text.remove_prefix(1);
   }
   // The wiki cuts cells at every "|", with no escape but a reference.
-  appendReferencing(out, text, '|');
+  appendReferencing(out, text, '|', false);
 }
 
 namespace {
@@ -405,17 +444,22 @@ void appendLiteral(TextBuffer& out, std::string_view text, WikiPlace place,
     if (i == n)
       break;
     if (bytes[i] >= 0x80) {
-      // A character is copied whole; under UTF-8 a byte that is no part of
-      // one is replaced.
+      // A character is copied whole; a byte that begins none is replaced.
       const size_t length = characters.length(bytes + i, n - i);
-      if (length == 1 && characters.kind() == Kind::Utf8) {
+      if (length == 1 && isReplaced(characters, bytes[i])) {
         out.append(text.substr(copied, i - copied));
-        out.append(kReplacement);
+        appendReplacement(out, false);
         copied = i + 1;
       }
       i += length - 1;
       if (length > 1)
         scan.longCharacterEnds(i + 1);
+      continue;
+    }
+    if (bytes[i] == 0) {
+      out.append(text.substr(copied, i - copied));
+      out.append(kNul);
+      copied = i + 1;
       continue;
     }
     if (!scan.needsReference(i))
@@ -456,16 +500,16 @@ void appendWikiBriefLine(TextBuffer& out, std::string_view brief) {
     // The last byte may be the second of a character.
     if (!brief.empty() && brief.back() == '~' &&
         findLastCharacter(brief, "~") == brief.size() - 1) {
-      appendReferencing(out, brief.substr(0, brief.size() - 1), -1);
+      appendReferencing(out, brief.substr(0, brief.size() - 1), -1, false);
       appendReference(out, '~');
     } else {
-      appendReferencing(out, brief, -1);
+      appendReferencing(out, brief, -1, false);
     }
     return;
   }
   // The wrap would end at a "}" of the brief.
   out.append("&color(#000){ ");
-  appendReferencing(out, brief, '}');
+  appendReferencing(out, brief, '}', false);
   out.append(" };");
 }
 

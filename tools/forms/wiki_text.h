@@ -27,14 +27,23 @@ enum class WikiPlace {
   PageAfterBlank,
   /// Page text inside a line (the name in a listing's head).
   PageInside,
+  /// A line of a listing, after the blank that makes it preformatted text,
+  /// where the wiki shows a character reference as the text it is.
+  Listing,
 };
 
 // Every function here reads its text as characters of the narrow code page
 // (codePageCharacters): a character of several bytes is copied whole, so
 // that its second byte, which in 932, GBK or Big5 may be "|", "\\" or a
-// capital, is never taken for markup.  Under UTF-8 (and the C locale) a
-// byte that is no part of a well-formed character is written as U+FFFD,
-// since the wiki shows nothing of a text that is not UTF-8.
+// capital, is never taken for markup.  A byte that begins no whole
+// character is written as U+FFFD: under UTF-8 (and the C locale) the
+// character, since the wiki shows nothing of a text that is not UTF-8; in
+// a code page of several bytes its reference "&#65533;" ("?" in a
+// listing), since once the text is converted to UTF-8, as the wiki needs
+// it, the byte would take the byte after it ("|", which closes the cell)
+// into a character.  A NUL, which the wiki's HTML loses, is written as the
+// four characters "\x00", and in a listing a CR that does not end the line,
+// which the wiki drops, as "\r".
 
 /// Appends \a text, the suite maintainer's wiki text, at \a place: its
 /// markup is kept, but nothing in it may change the table's shape, so in a

@@ -25,6 +25,9 @@ struct Unknown {
   size_t textAt, textSize;
 };
 
+/// The words of a testcase's children and attributes, and what each means:
+/// the one place where the dialects' words are read.
+///
 /// The outcome that a child element of a testcase gives; false for any
 /// other child.
 bool resultOf(std::string_view element, JUnitReader::Rank* rank,
@@ -44,6 +47,81 @@ bool resultOf(std::string_view element, JUnitReader::Rank* rank,
   return true;
 }
 
+/// True for a child that tells of a run of the test that failed before the
+/// one whose result counts (Surefire's retries).
+bool isRetry(std::string_view element) {
+  return element == "flakyFailure" || element == "flakyError" ||
+         element == "rerunFailure" || element == "rerunError";
+}
+
+/// True for a child that holds what the test wrote.
+bool isOutput(std::string_view element) {
+  return element == "system-out" || element == "system-err";
+}
+
+/// The text of a testcase with no child that gives its outcome, from its
+/// status (CTest, GoogleTest: "notrun", "disabled") or result attribute
+/// (GoogleTest 1.10 and 1.11: "skipped", "suppressed"); null for a test
+/// that passed.
+const char* skipOf(std::string_view status, std::string_view result) {
+  if (status == "notrun")
+    return "skipped: notrun";
+  if (status == "disabled")
+    return "skipped: disabled";
+  if (result == "skipped")
+    return "skipped";
+  if (result == "suppressed")
+    return "skipped: suppressed";
+  return nullptr;
+}
+
+/// True for a message that says no more than that the test failed (CTest
+/// writes "Failed", or nothing): the test's output is then its reason.
+bool saysNothing(std::string_view message) {
+  static const std::string_view kWords[] = {"failed", "failure", "fail",
+                                            "error"};
+  for (std::string_view word : kWords) {
+    if (message.size() != word.size())
+      continue;
+    size_t i = 0;
+    while (i < word.size() && (message[i] | 0x20) == word[i])
+      ++i;
+    if (i == word.size())
+      return true;
+  }
+  return message.empty();
+}
+
+/// The name of a testcase that has none, in a suite that has none.
+constexpr std::string_view kNoName = "(no name)";
+
+/// The suite whose testcases are no tests: GoogleTest's failures outside
+/// any test (a global environment's SetUp).
+constexpr std::string_view kNonTestSuite = "NonTestSuiteFailure";
+
+/// The last three lines of \a output that are not blank, each squeezed,
+/// joined by " / "; empty when there are none.
+std::string lastLines(std::string_view output) {
+  std::string lines[3];
+  size_t count = 0;
+  size_t end = output.size();
+  while (end > 0 && count < 3) {
+    const size_t lf = output.rfind('\n', end - 1);
+    const size_t from = lf == std::string_view::npos ? 0 : lf + 1;
+    std::string line = JUnitReader::squeezed(output.substr(from, end - from));
+    if (!line.empty())
+      lines[count++] = std::move(line);
+    end = lf == std::string_view::npos ? 0 : lf;
+  }
+  std::string joined;
+  while (count > 0) {
+    joined += lines[--count];
+    if (count > 0)
+      joined += " / ";
+  }
+  return joined;
+}
+
 std::string_view trimmed(std::string_view text) {
   return InputReader::trim(text.data(), text.data() + text.size());
 }
@@ -59,6 +137,11 @@ class Narrow {
       return text;
     utf8_.convert(text, to);
     return to;
+  }
+  /// \a text converted, a string of its own.
+  std::string operator()(std::string_view text) {
+    std::string to;
+    return std::string((*this)(text, to));
   }
 
  private:
@@ -137,16 +220,14 @@ std::string JUnitReader::squeezed(std::string_view text) {
 
 bool JUnitReader::recognises(const ResultHead& head) {
   const std::string_view line = head.first;
-  const auto tagged = [&](std::string_view tag, bool orEnd) {
-    if (!startsWith(line, tag))
-      return false;
-    if (line.size() == tag.size())
-      return true;
-    const char c = line[tag.size()];
-    return InputReader::isSpace(c) || (orEnd && (c == '>' || c == '/'));
-  };
-  return tagged("<?xml", false) || tagged("<testsuites", true) ||
-         tagged("<testsuite", true);
+  if (line.size() < 2 || line[0] != '<')
+    return false;
+  // An element, a declaration or another processing instruction, a
+  // comment, a document type declaration (which the reader refuses).
+  const unsigned char c = static_cast<unsigned char>(line[1]);
+  const bool nameStart = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return nameStart || c == '_' || c == ':' || c >= 0x80 || c == '?' ||
+         startsWith(line, "<!--") || startsWith(line, "<!DOCTYPE");
 }
 
 bool JUnitReader::read(LineReader& in, ResultTally& tally) {
@@ -162,40 +243,49 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   std::string converted, convertedClass, fullName;
   bool headed = false;
   size_t depth = 0;
+  // The names of the testsuites around the node at hand, outermost first.
+  std::vector<std::string> suites;
   // The testcase being read, its item (-1 for none) or the name that no
   // item bears, and the child that gives its outcome.
   Unknown current{};
   int32_t item = -1;
-  std::string text, status;
-  bool skippedResult = false;
+  std::string text, status, result;
   size_t caseDepth = 0;
   bool inChild = false;
   Rank childRank = Passed;
   const char* childWord = "";
   std::string childMessage, childText;
+  // The testcase's output, and whether its worst child gave no reason.
+  bool inOutput = false;
+  std::string output;
+  bool wantsReason = false;
+  const char* caseWord = "";
+  size_t retries = 0;
   XmlNode node;
   while (xml.next(&node)) {
     if (node.kind == XmlNode::Kind::Text) {
       if (inChild)
         childText += node.text;
+      else if (inOutput)
+        output += node.text;
       continue;
     }
     if (node.kind == XmlNode::Kind::Start) {
       ++depth;
       if (depth == 1 && !isSuite(node.name)) {
-        reportNotJUnit(tally.file(), node.line);
+        reportNotTestResults(tally.file(), node.line, narrow(node.name));
         return false;
       }
-      if (caseDepth == 0 && isSuite(node.name) && !headed) {
+      if (caseDepth == 0 && isSuite(node.name)) {
         const std::string_view name = node.attribute("name");
-        if (!name.empty()) {
-          tally.setHeading(narrow(squeezed(name), converted));
+        suites.emplace_back(trimmed(narrow(name, converted)));
+        if (!headed && !name.empty()) {
+          tally.setHeading(narrow(squeezed(name)));
           headed = true;
         }
       } else if (caseDepth == 0 && node.name == "testcase") {
         caseDepth = depth;
-        // The item is looked for by "classname.name", then by the name.
-        const std::string_view name =
+        std::string_view name =
             trimmed(narrow(node.attribute("name"), converted));
         const std::string_view classname =
             trimmed(narrow(node.attribute("classname"), convertedClass));
@@ -206,10 +296,18 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
           fullName += name;
           full = fullName;
         }
-        item = full.empty() ? -1 : store.itemPosition(full);
-        if (item < 0 && full != name && !name.empty())
+        // A testcase of no name, or outside every test, is its suite's:
+        // a failure there is never lost.
+        const std::string_view suite =
+            suites.empty() ? std::string_view() : suites.back();
+        if (name.empty() || suite == kNonTestSuite) {
+          name = suite.empty() ? kNoName : suite;
+          full = name;
+        }
+        // The item is looked for by "classname.name", then by the name.
+        item = store.itemPosition(full);
+        if (item < 0 && full != name)
           item = store.itemPosition(name);
-        // An empty name gives no result.
         current.nameAt = texts.size();
         current.nameSize = item < 0 ? full.size() : 0;
         texts.append(full.data(), current.nameSize);
@@ -217,16 +315,26 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         text = "passed";
         current.line = node.line;
         status = node.attribute("status");
-        skippedResult = node.attribute("result") == "skipped";
-      } else if (caseDepth != 0 && depth == caseDepth + 1 &&
-                 resultOf(node.name, &childRank, &childWord)) {
-        inChild = true;
-        // pytest writes an expected failure as a skip of its own type.
-        if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
-          childRank = ExpectedFailure;
-        childText.clear();
-        childMessage.clear();
-        appendSqueezed(node.attribute("message"), childMessage);
+        result = node.attribute("result");
+        output.clear();
+        wantsReason = false;
+        retries = 0;
+      } else if (caseDepth != 0 && depth == caseDepth + 1) {
+        if (resultOf(node.name, &childRank, &childWord)) {
+          inChild = true;
+          // pytest writes an expected failure as a skip of its own type.
+          if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
+            childRank = ExpectedFailure;
+          childMessage.clear();
+          appendSqueezed(node.attribute("message"), childMessage);
+          childText.clear();
+        } else if (isRetry(node.name)) {
+          ++retries;
+        } else if (isOutput(node.name)) {
+          inOutput = true;
+          if (!output.empty())
+            output += '\n';
+        }
       }
       continue;
     }
@@ -234,36 +342,55 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     if (inChild && depth == caseDepth + 1) {
       inChild = false;
       if (childRank < current.rank) {
-        if (childMessage.empty())
-          appendSqueezed(childText, childMessage);
+        // A message that says only that the test failed gives way to the
+        // child's text, and where that says nothing either, to the test's
+        // output.
+        if (saysNothing(childMessage)) {
+          std::string squeezedText = squeezed(childText);
+          if (!squeezedText.empty())
+            childMessage.swap(squeezedText);
+        }
         current.rank = childRank;
         text = childWord;
         if (!childMessage.empty()) {
           text += ": ";
           text += narrow(childMessage, converted);
         }
+        wantsReason = childRank < ExpectedFailure && saysNothing(childMessage);
+        caseWord = childWord;
         // A long message is not kept twice.
         if (childMessage.capacity() > kLongMessage)
           std::string().swap(childMessage);
       }
+    } else if (inOutput && depth == caseDepth + 1) {
+      inOutput = false;
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;
-      if (current.rank == Passed &&
-          (status == "notrun" || status == "disabled")) {
+      const char* skip = skipOf(status, result);
+      if (current.rank == Passed && skip) {
         current.rank = Skipped;
-        text = "skipped: " + status;
-      } else if (current.rank == Passed && skippedResult) {
-        current.rank = Skipped;
-        text = "skipped";
+        text = skip;
       }
+      if (wantsReason) {
+        const std::string reason = lastLines(output);
+        if (!reason.empty()) {
+          text = caseWord;
+          text += ": ";
+          text += narrow(reason, converted);
+        }
+      }
+      if (retries > 0)
+        text += " (retried: " + std::to_string(retries) + " failed)";
       if (item >= 0) {
         tally.addAt(static_cast<size_t>(item), text, current.rank);
-      } else if (current.nameSize > 0) {
+      } else {
         current.textAt = texts.size();
         current.textSize = text.size();
         texts += text;
         unknown.push_back(current);
       }
+    } else if (caseDepth == 0 && isSuite(node.name) && !suites.empty()) {
+      suites.pop_back();
     }
     --depth;
   }

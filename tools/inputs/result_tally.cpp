@@ -2,7 +2,9 @@
 
 #include "files/message.h"
 #include "inputs/input_reader.h"
+#include "inputs/junit_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -14,22 +16,40 @@ void giveBack(Held& held, Held& spare) {
     held.swap(spare);
 }
 
-/// \a text as the text field of a line: cut at its first comma and trimmed.
-std::string_view field(std::string_view text) {
-  text = text.substr(0, text.find(','));
-  return InputReader::trim(text.data(), text.data() + text.size());
-}
-
 }  // namespace
 
 std::vector<uint32_t> ResultTally::spareTestOf_;
 std::vector<ResultTally::Test> ResultTally::spareTests_;
 std::string ResultTally::spareTexts_;
 
+void ResultTally::appendWholeText(std::string_view text, std::string& out) {
+  const size_t at = out.size();
+  // Most texts ("passed", "ok") have no white space to squeeze.
+  bool plain = text.size() <= kMaxText;
+  for (size_t i = 0; plain && i < text.size(); ++i)
+    plain = !InputReader::isSpace(text[i]);
+  if (plain) {
+    out += text;
+    return;
+  }
+  out += JUnitReader::squeezed(text);
+  if (out.size() - at > kMaxText) {
+    out.resize(
+        at + wholeCharactersWithin(std::string_view(out).substr(at), kMaxText));
+    out += kCutMark;
+  }
+}
+
+std::string ResultTally::wholeText(std::string_view text) {
+  std::string out;
+  appendWholeText(text, out);
+  return out;
+}
+
 ResultTally::ResultTally(ResultStore& store, const std::string& file,
                          Outcome (*outcome)(int rank))
-    : store_(store), file_(file), outcome_(outcome), heading_(field(file)) {
-  store_.addResult(file);
+    : store_(store), file_(file), outcome_(outcome), heading_(wholeText(file)) {
+  store_.addResult(file, true);
   store_.keepOutcomes();
   tests_.swap(spareTests_);
   texts_.swap(spareTexts_);
@@ -42,7 +62,7 @@ ResultTally::~ResultTally() {
 }
 
 void ResultTally::setHeading(std::string_view text) {
-  heading_ = std::string(field(text));
+  heading_ = wholeText(text);
 }
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
@@ -59,16 +79,16 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
 }
 
 void ResultTally::addAt(size_t item, std::string_view text, int rank) {
-  text = field(text);
   if (testOf_.empty()) {
     testOf_.swap(spareTestOf_);
     testOf_.assign(store_.itemCount(), 0);
   }
   uint32_t& place = testOf_[item];
   if (place == 0) {
-    tests_.push_back(Test{static_cast<uint32_t>(item), rank, 1, 1,
-                          texts_.size(), text.size()});
-    texts_ += text;
+    const size_t at = texts_.size();
+    appendWholeText(text, texts_);
+    tests_.push_back(
+        Test{static_cast<uint32_t>(item), rank, 1, 1, at, texts_.size() - at});
     place = static_cast<uint32_t>(tests_.size());
     return;
   }
@@ -76,8 +96,8 @@ void ResultTally::addAt(size_t item, std::string_view text, int rank) {
   ++test.count;
   if (rank < test.rank) {
     test.textAt = texts_.size();
-    test.textSize = text.size();
-    texts_ += text;
+    appendWholeText(text, texts_);
+    test.textSize = texts_.size() - test.textAt;
     test.rank = rank;
     test.worst = 1;
   } else if (rank == test.rank) {

@@ -16,13 +16,23 @@ class ResultStore;
 /// one result file, and fills the file's column with them at the end.  A
 /// test that has several results (GCC's suite gives a line per option set)
 /// gets the worst, by the rank its format gives, with how many of its
-/// results were that bad: "FAIL (3 of 12)".  Texts and names are taken as
-/// the fields of a line of gridweave's own format are: trimmed, and a text
-/// cut at its first comma.  The tests are kept by the position of their
-/// item, so that a result costs one look-up of its name, and no crafted
-/// names can make the tally slow.
+/// results were that bad: "FAIL (3 of 12)".  Names are trimmed; texts are
+/// kept whole, commas included (the comma cut belongs to gridweave's own
+/// lines), each run of white space made one blank, and only one longer than
+/// kMaxText bytes is cut, after a whole character, and marked.  The tests
+/// are kept by the position of their item, so that a result costs one
+/// look-up of its name, and no crafted names can make the tally slow.
 class ResultTally {
  public:
+  /// The most bytes of a text kept; a longer one is cut and ends in
+  /// kCutMark.
+  static constexpr size_t kMaxText = 1000;
+  static constexpr const char* kCutMark = " [...]";
+
+  /// \a text as a cell keeps it: each run of white space one blank, none at
+  /// its ends, at most kMaxText bytes of it and the mark where it was cut.
+  static std::string wholeText(std::string_view text);
+
   /// Adds the column of the result file \a file, the name that messages
   /// give, to \a store; \a outcome gives the outcome of a result by its
   /// rank.
@@ -63,6 +73,9 @@ class ResultTally {
     size_t textAt;
     size_t textSize;
   };
+
+  /// Appends \a text to \a out as wholeText gives it.
+  static void appendWholeText(std::string_view text, std::string& out);
 
   ResultStore& store_;
   const std::string& file_;

@@ -7,6 +7,7 @@
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -107,7 +108,15 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
     p = skipBlanks(line, p + 1);
   // The description runs to the first "#" that no backslash escapes.
   test->description.clear();
+  // A character of several bytes goes whole: its second byte may be a
+  // backslash (932's 0x5C) that escapes nothing.
   while (p < line.size() && line[p] != '#') {
+    if (static_cast<unsigned char>(line[p]) >= 0x80) {
+      const size_t n = characterLength(line, p);
+      test->description.append(line.data() + p, n);
+      p += n;
+      continue;
+    }
     if (line[p] == '\\' && p + 1 < line.size() &&
         (line[p + 1] == '#' || line[p + 1] == '\\'))
       ++p;

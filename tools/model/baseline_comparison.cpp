@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "inputs/baseline.h"
+#include "model/baseline.h"
 #include "model/result_store.h"
 #include "platform/file_name.h"
 #include "platform/utf8_encoder.h"

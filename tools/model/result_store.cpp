@@ -71,9 +71,10 @@ std::string_view StoreArena::add(std::string_view text) {
   return std::string_view(copy, text.size());
 }
 
-Result1::Result1(std::string_view name, size_t count, StoreArena& arena)
+Result1::Result1(std::string_view name, size_t count, StoreArena& arena,
+                 bool fromRunner)
     : outcomes_(nullptr), count_(count), texts_(nullptr), replaced_(0),
-      shared_(false), finished_(false), name_(name) {
+      shared_(false), finished_(false), fromRunner_(fromRunner), name_(name) {
   GW_ASSERT(count < SIZE_MAX / 8);
   result_ = reinterpret_cast<uint64_t*>(arena.allocate(count * 8));
   std::fill(result_, result_ + count, uint64_t(0));
@@ -185,9 +186,9 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
 
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
-void ResultStore::addResult(std::string_view name) {
+void ResultStore::addResult(std::string_view name, bool fromRunner) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size(), arena_);
+  results_.emplace_back(name, itemBriefs_.size(), arena_, fromRunner);
 }
 
 void ResultStore::setResults(ResultLine* lines, size_t count) {

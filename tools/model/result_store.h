@@ -37,6 +37,11 @@ class ItemBrief {
   std::string_view brief() const { return brief_; }
   /// The optional remark; empty when the line had no third field.
   std::string_view remark() const { return remark_; }
+  /// True for an item that a test runner's file named, with no item list:
+  /// its name is whole, commas included.
+  bool fromRunner() const { return fromRunner_; }
+  /// Marks the item as one that a test runner's file named.
+  void setFromRunner() { fromRunner_ = true; }
   /// The record's position in the item list; -1 for the placeholder.
   int32_t index() const { return index_; }
   /// The number of the item's anchor on the source page, which the links of
@@ -98,6 +103,7 @@ class ItemBrief {
   std::string_view remark_;
   int32_t index_;
   int32_t number_;
+  bool fromRunner_ = false;
 };
 
 /// The memory of what the store keeps to the end: the item texts, the cells
@@ -126,13 +132,18 @@ class StoreArena {
 /// text and setText alone.
 class Result1 {
  public:
-  /// A result of \a count empty cells, kept in \a arena.
-  Result1(std::string_view name, size_t count, StoreArena& arena);
+  /// A result of \a count empty cells, kept in \a arena; \a fromRunner
+  /// for the column of a test runner's file.
+  Result1(std::string_view name, size_t count, StoreArena& arena,
+          bool fromRunner);
 
   /// The text of cell \a n.
   std::string_view text(size_t n) const;
   /// The result file's name as it was given.
   const std::string& name() const { return name_; }
+  /// True when the texts come from a test runner's file, which holds them
+  /// whole, commas included, rather than from gridweave's own lines.
+  bool fromRunner() const { return fromRunner_; }
   /// True when a text was set in cell \a n, the empty text included: the
   /// result file has a line for the item.
   bool hasLine(size_t n) const {
@@ -227,6 +238,7 @@ class Result1 {
   std::vector<uint64_t> recent_;
   /// True once finish has laid the texts out: no cell changes any more.
   bool finished_;
+  bool fromRunner_;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -253,8 +265,9 @@ class ResultStore {
                     std::string_view remark);
   /// Ends the item phase for good.
   void fixItemBriefs();
-  /// Appends a result column with an empty cell per item.
-  void addResult(std::string_view name);
+  /// Appends a result column with an empty cell per item; \a fromRunner
+  /// for that of a test runner's file.
+  void addResult(std::string_view name, bool fromRunner = false);
   /// Sets the text of the named item in the last result; false when no item
   /// bears the name.
   bool setResult(std::string_view item, std::string_view text);
@@ -310,6 +323,11 @@ class ResultStore {
   const std::string& resultName(size_t idx) const {
     GW_ASSERT(idx < results_.size());
     return results_[idx].name();
+  }
+  /// True when the texts of result \a idx come from a test runner's file.
+  bool fromRunner(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].fromRunner();
   }
   /// True when result \a idx has a line for item \a n, whatever its text.
   bool hasResult(size_t n, size_t idx) const {

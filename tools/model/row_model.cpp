@@ -8,6 +8,9 @@ RowModel::RowModel(const ResultStore& store, const TableOptions& options,
       testRows_(0) {
   headTexts_.resize(width_);
   blockTexts_.resize(kBlock * width_);
+  fromRunner_.reset(new bool[width_ + 1]());
+  for (size_t j = 0; j < width_; ++j)
+    fromRunner_[j] = store_.fromRunner(j);
   if (apart_) {
     headMissing_.reset(new bool[width_]());
     blockMissing_.reset(new bool[kBlock * width_]());
@@ -28,6 +31,7 @@ void RowModel::peek(size_t i, TableRow& row) const {
   row.item = &item;
   row.shape = RowShape::Test;
   row.textsOf = i;
+  row.fromRunner = fromRunner_.get();
   row.common = common_.empty() ? TableRow::kAgrees : common_[i];
   const auto at = std::lower_bound(differing_.begin(), differing_.end(), i);
   if (at != differing_.end() && *at == i)

@@ -104,6 +104,9 @@ struct TableRow {
   /// file has no line for the item (the text is then empty); null under
   /// AsEmpty.
   const bool* missing;
+  /// Per cell of texts: true where its column comes from a test runner's
+  /// file, whose texts are whole, commas included.
+  const bool* fromRunner;
   /// The label cell: whether there is one (not with -notestname), and in a
   /// test row whether the brief is shown beside the name (not with
   /// -nobrief).
@@ -172,15 +175,17 @@ struct TableRow {
 
 /// Calls \a cell with each cell of \a row, of \a width results, in the
 /// comma-separated forms: the name and the brief as they were read, where
-/// they are shown, then a text per result file.
+/// they are shown, then a text per result file; each with true where it
+/// comes from a test runner's file (a name that such a file gave, a text of
+/// its column).
 template <typename Cell>
 inline void forEachPlainCell(const TableRow& row, size_t width, Cell cell) {
   if (row.hasLabel)
-    cell(row.item->item());
+    cell(row.item->item(), row.item->fromRunner());
   if (row.showsBrief)
-    cell(row.item->brief());
+    cell(row.item->brief(), row.item->fromRunner());
   for (size_t j = 0; j < width; ++j)
-    cell(row.texts[j]);
+    cell(row.texts[j], row.fromRunner[j]);
 }
 
 /// Walks the rows of the table, from item 1 to the last, and decides for
@@ -267,6 +272,8 @@ class RowModel {
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
+  /// Per column, whether it comes from a test runner's file.
+  std::unique_ptr<bool[]> fromRunner_;
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
@@ -326,6 +333,7 @@ inline bool RowModel::next(TableRow& row) {
                 : kind > Plain
                     ? headMissing_.get()
                     : blockMissing_.get() + (i - 1) % kBlock * width_;
+  row.fromRunner = fromRunner_.get();
   row.hasLabel = options_.testNameColumn;
   row.showsBrief = options_.briefColumn;
   row.labelIsBrief = kind > Plain && briefLabels(item);

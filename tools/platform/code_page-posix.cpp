@@ -32,19 +32,16 @@ int probeLocale(const unsigned char* bytes, size_t k, const void*) {
 
 /// The C1 controls of the locale of the thread, as CodePageCharacters keeps
 /// them: the bytes 0x80 to 0x9F that the C library takes for U+0080 to
-/// U+009F on their own (its wide characters are ISO 10646), or, where
-/// \a singleBytes, for no character at all.
-uint32_t findC1Controls(bool singleBytes) {
+/// U+009F on their own (its wide characters are ISO 10646).  A byte that
+/// it takes for no character (0x81 of CP1252) is none.
+uint32_t findC1Controls() {
   uint32_t found = 0;
   for (int b = 0x80; b < 0xA0; ++b) {
     const char byte = static_cast<char>(b);
     wchar_t wide = 0;
     std::mbstate_t state{};
-    const size_t answer = std::mbrtowc(&wide, &byte, 1, &state);
-    const bool control = answer == 1
-                             ? wide >= 0x80 && wide < 0xA0
-                             : singleBytes && answer == static_cast<size_t>(-1);
-    if (control)
+    if (std::mbrtowc(&wide, &byte, 1, &state) == 1 && wide >= 0x80 &&
+        wide < 0xA0)
       found |= uint32_t(1) << (b - 0x80);
   }
   return found;
@@ -109,9 +106,11 @@ bool CodePageCharacters::load(const std::string& name) {
       learn(probeLocale, nullptr);
     else
       learned_ = false;
+  } else {
+    learnSingle(probeLocale, nullptr);
   }
   if (kind_ != Kind::Utf8)
-    c1Controls_ = findC1Controls(kind_ == Kind::SingleByte);
+    c1Controls_ = findC1Controls();
   if (other)
     uselocale(before);
   return true;

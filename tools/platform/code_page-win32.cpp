@@ -6,13 +6,38 @@
 
 namespace {
 
+/// True for the ANSI code pages (874, 1250 to 1258, and those of East
+/// Asia), in which the system converts each byte that the code page leaves
+/// undefined to the C1 control of its value (1252's 0x81 to U+0081), and
+/// which have no C1 controls of their own.
+bool hasUndefinedAsC1(UINT cp) {
+  return cp == 874 || (cp >= 1250 && cp <= 1258) || cp == 932 || cp == 936 ||
+         cp == 949 || cp == 950;
+}
+
+/// The character that the single byte \a b is in the code page \a cp, or
+/// -1 when it is none: neither converted nor, where hasUndefinedAsC1,
+/// converted to a C1 control.
+long characterOf(UINT cp, unsigned char b) {
+  const char byte = static_cast<char>(b);
+  wchar_t wide = 0;
+  if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) != 1)
+    return -1;
+  if (hasUndefinedAsC1(cp) && wide >= 0x80 && wide < 0xA0)
+    return -1;
+  return wide;
+}
+
 /// The system's answer for a few bytes of the code page that \a context
 /// points to: a lead byte of its table begins a character, and two bytes
 /// are one when they convert to a character.
 int probeCodePage(const unsigned char* bytes, size_t k, const void* context) {
   const UINT cp = *static_cast<const UINT*>(context);
-  if (k == 1)
-    return IsDBCSLeadByteEx(cp, bytes[0]) ? -2 : 1;
+  if (k == 1) {
+    if (IsDBCSLeadByteEx(cp, bytes[0]))
+      return -2;
+    return characterOf(cp, bytes[0]) >= 0 ? 1 : -1;
+  }
   wchar_t wide[2];
   return k == 2 && MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS,
                                        reinterpret_cast<const char*>(bytes), 2,
@@ -22,21 +47,16 @@ int probeCodePage(const unsigned char* bytes, size_t k, const void* context) {
 }
 
 /// The C1 controls of the code page \a cp, as CodePageCharacters keeps
-/// them: the bytes 0x80 to 0x9F that convert to U+0080 to U+009F on their
-/// own (1252's undefined 0x81, 0x8D, 0x8F, 0x90, 0x9D do), or, where
-/// \a singleBytes, to no character at all; a lead byte is none.
-uint32_t findC1Controls(UINT cp, bool singleBytes) {
+/// them: the bytes 0x80 to 0x9F that are U+0080 to U+009F on their own
+/// (those of the ISO-8859 code pages); a lead byte is none, and so is a byte
+/// that the code page leaves undefined.
+uint32_t findC1Controls(UINT cp) {
   uint32_t found = 0;
   for (int b = 0x80; b < 0xA0; ++b) {
-    const char byte = static_cast<char>(b);
-    if (!singleBytes && IsDBCSLeadByteEx(cp, static_cast<BYTE>(b)))
+    if (IsDBCSLeadByteEx(cp, static_cast<BYTE>(b)))
       continue;
-    wchar_t wide = 0;
-    const int answer =
-        MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1);
-    const bool control =
-        answer == 1 ? wide >= 0x80 && wide < 0xA0 : singleBytes && answer == 0;
-    if (control)
+    const long c = characterOf(cp, static_cast<unsigned char>(b));
+    if (c >= 0x80 && c < 0xA0)
       found |= uint32_t(1) << (b - 0x80);
   }
   return found;
@@ -76,8 +96,10 @@ bool CodePageCharacters::load(const std::string& name) {
       learned_ = false;
     else
       learn(probeCodePage, &cp);
+  } else {
+    learnSingle(probeCodePage, &cp);
   }
-  c1Controls_ = findC1Controls(cp, kind_ == Kind::SingleByte);
+  c1Controls_ = findC1Controls(cp);
   return true;
 }
 

@@ -9,6 +9,40 @@ const CodePageCharacters* chosen = nullptr;
 
 }  // namespace
 
+Glyph seeUtf8(const unsigned char* p, size_t n) {
+  if (p[0] < 0x80)
+    return {1, p[0] < 0x20 || p[0] == 0x7F ? Sight::Control : Sight::Seen,
+            p[0]};
+  const size_t length = utf8SequenceLength(p, n);
+  if (length == 0)
+    return {1, Sight::NoCharacter, 0};
+  uint32_t c = p[0] & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+    c = c << 6 | (p[k] & 0x3F);
+  Sight sight = Sight::Seen;
+  if (c < 0xA0)
+    sight = Sight::Control;
+  else if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+    sight = Sight::Noncharacter;
+  else if (c == 0xA0 || c == 0xAD || c == 0x61C || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0xFEFF)
+    sight = Sight::Invisible;
+  return {length, sight, c};
+}
+
+Glyph CodePageCharacters::see(const unsigned char* p, size_t n) const {
+  if (p[0] < 0x80 || kind_ == Kind::Utf8)
+    return seeUtf8(p, n);
+  const size_t k = length(p, n);
+  if (k > 1)
+    return {k, Sight::Seen, 0};
+  if (isC1Control(p[0]))
+    return {1, Sight::Control, 0};
+  return {1, isNoCharacter(p[0]) ? Sight::NoCharacter : Sight::Seen, 0};
+}
+
 size_t CodePageCharacters::longLength(const unsigned char* p, size_t n) const {
   if (kind_ == Kind::Utf8) {
     const size_t k = utf8SequenceLength(p, n);
@@ -29,7 +63,10 @@ void CodePageCharacters::learn(Probe probe, const void* context) const {
   unsigned char bytes[2];
   for (int lead = 0x80; lead < 256; ++lead) {
     bytes[0] = static_cast<unsigned char>(lead);
-    if (probe(bytes, 1, context) != -2)
+    const int alone = probe(bytes, 1, context);
+    if (alone == 1)
+      roles_[lead] |= kAlone;
+    if (alone != -2)
       continue;
     // Every byte that may follow this one.  The second bytes are the union
     // over all first bytes: a pair that the platform leaves unassigned is
@@ -49,6 +86,15 @@ void CodePageCharacters::learn(Probe probe, const void* context) const {
         roles_[second] |= kLongSecond;
       }
     }
+  }
+}
+
+void CodePageCharacters::learnSingle(Probe probe, const void* context) {
+  unsigned char byte[1];
+  for (int b = 0x80; b < 256; ++b) {
+    byte[0] = static_cast<unsigned char>(b);
+    if (probe(byte, 1, context) == 1)
+      roles_[b] |= kAlone;
   }
 }
 

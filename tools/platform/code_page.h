@@ -27,6 +27,39 @@ bool textsAreUtf8();
 /// UTF-8 (see textsAreUtf8).
 bool isUtf8CodePage(const std::string& name);
 
+/// What a reader sees of a character: the one rule of what cannot be seen,
+/// which the report, -md and the messages ask, each spelling what it names
+/// in its own way.
+enum class Sight : uint8_t {
+  /// Shows as it is.
+  Seen,
+  /// A C0 control (tab and CR among them), DEL, or a C1 control: on its
+  /// own in the code page, U+0080 to U+009F under UTF-8.
+  Control,
+  /// A byte that begins no character (CodePageCharacters::isNoCharacter).
+  NoCharacter,
+  /// Under UTF-8, a character that shows nothing or changes the order of
+  /// others: the spaces but U+0020 and U+3000, the soft hyphen, the marks
+  /// and controls of width and direction, the byte-order mark.
+  Invisible,
+  /// Under UTF-8, a noncharacter (U+FDD0 to U+FDEF, U+xFFFE, U+xFFFF).
+  Noncharacter,
+};
+
+/// One character of a text as a reader sees it.
+struct Glyph {
+  /// Its length in bytes, at least 1.
+  size_t length;
+  Sight sight;
+  /// Its code point, for a character of UTF-8 and an ASCII byte; 0
+  /// otherwise.
+  uint32_t point;
+};
+
+/// The character at \a p, of the \a n > 0 bytes there, of a text in UTF-8,
+/// whatever the code page.
+Glyph seeUtf8(const unsigned char* p, size_t n);
+
 /// Where the characters of a narrow code page end, for the rules that look
 /// at single bytes of a text: in a double-byte code page such as 932 a
 /// character's second byte may be "|", "\\" or a capital, which is then no
@@ -68,6 +101,22 @@ class CodePageCharacters {
     return b >= 0x80 && b < 0xA0 && (c1Controls_ >> (b - 0x80) & 1);
   }
 
+  /// True when the byte \a b, above 0x7F, to which length gave 1, is no
+  /// character of the code page: under UTF-8 every such byte; elsewhere a
+  /// byte that the code page leaves undefined (0x81 of 1252 under glibc,
+  /// 0x80 of GBK), or a lead byte without a byte after it that ends its
+  /// character (at a text's end, before a "|" that cannot follow it, the
+  /// first two bytes of a GB18030 character of four).
+  bool isNoCharacter(unsigned char b) const {
+    if (!learned_)
+      learnOwn();
+    return b >= 0x80 && !(roles_[b] & kAlone);
+  }
+
+  /// The character that begins at \a p, of the \a n > 0 bytes there, as a
+  /// reader sees it.
+  Glyph see(const unsigned char* p, size_t n) const;
+
   /// The length of the character that begins at \a p, of the \a n > 0
   /// bytes there: 1 for an ASCII byte, for any byte of a single-byte code
   /// page, and for a byte that begins no character (under UTF-8, a byte
@@ -86,11 +135,13 @@ class CodePageCharacters {
     kPairEnd = 2,     ///< is the second byte of one
     kLongLead = 4,    ///< begins a character of three or four bytes
     kLongSecond = 8,  ///< is the second byte of one
+    kAlone = 16,      ///< is a character on its own
   };
 
   /// The platform's answer for the \a k bytes at \a bytes, under what
   /// \a context points to: k when they are one whole character, -2 when
-  /// they begin one that goes on, -1 when they are none.
+  /// they begin one that goes on, -1 when they are none (or, for a single
+  /// byte, the code page leaves it undefined).
   using Probe = int (*)(const unsigned char* bytes, size_t k,
                         const void* context);
 
@@ -101,6 +152,9 @@ class CodePageCharacters {
   /// bytes only, and is asked for its whole length where one is met
   /// (measureLong).
   void learn(Probe probe, const void* context) const;
+  /// Marks the bytes above 0x7F that are characters on their own in a code
+  /// page of single bytes, from what \a probe answers for each.
+  void learnSingle(Probe probe, const void* context);
   /// learn for the process's own code page, whose roles are found when a
   /// byte first needs them: most runs see none above 0x7F.
   void learnOwn() const;

@@ -1,4 +1,4 @@
-#include "inputs/baseline.h"
+#include "inputs/baseline_reader.h"
 
 #include <cstdint>
 #include <iterator>
@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "files/message.h"
-#include "forms/json_form.h"
 #include "inputs/line_reader.h"
+#include "model/json_format.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ class ByteIterator {
 /// in the document each value stands and keeps the texts of the columns
 /// and the test rows; false, with the fault, at the first value that a
 /// -json table does not hold there, or a later format's version.
-class Baseline::Parser {
+class BaselineReader::Parser {
  public:
   using json = nlohmann::json;
   using number_integer_t = json::number_integer_t;
@@ -84,6 +84,8 @@ class Baseline::Parser {
   using number_float_t = json::number_float_t;
   using string_t = json::string_t;
   using binary_t = json::binary_t;
+  using Span = Baseline::Span;
+  static constexpr size_t kNull = Baseline::kNull;
 
   Parser(Baseline& table, const ByteSource& source)
       : table_(table), source_(source), fault_(JsonFault::NotJson), at_(0),
@@ -131,9 +133,7 @@ class Baseline::Parser {
       kind_.clear();
       haveKind_ = haveName_ = haveResults_ = haveOutcomes_ = false;
       name_ = Span{0, kNull};
-      rowCells_ = table_.cells_.size();
-      rowOutcomes_ = table_.outcomes_.size();
-      rowBytes_ = table_.bytes_.size();
+      row_ = table_.mark();
     } else if (top() != Where::Skip && reads()) {
       return unexpected();
     }
@@ -144,17 +144,20 @@ class Baseline::Parser {
     if (stack_.empty())
       return unexpected();
     Where where = Where::Skip;
-    if (top() == Where::Top && key_ == "columns" && !haveColumns_) {
+    if (top() == Where::Top && key_ == JsonFormat::kColumnsKey &&
+        !haveColumns_) {
       where = Where::Columns;
       haveColumns_ = true;
-    } else if (top() == Where::Top && key_ == "rows" && haveColumns_ &&
-               !haveRows_) {
+    } else if (top() == Where::Top && key_ == JsonFormat::kRowsKey &&
+               haveColumns_ && !haveRows_) {
       where = Where::Rows;
       haveRows_ = true;
-    } else if (top() == Where::Row && key_ == "results" && !haveResults_) {
+    } else if (top() == Where::Row && key_ == JsonFormat::kResultsKey &&
+               !haveResults_) {
       where = Where::Results;
       haveResults_ = true;
-    } else if (top() == Where::Row && key_ == "outcomes" && !haveOutcomes_) {
+    } else if (top() == Where::Row && key_ == JsonFormat::kOutcomesKey &&
+               !haveOutcomes_) {
       where = Where::Outcomes;
       haveOutcomes_ = true;
     } else if (top() != Where::Skip && reads()) {
@@ -169,16 +172,15 @@ class Baseline::Parser {
     if (where == Where::Column) {
       if (!haveFile_)
         return unexpected();
-      table_.files_.push_back(file_);
-      table_.headings_.push_back(heading_);
+      table_.addColumn(file_, heading_);
     } else if (where == Where::Row) {
       return endRow();
     } else if (where == Where::Top) {
-      const char* const missing = !haveFormat_    ? "gridweave_format"
-                                  : !haveColumns_ ? "columns"
-                                  : !haveRows_    ? "rows"
-                                                  : nullptr;
-      if (missing) {
+      const std::string_view missing = !haveFormat_    ? JsonFormat::kFormatKey
+                                       : !haveColumns_ ? JsonFormat::kColumnsKey
+                                       : !haveRows_    ? JsonFormat::kRowsKey
+                                                       : std::string_view();
+      if (!missing.empty()) {
         missing_ = missing;
         return fail(JsonFault::Missing);
       }
@@ -208,13 +210,14 @@ class Baseline::Parser {
   bool reads() const {
     switch (top()) {
       case Where::Top:
-        return key_ == "gridweave_format" || key_ == "columns" ||
-               key_ == "rows";
+        return key_ == JsonFormat::kFormatKey ||
+               key_ == JsonFormat::kColumnsKey || key_ == JsonFormat::kRowsKey;
       case Where::Column:
-        return key_ == "file" || key_ == "heading";
+        return key_ == JsonFormat::kFileKey || key_ == JsonFormat::kHeadingKey;
       case Where::Row:
-        return key_ == "kind" || key_ == "name" || key_ == "results" ||
-               key_ == "outcomes";
+        return key_ == JsonFormat::kKindKey || key_ == JsonFormat::kNameKey ||
+               key_ == JsonFormat::kResultsKey ||
+               key_ == JsonFormat::kOutcomesKey;
       case Where::Columns:
       case Where::Rows:
       case Where::Results:
@@ -232,12 +235,6 @@ class Baseline::Parser {
     return false;
   }
   bool unexpected() { return fail(JsonFault::Unexpected); }
-  /// Keeps \a text in the table's bytes.
-  Span keep(const string_t& text) {
-    const Span span{table_.bytes_.size(), text.size()};
-    table_.bytes_ += text;
-    return span;
-  }
   /// A text or null, where the table reads one: kept in \a span.
   bool textOrNull(Value value, const string_t* text, Span* span) {
     if (value == Value::Null) {
@@ -246,7 +243,7 @@ class Baseline::Parser {
     }
     if (value != Value::String)
       return unexpected();
-    *span = keep(*text);
+    *span = table_.keep(*text);
     return true;
   }
   bool scalar(Value value, const string_t* text) {
@@ -256,52 +253,53 @@ class Baseline::Parser {
       case Where::Skip:
         return true;
       case Where::Top:
-        if (key_ != "gridweave_format")
+        if (key_ != JsonFormat::kFormatKey)
           return !reads() || unexpected();
         if (value != Value::Number || number_ == 0 || haveFormat_)
           return unexpected();
         haveFormat_ = true;
-        table_.format_ = number_;
-        if (number_ > static_cast<uint64_t>(JsonForm::kVersion)) {
+        table_.setFormat(number_);
+        if (number_ > static_cast<uint64_t>(JsonFormat::kVersion)) {
           version_ = number_;
           later_ = true;
           return fail(JsonFault::Unexpected);
         }
         return true;
       case Where::Column:
-        if (key_ == "file") {
+        if (key_ == JsonFormat::kFileKey) {
           haveFile_ = true;
-          return value == Value::String ? (file_ = keep(*text), true)
+          return value == Value::String ? (file_ = table_.keep(*text), true)
                                         : unexpected();
         }
-        return key_ != "heading" || textOrNull(value, text, &heading_);
+        return key_ != JsonFormat::kHeadingKey ||
+               textOrNull(value, text, &heading_);
       case Where::Row:
-        if (key_ == "kind") {
+        if (key_ == JsonFormat::kKindKey) {
           if (value != Value::String || haveKind_)
             return unexpected();
           haveKind_ = true;
           kind_ = *text;
           return true;
         }
-        if (key_ == "name") {
+        if (key_ == JsonFormat::kNameKey) {
           haveName_ = true;
           return textOrNull(value, text, &name_);
         }
-        if (key_ == "outcomes")
+        if (key_ == JsonFormat::kOutcomesKey)
           return value == Value::Null || unexpected();
-        return key_ != "results" || unexpected();
+        return key_ != JsonFormat::kResultsKey || unexpected();
       case Where::Results: {
         Span span;
         if (!textOrNull(value, text, &span))
           return false;
-        table_.cells_.push_back(span);
+        table_.addCell(span);
         return true;
       }
       case Where::Outcomes: {
         Outcome outcome;
         if (value != Value::String || !Outcomes::parse(*text, &outcome))
           return unexpected();
-        table_.outcomes_.push_back(outcome);
+        table_.addOutcome(outcome);
         return true;
       }
       case Where::Columns:
@@ -312,25 +310,19 @@ class Baseline::Parser {
   }
   /// Ends a row: a test row is kept, any other dropped.
   bool endRow() {
-    const size_t results = table_.cells_.size() - rowCells_;
-    if (!haveKind_ || !haveResults_ || results != table_.files_.size())
+    const size_t results = table_.cellsSince(row_);
+    if (!haveKind_ || !haveResults_ || results != table_.columnCount())
       return unexpected();
-    const size_t outcomes = table_.outcomes_.size() - rowOutcomes_;
+    const size_t outcomes = table_.outcomesSince(row_);
     if (outcomes != 0 && outcomes != results)
       return unexpected();
-    if (kind_ != "test") {
-      table_.cells_.resize(rowCells_);
-      table_.outcomes_.resize(rowOutcomes_);
-      table_.bytes_.resize(rowBytes_);
+    if (kind_ != JsonFormat::kTestKind) {
+      table_.dropTo(row_);
       return true;
-    }
-    if (outcomes == 0) {
-      table_.outcomes_.resize(table_.cells_.size(), Outcome::Unknown);
-      table_.lacksOutcomes_ = true;
     }
     if (!haveName_ || name_.size == kNull)
       return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
-    table_.names_.push_back(name_);
+    table_.addRow(name_, outcomes != 0);
     return true;
   }
 
@@ -361,15 +353,11 @@ class Baseline::Parser {
   bool haveResults_ = false;
   bool haveOutcomes_ = false;
   Span name_{0, kNull};
-  size_t rowCells_ = 0;
-  size_t rowOutcomes_ = 0;
-  size_t rowBytes_ = 0;
+  Baseline::Mark row_{0, 0, 0};
 };
 
-Baseline::Baseline() {}
-
-bool Baseline::read(const std::string& name) {
-  name_ = name;
+bool BaselineReader::read(const std::string& name) {
+  table_.clear(name);
   try {
     LineReader in;
     in.keepBytes(true);
@@ -384,37 +372,31 @@ bool Baseline::read(const std::string& name) {
   return false;
 }
 
-bool Baseline::readBytes(std::string_view bytes, const std::string& name) {
-  name_ = name;
+bool BaselineReader::readBytes(std::string_view bytes,
+                               const std::string& name) {
+  table_.clear(name);
   LineReader in;
   in.keepBytes(true);
   in.openBytes(bytes);
   return readFrom(in);
 }
 
-bool Baseline::readFrom(LineReader& in) {
-  bytes_.clear();
-  files_.clear();
-  headings_.clear();
-  names_.clear();
-  cells_.clear();
-  outcomes_.clear();
-  format_ = 0;
-  lacksOutcomes_ = false;
+bool BaselineReader::readFrom(LineReader& in) {
+  const std::string& name = table_.name();
   ByteSource source(in);
-  Parser parser(*this, source);
+  Parser parser(table_, source);
   const bool parsed =
       nlohmann::json::sax_parse(ByteIterator(&source), ByteIterator(), &parser);
   // A read error cuts the document short, whatever the parser made of it.
   if (in.failed()) {
-    reportCannotRead(name_, Dots::Input);
+    reportCannotRead(name, Dots::Input);
     return false;
   }
   if (parsed)
     return true;
   if (parser.later())
-    reportLaterJsonFormat(name_, parser.version(), JsonForm::kVersion);
+    reportLaterJsonFormat(name, parser.version(), JsonFormat::kVersion);
   else
-    reportNotJsonTable(name_, parser.fault(), parser.at(), parser.missing());
+    reportNotJsonTable(name, parser.fault(), parser.at(), parser.missing());
   return false;
 }

@@ -1,38 +1,44 @@
-// Reading the table that a run is compared with: one that gridweave wrote
-// earlier with -json.
+// The table that a run is compared with: one that gridweave wrote earlier
+// with -json.
 #ifndef GRIDWEAVE_BASELINE_H_
 #define GRIDWEAVE_BASELINE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/outcome.h"
 
-class LineReader;
-
 /// The baseline (--baseline): a table that gridweave wrote earlier with
 /// -json, the state that a project accepted.  Holds what the comparison
 /// needs, its columns (file and heading) and its test rows (name and
 /// results), each text in UTF-8 as the JSON holds it, or none where the
-/// JSON holds null; every other row, key and value is read past.  The
-/// document is read as it comes, with nlohmann-json's event interface, so
-/// that only these texts are kept.
+/// JSON holds null, and their outcomes.  BaselineReader fills it as it
+/// reads the document, through the operations at the end.
 class Baseline {
  public:
+  /// A text kept in the table's bytes: where it starts and its length,
+  /// kNull for a null.
+  struct Span {
+    size_t at;
+    size_t size;
+  };
+  static constexpr size_t kNull = static_cast<size_t>(-1);
+  /// Where the cells, outcomes and bytes kept so far end, to drop a row
+  /// read in part (dropTo).
+  struct Mark {
+    size_t cells;
+    size_t outcomes;
+    size_t bytes;
+  };
+
   Baseline();
   Baseline(const Baseline&) = delete;
   Baseline& operator=(const Baseline&) = delete;
 
-  /// Reads the file \a name; false after its message when it cannot be
-  /// opened or read, is no table that -json writes, or is of a later format
-  /// than this program's.  Memory running out is reported with the file.
-  bool read(const std::string& name);
-  /// read on \a bytes in memory, which the messages call \a name.
-  bool readBytes(std::string_view bytes, const std::string& name);
-
-  /// The name that read was given.
+  /// The name of the file that it was read from.
   const std::string& name() const { return name_; }
   size_t columnCount() const { return files_.size(); }
   /// The result file of column \a b, as the JSON names it.
@@ -62,21 +68,36 @@ class Baseline {
     return outcomes_[r * files_.size() + b];
   }
 
+  // Filling, as the reader reads.
+
+  /// Empties the table, to be read from the file \a name.
+  void clear(const std::string& name);
+  /// Sets the format version that the document gives.
+  void setFormat(uint64_t format) { format_ = format; }
+  /// Keeps \a text; gives where it was kept.
+  Span keep(std::string_view text);
+  /// Adds a column of the file \a file and the heading \a heading.
+  void addColumn(Span file, Span heading) {
+    files_.push_back(file);
+    headings_.push_back(heading);
+  }
+  /// Adds the next result of the row being read, and the next outcome.
+  void addCell(Span result) { cells_.push_back(result); }
+  void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
+  /// Where the row being read begins.
+  Mark mark() const { return {cells_.size(), outcomes_.size(), bytes_.size()}; }
+  /// The results and the outcomes added since \a mark.
+  size_t cellsSince(Mark mark) const { return cells_.size() - mark.cells; }
+  size_t outcomesSince(Mark mark) const {
+    return outcomes_.size() - mark.outcomes;
+  }
+  /// Drops what was added since \a mark: a row that is no test row.
+  void dropTo(Mark mark);
+  /// Ends a test row named \a name; \a withOutcomes false when it gave
+  /// none, whose outcomes are then Unknown.
+  void addRow(Span name, bool withOutcomes);
+
  private:
-  /// Takes the events of the document and keeps what it needs
-  /// (baseline.cpp).
-  class Parser;
-
-  /// A text kept in bytes_: where it starts and its length, kNull for a
-  /// null.
-  struct Span {
-    size_t at;
-    size_t size;
-  };
-  static constexpr size_t kNull = static_cast<size_t>(-1);
-
-  /// Reads the document from \a in, open on the file.
-  bool readFrom(LineReader& in);
   /// The text of \a span; empty for a null.
   std::string_view text(Span span) const {
     return span.size == kNull
