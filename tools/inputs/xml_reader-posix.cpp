@@ -18,15 +18,6 @@ const XML_Char kNamespaceSeparator = '\n';
 const size_t kSpare = size_t(64) << 10;
 const size_t kKept = size_t(1) << 20;
 
-/// The local name of an expanded name, as expat gives it.
-const char* localName(const XML_Char* name) {
-  const char* local = name;
-  for (const char* p = name; *p; ++p)
-    if (*p == kNamespaceSeparator)
-      local = p + 1;
-  return local;
-}
-
 /// A run of the buffer of texts: where it begins and how long it is.
 struct Span {
   size_t at = 0;
@@ -82,11 +73,25 @@ struct XmlReader::State {
       XML_StopParser(parser, XML_FALSE);
   }
 
-  /// Keeps \a text, of \a size bytes, in texts.
+  /// Keeps \a text, of \a size bytes, in texts.  A text longer than the
+  /// room left (a tag longer than a block) gets room to spare for the nodes
+  /// after it, so that it is copied only once.
   Span keep(const char* text, size_t size) {
+    if (texts.capacity() - texts.size() < size)
+      texts.reserve(texts.size() + size + kSpare);
     Span span{texts.size(), size};
     texts.append(text, size);
     return span;
+  }
+
+  /// Keeps the local name of the expanded name \a name, as expat gives it.
+  Span keepLocal(const XML_Char* name) {
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+      if (*p == kNamespaceSeparator)
+        local = p + 1;
+    return keep(local, static_cast<size_t>(p - local));
   }
 
   /// Runs \a handle, the body of a handler; memory that runs out stops
@@ -118,23 +123,15 @@ struct XmlReader::State {
     const size_t at = line();
     if (!reader->enter(at))
       return abort();
-    const char* local = localName(name);
-    const size_t nameSize = std::strlen(local);
-    // Room for the whole tag at once, and some to spare for the nodes
-    // after it, so that a tag longer than a block is copied only once.
-    size_t size = nameSize;
-    for (const XML_Char** a = atts; *a; a += 2)
-      size += std::strlen(a[0]) + std::strlen(a[1]);
-    if (texts.capacity() - texts.size() < size)
-      texts.reserve(texts.size() + size + kSpare);
-    Made node{XmlNode::Kind::Start, at, keep(local, nameSize),
-              attributes.size(), 0};
+    Made node{XmlNode::Kind::Start, at, keepLocal(name), attributes.size(), 0};
     for (const XML_Char** a = atts; *a; a += 2) {
       // A name in a namespace holds the separator.
-      const size_t size = std::strlen(a[0]);
-      if (std::memchr(a[0], kNamespaceSeparator, size))
+      const char* end = a[0];
+      while (*end && *end != kNamespaceSeparator)
+        ++end;
+      if (*end)
         continue;
-      const Span attribute = keep(a[0], size);
+      const Span attribute = keep(a[0], static_cast<size_t>(end - a[0]));
       attributes.emplace_back(attribute, keep(a[1], std::strlen(a[1])));
       ++node.attributeCount;
     }
@@ -142,9 +139,7 @@ struct XmlReader::State {
   }
 
   void ended(const XML_Char* name) {
-    const char* local = localName(name);
-    made.push_back(Made{XmlNode::Kind::End, line(),
-                        keep(local, std::strlen(local)), 0, 0});
+    made.push_back(Made{XmlNode::Kind::End, line(), keepLocal(name), 0, 0});
     reader->leave();
   }
 
