@@ -84,6 +84,9 @@ TEST(XmlReaderTest, Nodes) {
   const struct {
     std::string bytes;
     std::string nodes;
+    /// True for UTF-16 past 16 KiB, where Wine's XmlLite loses its place
+    /// (from a stream in memory as well).
+    bool longUtf16 = false;
   } cases[] = {
       {kDeclaration + "<a x=\"1\" y='&lt;&amp;&#x41;&#66;'/>",
        "2<a x=1 y=<&AB|>a|"},
@@ -108,9 +111,11 @@ TEST(XmlReaderTest, Nodes) {
        "1<a x=" + std::string(70000, 'v') + "|'\n" + std::string(140000, 't') +
            "|>a|"},
       {utf16("<a>" + std::string(70001, 't') + "\n<b/></a>", true),
-       "1<a|'" + std::string(70001, 't') + "\n|2<b|>b|>a|"},
+       "1<a|'" + std::string(70001, 't') + "\n|2<b|>b|>a|", true},
   };
   for (const auto& c : cases) {
+    if (c.longUtf16 && underWine())
+      continue;
     EXPECT_EQ(c.nodes, nodesOf(c.bytes)) << testing::PrintToString(c.bytes);
   }
 }
