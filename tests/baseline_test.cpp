@@ -85,6 +85,28 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
   EXPECT_EQ(baseline.result(1, 1), "\xC3\xA9\n");
 }
 
+// Format 2 gives a test row's outcomes, a word per cell; format 1 none.
+TEST(BaselineTest, KeepsOutcomesOfFormat2) {
+  const std::string head =
+      "{\"gridweave_format\": 2, \"columns\": [{\"file\": \"a\"}, "
+      "{\"file\": \"b\"}], \"rows\": [{\"kind\": \"head\", \"name\": \"t\", "
+      "\"results\": [\"A\", \"B\"], \"outcomes\": null}, {\"kind\": \"test\", "
+      "\"name\": \"x\", \"results\": [\"ok\", null], \"outcomes\": ";
+  Baseline baseline;
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      head + "[\"pass\", \"none\"]}]}", "b.json"));
+  EXPECT_TRUE(baseline.hasOutcomes());
+  EXPECT_EQ(baseline.outcome(0, 0), Outcome::Pass);
+  EXPECT_EQ(baseline.outcome(0, 1), Outcome::None);
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      document({{"a", "A"}}, {{"test", "x", "ok"}}), "b.json"));
+  EXPECT_EQ(baseline.format(), 1u);
+  EXPECT_FALSE(baseline.hasOutcomes());
+  // A word that is no outcome, or one too few.
+  EXPECT_NE(fault(head + "[\"passed\", \"none\"]}]}"), "");
+  EXPECT_NE(fault(head + "[\"pass\"]}]}"), "");
+}
+
 TEST(BaselineTest, RefusesWhatIsNoTableOfJson) {
   const std::string good = document({{"a", "A"}}, {{"test", "x.c", "ok"}});
   EXPECT_EQ(fault(good), "");
@@ -264,7 +286,7 @@ TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
   EXPECT_TRUE(run.compared.anyChange());
 
   // The row model hands the changes to every form.
-  TableOptions options;
+  RowOptions options;
   options.baseline = &run.compared;
   RowModel rows(run.store, options, LinkRule::None);
   TableRow row;

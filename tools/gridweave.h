@@ -9,6 +9,7 @@
 #include "forms/source_page_writer.h"
 #include "forms/table_writer.h"
 #include "inputs/input_reader.h"
+#include "inputs/outcome_rules.h"
 #include "model/baseline.h"
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
@@ -55,14 +56,19 @@ class App {
   /// 0, or 2 after its message when the gate of --fail-on fails.
   int gate();
 
-  /// What --fail-on fails on: nothing, rows whose results differ, or
-  /// anything that changed since the baseline.
-  enum class FailOn { Nothing, Differ, Changed };
+  /// What --fail-on fails on: nothing, rows whose results differ,
+  /// anything that changed since the baseline, or a cell whose outcome
+  /// regressed since it.
+  enum class FailOn { Nothing, Differ, Changed, Regressed };
 
  private:
   std::vector<std::string> resultFiles_;
   /// The response files read, for checkOutputs.
   std::vector<std::string> responseFiles_;
+  /// The --rules file (empty for none) and its rules, which the reader
+  /// gives gridweave's own lines their outcomes by.
+  std::string rulesFile_;
+  OutcomeRules rules_;
   ResultStore store_;
   InputReader reader_;
   TableWriter tableWriter_;
@@ -75,6 +81,8 @@ class App {
   Baseline baseline_;
   BaselineComparison comparison_;
   FailOn failOn_;
+  /// True with --no-item-list: the first name is a result file too.
+  bool noItemList_;
 };
 
 #endif  // GRIDWEAVE_GRIDWEAVE_H_

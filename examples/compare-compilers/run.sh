@@ -55,7 +55,10 @@
 # it printed (as far as it reached its output before it ended) and "exit
 # status N", "killed by SIGNAME" or "timed out after N s"; one that did not
 # build "compile error: " and the compiler's first error line.  Programs
-# read nothing: their standard input is /dev/null.
+# read nothing: their standard input is /dev/null.  The report and
+# table.json give each text its outcome (pass, fail, crash, timeout,
+# error) by the rules of outcomes.rules, beside this script; a copy of the
+# script without it leaves them unknown.
 #
 # The compilers and the programs run under the C locale (plain ASCII
 # messages, the same on every machine), gridweave under yours.
@@ -313,7 +316,10 @@ fi
 IFS=$nl
 run_gridweave -pukitbl -sCompilerSources -otable.txt items.txt $results
 # The report lists the page's sources too (and writes the same page again).
-run_gridweave -html -sCompilerSources -oreport.html ${baseline:+"--baseline=$baseline"} \
-    items.txt $results
-run_gridweave -json -otable.json ${baseline:+"--baseline=$baseline"} items.txt $results
+rules=
+[ ! -f "$here/outcomes.rules" ] || rules=--rules=$here/outcomes.rules
+run_gridweave -html -sCompilerSources -oreport.html ${rules:+"$rules"} \
+    ${baseline:+"--baseline=$baseline"} items.txt $results
+run_gridweave -json -otable.json ${rules:+"$rules"} \
+    ${baseline:+"--baseline=$baseline"} items.txt $results
 echo "wrote $out/table.txt, $out/CompilerSources.txt, $out/report.html and $out/table.json"

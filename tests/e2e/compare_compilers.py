@@ -192,6 +192,9 @@ THIRD_TEXTS = {
               b"after.c": b"here"},
     "runner": {b"note.c": b"$HOME * runner 1", b"flags.cpp": b"C++ flag / done"},
 }
+THIRD_OUTCOMES = {b"reads.c": "pass", b"loops.c": "timeout", b"crash.c": "crash",
+                  b"note.c": "pass", b"flags.cpp": "pass", b"bad.c": "error",
+                  b"after.c": "pass"}
 # A column built for another machine and run under its emulator, where a
 # cross compiler is installed.
 CROSS = (b"s390x s390x-linux-gnu-gcc s390x-linux-gnu-g++ -static -- qemu-s390x\n",
@@ -240,6 +243,14 @@ def check_third_suite(binary):
         table = json.load(open(os.path.join(out, "table.json"), encoding="utf-8"))
         if [c["file"] for c in table["columns"]] != [c + ".txt" for c in texts]:
             problems.append("third suite: table.json has the columns %r" % table["columns"])
+        # The shipped rules give each text its outcome.
+        outcomes = dict((r["name"].encode(), r["outcomes"][0]) for r in table["rows"]
+                        if r["kind"] == "test")
+        want = dict(THIRD_OUTCOMES)
+        if "s390x" in texts:
+            want[b"endian.c"] = "pass"
+        if outcomes != want:
+            problems.append("third suite: outcomes %r, not %r" % (outcomes, want))
         shutil.copy(os.path.join(out, "table.json"), os.path.join(root, "accepted.json"))
         with open(os.path.join(suite, "after.c"), "wb") as f:
             f.write(b'#include <stdio.h>\nint main(void) { puts("there"); return 0; }\n')

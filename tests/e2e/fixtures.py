@@ -27,7 +27,11 @@ HELP = (USAGE[:-1] +
         b"  -json        Output the table as JSON\n"
         b"  --max-bytes=N At most N bytes of -md (1000000)\n"
         b"  --baseline=F Mark what changed since F, a table of -json\n"
-        b"  --fail-on=X  Status 2 if rows differ (X=differ) or changed (X=changed)\n"
+        b"  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)\n"
+        b"               or an outcome regressed (X=regressed) since --baseline\n"
+        b"  --rules=F    Outcomes of own result texts by the rules of F\n"
+        b"  --no-item-list Every name a result file; rows from the results\n"
+        b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")

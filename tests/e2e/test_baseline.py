@@ -316,7 +316,7 @@ BASE_JSON = (
     b'"results": ["ok", "warn"], "common": null, "odd": [], "tied": [0, 1], "sources": []},\n'
     b'{"kind": "test", "name": "z.c", "brief": "third", "remark": "", "link": 3, '
     b'"results": ["ok", "fail"], "common": null, "odd": [], "tied": [0, 1], "sources": []}\n'
-    b'],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
 CHANGED_JSON = (
@@ -348,11 +348,12 @@ CHANGED_JSON = (
     b'"odd": [], "tied": [], "sources": [], "change": "changed", "changed": [0], '
     b'"was": ["ok"], "new": []}\n'
     b'],\n'
+    b'"unlisted": [],\n'
     b'"counts": {"tests": 3, "differing": 1, "odd": [0, 0], "tied": [1, 1]},\n'
     b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", "heading": "A 1"}, '
     b'{"file": "old/b.txt", "heading": "B 1"}], "matched": [0, 1], "new_columns": [], '
     b'"gone_columns": [], "changed_rows": 1, "changed_cells": 1, "new_rows": 0, '
-    b'"gone_rows": []}\n'
+    b'"regressed": null, "fixed": null, "gone_rows": []}\n'
     b'}\n')
 
 CHANGED_MD = (
@@ -396,6 +397,26 @@ TABLE = (
     b'|[[z.c>#a3]] &br(); third|fail|fail|\n')
 
 
+UNLISTED_OLD = (b'<testsuite name="t"><testcase name="x.c"/><testcase name="y.c"/>'
+                b'<testcase name="z.c"/></testsuite>')
+UNLISTED_NEW = UNLISTED_OLD.replace(
+    b"</testsuite>", b'<testcase name="w.c"><failure message="new, and failing"/></testcase>'
+                     b"</testsuite>")
+
+
+def unlisted_shown(root, out, err):
+    """-md and -html say which test the item list lacks."""
+    md = open(os.path.join(root, "out.md"), "rb").read().replace(b"\r\n", b"\n")
+    html = open(os.path.join(root, "out.html"), "rb").read()
+    problems = []
+    if b"\n1 test is not in the item list: w.c.\n" not in md:
+        problems.append("-md does not name w.c")
+    if (b'<p class="unlisted"><b id="unlisted">1</b> test is not in the item list: '
+            b"<code>w.c</code>.</p>") not in html:
+        problems.append("-html does not name w.c")
+    return "; ".join(problems) or None
+
+
 CASES = (
     compared("the baseline is the run", SAME, RUN, Changes())
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
@@ -419,6 +440,15 @@ CASES = (
     # names, whatever their directories; a changed cell beside.
     + compared("renamed headings matched by file name", edited(SAME, b"y.c,warn", b"y.c,ok"),
                edited(RUN, b" 1\n", b" 2\n"), Changes({"y.c": ("changed", {1: "ok"})}))
+    # Columns of one heading and one base name, as artifact downloads lay
+    # them out, are matched by their whole paths: a new job that sorts
+    # first is a new column, and shifts none.
+    + compared("whole paths before base names",
+               {"a/run.txt": A.replace(b"A 1", b"run"), "b/run.txt": B.replace(b"B 1", b"run")},
+               {"items.txt": ITEMS, "0/run.txt": B.replace(b"B 1", b"run")},
+               Changes(matched=[None, 0, 1]),
+               old_args=("items.txt", "a/run.txt", "b/run.txt"),
+               new_args=("items.txt", "0/run.txt", "a/run.txt", "b/run.txt"))
     # Neither heading nor file: by position.
     + compared("columns matched by position", SAME,
                {"items.txt": ITEMS, "p.txt": A.replace(b"A 1", b"P"),
@@ -563,11 +593,109 @@ CASES = (
         Case("an error before the gate", ["-json", "--fail-on=changed", "--baseline=base.json",
                                           "items.txt", "a.txt", "b.txt", "c.txt"], EXACT,
              stderr=b"'c.txt' cannot be opened.\n", status=1),
+        # A new failing test that the item list lacks is new to the
+        # baseline: the gate fails on it and counts it, and -md and -html
+        # name it.
+        Case("a new test that the item list lacks, through the gate", [],
+             {"items.txt": ITEMS, "old.xml": UNLISTED_OLD, "new.xml": UNLISTED_NEW},
+             shell='"$@" -json -obase.json items.txt old.xml && '
+                   '"$@" -html -oout.html items.txt new.xml 2> /dev/null; '
+                   'exec "$@" -md -oout.md --fail-on=changed --baseline=base.json '
+                   'items.txt new.xml',
+             created={"base.json": ANY, "out.md": ANY, "out.html": ANY},
+             stderr=b"new.xml (1): error: not found 'w.c'\n"
+                    b"--fail-on=changed: since 'base.json', 1 test is not in the item list.\n",
+             check=unlisted_shown, status=2, skip_on=["no-xml"]),
         # The last --fail-on holds.
         Case("--fail-on twice", ["--fail-on=changed", "--fail-on=differ", "items.txt", "a.txt",
                                  "a.txt"], RUN, stdout=None),
     ]
 )
+
+
+# Outcomes against the baseline: the gate of --fail-on=regressed.  Each case
+# writes its baseline from old/run.tap (with old/items.txt) and runs on
+# run.tap; -json lists the cells that regressed and were fixed, as (name,
+# was, now), and the gate fails on a regression alone.
+def tap(*lines):
+    return ("1..%d\n" % len(lines)).encode() + b"".join(
+        ("%s %d - %s\n" % (line.split(" ", 1)[0].replace("_", " "), k + 1,
+                            line.split(" ", 1)[1])).encode()
+        for k, line in enumerate(lines))
+
+
+OUT_ITEMS = b"[t],suite\na.c,1\nb.c,2\nc.c,3\n"
+
+
+def outcome_files(old, new, old_items=OUT_ITEMS, items=OUT_ITEMS):
+    return {"old/items.txt": old_items, "old/run.tap": old, "items.txt": items, "run.tap": new}
+
+
+def listed(regressed, fixed):
+    """A check that -json's baseline part lists \a regressed and \a fixed."""
+    def check(root, out, err):
+        part = json.loads(out)["baseline"]
+        got = [[(c["name"], c["was"], c["now"]) for c in part[key]]
+               for key in ("regressed", "fixed")]
+        want = [regressed, fixed]
+        return None if got == want else "regressed, fixed %r, not %r" % (got, want)
+    return check
+
+
+def gated(name, files, regressed=(), fixed=(), old_args="old/items.txt old/run.tap",
+          new_args="items.txt run.tap"):
+    regressed, fixed = list(regressed), list(fixed)
+    line = (b"--fail-on=regressed: since 'base.json', %d %s regressed, %d fixed.\n"
+            % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
+    return Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
+                shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
+                      '--fail-on=regressed %s' % (old_args, new_args),
+                check=listed(regressed, fixed), status=2 if regressed else 0,
+                stderr=line if regressed else b"")
+
+
+PASSING = tap("ok a.c", "ok b.c", "not_ok c.c")
+CASES += [
+    gated("the same run", outcome_files(PASSING, PASSING)),
+    gated("a fix alone passes", outcome_files(PASSING, tap("ok a.c", "ok b.c", "ok c.c")),
+          fixed=[("c.c", "fail", "pass")]),
+    gated("a regression and a fix", outcome_files(PASSING, tap("not_ok a.c", "ok b.c", "ok c.c")),
+          regressed=[("a.c", "pass", "fail")], fixed=[("c.c", "fail", "pass")]),
+    gated("pass to skip, and a result gone",
+          outcome_files(PASSING, tap("ok a.c # SKIP no network", "not_ok c.c")),
+          regressed=[("a.c", "pass", "skip"), ("b.c", "pass", "none")]),
+    gated("skip to fail, expected failure to unexpected pass, expected failure to skip",
+          outcome_files(tap("ok a.c # SKIP x", "not_ok b.c # TODO", "not_ok c.c # TODO"),
+                        tap("not_ok a.c", "ok b.c # TODO", "ok c.c # SKIP")),
+          regressed=[("a.c", "skip", "fail"), ("b.c", "xfail", "xpass")]),
+    gated("a test gone, a new failing test and a new passing one",
+          outcome_files(PASSING, tap("ok a.c", "not_ok c.c", "not_ok d.c", "ok e.c"),
+                        items=b"[t],suite\na.c,1\nc.c,3\nd.c,4\ne.c,5\n"),
+          regressed=[("d.c", "none", "fail"), ("b.c", "pass", "none")]),
+    gated("a column gone", outcome_files(PASSING, PASSING),
+          old_args="old/items.txt old/run.tap old/run.tap",
+          regressed=[("a.c", "pass", "none"), ("b.c", "pass", "none")]),
+    # Own texts with rules: the rules of both runs give the outcomes.
+    gated("own texts with rules",
+          {"old/items.txt": OUT_ITEMS, "old/r": b"a.c,ok\nb.c,exit status 1\nc.c,ok\n",
+           "items.txt": OUT_ITEMS, "r": b"a.c,killed by SIGSEGV\nb.c,ok\nc.c,ok\n",
+           "rules": b"crash killed by *\nfail exit status *\npass ok\n"},
+          old_args="--rules=rules old/items.txt old/r", new_args="--rules=rules items.txt r",
+          regressed=[("a.c", "pass", "crash")], fixed=[("b.c", "fail", "pass")]),
+    # A baseline of format 1 holds no outcomes: read for the other gates and
+    # the forms, refused for this one before anything is written.
+    Case("regressed? a baseline of format 1", ["--fail-on=regressed", "--baseline=base.json",
+                                               "-oout.csv", "items.txt", "a.txt", "b.txt"],
+         EXACT, stderr=b"--fail-on=regressed: 'base.json' holds no outcomes (-json format 1): "
+                       b"accept a run of this gridweave (its -json table) as the baseline "
+                       b"first.\n", status=1),
+    Case("regressed? a baseline of format 1 for -json", ["-json", "--baseline=base.json",
+                                                         "items.txt", "a.txt", "b.txt"],
+         EXACT, stdout=None, check=lambda root, out, err: None
+         if json.loads(out)["baseline"]["regressed"] is None else "regressed is not null"),
+    Case("--fail-on=regressed without --baseline", ["--fail-on=regressed", "items.txt", "a.txt"],
+         RUN, stderr=b"--fail-on=regressed requires --baseline.\n", status=1),
+]
 
 
 def readme_job():

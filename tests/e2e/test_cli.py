@@ -124,12 +124,16 @@ CASES = [
     # --fail-on takes differ or changed, and changed only with --baseline,
     # which takes a name: refused before anything is read.
     Case("--fail-on%s is refused" % value, ["--fail-on" + value, "-oout.txt"] + INPUTS, WORKED,
-         stderr=b"--fail-on requires differ or changed: '%s'\n" % value[1:].encode(),
+         stderr=b"--fail-on requires differ, changed or regressed: '%s'\n" % value[1:].encode(),
          status=1)
     for value in ["", "=", "=Differ", "=differ,changed", "=changed "]
 ] + [
     Case("--baseline%s is refused" % value, ["--baseline" + value] + INPUTS, WORKED,
          stderr=b"--baseline requires a file name.\n", status=1)
+    for value in ["", "="]
+] + [
+    Case("--rules%s is refused" % value, ["--rules" + value] + INPUTS, WORKED,
+         stderr=b"--rules requires a file name.\n", status=1)
     for value in ["", "="]
 ] + [
     Case("--fail-on=changed without --baseline", ["--fail-on=changed", "items.txt", "none.txt"],
@@ -139,7 +143,14 @@ CASES = [
          stderr=b"--fail-on=changed requires --baseline.\n", status=1),
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
-         stderr=b"--fail-on requires differ or changed: 'new'\nresp (2) : error\n", status=1),
+         stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
+    Case("--no-item-list takes no value", ["--no-item-list=yes"] + INPUTS, WORKED,
+         stderr=b"Unkown option '--no-item-list=yes'\n", status=1),
+    Case("--no-item-list in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"--no-item-list\n"),
+         stdout=b"[test],items.txt,\n" + b"".join(
+             b"%s,%s,\n" % tuple(line.split(b",")[:2])
+             for line in WORKED["items.txt"].split(b"\n") if line)),
     Case("--baselines is no option", ["--baselines=x"] + INPUTS, WORKED,
          stderr=b"Unkown option '--baselines=x'\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,

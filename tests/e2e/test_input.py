@@ -99,6 +99,26 @@ CASES += [
          **cp.settings)
     for cp in CODE_PAGES]
 
+# With --utf8 every file without a mark is UTF-8 text too (VS Code, git and
+# Python write no mark), converted alike; a TAP file as well, while a
+# UTF-16 file stays UTF-16.  Without it the bytes are kept.
+CASES += [
+    Case("UTF-8 files without a mark, with --utf8, in " + cp.name,
+         ["--utf8", "i.txt", "r.txt", "t.tap", "u.txt"],
+         {"i.txt": ("[t],d\nx.c,%s\ny.c,plain\n" % SAMPLE).encode(),
+          "r.txt": ("[t],R\r\nx.c,ok\r\ny.c,%s\r\n" % SAMPLE).encode(),
+          "t.tap": ("TAP version 13\n1..1\nnot ok 1 - y.c # %s\n" % SAMPLE).encode(),
+          "u.txt": utf16("x.c,%s\n" % SAMPLE)},
+         stdout=b"[t],d,R,t.tap,,\nx.c,%s,ok,,%s,\ny.c,plain,%s,not ok,,\n"
+         % (cp.sample, cp.sample, cp.sample), **cp.settings)
+    for cp in CODE_PAGES] + [
+    Case("UTF-8 files without a mark, without --utf8, in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": ("[t],d\nx.c,%s\n" % SAMPLE).encode(),
+          "r.txt": ("x.c,%s\n" % SAMPLE).encode()},
+         stdout=b"[t],d,,\nx.c,%s,%s,\n" % (SAMPLE.encode(), SAMPLE.encode()),
+         **cp.settings)
+    for cp in CODE_PAGES if cp.name != "Latin-1"]
+
 PIPED = 3000
 CASES += [
     # A pipe is converted block by block.
@@ -125,4 +145,48 @@ CASES += [
          {"i.txt": b"[t],d\n", "r.txt": b"\xff\xfe", "s.txt": utf16("\ufeff[t],S\n", "be")},
          env={"LC_ALL": "C.UTF-8"}, stdout=b"[t],d,,,\n",
          stderr=b"s.txt (1): error: not found '\\xEF\\xBB\\xBF[t]'\n", skip_on=["windows"]),
+]
+
+# A rules file gives gridweave's own texts their outcomes: each pattern form,
+# the first match winning, a last "*" for the rest; a runner's file keeps its
+# own words.  -json shows them.
+from test_formats import outcomes_are  # noqa: E402
+
+RULES = (b"# comments and blank lines give nothing\n\n"
+         b"crash killed by SIG*\n"
+         b"crash * / killed by SIG*\n"
+         b"timeout timed out after ? s\n"
+         b"fail * / exit status *\n"
+         b"pass ok\n"
+         b"xfail not yet*\n")
+RULED = {"i.txt": b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\ne.c,5\nf.c,6\n",
+         "r": b"a.c,ok\nb.c,out / exit status 1\nc.c,started / killed by SIGABRT\n"
+              b"d.c,timed out after 9 s\ne.c,not yet written\n",
+         "run.tap": b"1..1\nok 1 - a.c\n",
+         "rules": RULES}
+CASES += [
+    Case("a rules file gives own texts their outcomes",
+         ["-json", "--rules=rules", "i.txt", "r", "run.tap"], RULED, stdout=None,
+         check=outcomes_are([["pass", "pass"], ["fail", "none"], ["crash", "none"],
+                             ["timeout", "none"], ["xfail", "none"], ["none", "none"]])),
+    Case("a last * gives the rest, and rules from a response file",
+         ["-json", "i.txt", "-rresp"],
+         dict(RULED, rules=b"pass ok\nfail *\n", resp=b"--rules=rules r\n"), stdout=None,
+         check=outcomes_are([["pass"], ["fail"], ["fail"], ["fail"], ["fail"], ["none"]])),
+    Case("an empty rules file names no text", ["-json", "--rules=rules", "i.txt", "r"],
+         dict(RULED, rules=b""), stdout=None,
+         check=outcomes_are([["unknown"]] * 5 + [["none"]])),
+    Case("without rules every own text is unknown", ["-json", "i.txt", "r"], RULED,
+         stdout=None, check=outcomes_are([["unknown"]] * 6)),
+    # A rules file that cannot be used ends the run before anything is
+    # written.
+    Case("a rules file that cannot be opened",
+         ["-json", "--rules=none", "-oout.json", "i.txt", "r"], RULED,
+         stderr=b"'none' cannot be opened.\n", status=1),
+    Case("a rules file that names no outcome",
+         ["-json", "--rules=rules", "-oout.json", "i.txt", "r"],
+         dict(RULED, rules=b"pass ok\n\npassed *\n"),
+         stderr=b"rules (3): error: no outcome 'passed'\n", status=1),
+    Case("a rules file that is a directory", ["-json", "--rules=.", "-oout.json", "i.txt", "r"],
+         RULED, stderr=b"'.' cannot be opened.\n", status=1, skip_on=["windows"]),
 ]

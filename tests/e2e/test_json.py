@@ -14,7 +14,7 @@ from case import ANY, Case
 from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
-TOP_KEYS = ["gridweave_format", "columns", "rows", "counts"]
+TOP_KEYS = ["gridweave_format", "columns", "rows", "unlisted", "counts"]
 COLUMN_KEYS = ["file", "heading", "totals", "pass_rate"]
 ROW_KEYS = ["kind", "name", "brief", "remark", "link", "results", "outcomes", "common", "odd",
             "tied", "sources"]
@@ -82,6 +82,9 @@ def expected(table, decode, no_name, no_brief, listed):
                      "totals": unknown_totals(table.tests), "pass_rate": None}
                     for f, h, p in zip(table.files, table.headings(), heads)],
         "rows": rows,
+        "unlisted": [{"name": text(name), "results": [text(texts[j]) if j in texts else None
+                                                      for j in range(table.width)]}
+                     for name, texts in table.unlisted.items()],
         "counts": {"tests": table.tests, "differing": len(table.differing),
                    "odd": table.odd_cells, "tied": table.tied_cells}}
 
@@ -159,7 +162,7 @@ WORKED_JSON = (
     b'{"kind": "test", "name": "summary", "brief": "overall", "remark": "", "link": 2, '
     b'"results": ["all 12 tests passed", "all 12 tests passed"], '
     b'"outcomes": ["unknown", "unknown"], "common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
-    b'],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
 
 # What JSON must escape, and bytes that are no UTF-8: a lone continuation
 # byte, a lead byte cut short (at the end too), an overlong form, a
@@ -195,6 +198,13 @@ CASES = [
     data("no result files", ["i.txt"], SECTIONS),
     data("an empty item-brief file", ["i.txt", "r"], {"i.txt": b"", "r": b"x,1\n"},
          stderr=b"r (1): error: not found 'x'\n"),
+    # The tests that the item list lacks, with their texts per column.
+    data("tests not in the item list", ["i.txt", "r1", "r2"],
+         {"i.txt": b"[t],d\na.c,1\n", "r1": b"a.c,ok\nz.c,new\ny.c,old\nz.c,newer\n",
+          "r2": b"y.c, \nw.c,x\n"},
+         stderr=b"r1 (2): error: not found 'z.c'\nr1 (3): error: not found 'y.c'\n"
+                b"r1 (4): error: not found 'z.c'\nr2 (1): error: not found 'y.c'\n"
+                b"r2 (2): error: not found 'w.c'\n"),
     data("escapes, and bytes that are no UTF-8", ["i.txt", "r\"1", "r\\2"], ESCAPES,
          skip_on=["windows"]),
     data("a 2,000 x 20 run with hostile texts", ["i.txt"] + ["r%02d" % f for f in range(20)],

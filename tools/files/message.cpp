@@ -201,6 +201,11 @@ void reportNotFound(std::string_view file, size_t line, std::string_view item) {
   writeMessage(located(file, line, ": error: not found ") + quotedText(item));
 }
 
+void reportNoOutcome(std::string_view file, size_t line,
+                     std::string_view word) {
+  writeMessage(located(file, line, ": error: no outcome ") + quoted(word, ""));
+}
+
 void reportMalformedXml(std::string_view file, size_t line) {
   writeMessage(located(file, line, ": error: not well-formed XML"));
 }
@@ -295,12 +300,30 @@ void reportMissingBaseline() {
   writeMessage("--baseline requires a file name.");
 }
 
+void reportMissingRules() { writeMessage("--rules requires a file name."); }
+
 void reportBadFailOn(std::string_view value) {
-  writeMessage("--fail-on requires differ or changed: " + quoted(value, ""));
+  writeMessage("--fail-on requires differ, changed or regressed: " +
+               quoted(value, ""));
 }
 
-void reportFailOnNeedsBaseline() {
-  writeMessage("--fail-on=changed requires --baseline.");
+void reportFailOnNeedsBaseline(std::string_view what) {
+  writeMessage("--fail-on=" + std::string(what) + " requires --baseline.");
+}
+
+void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format) {
+  writeMessage("--fail-on=regressed: " + quoted(name, "") +
+               " holds no outcomes (-json format " + std::to_string(format) +
+               "): accept a run of this gridweave (its -json table) as the "
+               "baseline first.");
+}
+
+void reportRegressedSince(std::string_view baseline, size_t regressed,
+                          size_t fixed) {
+  writeMessage("--fail-on=regressed: since " + quoted(baseline, "") + ", " +
+               std::to_string(regressed) +
+               (regressed == 1 ? " cell regressed, " : " cells regressed, ") +
+               std::to_string(fixed) + " fixed.");
 }
 
 void reportRowsDiffer(size_t differing, size_t tests) {
@@ -312,19 +335,20 @@ void reportRowsDiffer(size_t differing, size_t tests) {
 
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns) {
+                        size_t goneColumns, size_t unlisted) {
   std::string text = "--fail-on=changed: since " + quoted(baseline, "");
   struct Count {
     size_t n;
     const char* one;
     const char* more;
   };
-  const Count counts[] = {
-      {changedRows, " row changed", " rows changed"},
-      {newRows, " row is new", " rows are new"},
-      {goneRows, " row is gone", " rows are gone"},
-      {newColumns, " column is new", " columns are new"},
-      {goneColumns, " column is gone", " columns are gone"}};
+  const Count counts[] = {{changedRows, " row changed", " rows changed"},
+                          {newRows, " row is new", " rows are new"},
+                          {goneRows, " row is gone", " rows are gone"},
+                          {newColumns, " column is new", " columns are new"},
+                          {goneColumns, " column is gone", " columns are gone"},
+                          {unlisted, " test is not in the item list",
+                           " tests are not in the item list"}};
   for (const Count& count : counts) {
     if (count.n == 0)
       continue;

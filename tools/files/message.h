@@ -50,6 +50,8 @@ void reportRepeatedItem(std::string_view file, size_t line,
                         std::string_view item, bool section);
 /// FILE (N): error: not found 'NAME'
 void reportNotFound(std::string_view file, size_t line, std::string_view item);
+/// FILE (N): error: no outcome 'WORD' (a rule of a rules file)
+void reportNoOutcome(std::string_view file, size_t line, std::string_view word);
 /// FILE (N): error: not well-formed XML
 void reportMalformedXml(std::string_view file, size_t line);
 /// FILE (N): error: DOCTYPE refused
@@ -93,18 +95,27 @@ void reportNotJsonTable(std::string_view name, JsonFault fault, uint64_t byte,
 void reportLaterJsonFormat(std::string_view name, uint64_t version, int known);
 /// --baseline requires a file name.
 void reportMissingBaseline();
-/// --fail-on requires differ or changed: 'VALUE'
+/// --rules requires a file name.
+void reportMissingRules();
+/// --fail-on requires differ, changed or regressed: 'VALUE'
 void reportBadFailOn(std::string_view value);
-/// --fail-on=changed requires --baseline.
-void reportFailOnNeedsBaseline();
+/// --fail-on=WHAT requires --baseline.  (WHAT: changed or regressed)
+void reportFailOnNeedsBaseline(std::string_view what);
+/// --fail-on=regressed: 'NAME' holds no outcomes (-json format N): accept a
+/// run of this gridweave (its -json table) as the baseline first.
+void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format);
+/// --fail-on=regressed: since 'BASELINE', N cells regressed, N fixed.  (the
+/// gate failed)
+void reportRegressedSince(std::string_view baseline, size_t regressed,
+                          size_t fixed);
 /// --fail-on=differ: N of M test rows differ.  (the gate failed)
 void reportRowsDiffer(size_t differing, size_t tests);
 /// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N
-/// rows are gone, N columns are new, N columns are gone.  (the gate failed;
-/// only the counts that are not 0)
+/// rows are gone, N columns are new, N columns are gone, N tests are not
+/// in the item list.  (the gate failed; only the counts that are not 0)
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns);
+                        size_t goneColumns, size_t unlisted);
 /// gridweave: out of memory.  (with no file at hand; allocates nothing)
 void reportOutOfMemory();
 

@@ -44,7 +44,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],");
+  ok = ok && line("],") && writeUnlisted();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -60,6 +60,29 @@ bool JsonForm::writeTo(OutputFile& out) {
   if (!rows_.baseline())
     return ok && line("]}") && line("}");
   return ok && line("]},") && writeBaseline() && line("}");
+}
+
+bool JsonForm::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return line("\"unlisted\": [],");
+  bool ok = line("\"unlisted\": [");
+  for (size_t k = 0; k < tests.size() && ok; ++k) {
+    const UnlistedTest& test = tests[k];
+    line_.append("{\"name\": ");
+    string(test.name);
+    line_.append(", \"results\": [");
+    for (size_t j = 0; j < rows_.columnCount(); ++j) {
+      if (j > 0)
+        line_.append(", ");
+      if (j < test.named.size() && test.named[j])
+        string(test.texts[j]);
+      else
+        line_.append("null");
+    }
+    ok = line(k + 1 < tests.size() ? "]}," : "]}");
+  }
+  return ok && line("],");
 }
 
 bool JsonForm::writeBaseline() {
@@ -95,6 +118,9 @@ bool JsonForm::writeBaseline() {
   number(compared.changedCells());
   line_.append(", \"new_rows\": ");
   number(compared.newRows());
+  if (!addOutcomeCells("regressed", compared.regressed()) ||
+      !addOutcomeCells("fixed", compared.fixed()))
+    return false;
   const std::vector<size_t>& gone = compared.goneRows();
   if (gone.empty())
     return line(", \"gone_rows\": []}");
@@ -125,6 +151,49 @@ void JsonForm::addTotals(const OutcomeTotals& totals, size_t j) {
   const std::string rate = totals.passRate(j);
   line_.append("}, \"pass_rate\": ");
   line_.append(rate.empty() ? std::string_view("null") : rate);
+}
+
+bool JsonForm::addOutcomeCells(
+    std::string_view key,
+    const std::vector<BaselineComparison::OutcomeCell>& cells) {
+  const BaselineComparison& compared = *rows_.baseline();
+  line_.append(", \"");
+  line_.append(key);
+  line_.append("\": ");
+  if (!compared.outcomesCompared()) {
+    line_.append("null");
+    return true;
+  }
+  if (cells.empty()) {
+    line_.append("[]");
+    return true;
+  }
+  bool ok = line("[");
+  for (size_t k = 0; k < cells.size() && ok; ++k) {
+    const BaselineComparison::OutcomeCell& cell = cells[k];
+    line_.append("{\"name\": ");
+    if (cell.item != BaselineComparison::kNone)
+      string(store_.itemBrief(cell.item).item());
+    else
+      utf8String(compared.baseline().rowName(cell.row));
+    line_.append(", \"column\": ");
+    if (cell.column == BaselineComparison::kNone)
+      line_.append("null");
+    else
+      number(cell.column);
+    line_.append(", \"baseline_column\": ");
+    if (cell.baselineColumn == BaselineComparison::kNone)
+      line_.append("null");
+    else
+      number(cell.baselineColumn);
+    line_.append(", \"was\": \"");
+    line_.append(Outcomes::name(cell.was));
+    line_.append("\", \"now\": \"");
+    line_.append(Outcomes::name(cell.now));
+    ok = line(k + 1 < cells.size() ? "\"}," : "\"}");
+  }
+  line_.append(']');
+  return ok;
 }
 
 void JsonForm::addChanges(const TableRow& row) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "forms/table_options.h"
 #include "model/outcome_totals.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
@@ -52,9 +53,17 @@
 ///
 ///     "baseline": {"file": "old.json", "columns": [...], "matched": [0,
 ///      null], "new_columns": [1], "gone_columns": [], "changed_rows": 1,
-///      "changed_cells": 1, "new_rows": 0, "gone_rows": [
+///      "changed_cells": 1, "new_rows": 0, "regressed": [
+///     {"name": "b.c", "column": 0, "baseline_column": 0, "was": "pass",
+///      "now": "fail"}
+///     ], "fixed": [], "gone_rows": [
 ///     {"name": "gone.c", "results": ["ok"]}
 ///     ]}
+///
+/// The cells whose outcomes regressed or were fixed since the baseline
+/// (Outcomes::change) are listed with the run's column and the
+/// baseline's, null where one table lacks it; both keys are null where the
+/// baseline gives no outcomes (format 1).
 class JsonForm {
  public:
   JsonForm(const ResultStore& store, const TableOptions& options);
@@ -70,6 +79,9 @@ class JsonForm {
   void addRow(const TableRow& row);
   /// Adds what the baseline tells of \a row.
   void addChanges(const TableRow& row);
+  /// Writes the tests that the result files name and the item list lacks,
+  /// each with its texts per column; false when a write failed.
+  bool writeUnlisted();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
@@ -82,6 +94,12 @@ class JsonForm {
   /// string for a file name, which is UTF-8 where names are, so that the
   /// document holds every name exactly.
   void name(std::string_view name);
+  /// Adds the baseline's key \a key and the cells \a cells whose outcomes
+  /// regressed or were fixed, a line each; null where the baseline gives no
+  /// outcomes.  False when a write failed.
+  bool addOutcomeCells(
+      std::string_view key,
+      const std::vector<BaselineComparison::OutcomeCell>& cells);
   /// Adds the totals and the pass rate of column \a j.
   void addTotals(const OutcomeTotals& totals, size_t j);
   /// Adds the numbers of \a numbers as a JSON array.

@@ -237,7 +237,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   const ResultStore& store = tally.store();
   // A result goes to the tally as its testcase ends: the tally's column is
   // filled only once the whole document has been read.  The messages of
-  // names that no item bears wait as long.
+  // names that no item bears wait as long (a tally that collects the names
+  // of a run without an item list gives none).
   std::vector<Unknown> unknown;
   std::string texts;
   std::string converted, convertedClass, fullName;
@@ -383,6 +384,11 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         text += " (retried: " + std::to_string(retries) + " failed)";
       if (item >= 0) {
         tally.addAt(static_cast<size_t>(item), text, current.rank);
+      } else if (tally.collects()) {
+        tally.setSection(suites.empty() ? std::string_view() : suites.back());
+        tally.add(
+            std::string_view(texts.data() + current.nameAt, current.nameSize),
+            text, current.rank, current.line);
       } else {
         current.textAt = texts.size();
         current.textSize = text.size();

@@ -16,16 +16,11 @@ void giveBack(Held& held, Held& spare) {
     held.swap(spare);
 }
 
-}  // namespace
-
-std::vector<uint32_t> ResultTally::spareTestOf_;
-std::vector<ResultTally::Test> ResultTally::spareTests_;
-std::string ResultTally::spareTexts_;
-
-void ResultTally::appendWholeText(std::string_view text, std::string& out) {
+/// Appends \a text to \a out as ResultTally::wholeText gives it.
+void appendWholeText(std::string_view text, std::string& out) {
   const size_t at = out.size();
   // Most texts ("passed", "ok") have no white space to squeeze.
-  bool plain = text.size() <= kMaxText;
+  bool plain = text.size() <= ResultTally::kMaxText;
   for (size_t i = 0; plain && i < text.size(); ++i)
     plain = !InputReader::isSpace(text[i]);
   if (plain) {
@@ -33,12 +28,18 @@ void ResultTally::appendWholeText(std::string_view text, std::string& out) {
     return;
   }
   out += JUnitReader::squeezed(text);
-  if (out.size() - at > kMaxText) {
-    out.resize(
-        at + wholeCharactersWithin(std::string_view(out).substr(at), kMaxText));
-    out += kCutMark;
+  if (out.size() - at > ResultTally::kMaxText) {
+    out.resize(at + wholeCharactersWithin(std::string_view(out).substr(at),
+                                          ResultTally::kMaxText));
+    out += ResultTally::kCutMark;
   }
 }
+
+}  // namespace
+
+std::vector<uint32_t> ResultTally::spareTestOf_;
+std::vector<ResultTally::Test> ResultTally::spareTests_;
+std::string ResultTally::spareTexts_;
 
 std::string ResultTally::wholeText(std::string_view text) {
   std::string out;
@@ -48,9 +49,16 @@ std::string ResultTally::wholeText(std::string_view text) {
 
 ResultTally::ResultTally(ResultStore& store, const std::string& file,
                          Outcome (*outcome)(int rank))
-    : store_(store), file_(file), outcome_(outcome), heading_(wholeText(file)) {
+    : ResultTally(store, file, outcome, false) {
   store_.addResult(file, true);
   store_.keepOutcomes();
+}
+
+ResultTally::ResultTally(ResultStore& store, const std::string& file,
+                         Outcome (*outcome)(int rank), bool collect)
+    : store_(store), file_(file), outcome_(outcome),
+      heading_(outcome ? wholeText(file) : file), collect_(collect),
+      sections_(1), section_(0) {
   tests_.swap(spareTests_);
   texts_.swap(spareTexts_);
 }
@@ -61,8 +69,24 @@ ResultTally::~ResultTally() {
   giveBack(texts_, spareTexts_);
 }
 
+void ResultTally::setSection(std::string_view name) {
+  if (!collect_)
+    return;
+  for (section_ = 0; section_ < sections_.size(); ++section_)
+    if (sections_[section_] == name)
+      return;
+  sections_.emplace_back(name);
+}
+
 void ResultTally::setHeading(std::string_view text) {
   heading_ = wholeText(text);
+}
+
+void ResultTally::appendText(std::string_view text, std::string& out) const {
+  if (outcome_)
+    appendWholeText(text, out);
+  else
+    out += text;
 }
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
@@ -70,12 +94,47 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
   name = InputReader::trim(name.data(), name.data() + name.size());
   if (name.empty())
     return;
-  const int32_t item = store_.itemPosition(name);
-  if (item < 0) {
+  if (!collect_) {
+    const int32_t item = store_.itemPosition(name);
+    if (item >= 0) {
+      addAt(static_cast<size_t>(item), text, rank);
+      return;
+    }
+    // A test that the item list lacks is reported, and kept for the counts.
     reportNotFound(file_, line, name);
+  }
+  bool added = false;
+  const size_t place = placeOfName(name, collect_, &added);
+  if (added) {
+    Test& test = tests_[place];
+    test.textAt = texts_.size();
+    appendText(text, texts_);
+    test.textSize = texts_.size() - test.textAt;
+    test.rank = rank;
     return;
   }
-  addAt(static_cast<size_t>(item), text, rank);
+  count(place, text, rank);
+}
+
+size_t ResultTally::placeOfName(std::string_view name, bool listed,
+                                bool* added) {
+  if (!nameIndex_)
+    nameIndex_ = std::make_unique<NameIndex>();
+  const uint64_t hash = nameIndex_->hashOf(name);
+  const int32_t found = nameIndex_->find(name, hash);
+  if (found >= 0) {
+    *added = false;
+    return static_cast<size_t>(found);
+  }
+  // The index keeps long names as pointers: into names_, whose strings
+  // never move.
+  names_.emplace_back(name);
+  const std::string_view kept = names_.back();
+  nameIndex_->insert(kept, static_cast<int32_t>(tests_.size()), hash);
+  tests_.push_back(
+      Test{kept, 0, 0, 1, 1, 0, 0, static_cast<uint32_t>(section_), listed});
+  *added = true;
+  return tests_.size() - 1;
 }
 
 void ResultTally::addAt(size_t item, std::string_view text, int rank) {
@@ -86,18 +145,31 @@ void ResultTally::addAt(size_t item, std::string_view text, int rank) {
   uint32_t& place = testOf_[item];
   if (place == 0) {
     const size_t at = texts_.size();
-    appendWholeText(text, texts_);
-    tests_.push_back(
-        Test{static_cast<uint32_t>(item), rank, 1, 1, at, texts_.size() - at});
+    appendText(text, texts_);
+    tests_.push_back(Test{
+        store_.itemBrief(item).item(), static_cast<uint32_t>(item), rank, 1, 1,
+        at, texts_.size() - at, static_cast<uint32_t>(section_), true});
     place = static_cast<uint32_t>(tests_.size());
     return;
   }
-  Test& test = tests_[place - 1];
+  count(place - 1, text, rank);
+}
+
+void ResultTally::count(size_t place, std::string_view text, int rank) {
+  Test& test = tests_[place];
+  const auto replace = [&] {
+    test.textAt = texts_.size();
+    appendText(text, texts_);
+    test.textSize = texts_.size() - test.textAt;
+  };
+  if (!outcome_) {
+    // Of two lines of a name the last one wins, as in any own file.
+    replace();
+    return;
+  }
   ++test.count;
   if (rank < test.rank) {
-    test.textAt = texts_.size();
-    appendWholeText(text, texts_);
-    test.textSize = texts_.size() - test.textAt;
+    replace();
     test.rank = rank;
     test.worst = 1;
   } else if (rank == test.rank) {
@@ -106,20 +178,32 @@ void ResultTally::addAt(size_t item, std::string_view text, int rank) {
 }
 
 void ResultTally::finish() {
+  if (collect_) {
+    store_.addResult(file_, fromRunner());
+    if (fromRunner())
+      store_.keepOutcomes();
+  }
   if (store_.itemCount() > 1)
-    store_.setResultAt(1, heading_);
+    store_.setHeading(heading_);
   std::string text;
   for (const Test& test : tests_) {
-    const std::string_view worst(texts_.data() + test.textAt, test.textSize);
-    const Outcome outcome = outcome_(test.rank);
-    if (test.count == 1) {
-      store_.setResultAt(test.item, worst, outcome);
-      continue;
+    std::string_view kept(texts_.data() + test.textAt, test.textSize);
+    if (test.count > 1) {
+      text.assign(kept.data(), kept.size());
+      text += " (" + std::to_string(test.worst) + " of " +
+              std::to_string(test.count) + ")";
+      kept = text;
     }
-    text.assign(worst.data(), worst.size());
-    text += " (" + std::to_string(test.worst) + " of " +
-            std::to_string(test.count) + ")";
-    store_.setResultAt(test.item, text, outcome);
+    if (!test.listed)
+      store_.addUnlisted(test.item, kept);
+    else if (test.position != 0 && outcome_)
+      store_.setResultAt(test.position, kept, outcome_(test.rank));
+    else if (test.position != 0)
+      store_.setResultAt(test.position, kept);
+    else if (outcome_)
+      store_.setResult(test.item, kept, outcome_(test.rank));
+    else
+      store_.setResult(test.item, kept);
   }
   store_.finishResult();
 }

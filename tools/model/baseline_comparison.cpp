@@ -20,6 +20,13 @@ std::string_view withoutDirectories(std::string_view name) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+/// \a name with each \ made /, so that a path named on Windows is the
+/// same path named elsewhere.
+std::string withSlashes(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
 /// Per key, how many columns left unmatched have it, and the last of them.
 using KeyCounts =
     std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
@@ -49,23 +56,28 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   const size_t width = baseline.columnCount();
   columns_.assign(width_, kNone);
   runColumns_.assign(width, kNone);
-  // A column's keys: its heading, where it has one that is not empty, and
-  // its file's name; in UTF-8, as the baseline holds them.
+  // A column's keys: its heading, where it has one that is not empty, its
+  // file's name as it was given (the whole path), and that name without its
+  // directories; in UTF-8, as the baseline holds them.
   Utf8Encoder encoder;
   std::vector<std::string> runHeadings(width_);
+  std::vector<std::string> runPaths(width_);
   std::vector<std::string> runFiles(width_);
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
       runHeadings[j] = encoder.encode(store.result(1, j));
     const std::string& name = store.resultName(j);
-    runFiles[j] =
-        withoutDirectories(namesAreUtf8() ? name : encoder.encode(name));
+    runPaths[j] =
+        withSlashes(namesAreUtf8() ? name : std::string(encoder.encode(name)));
+    runFiles[j] = withoutDirectories(runPaths[j]);
   }
   std::vector<std::string> headings(width);
+  std::vector<std::string> paths(width);
   std::vector<std::string> files(width);
   for (size_t b = 0; b < width; ++b) {
     headings[b] = baseline.heading(b);
-    files[b] = withoutDirectories(baseline.file(b));
+    paths[b] = withSlashes(std::string(baseline.file(b)));
+    files[b] = withoutDirectories(paths[b]);
   }
   // By a key that one column alone of those left in each table has.
   auto matchBy = [&](const std::vector<std::string>& runKeys,
@@ -82,6 +94,7 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
     }
   };
   matchBy(runHeadings, headings);
+  matchBy(runPaths, paths);
   matchBy(runFiles, files);
   for (size_t j = 0; j < std::min(width_, width); ++j) {
     if (columns_[j] == kNone && runColumns_[j] == kNone) {
@@ -188,6 +201,49 @@ void BaselineComparison::compare(const ResultStore& store,
     }
   }
   rowChanges_[0] = RowChange::Same;
+  regressed_.clear();
+  fixed_.clear();
+  outcomesCompared_ = baseline.hasOutcomes();
+  if (outcomesCompared_)
+    compareOutcomes(store);
+}
+
+void BaselineComparison::addOutcome(const OutcomeCell& cell) {
+  switch (Outcomes::change(cell.was, cell.now)) {
+    case OutcomeChange::Regressed:
+      regressed_.push_back(cell);
+      break;
+    case OutcomeChange::Fixed:
+      fixed_.push_back(cell);
+      break;
+    case OutcomeChange::Same:
+      break;
+  }
+}
+
+void BaselineComparison::compareOutcomes(const ResultStore& store) {
+  const Baseline& baseline = *baseline_;
+  // The run's test rows, each cell against the baseline's (none for a new
+  // row or column), and the cells of gone columns in matched rows.
+  for (size_t i = 1; i < store.itemCount(); ++i) {
+    if (!isTest_[i])
+      continue;
+    const size_t r = rows_[i];
+    for (size_t j = 0; j < width_; ++j) {
+      const size_t b = columns_[j];
+      const Outcome was =
+          r == kNone || b == kNone ? Outcome::None : baseline.outcome(r, b);
+      addOutcome({i, j, r, b, was, store.outcome(i, j)});
+    }
+    for (size_t b : goneColumns_)
+      if (r != kNone)
+        addOutcome({i, kNone, r, b, baseline.outcome(r, b), Outcome::None});
+  }
+  // The gone rows' cells, every one of them gone.
+  for (size_t r : goneRows_)
+    for (size_t b = 0; b < baseline.columnCount(); ++b)
+      addOutcome(
+          {kNone, runColumns_[b], r, b, baseline.outcome(r, b), Outcome::None});
 }
 
 bool BaselineComparison::hadResult(size_t i, size_t j) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
+
 class Baseline;
 class ResultStore;
 
@@ -23,7 +25,8 @@ enum class RowChange : uint8_t { Same, Changed, New };
 
 /// The run's table against the baseline.  A column is matched by its
 /// heading where that is unique among the columns left in both tables,
-/// else by its result file's name without directories where that is, else
+/// else by its result file's name as given (the whole path, "\\" taken
+/// for "/") where that is, else by that name without directories, else
 /// with the baseline's column at its position, where that is left; a test
 /// row by its name, the k-th row of a name with the baseline's k-th.  A
 /// cell of a matched row and column is changed when its text is not the
@@ -33,6 +36,19 @@ enum class RowChange : uint8_t { Same, Changed, New };
 class BaselineComparison {
  public:
   static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  /// A cell whose outcome regressed or was fixed since the baseline (see
+  /// Outcomes::change): the run's item and column, the baseline's row and
+  /// column (kNone where the one table lacks it: a new or gone test or
+  /// column), and both outcomes, None for a cell that a table lacks.
+  struct OutcomeCell {
+    size_t item;
+    size_t column;
+    size_t row;
+    size_t baselineColumn;
+    Outcome was;
+    Outcome now;
+  };
 
   BaselineComparison();
   BaselineComparison(const BaselineComparison&) = delete;
@@ -76,6 +92,13 @@ class BaselineComparison {
   /// The run's columns that are new, and the baseline's that are gone.
   const std::vector<size_t>& newColumns() const { return newColumns_; }
   const std::vector<size_t>& goneColumns() const { return goneColumns_; }
+  /// True when the outcomes were compared: the baseline gives them (a
+  /// document of -json format 2 or later).
+  bool outcomesCompared() const { return outcomesCompared_; }
+  /// The cells whose outcomes regressed, and those that were fixed, in the
+  /// run's order (row by row), then those of gone rows and gone columns.
+  const std::vector<OutcomeCell>& regressed() const { return regressed_; }
+  const std::vector<OutcomeCell>& fixed() const { return fixed_; }
   /// True when anything changed: a cell, a new or gone row or column.
   bool anyChange() const {
     return changedCells_ > 0 || newRows_ > 0 || !goneRows_.empty() ||
@@ -85,6 +108,12 @@ class BaselineComparison {
  private:
   /// Matches the run's columns with the baseline's.
   void matchColumns(const ResultStore& store);
+  /// Compares the outcomes of every cell, of both tables' test rows and
+  /// columns, by the rule of regressions.
+  void compareOutcomes(const ResultStore& store);
+  /// Keeps the cell of \a was becoming \a now where it regressed or was
+  /// fixed.
+  void addOutcome(const OutcomeCell& cell);
 
   const Baseline* baseline_;
   size_t width_;
@@ -101,6 +130,9 @@ class BaselineComparison {
   std::vector<size_t> goneRows_;
   std::vector<size_t> newColumns_;
   std::vector<size_t> goneColumns_;
+  bool outcomesCompared_ = false;
+  std::vector<OutcomeCell> regressed_;
+  std::vector<OutcomeCell> fixed_;
 };
 
 #endif  // GRIDWEAVE_BASELINE_COMPARISON_H_

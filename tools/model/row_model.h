@@ -15,31 +15,14 @@
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 
-/// The table's form.
-enum OutputMode : int32_t {
-  Csv = 0,
-  PukiCsv = 1,
-  PukiTable = 2,
-  Html = 3,
-  Markdown = 4,
-  Json = 5,
-};
-
-/// What the options make of the table, in every form.
-struct TableOptions {
-  OutputMode mode = Csv;
+/// What the options make of the rows, in every form.
+struct RowOptions {
   /// The item cell (cleared by -notestname) and the brief (by -nobrief).
   bool testNameColumn = true;
   bool briefColumn = true;
-  /// The -o file; empty for standard output.
-  std::string outputName;
   /// The -s page: the wiki table's links name it, and the report, -md and
   /// -json list its sources.
   std::string pageName;
-  /// The text that replaces a repeated long cell of the wiki table (-l).
-  std::string sameAsLeft = "same as the left";
-  /// The most bytes of a -md document (--max-bytes).
-  uint64_t maxBytes = 1000000;
   /// The table compared with the baseline (--baseline); null without one.
   const BaselineComparison* baseline = nullptr;
 };
@@ -200,8 +183,8 @@ inline void forEachPlainCell(const TableRow& row, size_t width, Cell cell) {
 /// MissingRule::Apart a result of its own.
 class RowModel {
  public:
-  RowModel(const ResultStore& store, const TableOptions& options,
-           LinkRule links, MissingRule missing = MissingRule::AsEmpty);
+  RowModel(const ResultStore& store, const RowOptions& options, LinkRule links,
+           MissingRule missing = MissingRule::AsEmpty);
   RowModel(const RowModel&) = delete;
   RowModel& operator=(const RowModel&) = delete;
 
@@ -234,11 +217,16 @@ class RowModel {
   std::string_view heading(size_t j) const {
     return itemCount_ > 1 ? store_.result(1, j) : std::string_view();
   }
+  /// The name of column \a j wherever a form names it (a report's counts,
+  /// a row's note of odd or changed columns): its heading; "column N" (N
+  /// from 1) where the heading is empty; and where another column has the
+  /// same heading, the heading and " (column N)".  Unescaped.
+  std::string columnName(size_t j) const;
   /// The label of the heading or section row of item \a i, as next gives
   /// it.
   std::string_view labelOf(size_t i) const;
   const ResultStore& store() const { return store_; }
-  const TableOptions& options() const { return options_; }
+  const RowOptions& options() const { return options_; }
   /// The comparison with the baseline; null without one.
   const BaselineComparison* baseline() const { return options_.baseline; }
 
@@ -258,7 +246,7 @@ class RowModel {
   }
 
   const ResultStore& store_;
-  const TableOptions& options_;
+  const RowOptions& options_;
   const LinkRule links_;
   const bool apart_;
   const size_t itemCount_;
@@ -277,6 +265,9 @@ class RowModel {
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
+  /// Per column, true where another column has the same heading, not
+  /// empty.
+  std::vector<bool> sharedHeading_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<int32_t> common_;
