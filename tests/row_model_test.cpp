@@ -242,3 +242,19 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   ASSERT_GE(g.rows[1].common, 0);
   EXPECT_TRUE(!g.rows[1].odd(3) && !g.rows[1].odd(0) && g.rows[1].odd(5));
 }
+
+TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
+  // Headings: one alone, two alike, an empty one, one empty by no line; a
+  // name is the same wherever a form asks for it.
+  Fixture f({{"[t]", ""}, {"a.c", ""}},
+            {{"gcc", "1"}, {"dup", "1"}, {"-", "1"}, {"dup", "1"}, {"", "1"}});
+  RowModel& model = f.walk(TableOptions(), LinkRule::None);
+  const std::vector<std::string> want = {"gcc", "dup (column 2)", "column 3",
+                                         "dup (column 4)", "column 5"};
+  for (size_t j = 0; j < want.size(); ++j)
+    EXPECT_EQ(want[j], model.columnName(j)) << j;
+  // Without items there is no heading.
+  Fixture none({}, {{}, {}});
+  EXPECT_EQ("column 2",
+            none.walk(TableOptions(), LinkRule::None).columnName(1));
+}

@@ -37,7 +37,7 @@ READ_ROWS = r"""(() => {
       cells: [...tr.querySelectorAll("td")].map(td => {
         const was = td.querySelector(".was");
         const style = getComputedStyle(td);
-        return {cls: td.className.split(" "), was: was ? was.textContent : null,
+        return {cls: td.className.split(" "), span: td.colSpan, was: was ? was.textContent : null,
                 wasShown: shown(was), border: parseFloat(style.borderLeftWidth),
                 colour: style.borderLeftColor};
       }),
@@ -130,9 +130,12 @@ def check_marks(dom, changed, new, gone):
     for row in dom["rows"]:
         if not row["id"]:
             continue
-        for j, cell in enumerate(row["cells"]):
+        # The column of each cell: neighbours of one result share a cell.
+        j = 0
+        for cell in row["cells"]:
+            j += cell["span"]
             if "changed" in cell["cls"]:
-                marked[(row["name"], j)] = cell
+                marked[(row["name"], j - 1)] = cell
             elif "odd" in cell["cls"]:
                 odd_borders.add(cell["border"])
         want = "new" if row["name"] in new else "changed" if row["name"] in rows_changed \

@@ -496,6 +496,24 @@ def differing_part(odd, common):
     return odd[start:stop]
 
 
+def shared_cells(cells, texts, width):
+    """The cells of a row that differs, a cell per column (its \a texts), as
+    the report writes them: neighbours of one result, none of them odd, in one
+    cell, up to the end of a printed line (ten columns at most, as many on
+    each line)."""
+    lines = (max(width, 1) + 9) // 10
+    across = (max(width, 1) + lines - 1) // lines
+    out, j = [], 0
+    while j < len(cells):
+        k = j + 1
+        while (cells[j][1] != "odd" and k < len(cells) and k % across and cells[k][1] != "odd"
+               and texts[k] == texts[j]):
+            k += 1
+        out.append(cells[j][:4] + (k - j,) + cells[j][5:])
+        j = k
+    return out
+
+
 def expected_report(items, results):
     """The test rows of the report as the inputs say, by number: each row's
     name, brief, cells (what each shows, its mark, its hidden word, the part
@@ -546,6 +564,7 @@ def expected_report(items, results):
                     oddones.append(names[j])
                 else:
                     cells.append((shown(t), "", None, None, 1, kind(t)))
+            cells = shared_cells(cells, texts, width)
             note = ("tied: every column" if len(leaders) > 1 else "odd: " + ", ".join(
                 oddones[:10]) + (" and %d more" % (len(oddones) - 10) if len(oddones) > 10 else ""))
             order.append(number)
@@ -724,6 +743,59 @@ def check_forced(browser, name):
     return problems
 
 
+# The cell of the last column in a row that differs, odd where one is (else
+# tied), brought to the middle of the window: whether it is the element
+# found at its centre, and where it stands.
+LAST_COLUMN = r"""(async () => {
+  const frames = n => new Promise(r => { const f = () => --n ? requestAnimationFrame(f) : r();
+                                         requestAnimationFrame(f); });
+  const width = +getComputedStyle(document.documentElement).getPropertyValue("--columns");
+  let found = null;
+  for (const tr of document.querySelectorAll("table.results > tbody > tr.differs")) {
+    const td = tr.lastElementChild;
+    const column = [...tr.querySelectorAll("td")].reduce((n, c) => n + c.colSpan, 0);
+    if (td.tagName != "TD" || column != width) continue;
+    if (td.classList.contains("odd")) { found = td; break; }
+    if (!found && td.classList.contains("tie")) found = td;
+  }
+  if (!found) return null;
+  found.scrollIntoView({block: "center", inline: "center"});
+  await frames(3);
+  const box = found.getBoundingClientRect();
+  const at = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  scrollTo(0, 0);
+  return {row: found.parentElement.id, odd: found.classList.contains("odd"),
+          hit: !!at && at.closest("td") === found, left: box.left, right: box.right,
+          width: innerWidth, page: document.documentElement.scrollWidth};
+})()"""
+
+
+def check_last_column(browser, url, name):
+    """The last column's odd (or tied) cell is drawn and can be reached, in a
+    window 1,280 and 400 pixels wide and on paper (the print media, as wide
+    as a landscape letter page within its margins): the element that the
+    browser finds at its centre, after it is scrolled into view.  The page
+    is opened anew at each width."""
+    problems = []
+    for width, media in ((1280, None), (400, None), (980, "print")):
+        browser.open(url, width=width)
+        if media:
+            browser.page("Emulation.setEmulatedMedia", media=media, features=[])
+        found = browser.evaluate(LAST_COLUMN)
+        where = "%s at %d px%s" % (name, width, " in print" if media else "")
+        if found is None:
+            problems.append("%s: no row that differs has a cell in the last column" % where)
+        elif not found["hit"] or found["left"] < 0 or found["right"] > found["width"] + 0.5:
+            problems.append("%s: the last column's cell of %s stands at %.0f to %.0f and is %s"
+                            " the element at its centre" % (where, found["row"], found["left"],
+                                                            found["right"],
+                                                            "" if found["hit"] else "not"))
+        elif media and found["page"] > width:
+            problems.append("%s: the printed table is %d px wide" % (where, found["page"]))
+    browser.page("Emulation.setEmulatedMedia", media="", features=[])
+    return problems
+
+
 def check_tab_order(browser, name, figures):
     """The box has the focus as the page opens, and the tab key goes on from
     it in the document's order, to the summary's first link at the latest;
@@ -893,7 +965,74 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
                                 "bottom at %.1f" % (name, number, place[0], place[1]))
         finally:
             browser.close()
+    problems += check_stops(chromium, out, name, report, expected, figures)
+    browser = Browser(chromium, os.path.join(out, "profile-" + name + "-columns"))
+    try:
+        problems += check_last_column(browser, "file://" + report, name)
+    finally:
+        browser.close()
     print("  " + ", ".join(figures), flush=True)
+    return problems
+
+
+# Where the focused element stands from the row NUMBER: whether it follows
+# the row's start, and how many test rows lie between them.
+FOCUSED_FROM = r"""((number) => {
+  const from = document.getElementById("r" + number), e = document.activeElement;
+  if (!e || e === document.body) return null;
+  const after = e === from || !!(from.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING);
+  let between = 0;
+  for (let row = from.nextElementSibling || from.parentElement.nextElementSibling; row;) {
+    if (row === e || row.contains(e) || between > 1000) break;
+    if (row.tagName == "TBODY") { row = row.firstElementChild; continue; }
+    if (row.id) ++between;
+    row = row.nextElementSibling || (row.parentElement.tagName == "TBODY" &&
+                                     row.parentElement.nextElementSibling);
+  }
+  return {after, between, tag: e.tagName};
+})"""
+
+
+def check_stops(chromium, out, name, report, expected, figures):
+    """The tab key goes on from where the reader is, near there: opened at
+    the address of a row that agrees three quarters down, and after a click
+    on a cell in the middle of the window, the first press focuses a stop
+    within the group of rows after it at the latest (so that it lays out no
+    far group); the time of each first press is a figure."""
+    rows = expected[0]
+    agreeing = [n for n in sorted(rows) if not rows[n]["differs"]]
+    if not agreeing:
+        return []
+    number = agreeing[len(agreeing) * 3 // 4]
+    problems = []
+    browser = Browser(chromium, os.path.join(out, "profile-" + name + "-stops"))
+    try:
+        browser.open("file://%s#r%d" % (report, number))
+        for how in ("address", "click"):
+            if how == "click":
+                # A cell of a test row from the middle of the window down.
+                number, y = browser.evaluate(
+                    "(() => { for (let y = innerHeight / 2; y < innerHeight; y += 10) {"
+                    " const e = document.elementFromPoint(innerWidth / 2, y);"
+                    " const row = e && e.closest('table.results > tbody > tr[id]');"
+                    " if (row) return [+row.id.slice(1), y]; } return [0, 0]; })()")
+                if not number:
+                    problems.append("%s: no test row in the middle of the window" % name)
+                    break
+                for kind in ("mousePressed", "mouseReleased"):
+                    browser.page("Input.dispatchMouseEvent", type=kind, x=WINDOW[0] // 2,
+                                 y=y, button="left", clickCount=1)
+            start = time.monotonic()
+            browser.press_tab()
+            figures.append("the tab key after %s %.2f s" % (
+                "the address" if how == "address" else "a click", time.monotonic() - start))
+            focused = browser.evaluate("(%s)(%d)" % (FOCUSED_FROM, number))
+            # The next stop after the row, no further than the next group.
+            if not focused or not focused["after"] or focused["between"] > 2 * 256:
+                problems.append("%s: after %s at row %d the tab key focuses %r" % (
+                    name, "the address" if how == "address" else "a click", number, focused))
+    finally:
+        browser.close()
     return problems
 
 

@@ -80,7 +80,8 @@ def cell(text, mark=b"", kind=None, colspan=None):
 
 
 def test_row(number, label, cells, differs=False):
-    return (b"<tr id=\"r%d\" class=\"%s\">" % (number, b"differs" if differs else b"agrees")
+    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, b"differs" if differs
+                                                               else b"agrees")
             + label + b"".join(cells) + b"</tr>")
 
 
@@ -96,11 +97,15 @@ def table(head, body, names=True):
             + b"".join(r + b"\n" for r in body) + b"</tbody>\n</table>\n")
 
 
-def measures(columns, head_rows, row_height=b"4em"):
+def measures(columns, head_rows, row_height=b"4em", names=True):
     """The line that the report writes after the style sheet: the table's
-    columns, its head rows and the height of a body row."""
-    return b":root{--columns:%d;--head-rows:%d;--row-height:%s}\n" % (columns, head_rows,
-                                                                      row_height)
+    columns, its head rows, the columns of a printed line (ten at most, as
+    many on each line of a row) and its lines, and the height of a body
+    row."""
+    lines = (max(columns, 1) + 9) // 10
+    across = (max(columns, 1) + lines - 1) // lines
+    return (b":root{--columns:%d;--head-rows:%d;--names:%d;--print-columns:%d;--print-lines:%d;"
+            b"--row-height:%s}\n" % (columns, head_rows, names, across, lines, row_height))
 
 
 def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", shown=None,
@@ -181,7 +186,7 @@ CASES = [
     # Without the name column a row says which columns are odd in the
     # summary only.
     Case("-notestname", ["-html", "-notestname"] + INPUTS, WORKED, stdout=None,
-         check=parts_are(summary=WORKED_SUMMARY, measures=measures(2, 1, b"2.2em"),
+         check=parts_are(summary=WORKED_SUMMARY, measures=measures(2, 1, b"2.2em", names=False),
                          table=table(
              [b"<tr><th>compiler A</th><th>compiler B</th></tr>"],
              [b"<tr class=\"section\"><th>compiler A</th><th>compiler B</th></tr>",
@@ -306,7 +311,32 @@ MARKS = [
     ("many texts, two alike", [b"a", b"a"] + [b"t%d" % k for k in range(17)],
      [b"", b""] + [b"odd"] * 17),
     ("many texts, none alike", [b"t%d" % k for k in range(17)], [b"tie"] * 17),
+    # Neighbours of one result share a cell, but an odd one, and not past the
+    # end of a printed line: here two lines of seven and six columns.
+    ("neighbours of one result share a cell", [b"a", b"b", b"b", b"a", b"a", b"a"],
+     [b"", b"odd", b"odd", b"", b"", b""]),
+    ("a shared cell ends with its printed line", [b"b"] + [b"a"] * 12, [b"odd"] + [b""] * 12),
+    ("tied neighbours of one text share a cell", [b"a", b"a", b"b", b"b"], [b"tie"] * 4),
 ]
+
+
+def row_cells(texts, marks, kinds, shown=None):
+    """The cells of a row that differs: a cell per column, but neighbours
+    that share a result, none of them odd, share a cell, up to the end of a
+    printed line (ten columns at most, as many on each line)."""
+    width = len(texts)
+    lines = (width + 9) // 10
+    across = (width + lines - 1) // lines
+    cells, j = [], 0
+    while j < width:
+        k = j + 1
+        while (marks[j] != b"odd" and k < width and k % across and marks[k] != b"odd"
+               and texts[k] == texts[j]):
+            k += 1
+        cells.append(cell((shown or {}).get(j, texts[j]), marks[j], kinds[j],
+                          colspan=k - j if k - j > 1 else None))
+        j = k
+    return cells
 
 
 def odd_note(marks, names):
@@ -333,9 +363,8 @@ def marks_case(name, texts, marks, shown=None):
         note = None
     else:
         note = odd_note(marks, headings)
-        row = test_row(1, name_cell(b"x.c", b"b", note), [
-            cell((shown or {}).get(j, t), m, k) for j, (t, m, k) in enumerate(zip(texts, marks, kinds))],
-            differs=True)
+        row = test_row(1, name_cell(b"x.c", b"b", note), row_cells(texts, marks, kinds, shown),
+                       differs=True)
     marks = marks or [b""] * len(texts)
     columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
@@ -370,6 +399,11 @@ SUMMARIES = [
       b"[t],C\na.c,2\nb.c,1\nd.c,1\n"],
      (4, 3, [(b"A", 0, 1), (b"B", 1, 1), (b"C", 1, 1)], [(b"1", b"a.c"), (b"2", b"b.c"),
                                                           (b"3", b"c.c")])),
+    # A column has one name in the counts and in the rows' notes.
+    ("columns that share a heading, and one without",
+     b"[t],d\na.c,a\n", [b"[t],dup\na.c,1\n", b"[t],dup\na.c,1\n", b"a.c,2\n"],
+     (1, 1, [(b"dup (column 1)", 0, 0), (b"dup (column 2)", 0, 0), (b"column 3", 1, 0)],
+      [(b"1", b"a.c")])),
     ("a repeated item's row has no results, which agree",
      b"[t],d\na.c,one\na.c,two\n", [b"[t],A\na.c,x\n", b"[t],B\na.c,y\n"],
      (2, 1, [(b"A", 0, 1), (b"B", 0, 1)], [(b"1", b"a.c")]),
@@ -443,7 +477,7 @@ def part_case(name, common, odd, shown, settings=None, common_shown=None):
     files = {"i.txt": b"[t],d\nx.c,b\n", "r.txt": line(common), "s.txt": line(common),
              "t.txt": line(odd)}
     cells = [cell(common_shown or common or b"", kind=b"missing" if common is None else
-                  b"empty" if not common else None)] * 2 + [cell(shown, b"odd")]
+                  b"empty" if not common else None, colspan=2), cell(shown, b"odd")]
     return Case("the part that differs: " + name, ["-html", "i.txt", "r.txt", "s.txt", "t.txt"],
                 files, stdout=None, check=parts_are(table=table(
                     [b"<tr><th>d</th><th></th><th></th><th></th></tr>"],
@@ -765,8 +799,9 @@ def contrast_check(root, out, err):
     style = out.replace(b"\r\n", b"\n").split(b"<style>\n")[1].split(b"</style>")[0].decode()
     problems = []
     for scheme, palette in zip(("light", "dark"), colours(style)):
-        used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {"columns", "head-rows",
-                                                               "row-height", "rows", "shown"}
+        used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {
+            "columns", "head-rows", "row-height", "rows", "shown", "label", "print-columns",
+            "print-lines", "names"}
         if used - set(palette):
             problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
         for fore, back in COLOUR_PAIRS:

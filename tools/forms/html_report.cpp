@@ -1,7 +1,6 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -109,27 +108,16 @@ HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
                        OutputGuard* guard)
     : store_(store), options_(options), guard_(guard),
       rows_(store, options, LinkRule::Listing, MissingRule::Apart),
-      out_(nullptr), lineEnd_(OutputFile::lineEnd()), nextDiffering_(0),
-      groupEnd_(0) {}
+      out_(nullptr), lineEnd_(OutputFile::lineEnd()), printColumns_(1),
+      nextDiffering_(0), groupEnd_(0) {}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
   rows_.survey();
-  // The headings that two columns share, which a differing row's note
-  // tells apart by number.
-  const size_t width = rows_.columnCount();
-  std::vector<std::pair<std::string_view, size_t>> headings;
-  for (size_t j = 0; j < width; ++j)
-    headings.emplace_back(rows_.heading(j), j);
-  std::sort(headings.begin(), headings.end());
-  sharedHeading_.assign(width, false);
-  for (size_t k = 1; k < headings.size(); ++k)
-    if (headings[k].first == headings[k - 1].first &&
-        !headings[k].first.empty()) {
-      sharedHeading_[headings[k].second] = true;
-      sharedHeading_[headings[k - 1].second] = true;
-    }
+  const size_t width = std::max<size_t>(rows_.columnCount(), 1);
+  const size_t lines = (width + kPrintColumns - 1) / kPrintColumns;
+  printColumns_ = (width + lines - 1) / lines;
   nextDiffering_ = 0;
   groupEnd_ = 0;
   return writeHead() && writeSummary() && writeTable() &&
@@ -233,6 +221,14 @@ bool HtmlReport::writeHead() {
   number(rows_.columnCount());
   line_.append(";--head-rows:");
   number(rows_.headRows());
+  // On paper the columns wrap: as many lines to a row as a line of
+  // kPrintColumns at most needs, the columns spread evenly over them.
+  line_.append(options_.testNameColumn ? ";--names:1" : ";--names:0");
+  line_.append(";--print-columns:");
+  number(printColumns_);
+  line_.append(";--print-lines:");
+  number((std::max<size_t>(rows_.columnCount(), 1) + printColumns_ - 1) /
+         printColumns_);
   line_.append(options_.testNameColumn && options_.briefColumn
                    ? ";--row-height:4em}"
                    : ";--row-height:2.2em}");
@@ -242,20 +238,7 @@ bool HtmlReport::writeHead() {
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) {
-  const std::string_view heading = rows_.heading(j);
-  if (heading.empty()) {
-    line_.append("column ");
-    number(j + 1);
-    return;
-  }
-  text(heading);
-  if (sharedHeading_[j]) {
-    line_.append(" (column ");
-    number(j + 1);
-    line_.append(")");
-  }
-}
+void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
@@ -326,14 +309,8 @@ bool HtmlReport::writeSummary() {
              "<th>Tied cells</th></tr></thead>") &&
          line("<tbody>");
   for (size_t j = 0; j < width && ok; ++j) {
-    const std::string_view heading = rows_.heading(j);
     line_.append("<tr><th>");
-    if (heading.empty()) {
-      line_.append("column ");
-      number(j + 1);
-    } else {
-      text(heading);
-    }
+    columnName(j);
     line_.append("</th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");
@@ -476,9 +453,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     return line("</tr>");
   }
   const ItemBrief& item = *row.item;
+  // Every test row is a stop of the tab key: wherever the reader is (a
+  // jump, a click, a search), the next stop is near, and the browser lays
+  // out no far group of rows looking for it.
   line_.append("<tr id=\"r");
   number(item.number());
-  line_.append(row.differs() ? "\" class=\"differs" : "\" class=\"agrees");
+  line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
+                             : "\" tabindex=\"0\" class=\"agrees");
   changeClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
@@ -518,17 +499,20 @@ void HtmlReport::testCellsOf(const TableRow& row) {
   const size_t width = rows_.columnCount();
   // A row whose results agree: its result once, across the columns.  (A
   // row that differs, or that changed since a baseline, has a cell per
-  // column.)
+  // column, or per run of neighbours that share a result.)
   const bool once = !row.differs() && row.change != RowChange::Changed;
   const bool tied = row.tied();
-  for (size_t j = 0; j < (once ? std::min<size_t>(width, 1) : width); ++j) {
+  const size_t end = once ? std::min<size_t>(width, 1) : width;
+  size_t span = 1;
+  for (size_t j = 0; j < end; j += span) {
     const bool empty = row.texts[j].empty();
     const bool odd = row.odd(j);
     const bool changed = kBaseline && row.changed(j);
+    span = once ? width : runFrom<kBaseline>(row, j);
     line_.append("<td");
-    if (once && width > 1) {
+    if (span > 1) {
       line_.append(" colspan=\"");
-      number(width);
+      number(span);
       line_.append("\"");
     }
     if (empty || odd || tied || changed) {
@@ -557,6 +541,22 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       wasText(row, j);
     line_.append("</td>");
   }
+}
+
+template <bool kBaseline>
+size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
+  // An odd or a changed cell stands alone, and a run ends where a printed
+  // line does, so that on paper no cell reaches past its line.
+  const auto alone = [&row](size_t k) {
+    return row.odd(k) || (kBaseline && row.changed(k));
+  };
+  if (alone(j))
+    return 1;
+  size_t k = j + 1;
+  while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
+         row.same(j, k))
+    ++k;
+  return k - j;
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {

@@ -60,6 +60,11 @@ class HtmlReport {
   void testCells(const TableRow& row);
   template <bool kBaseline>
   void testCellsOf(const TableRow& row);
+  /// The columns from \a j on that share the cell of column \a j in a row
+  /// of a cell per column: its neighbours of the same result, none of them
+  /// odd or changed (which stand alone), up to the end of a printed line.
+  template <bool kBaseline>
+  size_t runFrom(const TableRow& row, size_t j) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);
@@ -71,8 +76,7 @@ class HtmlReport {
   /// Adds the names of the columns of \a row whose cells are odd, or with
   /// \a changed those that changed: the first few, then how many more.
   void columnNames(const TableRow& row, bool changed);
-  /// Adds the name of column \a j: its heading, "column N" for an empty
-  /// one, and the number after a heading that another column shares.
+  /// Adds the name of column \a j, as RowModel::columnName gives it.
   void columnName(size_t j);
   /// Builds the opening tag of the group of body rows that begins at item
   /// \a i, into group_, and where it ends, into groupEnd_.
@@ -156,6 +160,9 @@ class HtmlReport {
   static constexpr size_t kGroupCells = 4096;
   /// The most columns that a differing row names; it counts the others.
   static constexpr size_t kNamedColumns = 10;
+  /// The most result columns of a printed line: on paper a row's columns
+  /// wrap onto as few lines as that allows, as many columns on each.
+  static constexpr size_t kPrintColumns = 10;
 
   const ResultStore& store_;
   const TableOptions& options_;
@@ -170,8 +177,8 @@ class HtmlReport {
   Utf8Converter converter_;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
-  /// Per column, true where another column has the same heading.
-  std::vector<bool> sharedHeading_;
+  /// The result columns of a printed line.
+  size_t printColumns_;
   /// The next of rows_.differing() that a group has not counted.
   size_t nextDiffering_;
   /// The item after the last row of the group being written; the opening

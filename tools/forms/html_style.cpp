@@ -37,17 +37,21 @@ th>.cols,th>.brief{display:block}
 .legend{color:var(--muted);font-size:90%}
 .legend span,.legend mark{padding:0 .3em}
 #only-differences:checked~table.results tr.agrees{display:none}
-table.results{display:block}
+table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
+@media screen{
+:root{font-size:14px;--label:calc(var(--names) * 16em);min-width:calc(var(--label) + var(--columns) * 9em + 2em)}
+body>:not(table){max-width:calc(100vw - 2em)}
+table.results{display:block;width:max(100%,calc(var(--label) + var(--columns) * 9em))}
 table.results>thead,table.results>tbody{display:block}
-table.results tr{display:table;table-layout:fixed;width:max(100%,calc(var(--columns) * 9em))}
-table.results.names tr{width:max(100%,calc(16em + var(--columns) * 9em))}
+table.results tr{display:table;table-layout:fixed;width:100%}
 table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
 #only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
-table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
 table.results>thead{position:sticky;top:0;z-index:2}
 table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;line-height:1.4}
 table.results>thead th *{vertical-align:top}
-table.results.names tr>:first-child{width:16em;position:sticky;left:0;z-index:1}
+table.results.names tr>:first-child{width:var(--label);position:sticky;left:0;z-index:1}
+}
+@media screen and (max-width:40em){:root{--label:calc(var(--names) * 9em)}}
 tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 1px)}
 table.results>thead th,tr.heading>th{background:var(--head)}
 tr.section>th{background:var(--section)}
@@ -63,6 +67,7 @@ mark.gap{display:inline-block;width:2px;height:1.2em;vertical-align:text-bottom;
 .ctl{color:var(--ctl-text);background:var(--ctl);border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
 td.odd>b:first-child,td.tie>b:first-child{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 tr:target>th{background:var(--target)}
+tr[tabindex]:focus-visible{outline:2px solid var(--link);outline-offset:-2px}
 .sources details{border:1px solid var(--line);border-radius:4px;margin:.3em 0;padding:.2em .6em}
 .sources summary{cursor:pointer}
 .sources .file{font-weight:600;margin:.5em 0 0}
@@ -81,11 +86,21 @@ tr:target>th{outline:2px solid Highlight;outline-offset:-2px}
 body{margin:0;font-size:7pt}
 #only-differences,label[for=only-differences]{display:none}
 .part{max-height:none;overflow:visible}
-table.results tr{width:100%}
-table.results{font-size:6pt}
-table.results>thead,table.results th{position:static}
-table.results th,table.results td{padding:.1em .25em;overflow-wrap:anywhere}
-table.results.names tr>:first-child{width:14%}
+table.results{font-size:6pt;width:100%}
+table.results th,table.results td{padding:.1em .25em}
+table.results tr{display:grid;grid-template-columns:repeat(var(--print-columns),minmax(0,1fr))}
+table.results.names tr{grid-template-columns:14% repeat(var(--print-columns),minmax(0,1fr))}
+table.results.names tr>:first-child{grid-row:span var(--print-lines)}
+table.results td:only-of-type{grid-column:span var(--print-columns);grid-row:span var(--print-lines)}
+table.results td[colspan="2"]{grid-column:span 2}
+table.results td[colspan="3"]{grid-column:span 3}
+table.results td[colspan="4"]{grid-column:span 4}
+table.results td[colspan="5"]{grid-column:span 5}
+table.results td[colspan="6"]{grid-column:span 6}
+table.results td[colspan="7"]{grid-column:span 7}
+table.results td[colspan="8"]{grid-column:span 8}
+table.results td[colspan="9"]{grid-column:span 9}
+table.results td[colspan="10"]{grid-column:span 10}
 tr{break-inside:avoid}
 .sources pre{white-space:pre-wrap}
 }

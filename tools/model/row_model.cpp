@@ -1,5 +1,7 @@
 #include "model/row_model.h"
 
+#include <utility>
+
 RowModel::RowModel(const ResultStore& store, const TableOptions& options,
                    LinkRule links, MissingRule missing)
     : store_(store), options_(options), links_(links),
@@ -20,7 +22,30 @@ RowModel::RowModel(const ResultStore& store, const TableOptions& options,
     if (apart_)
       findMissing(1, 1, headTexts_.data(), headMissing_.get());
   }
+  // The headings that two columns share, which columnName tells apart by
+  // number.
+  std::vector<std::pair<std::string_view, size_t>> headings;
+  for (size_t j = 0; j < width_; ++j)
+    headings.emplace_back(headTexts_[j], j);
+  std::sort(headings.begin(), headings.end());
+  sharedHeading_.assign(width_, false);
+  for (size_t k = 1; k < headings.size(); ++k)
+    if (headings[k].first == headings[k - 1].first &&
+        !headings[k].first.empty()) {
+      sharedHeading_[headings[k].second] = true;
+      sharedHeading_[headings[k - 1].second] = true;
+    }
   restart();
+}
+
+std::string RowModel::columnName(size_t j) const {
+  const std::string_view heading = headTexts_[j];
+  if (heading.empty())
+    return "column " + std::to_string(j + 1);
+  std::string name(heading);
+  if (sharedHeading_[j])
+    name += " (column " + std::to_string(j + 1) + ")";
+  return name;
 }
 
 void RowModel::peek(size_t i, TableRow& row) const {

@@ -234,6 +234,11 @@ class RowModel {
   std::string_view heading(size_t j) const {
     return itemCount_ > 1 ? store_.result(1, j) : std::string_view();
   }
+  /// The name of column \a j wherever a form names it (a report's counts,
+  /// a row's note of odd or changed columns): its heading; "column N" (N
+  /// from 1) where the heading is empty; and where another column has the
+  /// same heading, the heading and " (column N)".  Unescaped.
+  std::string columnName(size_t j) const;
   /// The label of the heading or section row of item \a i, as next gives
   /// it.
   std::string_view labelOf(size_t i) const;
@@ -277,6 +282,9 @@ class RowModel {
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
+  /// Per column, true where another column has the same heading, not
+  /// empty.
+  std::vector<bool> sharedHeading_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<int32_t> common_;
