@@ -228,12 +228,19 @@ def check_html(changes):
             seen.add(name)
             if ({"same": "unchanged"}.get(change, change)) not in classes:
                 problems.append("row %r has the classes %r, not %s" % (name, classes, change))
+            # A cell may span neighbours of one result; a changed one stands
+            # alone, in its column, with the baseline's text.
             cells = [td for td in tr if td.tag == "td"]
-            for j, td in enumerate(cells):
+            column = 0
+            for td in cells:
+                span = int(td.get("colspan") or 1)
+                j = column
+                column += span
                 marked = "changed" in (td.get("class") or "").split()
-                if marked != (j in was):
-                    problems.append("row %r cell %d is%s marked changed"
-                                    % (name, j, "" if marked else " not"))
+                changed = [k for k in range(j, column) if k in was]
+                if marked != bool(changed) or (changed and span != 1):
+                    problems.append("row %r columns %d to %d are%s marked changed"
+                                    % (name, j, column - 1, "" if marked else " not"))
                 if marked:
                     shown = td.find("span[@class='was']/del")
                     note = shown.find("span[@class='note']") if shown is not None else None
@@ -401,6 +408,11 @@ CASES = (
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
                RUN,
                Changes({"z.c": ("changed", {0: "ok"})}))
+    # A row that agrees now but changed since shows each changed column's
+    # old text in a cell of its own.
+    + compared("a row that agrees now changed in its second column",
+               dict(SAME, **{"old/b.txt": B.replace(b"x.c,ok", b"x.c,fail")}), RUN,
+               Changes({"x.c": ("changed", {1: "fail"})}))
     + compared("a missing result and an empty text are changes",
                {"old/items.txt": ITEMS, "old/a.txt": b"[t],A 1\nx.c, \ny.c,ok\n", "old/b.txt": B},
                RUN, Changes({"x.c": ("changed", {0: ""}), "z.c": ("changed", {0: None})}))
