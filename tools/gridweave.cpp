@@ -16,7 +16,7 @@
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
-      failOn_(FailOn::Nothing) {
+      failOn_(FailOn::Nothing), noItemList_(false) {
   tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
@@ -46,6 +46,7 @@ const char* const kMoreOptionLines[] = {
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
+    "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
@@ -207,6 +208,10 @@ bool App::parseLongOption(const std::string& optionText) {
     baselineFile_ = value;
     return true;
   }
+  if (optionText == "no-item-list") {
+    noItemList_ = true;
+    return true;
+  }
   if (optionText == "utf8") {
     LineReader::setUnmarkedUtf8(true);
     return true;
@@ -301,11 +306,25 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     reader_.setRules(&rules_);
   }
-  if (!reader_.readItemBriefs(itemBriefFile))
+  // A test runner's file first, or --no-item-list, makes the rows from the
+  // results: the first name is a result file too.
+  bool results = noItemList_;
+  if (!results && !reader_.openFirst(itemBriefFile, &results))
     return 1;
-  for (const std::string& name : resultFiles_) {
-    if (!reader_.readResult(name))
+  if (results) {
+    std::vector<std::string> names{itemBriefFile};
+    names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
+    if (!reader_.readResultsAlone(names))
       return 1;
+    // The results name no briefs.
+    tableWriter_.setBriefColumn(false);
+  } else {
+    if (!reader_.readItemBriefs(itemBriefFile))
+      return 1;
+    for (const std::string& name : resultFiles_) {
+      if (!reader_.readResult(name))
+        return 1;
+    }
   }
   if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
@@ -346,11 +365,14 @@ int App::gate() {
     reportRowsDiffer(rows.differing().size(), rows.testRows());
     return 2;
   }
-  if (failOn_ == FailOn::Changed && comparison_.anyChange()) {
+  // A test that the item list lacks is new to the baseline, which has no
+  // row for it either.
+  const size_t unlisted = store_.unlisted().size();
+  if (failOn_ == FailOn::Changed && (comparison_.anyChange() || unlisted)) {
     reportChangedSince(baselineFile_, comparison_.changedRows(),
                        comparison_.newRows(), comparison_.goneRows().size(),
                        comparison_.newColumns().size(),
-                       comparison_.goneColumns().size());
+                       comparison_.goneColumns().size(), unlisted);
     return 2;
   }
   if (failOn_ == FailOn::Regressed && !comparison_.regressed().empty()) {

@@ -110,6 +110,10 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head the tests that the result files name and the item
+  /// list lacks: how many, and the first kUnlistedShown names.
+  void addUnlisted();
+  static constexpr size_t kUnlistedShown = 20;
 
   /// Adds \a text to \a out as Markdown inline text that shows exactly its
   /// characters (see markdown_form.cpp).
