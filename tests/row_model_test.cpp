@@ -32,7 +32,7 @@ struct Fixture {
   }
   /// The rows as \a options and \a links make them, after a survey when
   /// \a surveyed.
-  RowModel& walk(const TableOptions& options, LinkRule links,
+  RowModel& walk(const RowOptions& options, LinkRule links,
                  bool surveyed = false,
                  MissingRule missing = MissingRule::AsEmpty) {
     model.reset(new RowModel(store, options, links, missing));
@@ -59,7 +59,7 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
              {"y.cpp", ""}},
             {{"head A", "", "1", "", "", "2", "3"},
              {"head B", "", "4", "", "", "", "-"}});
-  TableOptions options;
+  RowOptions options;
   EXPECT_EQ(2u, f.walk(options, LinkRule::None).headRows());
   ASSERT_EQ(7u, f.rows.size());
   const RowShape shapes[] = {
@@ -112,7 +112,7 @@ TEST(RowModelTest, LinksAndSameAsTheLeftByTheFormsRules) {
       {LinkRule::None, true, true, "P", {0, 0, 0}, {false, false, true}},
   };
   for (const auto& c : cases) {
-    TableOptions options;
+    RowOptions options;
     options.testNameColumn = c.name;
     options.briefColumn = c.brief;
     options.pageName = c.page;
@@ -150,7 +150,7 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
                           : "t" + n};
   }
   Fixture f(items, columns);
-  RowModel& model = f.walk(TableOptions(), LinkRule::None, true);
+  RowModel& model = f.walk(RowOptions(), LinkRule::None, true);
   EXPECT_EQ(6u, model.testRows());
   EXPECT_EQ((std::vector<size_t>{3, 5, 8, 9}), model.differing());
   const int32_t common[] = {
@@ -173,7 +173,7 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
     EXPECT_EQ(2u, model.tiedCells(j)) << j;
   }
   // Without a survey every row agrees.
-  f.walk(TableOptions(), LinkRule::None);
+  f.walk(RowOptions(), LinkRule::None);
   EXPECT_FALSE(f.rows[2].differs());
 }
 
@@ -207,7 +207,7 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   Fixture f(items, columns);
   for (MissingRule rule : {MissingRule::AsEmpty, MissingRule::Apart}) {
     const bool apart = rule == MissingRule::Apart;
-    RowModel& model = f.walk(TableOptions(), LinkRule::None, true, rule);
+    RowModel& model = f.walk(RowOptions(), LinkRule::None, true, rule);
     for (size_t k = 0; k < rows.size(); ++k) {
       const TableRow& row = f.rows[k + 1];
       const Row& want = rows[k];
@@ -233,12 +233,12 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   for (size_t j = 0; j < 20; ++j)
     wide[j] = {"h", j < 3 ? "" : j < 5 ? "-" : "t" + std::to_string(j)};
   Fixture g({{"[t]", ""}, {"many", ""}}, wide);
-  g.walk(TableOptions(), LinkRule::None, true, MissingRule::Apart);
+  g.walk(RowOptions(), LinkRule::None, true, MissingRule::Apart);
   const TableRow& many = g.rows[1];
   ASSERT_GE(many.common, 0);
   EXPECT_TRUE(many.isMissing(static_cast<size_t>(many.common)));
   EXPECT_TRUE(many.odd(3) && many.odd(5) && !many.odd(1));
-  g.walk(TableOptions(), LinkRule::None, true);
+  g.walk(RowOptions(), LinkRule::None, true);
   ASSERT_GE(g.rows[1].common, 0);
   EXPECT_TRUE(!g.rows[1].odd(3) && !g.rows[1].odd(0) && g.rows[1].odd(5));
 }
@@ -248,13 +248,12 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
   // name is the same wherever a form asks for it.
   Fixture f({{"[t]", ""}, {"a.c", ""}},
             {{"gcc", "1"}, {"dup", "1"}, {"-", "1"}, {"dup", "1"}, {"", "1"}});
-  RowModel& model = f.walk(TableOptions(), LinkRule::None);
+  RowModel& model = f.walk(RowOptions(), LinkRule::None);
   const std::vector<std::string> want = {"gcc", "dup (column 2)", "column 3",
                                          "dup (column 4)", "column 5"};
   for (size_t j = 0; j < want.size(); ++j)
     EXPECT_EQ(want[j], model.columnName(j)) << j;
   // Without items there is no heading.
   Fixture none({}, {{}, {}});
-  EXPECT_EQ("column 2",
-            none.walk(TableOptions(), LinkRule::None).columnName(1));
+  EXPECT_EQ("column 2", none.walk(RowOptions(), LinkRule::None).columnName(1));
 }

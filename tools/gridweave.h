@@ -81,6 +81,8 @@ class App {
   Baseline baseline_;
   BaselineComparison comparison_;
   FailOn failOn_;
+  /// True with --no-item-list: the first name is a result file too.
+  bool noItemList_;
 };
 
 #endif  // GRIDWEAVE_GRIDWEAVE_H_

@@ -12,7 +12,8 @@ import sys
 # The elements that gridweave's report is made of.
 ELEMENTS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "div", "p",
             "b", "ul", "li", "a", "input", "label", "table", "thead", "tbody", "tr", "th",
-            "td", "br", "span", "section", "details", "summary", "pre", "mark", "del"}
+            "td", "br", "span", "section", "details", "summary", "pre", "mark", "del",
+            "code"}
 
 
 def load_html5lib():

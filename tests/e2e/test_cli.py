@@ -144,6 +144,13 @@ CASES = [
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
          stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
+    Case("--no-item-list takes no value", ["--no-item-list=yes"] + INPUTS, WORKED,
+         stderr=b"Unkown option '--no-item-list=yes'\n", status=1),
+    Case("--no-item-list in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"--no-item-list\n"),
+         stdout=b"[test],items.txt,\n" + b"".join(
+             b"%s,%s,\n" % tuple(line.split(b",")[:2])
+             for line in WORKED["items.txt"].split(b"\n") if line)),
     Case("--baselines is no option", ["--baselines=x"] + INPUTS, WORKED,
          stderr=b"Unkown option '--baselines=x'\n", status=1),
     Case("-o without a value", ["-o", "out.txt"] + INPUTS, WORKED,

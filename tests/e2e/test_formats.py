@@ -476,3 +476,59 @@ CASES += [
          shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
          check=outcomes_are(SAME_OUTCOMES), skip_on=[NO_XML]),
 ]
+
+# No item list: when the first file is a test runner's (or with
+# --no-item-list), the rows are every test that the files name, in the order
+# first named, each suite a section row above its tests; here two GoogleTest
+# reports, the second of a run whose global environment failed, and a
+# DejaGnu summary.
+ENV_LINE = next(i + 1 for i, line in enumerate(_sample) if b"ADD_FAILURE" in line)
+GTEST_ROWS = (
+    b"[Math],AllTests,AllTests,gcc.sum,\n"
+    b"Math.Adds,passed,passed,,\n" +
+    b'Math.Fails,"failed: sample.cpp:%d Expected equality of these values: 3 1 + 1 Which is: 2'
+    b' one plus one, as ever","failed: sample.cpp:%d Expected equality of these values: 3 1 + 1'
+    b' Which is: 2 one plus one, as ever",,\n' % (FAIL_LINE, FAIL_LINE) +
+    b"Math.Skips,skipped: sample.cpp:%d not <here> & now,skipped: sample.cpp:%d not <here> & now,,\n"
+    % (SKIP_LINE, SKIP_LINE) +
+    b"Math.DISABLED_Off,skipped: notrun,skipped: notrun,,\n"
+    b"[Other],AllTests,AllTests,gcc.sum,\n"
+    b"Other.Throws,failed: unknown file Unknown C++ exception thrown in the test body.,"
+    b"failed: unknown file Unknown C++ exception thrown in the test body.,,\n"
+    b"[NonTestSuiteFailure],AllTests,AllTests,gcc.sum,\n" +
+    b'NonTestSuiteFailure,,"failed: sample.cpp:%d Failed no database, as ever",,\n' % ENV_LINE +
+    b"[gcc],AllTests,AllTests,gcc.sum,\n"
+    b"hello.c,,,PASS (2 of 2),\ndiv.c,,,FAIL (1 of 2),\nnet.c,,,UNSUPPORTED,\n"
+    b"todo.c,,,XFAIL,\ngone.c,,,UNTESTED,\n")
+
+
+def no_item_list(name, args, stdout, **settings):
+    made = [runners.gtest_xml(), runners.gtest_xml(failing_environment=True)]
+    missing = [reason for data, reason in made if data is None]
+    if missing:
+        return Case(name, args, {}, shell='echo "skip: %s" >&2; exit 77' % missing[0],
+                    stdout=None, stderr=None, status=77, skip_on=[NO_XML])
+    files = {"a.xml": made[0][0], "b.xml": made[1][0], "gcc.sum": GCC_SUM,
+             "own.txt": b"[t],own\nhello.c,ok\n[new],x\n"}
+    return Case(name, args, files, stdout=stdout, skip_on=[NO_XML], **settings)
+
+
+CASES += [
+    no_item_list("no item list: two GoogleTest reports and a DejaGnu summary",
+                 ["a.xml", "b.xml", "gcc.sum"],
+                 b"[test],AllTests,AllTests,gcc.sum,\n" + GTEST_ROWS),
+    # Gridweave's own lines give rows too, a name in brackets a test row.
+    no_item_list("--no-item-list with own lines first", ["--no-item-list", "-pukitbl", "own.txt",
+                                                         "gcc.sum"],
+                 b"|~[test]|own.txt|gcc.sum|h\n|[t]|own||\n|hello.c|ok|PASS (2 of 2)|\n"
+                 b"|[new]|x||\n|~[gcc]|own.txt|gcc.sum|\n|div.c||FAIL (1 of 2)|\n"
+                 b"|net.c||UNSUPPORTED|\n|todo.c||XFAIL|\n|gone.c||UNTESTED|\n"),
+    # Without the option, an own file first is the item list, as ever.
+    no_item_list("an own file first is the item list", ["own.txt", "gcc.sum"],
+                 b"[t],own,gcc.sum,\nhello.c,ok,PASS (2 of 2),\n[new],x,gcc.sum,\n",
+                 stderr=b"gcc.sum (13): error: not found 'div.c'\n"
+                        b"gcc.sum (14): error: not found 'div.c'\n"
+                        b"gcc.sum (15): error: not found 'net.c'\n"
+                        b"gcc.sum (16): error: not found 'todo.c'\n"
+                        b"gcc.sum (17): error: not found 'gone.c'\n"),
+]

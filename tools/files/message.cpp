@@ -335,19 +335,20 @@ void reportRowsDiffer(size_t differing, size_t tests) {
 
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns) {
+                        size_t goneColumns, size_t unlisted) {
   std::string text = "--fail-on=changed: since " + quoted(baseline, "");
   struct Count {
     size_t n;
     const char* one;
     const char* more;
   };
-  const Count counts[] = {
-      {changedRows, " row changed", " rows changed"},
-      {newRows, " row is new", " rows are new"},
-      {goneRows, " row is gone", " rows are gone"},
-      {newColumns, " column is new", " columns are new"},
-      {goneColumns, " column is gone", " columns are gone"}};
+  const Count counts[] = {{changedRows, " row changed", " rows changed"},
+                          {newRows, " row is new", " rows are new"},
+                          {goneRows, " row is gone", " rows are gone"},
+                          {newColumns, " column is new", " columns are new"},
+                          {goneColumns, " column is gone", " columns are gone"},
+                          {unlisted, " test is not in the item list",
+                           " tests are not in the item list"}};
   for (const Count& count : counts) {
     if (count.n == 0)
       continue;

@@ -111,11 +111,11 @@ void reportRegressedSince(std::string_view baseline, size_t regressed,
 /// --fail-on=differ: N of M test rows differ.  (the gate failed)
 void reportRowsDiffer(size_t differing, size_t tests);
 /// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N
-/// rows are gone, N columns are new, N columns are gone.  (the gate failed;
-/// only the counts that are not 0)
+/// rows are gone, N columns are new, N columns are gone, N tests are not
+/// in the item list.  (the gate failed; only the counts that are not 0)
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns);
+                        size_t goneColumns, size_t unlisted);
 /// gridweave: out of memory.  (with no file at hand; allocates nothing)
 void reportOutOfMemory();
 

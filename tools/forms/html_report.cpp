@@ -280,6 +280,28 @@ void HtmlReport::columnNames(const TableRow& row, bool changed) {
   }
 }
 
+bool HtmlReport::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return true;
+  line_.append("<p class=\"unlisted\"><b id=\"unlisted\">");
+  number(tests.size());
+  line_.append(tests.size() == 1 ? "</b> test is not in the item list: "
+                                 : "</b> tests are not in the item list: ");
+  const size_t shown = std::min(tests.size(), kUnlistedShown);
+  for (size_t k = 0; k < shown; ++k) {
+    line_.append(k > 0 ? ", <code>" : "<code>");
+    text(tests[k].name);
+    line_.append("</code>");
+  }
+  if (shown < tests.size()) {
+    line_.append(" and ");
+    number(tests.size() - shown);
+    line_.append(" more");
+  }
+  return line(".</p>");
+}
+
 bool HtmlReport::writeSummary() {
   const size_t width = store_.resultCount();
   const std::vector<size_t>& differing = rows_.differing();
@@ -293,8 +315,8 @@ bool HtmlReport::writeSummary() {
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
   bool ok =
-      line("</b>.</p>") && writeTotals() && writeBaselineCounts() &&
-      writeOutcomeChanges() &&
+      line("</b>.</p>") && writeTotals() && writeUnlisted() &&
+      writeBaselineCounts() && writeOutcomeChanges() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "

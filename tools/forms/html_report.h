@@ -10,6 +10,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
@@ -50,6 +51,10 @@ class HtmlReport {
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
+  /// Writes, below the counts, the tests that the result files name and the
+  /// item list lacks: how many, and the first kUnlistedShown names.
+  bool writeUnlisted();
+  static constexpr size_t kUnlistedShown = 20;
   /// Writes the table, a line per row.
   bool writeTable();
   /// Writes \a row; \a group is the opening of the group of rows that it

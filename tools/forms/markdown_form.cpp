@@ -127,6 +127,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(".");
   endLine(head_);
   addTotals();
+  addUnlisted();
   if (rows_.baseline()) {
     addBaselineCounts();
     addOutcomeChanges();
@@ -145,6 +146,29 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return;
+  endLine(head_);
+  head_.append(std::to_string(tests.size()));
+  head_.append(tests.size() == 1 ? " test is not in the item list: "
+                                 : " tests are not in the item list: ");
+  const size_t shown = std::min(tests.size(), kUnlistedShown);
+  for (size_t k = 0; k < shown; ++k) {
+    if (k > 0)
+      head_.append(", ");
+    inlineText(tests[k].name, head_);
+  }
+  if (shown < tests.size()) {
+    head_.append(" and ");
+    head_.append(std::to_string(tests.size() - shown));
+    head_.append(" more");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addRows() {

@@ -10,6 +10,7 @@
 
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
@@ -121,6 +122,10 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head the tests that the result files name and the item
+  /// list lacks: how many, and the first kUnlistedShown names.
+  void addUnlisted();
+  static constexpr size_t kUnlistedShown = 20;
 
   /// Adds \a text to \a out as Markdown inline text that shows exactly its
   /// characters (see markdown_form.cpp).

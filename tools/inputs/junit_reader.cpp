@@ -21,6 +21,8 @@ struct Case {
   std::string text;
   JUnitReader::Rank rank;
   size_t line;
+  /// The name of the innermost suite around it.
+  std::string suite;
 };
 
 /// The words of a testcase's children and attributes, and what each means:
@@ -256,6 +258,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         // A testcase of no name, or outside every test, is its suite's:
         // a failure there is never lost.
         const std::string suite = suites.empty() ? "" : suites.back();
+        current.suite = suite;
         if (current.name.empty() || suite == kNonTestSuite) {
           current.name = suite.empty() ? std::string(kNoName) : suite;
           current.fullName = current.name;
@@ -336,6 +339,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   const ResultStore& store = tally.store();
   for (const Case& c : cases) {
     const bool byName = !store.hasItem(c.fullName) && store.hasItem(c.name);
+    tally.setSection(c.suite);
     tally.add(byName ? c.name : c.fullName, c.text, c.rank, c.line);
   }
   return true;

@@ -53,6 +53,11 @@ struct ResultFormat {
   /// cannot be read, the message written.
   static bool readResult(const ResultFormat& format, LineReader& in,
                          const std::string& name, ResultStore& store);
+  /// Reads the result file \a in in the format \a format into \a tally,
+  /// which is not finished; false when the file is refused or cannot be
+  /// read, the message written.
+  static bool readInto(const ResultFormat& format, LineReader& in,
+                       ResultTally& tally);
   /// The head of the text whose first bytes, as the file holds them, are \a
   /// bytes; \a text keeps what the head's lines are views of.
   static ResultHead headOf(std::string_view bytes, std::string* text);

@@ -36,6 +36,14 @@ class ResultTally {
   /// rank.
   ResultTally(ResultStore& store, const std::string& file,
               Outcome (*outcome)(int rank));
+  /// Gathers the results of the result file \a file for a run without an
+  /// item list: every name is taken, and the column is added to \a store
+  /// by finish, once the items that the files named are in it.  With a
+  /// null \a outcome the results are lines of gridweave's own format, kept
+  /// as their fields are (the last line of a name wins) and with no
+  /// outcome.
+  ResultTally(ResultStore& store, const std::string& file,
+              Outcome (*outcome)(int rank), bool collect);
 
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
@@ -47,9 +55,22 @@ class ResultTally {
   void setHeading(std::string_view text);
   /// A result of the test \a name with the text \a text, found on line \a
   /// line; a lower \a rank is a worse result.  A name that no item bears is
-  /// reported, as a result line of gridweave's own format is; an empty one
-  /// is passed over.
+  /// reported, as a result line of gridweave's own format is, and kept as
+  /// an unlisted test of the store; an empty one is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
+  /// The suite that the tests named from now on belong to (a JUnit
+  /// testsuite, a DejaGnu tool); empty for none.
+  void setSection(std::string_view name);
+
+  /// The tests named, in the order first named, and the suite that each
+  /// was first named in (empty for none).
+  size_t testCount() const { return tests_.size(); }
+  std::string_view testName(size_t i) const { return tests_[i].item; }
+  std::string_view testSection(size_t i) const {
+    return sections_[tests_[i].section];
+  }
+  /// True when the results are a test runner's, not gridweave's own lines.
+  bool fromRunner() const { return outcome_ != nullptr; }
   /// Fills the column: the heading, then each test's result and outcome (a
   /// test that the file does not name has none), and ends it.
   void finish();
@@ -64,12 +85,22 @@ class ResultTally {
     /// How many of its results are of that rank, and how many it has.
     size_t worst;
     size_t count;
+    /// Its suite, a place in sections_.
+    size_t section;
+    /// False for a test that the item list lacks.
+    bool listed;
   };
 
   ResultStore& store_;
   const std::string& file_;
   Outcome (*outcome_)(int rank);
   std::string heading_;
+  /// True until finish where the column is added only then.
+  bool collect_;
+  /// The suites named, the first the empty name of none, and the one that
+  /// tests named now belong to.
+  std::vector<std::string> sections_;
+  size_t section_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
   /// Item name to its place in tests_.

@@ -25,7 +25,8 @@ enum class RowChange : uint8_t { Same, Changed, New };
 
 /// The run's table against the baseline.  A column is matched by its
 /// heading where that is unique among the columns left in both tables,
-/// else by its result file's name without directories where that is, else
+/// else by its result file's name as given (the whole path, "\\" taken
+/// for "/") where that is, else by that name without directories, else
 /// with the baseline's column at its position, where that is left; a test
 /// row by its name, the k-th row of a name with the baseline's k-th.  A
 /// cell of a matched row and column is changed when its text is not the

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-RowModel::RowModel(const ResultStore& store, const TableOptions& options,
+RowModel::RowModel(const ResultStore& store, const RowOptions& options,
                    LinkRule links, MissingRule missing)
     : store_(store), options_(options), links_(links),
       apart_(missing == MissingRule::Apart), itemCount_(store.itemCount()),

@@ -15,31 +15,14 @@
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 
-/// The table's form.
-enum OutputMode : int32_t {
-  Csv = 0,
-  PukiCsv = 1,
-  PukiTable = 2,
-  Html = 3,
-  Markdown = 4,
-  Json = 5,
-};
-
-/// What the options make of the table, in every form.
-struct TableOptions {
-  OutputMode mode = Csv;
+/// What the options make of the rows, in every form.
+struct RowOptions {
   /// The item cell (cleared by -notestname) and the brief (by -nobrief).
   bool testNameColumn = true;
   bool briefColumn = true;
-  /// The -o file; empty for standard output.
-  std::string outputName;
   /// The -s page: the wiki table's links name it, and the report, -md and
   /// -json list its sources.
   std::string pageName;
-  /// The text that replaces a repeated long cell of the wiki table (-l).
-  std::string sameAsLeft = "same as the left";
-  /// The most bytes of a -md document (--max-bytes).
-  uint64_t maxBytes = 1000000;
   /// The table compared with the baseline (--baseline); null without one.
   const BaselineComparison* baseline = nullptr;
 };
@@ -200,8 +183,8 @@ inline void forEachPlainCell(const TableRow& row, size_t width, Cell cell) {
 /// MissingRule::Apart a result of its own.
 class RowModel {
  public:
-  RowModel(const ResultStore& store, const TableOptions& options,
-           LinkRule links, MissingRule missing = MissingRule::AsEmpty);
+  RowModel(const ResultStore& store, const RowOptions& options, LinkRule links,
+           MissingRule missing = MissingRule::AsEmpty);
   RowModel(const RowModel&) = delete;
   RowModel& operator=(const RowModel&) = delete;
 
@@ -243,7 +226,7 @@ class RowModel {
   /// it.
   std::string_view labelOf(size_t i) const;
   const ResultStore& store() const { return store_; }
-  const TableOptions& options() const { return options_; }
+  const RowOptions& options() const { return options_; }
   /// The comparison with the baseline; null without one.
   const BaselineComparison* baseline() const { return options_.baseline; }
 
@@ -263,7 +246,7 @@ class RowModel {
   }
 
   const ResultStore& store_;
-  const TableOptions& options_;
+  const RowOptions& options_;
   const LinkRule links_;
   const bool apart_;
   const size_t itemCount_;
