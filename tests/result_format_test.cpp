@@ -341,6 +341,7 @@ TEST(OutcomeTest, RegressionsAndFixes) {
       {Outcome::None, Outcome::Skip, OutcomeChange::Regressed},
       {Outcome::None, Outcome::Pass, OutcomeChange::Same},
       {Outcome::None, Outcome::None, OutcomeChange::Same},
+      {Outcome::None, Outcome::Unknown, OutcomeChange::Same},
       {Outcome::Fail, Outcome::Pass, OutcomeChange::Fixed},
       {Outcome::Crash, Outcome::Pass, OutcomeChange::Fixed},
       {Outcome::Xpass, Outcome::Pass, OutcomeChange::Fixed},
