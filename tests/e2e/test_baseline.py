@@ -228,12 +228,19 @@ def check_html(changes):
             seen.add(name)
             if ({"same": "unchanged"}.get(change, change)) not in classes:
                 problems.append("row %r has the classes %r, not %s" % (name, classes, change))
+            # A cell may span neighbours of one result; a changed one stands
+            # alone, in its column, with the baseline's text.
             cells = [td for td in tr if td.tag == "td"]
-            for j, td in enumerate(cells):
+            column = 0
+            for td in cells:
+                span = int(td.get("colspan") or 1)
+                j = column
+                column += span
                 marked = "changed" in (td.get("class") or "").split()
-                if marked != (j in was):
-                    problems.append("row %r cell %d is%s marked changed"
-                                    % (name, j, "" if marked else " not"))
+                changed = [k for k in range(j, column) if k in was]
+                if marked != bool(changed) or (changed and span != 1):
+                    problems.append("row %r columns %d to %d are%s marked changed"
+                                    % (name, j, column - 1, "" if marked else " not"))
                 if marked:
                     shown = td.find("span[@class='was']/del")
                     note = shown.find("span[@class='note']") if shown is not None else None
@@ -445,6 +452,11 @@ CASES = (
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
                RUN,
                Changes({"z.c": ("changed", {0: "ok"})}))
+    # A row that agrees now but changed since shows each changed column's
+    # old text in a cell of its own.
+    + compared("a row that agrees now changed in its second column",
+               dict(SAME, **{"old/b.txt": B.replace(b"x.c,ok", b"x.c,fail")}), RUN,
+               Changes({"x.c": ("changed", {1: "fail"})}))
     + compared("a missing result and an empty text are changes",
                {"old/items.txt": ITEMS, "old/a.txt": b"[t],A 1\nx.c, \ny.c,ok\n", "old/b.txt": B},
                RUN, Changes({"x.c": ("changed", {0: ""}), "z.c": ("changed", {0: None})}))
@@ -670,15 +682,26 @@ def gated(name, files, regressed=(), fixed=(), old_args="old/items.txt old/run.t
     regressed, fixed = list(regressed), list(fixed)
     line = (b"--fail-on=regressed: since 'base.json', %d %s regressed, %d fixed.\n"
             % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
-    return Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
-                shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
-                      '--fail-on=regressed %s' % (old_args, new_args),
-                check=listed(regressed, fixed), status=2 if regressed else 0,
-                stderr=line if regressed else b"")
+    counted = (b"Outcomes since the baseline: %d %s regressed, %d fixed."
+               % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
+    return [
+        Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
+                   '--fail-on=regressed %s' % (old_args, new_args),
+             check=listed(regressed, fixed), status=2 if regressed else 0,
+             stderr=line if regressed else b""),
+        # -md counts them among the first lines, as GitHub shows them.
+        Case("regressed? " + name + ": -md", [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -md --baseline=base.json %s'
+                   % (old_args, new_args),
+             check=lambda root, out, err: None
+             if counted.decode() in md_check.render(out).text() else "no %r" % counted,
+             programs=["cmark-gfm"]),
+    ]
 
 
 PASSING = tap("ok a.c", "ok b.c", "not_ok c.c")
-CASES += [
+CASES += sum([
     gated("the same run", outcome_files(PASSING, PASSING)),
     gated("a fix alone passes", outcome_files(PASSING, tap("ok a.c", "ok b.c", "ok c.c")),
           fixed=[("c.c", "fail", "pass")]),
@@ -705,6 +728,7 @@ CASES += [
            "rules": b"crash killed by *\nfail exit status *\npass ok\n"},
           old_args="--rules=rules old/items.txt old/r", new_args="--rules=rules items.txt r",
           regressed=[("a.c", "pass", "crash")], fixed=[("b.c", "fail", "pass")]),
+], []) + [
     # A baseline of format 1 holds no outcomes: read for the other gates and
     # the forms, refused for this one before anything is written.
     Case("regressed? a baseline of format 1", ["--fail-on=regressed", "--baseline=base.json",
