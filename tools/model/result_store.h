@@ -19,7 +19,7 @@
 
 /// How the row of an item is written; a kind above Plain takes its data cells
 /// from item 1, a kind above Section is a header row of the wiki table.
-enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+enum class RowKind : uint8_t { Plain, Section, Heading };
 
 /// One item: a line of the item-brief file.  Its texts are views of bytes
 /// that the store keeps for as long as it lives.  The questions that the
@@ -93,8 +93,8 @@ class ItemBrief {
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {
     if (index_ == 1 || isHeading())
-      return Heading;
-    return isSection() ? Section : Plain;
+      return RowKind::Heading;
+    return isSection() ? RowKind::Section : RowKind::Plain;
   }
 
   /// True when \a name begins with "[".
