@@ -38,7 +38,13 @@ void ResultTally::setSection(std::string_view name) {
 }
 
 void ResultTally::setHeading(std::string_view text) {
-  heading_ = wholeText(text);
+  if (!headingFixed_)
+    heading_ = wholeText(text);
+}
+
+void ResultTally::fixHeading(std::string_view text) {
+  heading_ = std::string(text);
+  headingFixed_ = true;
 }
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
@@ -80,7 +86,7 @@ void ResultTally::finish() {
       store_.keepOutcomes();
   }
   if (store_.itemCount() > 1)
-    store_.setHeading(heading_);
+    store_.setHeading(heading_, headingFixed_);
   std::string text;
   for (const Test& test : tests_) {
     text = test.text;

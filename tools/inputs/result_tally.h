@@ -53,6 +53,9 @@ class ResultTally {
   /// The text of the column's heading, the cell of item 1; the file's name
   /// unless it is set.
   void setHeading(std::string_view text);
+  /// Makes \a text the heading, as the user gave it (--heading): the
+  /// format's own is passed over.
+  void fixHeading(std::string_view text);
   /// A result of the test \a name with the text \a text, found on line \a
   /// line; a lower \a rank is a worse result.  A name that no item bears is
   /// reported, as a result line of gridweave's own format is, and kept as
@@ -95,6 +98,8 @@ class ResultTally {
   const std::string& file_;
   Outcome (*outcome_)(int rank);
   std::string heading_;
+  /// True once the user gave the heading.
+  bool headingFixed_ = false;
   /// True until finish where the column is added only then.
   bool collect_;
   /// The suites named, the first the empty name of none, and the one that
