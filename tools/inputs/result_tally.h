@@ -45,6 +45,9 @@ class ResultTally {
   ResultTally(ResultStore& store, const std::string& file,
               Outcome (*outcome)(int rank), bool collect);
 
+  /// Makes \a outcome give the outcome of a result by its rank: a format
+  /// read on top of another's (TRX on the XML reader) has ranks of its own.
+  void setOutcomes(Outcome (*outcome)(int rank)) { outcome_ = outcome; }
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
   /// The store, for the questions a reader asks of the items.
