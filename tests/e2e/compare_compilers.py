@@ -154,7 +154,10 @@ def check_second_suite(binary):
             if not row or row[0].split(b"|")[2:-1] != [b"one / two / three"] * len(columns):
                 problems.append("%s: the row of lines.c is %r" % (label, row))
             report = open(os.path.join(out, "report.html"), "rb").read()
-            if b">one / two / three<" not in report:
+            # After the mark of its outcome where the script's rules are
+            # beside it (not beside a copy).
+            if not re.search(rb'>(?:<span class="o pass">pass</span> )?one / two / three<',
+                             report):
                 problems.append("%s: the report does not show the joined lines" % label)
     return problems
 

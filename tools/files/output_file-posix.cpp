@@ -401,6 +401,10 @@ void OutputFile::openStandardOutput() {
   handle_ = STDOUT_FILENO;
 }
 
+bool OutputFile::standardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;
@@ -485,6 +489,7 @@ bool OutputFile::createTemporary(unsigned mode) {
       return false;
     }
     const Made made = madeOf(fd, false);
+    allows(Step::Create, name);
     fd = aboveStandard(fd);
     const int slot = fd >= 0 ? addPending(directory_, name, made) : -1;
     if (slot < 0) {

@@ -100,7 +100,7 @@ bool TrxReader::readRun(XmlReader& xml, ResultTally& tally) {
     }
     if (node.kind == XmlNode::Kind::Start) {
       const bool inErrorInfo = elements.back() == "ErrorInfo";
-      elements.push_back(node.name);
+      elements.emplace_back(node.name);
       if (node.name == "UnitTestResult") {
         const std::string word(node.attribute("outcome"));
         results.push_back(Result{std::string(node.attribute("testId")),
