@@ -354,7 +354,8 @@ inline bool RowModel::next(TableRow& row) {
                 : kind > RowKind::Plain
                     ? headMissing_.get()
                     : blockMissing_.get() + (i - 1) % kBlock * width_;
-  row.fromRunner = kind > RowKind::Plain ? headFromRunner_.get() : fromRunner_.get();
+  row.fromRunner =
+      kind > RowKind::Plain ? headFromRunner_.get() : fromRunner_.get();
   row.hasLabel = options_.testNameColumn;
   row.showsBrief = options_.briefColumn;
   row.labelIsBrief = kind > RowKind::Plain && briefLabels(item);
