@@ -198,7 +198,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     return false;
   XmlReader xml;
   xml.open(bytes);
-  Utf8Converter utf8;
+  Utf8Converter utf8(Utf8Converter::Lacking::Mark);
   const auto narrow = [&](std::string_view text) {
     std::string out;
     utf8.convert(text, out);
