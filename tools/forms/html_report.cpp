@@ -212,7 +212,8 @@ bool HtmlReport::writeHead() {
   line_.append("<title>");
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
-       (!rows_.baseline() || writeStyle(kBaselineStyle));
+       (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
+       (!showsOutcomes() || writeStyle(kOutcomeStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -279,6 +280,28 @@ void HtmlReport::columnNames(const TableRow& row, bool changed) {
   }
 }
 
+bool HtmlReport::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return true;
+  line_.append("<p class=\"unlisted\"><b id=\"unlisted\">");
+  number(tests.size());
+  line_.append(tests.size() == 1 ? "</b> test is not in the item list: "
+                                 : "</b> tests are not in the item list: ");
+  const size_t shown = std::min(tests.size(), kUnlistedShown);
+  for (size_t k = 0; k < shown; ++k) {
+    line_.append(k > 0 ? ", <code>" : "<code>");
+    text(tests[k].name);
+    line_.append("</code>");
+  }
+  if (shown < tests.size()) {
+    line_.append(" and ");
+    number(tests.size() - shown);
+    line_.append(" more");
+  }
+  return line(".</p>");
+}
+
 bool HtmlReport::writeSummary() {
   const size_t width = store_.resultCount();
   const std::vector<size_t>& differing = rows_.differing();
@@ -292,7 +315,8 @@ bool HtmlReport::writeSummary() {
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
   bool ok =
-      line("</b>.</p>") && writeBaselineCounts() &&
+      line("</b>.</p>") && writeTotals() && writeUnlisted() &&
+      writeBaselineCounts() && writeOutcomeChanges() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -363,7 +387,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
-    bool wide = store_.itemBrief(k).rowKind() != Plain;
+    bool wide = store_.itemBrief(k).rowKind() != RowKind::Plain;
     if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
       ++nextDiffering_;
       ++shown;
@@ -533,6 +557,7 @@ void HtmlReport::testCellsOf(const TableRow& row) {
     } else {
       line_.append(">");
     }
+    outcomeMark(row, j);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -612,7 +637,7 @@ bool HtmlReport::writeSources() {
     // The header first, as on the page.
     ok = line("</summary>") && listFile(item.headerName(), false) &&
          listFile(std::string(item.item()), true);
-    if (item.rowKind() == Plain) {
+    if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
       ok = ok && line("\">Back to the row</a></p>");
