@@ -16,7 +16,7 @@ import subprocess
 import html_check
 import md_check
 from case import ANY, Case
-from fixtures import LATIN1, SINGLE_BYTE
+from fixtures import LATIN1, SINGLE_BYTE, with_bytes_keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -228,12 +228,19 @@ def check_html(changes):
             seen.add(name)
             if ({"same": "unchanged"}.get(change, change)) not in classes:
                 problems.append("row %r has the classes %r, not %s" % (name, classes, change))
+            # A cell may span neighbours of one result; a changed one stands
+            # alone, in its column, with the baseline's text.
             cells = [td for td in tr if td.tag == "td"]
-            for j, td in enumerate(cells):
+            column = 0
+            for td in cells:
+                span = int(td.get("colspan") or 1)
+                j = column
+                column += span
                 marked = "changed" in (td.get("class") or "").split()
-                if marked != (j in was):
-                    problems.append("row %r cell %d is%s marked changed"
-                                    % (name, j, "" if marked else " not"))
+                changed = [k for k in range(j, column) if k in was]
+                if marked != bool(changed) or (changed and span != 1):
+                    problems.append("row %r columns %d to %d are%s marked changed"
+                                    % (name, j, column - 1, "" if marked else " not"))
                 if marked:
                     shown = td.find("span[@class='was']/del")
                     note = shown.find("span[@class='note']") if shown is not None else None
@@ -319,7 +326,7 @@ BASE_JSON = (
     b'],\n"unlisted": [],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
-CHANGED_JSON = (
+CHANGED_JSON = with_bytes_keys(
     b'{"gridweave_format": 2,\n'
     b'"columns": [\n'
     b'{"file": "a.txt", "heading": "A 1", "totals": {"pass": 0, "fail": 0, "error": 0, '
@@ -397,6 +404,17 @@ TABLE = (
     b'|[[z.c>#a3]] &br(); third|fail|fail|\n')
 
 
+# Texts that are not well formed in the code page (here UTF-8) become U+FFFD
+# in -json; the document keeps their bytes beside them, and the comparison
+# compares those: a result "caf\xE9" that became "caf\xE8" changed, and so
+# did a name, which is then a gone and a new row; the same bytes are the same.
+UTF8 = dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])
+BAD_ITEMS = ITEMS.replace(b"y.c,second", b"n\xe9.c,second")
+BAD_A = A.replace(b"y.c,ok", b"n\xe9.c,ok").replace(b"z.c,fail", b"z.c,caf\xe9")
+BAD_B = B.replace(b"y.c", b"n\xe9.c")
+BAD_SAME = {"old/items.txt": BAD_ITEMS, "old/a.txt": BAD_A, "old/b.txt": BAD_B}
+BAD_RUN = {"items.txt": BAD_ITEMS, "a.txt": BAD_A, "b.txt": BAD_B}
+
 UNLISTED_OLD = (b'<testsuite name="t"><testcase name="x.c"/><testcase name="y.c"/>'
                 b'<testcase name="z.c"/></testsuite>')
 UNLISTED_NEW = UNLISTED_OLD.replace(
@@ -419,9 +437,26 @@ def unlisted_shown(root, out, err):
 
 CASES = (
     compared("the baseline is the run", SAME, RUN, Changes())
+    + compared("bytes that are no UTF-8, the same", BAD_SAME, BAD_RUN, Changes(), **UTF8)
+    + compared("bytes that are no UTF-8, changed", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xe8"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
+    # (The checks of -md and -html know a row by the name they show.)
+    + [c for c in compared("a name of bytes that are no UTF-8, changed", BAD_SAME,
+                           edited(BAD_RUN, b"n\xe9.c", b"n\xe8.c"),
+                           Changes({"n\ufffd.c": ("new", {})}, gone=["n\ufffd.c"]), **UTF8)
+       if not c.name.endswith(("-md", "-html"))]
+    + compared("a well-formed text against one that is not", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xef\xbf\xbd"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
                RUN,
                Changes({"z.c": ("changed", {0: "ok"})}))
+    # A row that agrees now but changed since shows each changed column's
+    # old text in a cell of its own.
+    + compared("a row that agrees now changed in its second column",
+               dict(SAME, **{"old/b.txt": B.replace(b"x.c,ok", b"x.c,fail")}), RUN,
+               Changes({"x.c": ("changed", {1: "fail"})}))
     + compared("a missing result and an empty text are changes",
                {"old/items.txt": ITEMS, "old/a.txt": b"[t],A 1\nx.c, \ny.c,ok\n", "old/b.txt": B},
                RUN, Changes({"x.c": ("changed", {0: ""}), "z.c": ("changed", {0: None})}))

@@ -131,6 +131,17 @@ SMALL = generated(60, 3, 5, ["warning: x", "error: y"])
 for _k in range(60):
     SMALL["t%04d.c" % _k] = b"int t%d = %d;\n" % (_k, _k)
 
+def exact_fits(root, stdout, stderr):
+    def read(name):
+        return open(os.path.join(root, name), "rb").read()
+    whole, exact, cut = (read(n) for n in ["whole.md", "exact.md", "cut.md"])
+    if exact != whole:
+        return "the limit of the document's own %d bytes cut it" % len(whole)
+    if b"within %d bytes" % (len(whole) - 1) not in cut or len(cut) >= len(whole):
+        return "a limit one byte below the document's size did not cut it"
+    return None
+
+
 CASES = [
     Case("the worked example", ["-md"] + INPUTS, WORKED, stdout=WORKED_MD,
          check=rendered(INPUTS, WORKED), programs=["cmark-gfm"]),
@@ -185,6 +196,15 @@ CASES = [
 ] + [
     md("the default limit", ["i.txt"] + ["r%02d" % f for f in range(40)], HUGE,
        cut="every:some"),
+    # A limit of the document's own size keeps it whole; a byte less cuts it.
+    Case("a limit that the document fits exactly", [], SMALL,
+         shell='set -e; t="i.txt r00 r01 r02"\n'
+               '"$@" -md --max-bytes=100000000 $t > whole.md\n'
+               'n=$(wc -c < whole.md)\n'
+               '"$@" -md --max-bytes=$n $t > exact.md\n'
+               '"$@" -md --max-bytes=$((n - 1)) $t > cut.md\n',
+         created=dict.fromkeys(["whole.md", "exact.md", "cut.md"], ANY),
+         check=exact_fits),
     md("a limit above the default", ["--max-bytes=100000000", "i.txt"] +
        ["r%02d" % f for f in range(40)], HUGE, cut=""),
 ]

@@ -485,6 +485,7 @@ bool OutputFile::createTemporary(unsigned mode) {
       return false;
     }
     const Made made = madeOf(fd, false);
+    allows(Step::Create, name);
     fd = aboveStandard(fd);
     const int slot = fd >= 0 ? addPending(directory_, name, made) : -1;
     if (slot < 0) {

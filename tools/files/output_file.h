@@ -185,6 +185,9 @@ class OutputFile {
     Remove,        ///< a file that this made is about to be removed, by
                    ///< the name given (false, Windows: the system refuses a
                    ///< look at what the name leads to)
+    Create,        ///< POSIX: a new file has just been made, by the name
+                   ///< given, and is not yet among the pending files (the
+                   ///< answer is not asked)
   };
   using TestHook = bool (*)(Step step, const std::string& name);
   /// Calls \a hook at each step from now on; null for none.  For tests.

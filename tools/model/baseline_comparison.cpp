@@ -46,6 +46,20 @@ KeyCounts countKeys(const std::vector<std::string>& keys,
   return counts;
 }
 
+/// The key by which \a text, of the run, is compared with the baseline's
+/// keys (Baseline::resultKey): its UTF-8, or where it does not convert and
+/// \a bytes (the baseline holds the bytes of such texts) kBytesKey and its
+/// bytes, put in \a held.
+std::string_view runKey(Utf8Encoder& encoder, std::string_view text, bool bytes,
+                        std::string& held) {
+  const std::string_view utf8 = encoder.encode(text);
+  if (!bytes || !encoder.replaced())
+    return utf8;
+  held.assign(1, Baseline::kBytesKey);
+  held.append(text.data(), text.size());
+  return held;
+}
+
 }  // namespace
 
 BaselineComparison::BaselineComparison()
@@ -59,25 +73,29 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   runColumns_.assign(width, kNone);
   // A column's keys: its heading, where it has one that is not empty, its
   // file's name as it was given (the whole path), and that name without its
-  // directories; in UTF-8, as the baseline holds them.
+  // directories; in UTF-8, as the baseline holds them, or where the
+  // baseline holds the bytes of a text that is not well formed, those.
   Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
   std::vector<std::string> runHeadings(width_);
   std::vector<std::string> runPaths(width_);
   std::vector<std::string> runFiles(width_);
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
-      runHeadings[j] = encoder.encode(store.result(1, j));
+      runHeadings[j] = runKey(encoder, store.result(1, j), bytes, held);
     const std::string& name = store.resultName(j);
-    runPaths[j] =
-        withSlashes(namesAreUtf8() ? name : std::string(encoder.encode(name)));
+    runPaths[j] = withSlashes(
+        namesAreUtf8() ? name
+                       : std::string(runKey(encoder, name, bytes, held)));
     runFiles[j] = withoutDirectories(runPaths[j]);
   }
   std::vector<std::string> headings(width);
   std::vector<std::string> paths(width);
   std::vector<std::string> files(width);
   for (size_t b = 0; b < width; ++b) {
-    headings[b] = baseline.heading(b);
-    paths[b] = withSlashes(std::string(baseline.file(b)));
+    headings[b] = baseline.headingKey(b);
+    paths[b] = withSlashes(std::string(baseline.fileKey(b)));
     files[b] = withoutDirectories(paths[b]);
   }
   // By a key that one column alone of those left in each table has.
@@ -128,7 +146,7 @@ void BaselineComparison::compare(const ResultStore& store,
   std::unordered_map<std::string_view, size_t, KeyedHash> firstOf;
   std::vector<size_t> nextOf(rowCount, kNone);
   for (size_t r = rowCount; r-- > 0;) {
-    const auto [at, added] = firstOf.emplace(baseline.rowName(r), r);
+    const auto [at, added] = firstOf.emplace(baseline.rowKey(r), r);
     if (!added) {
       nextOf[r] = at->second;
       at->second = r;
@@ -142,13 +160,15 @@ void BaselineComparison::compare(const ResultStore& store,
   isTest_.assign(itemCount, false);
   cells_.assign(itemCount * width_, CellChange::Same);
   Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
   for (size_t i = 1; i < itemCount; ++i) {
     const ItemBrief& item = store.itemBrief(i);
     if (item.rowKind() != Plain)
       continue;
     isTest_[i] = true;
     CellChange* cells = cells_.data() + i * width_;
-    const auto at = firstOf.find(encoder.encode(item.item()));
+    const auto at = firstOf.find(runKey(encoder, item.item(), bytes, held));
     if (at == firstOf.end() || at->second == kNone) {
       std::fill(cells, cells + width_, CellChange::New);
       rowChanges_[i] = RowChange::New;
@@ -169,7 +189,8 @@ void BaselineComparison::compare(const ResultStore& store,
       }
       const bool has = store.hasResult(i, j);
       if (has == baseline.hasResult(r, b) &&
-          (!has || encoder.encode(store.result(i, j)) == baseline.result(r, b)))
+          (!has || runKey(encoder, store.result(i, j), bytes, held) ==
+                       baseline.resultKey(r, b)))
         continue;
       cells[j] = CellChange::Changed;
       ++changedHere;
