@@ -48,7 +48,9 @@ def problems(document, html5lib):
         found.append("elements the writer does not make: %r" % sorted(names - ELEMENTS))
     results = root.findall(".//table[@class='results']") + root.findall(
         ".//table[@class='results names']")
-    if len(results) != 1 or len(root.findall(".//table")) > 2:
+    # The results, the columns' counts and, where columns keep outcomes,
+    # their totals.
+    if len(results) != 1 or len(root.findall(".//table")) > 3:
         found.append("%d results tables among %d" % (len(results), len(root.findall(".//table"))))
     elif results[0].find("thead") is None or results[0].find("tbody") is None:
         found.append("no thead or tbody")

@@ -682,15 +682,26 @@ def gated(name, files, regressed=(), fixed=(), old_args="old/items.txt old/run.t
     regressed, fixed = list(regressed), list(fixed)
     line = (b"--fail-on=regressed: since 'base.json', %d %s regressed, %d fixed.\n"
             % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
-    return Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
-                shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
-                      '--fail-on=regressed %s' % (old_args, new_args),
-                check=listed(regressed, fixed), status=2 if regressed else 0,
-                stderr=line if regressed else b"")
+    counted = (b"Outcomes since the baseline: %d %s regressed, %d fixed."
+               % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
+    return [
+        Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
+                   '--fail-on=regressed %s' % (old_args, new_args),
+             check=listed(regressed, fixed), status=2 if regressed else 0,
+             stderr=line if regressed else b""),
+        # -md counts them among the first lines, as GitHub shows them.
+        Case("regressed? " + name + ": -md", [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -md --baseline=base.json %s'
+                   % (old_args, new_args),
+             check=lambda root, out, err: None
+             if counted.decode() in md_check.render(out).text() else "no %r" % counted,
+             programs=["cmark-gfm"]),
+    ]
 
 
 PASSING = tap("ok a.c", "ok b.c", "not_ok c.c")
-CASES += [
+CASES += sum([
     gated("the same run", outcome_files(PASSING, PASSING)),
     gated("a fix alone passes", outcome_files(PASSING, tap("ok a.c", "ok b.c", "ok c.c")),
           fixed=[("c.c", "fail", "pass")]),
@@ -717,6 +728,7 @@ CASES += [
            "rules": b"crash killed by *\nfail exit status *\npass ok\n"},
           old_args="--rules=rules old/items.txt old/r", new_args="--rules=rules items.txt r",
           regressed=[("a.c", "pass", "crash")], fixed=[("b.c", "fail", "pass")]),
+], []) + [
     # A baseline of format 1 holds no outcomes: read for the other gates and
     # the forms, refused for this one before anything is written.
     Case("regressed? a baseline of format 1", ["--fail-on=regressed", "--baseline=base.json",

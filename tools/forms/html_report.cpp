@@ -212,7 +212,8 @@ bool HtmlReport::writeHead() {
   line_.append("<title>");
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
-       (!rows_.baseline() || writeStyle(kBaselineStyle));
+       (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
+       (!showsOutcomes() || writeStyle(kOutcomeStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -314,7 +315,8 @@ bool HtmlReport::writeSummary() {
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
   bool ok =
-      line("</b>.</p>") && writeUnlisted() && writeBaselineCounts() &&
+      line("</b>.</p>") && writeTotals() && writeUnlisted() &&
+      writeBaselineCounts() && writeOutcomeChanges() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -385,7 +387,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
-    bool wide = store_.itemBrief(k).rowKind() != Plain;
+    bool wide = store_.itemBrief(k).rowKind() != RowKind::Plain;
     if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
       ++nextDiffering_;
       ++shown;
@@ -555,6 +557,7 @@ void HtmlReport::testCellsOf(const TableRow& row) {
     } else {
       line_.append(">");
     }
+    outcomeMark(row, j);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -634,7 +637,7 @@ bool HtmlReport::writeSources() {
     // The header first, as on the page.
     ok = line("</summary>") && listFile(item.headerName(), false) &&
          listFile(std::string(item.item()), true);
-    if (item.rowKind() == Plain) {
+    if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
       ok = ok && line("\">Back to the row</a></p>");

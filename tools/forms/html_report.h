@@ -113,6 +113,23 @@ class HtmlReport {
   /// of an empty text), converted to the report's code page.
   void baselineText(std::string_view utf8, bool present);
 
+  // The outcomes, where a column keeps them (html_outcomes.cpp); each
+  // writes or adds nothing where none does.
+
+  /// True when a column keeps outcomes.
+  bool showsOutcomes() const;
+  /// Writes the table of each column's totals of outcomes and its pass
+  /// rate.
+  bool writeTotals();
+  /// Writes the cells whose outcomes regressed and were fixed since the
+  /// baseline, where it gives outcomes.
+  bool writeOutcomeChanges();
+  /// Adds the mark of the outcome of cell \a j of the test row \a row
+  /// (in a row shown once across the columns, the first one's): the
+  /// outcome's word, in its colour, where it is known and the cell has a
+  /// result.
+  void outcomeMark(const TableRow& row, size_t j);
+
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
@@ -139,6 +156,9 @@ class HtmlReport {
   /// rules that only a report with a baseline has.
   static const char kStyle[];
   static const char kBaselineStyle[];
+  /// The rules of the outcomes' marks and totals, written where a column
+  /// keeps outcomes.
+  static const char kOutcomeStyle[];
   /// The most rows of a group, and the most cells that a group takes more
   /// rows while it holds fewer.
   static constexpr size_t kGroupRows = 256;
