@@ -291,10 +291,14 @@ _LIST = rb'\[(?:' + _VALUE + rb'(?:, ' + _VALUE + rb')*)?\]'
 def with_bytes_keys(document):
     """document, a -json table whose texts are all well formed, with the
     null bytes keys beside its texts: the columns' file and heading, the
-    rows' name, brief, remark, results and common, the baseline's was and
-    its gone rows' name and results."""
+    rows' name, brief, remark, results and common, the baseline's columns,
+    its was and its gone rows' name and results."""
     out = []
     for line in document.split(b"\n"):
+        if line.startswith(b'"baseline": '):
+            line = re.sub(rb'\{"file": (' + _VALUE + rb'), "heading": (' + _VALUE + rb')\}',
+                          rb'{"file": \1, "file_bytes": null, "heading": \2, "heading_bytes": null}',
+                          line)
         if line.startswith(b'{"file": ') and b'"totals"' in line:
             line = re.sub(rb'"(file|heading)": (' + _VALUE + rb')', rb'"\1": \2, "\1_bytes": null',
                           line)
