@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/baseline.h"
+#include "model/keyed_hash.h"
 #include "model/result_store.h"
 #include "model/section_walk.h"
 #include "platform/file_name.h"
@@ -30,7 +31,7 @@ std::string withSlashes(std::string name) {
 
 /// Per key, how many columns left unmatched have it, and the last of them.
 using KeyCounts =
-    std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>, KeyedHash>;
 
 /// Counts the keys \a keys of the columns that \a matched leaves (kNone).
 KeyCounts countKeys(const std::vector<std::string>& keys,
@@ -143,7 +144,7 @@ void BaselineComparison::compare(const ResultStore& store,
   // Per name, the first of the baseline's rows of that name still to be
   // matched; each row leads to the next of its name.
   const size_t rowCount = baseline.rowCount();
-  std::unordered_map<std::string_view, size_t> firstOf;
+  std::unordered_map<std::string_view, size_t, KeyedHash> firstOf;
   std::vector<size_t> nextOf(rowCount, kNone);
   for (size_t r = rowCount; r-- > 0;) {
     const auto [at, added] = firstOf.emplace(baseline.rowKey(r), r);

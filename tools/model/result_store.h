@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/keyed_hash.h"
 #include "model/name_index.h"
 #include "model/outcome.h"
 #include "platform/check.h"
@@ -413,7 +414,7 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  std::unordered_map<std::string, size_t> unlistedIndex_;
+  std::unordered_map<std::string, size_t, KeyedHash> unlistedIndex_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.
