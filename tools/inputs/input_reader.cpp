@@ -1,6 +1,7 @@
 #include "inputs/input_reader.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -11,6 +12,7 @@
 #include "inputs/result_tally.h"
 #include "model/keyed_hash.h"
 #include "model/result_store.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -123,6 +125,9 @@ bool InputReader::readResult(const std::string& name,
                              const std::string* heading) {
   return guarded(name, [&] {
     LineReader own;
+    // Unicode text comes in UTF-8, so that a text keeps what the code page
+    // lacks.
+    own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
     return in && readResultInput(*in, name, heading);
   });
@@ -222,6 +227,7 @@ void InputReader::giveOutcomes(const OutcomeRules& rules) {
 }
 
 bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
+  tally.takeLinesOf(in);
   std::string_view block;
   size_t lineNo = 0;
   std::string_view item, text;
@@ -246,6 +252,14 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name,
   const size_t kGroup = 32;
   ResultLine lines[kGroup];
   size_t lineNos[kGroup];
+  // Unicode text, in UTF-8: each name and text goes to the code page, and
+  // a text that it cannot hold whole is kept as read too.
+  std::unique_ptr<UnicodeText> unicode;
+  if (in.isUnicodeInUtf8() && UnicodeText::keepsExactTexts())
+    unicode = std::make_unique<UnicodeText>();
+  std::string narrow[2 * kGroup];
+  std::string_view read[kGroup];
+  bool lost[kGroup];
   std::string_view block;
   size_t lineNo = 0;
   while (in.nextBlock(&block)) {
@@ -259,7 +273,17 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name,
         if (cutResultLine(scan, p, &lines[count].item, &lines[count].text))
           lineNos[count++] = lineNo;
       }
+      for (size_t i = 0; unicode && i < count; ++i) {
+        unicode->toNarrow(lines[i].item, &narrow[2 * i]);
+        read[i] = lines[i].text;
+        lost[i] = !unicode->toNarrow(lines[i].text, &narrow[2 * i + 1]);
+        lines[i].item = narrow[2 * i];
+        lines[i].text = narrow[2 * i + 1];
+      }
       store_.setResults(lines, count);
+      for (size_t i = 0; unicode && i < count; ++i)
+        if (lines[i].found && lost[i])
+          store_.setExactText(lines[i].item, lines[i].text, read[i]);
       for (size_t i = 0; i < count; ++i)
         if (!lines[i].found) {
           reportNotFound(name, lineNos[i], lines[i].item);
