@@ -28,7 +28,7 @@ def unknown_totals(tests):
     """The totals of a column of gridweave's own texts read without rules:
     every test's outcome unknown."""
     return dict((o, tests if o == "unknown" else 0) for o in OUTCOMES)
-COUNT_KEYS = ["tests", "differing", "odd", "tied"]
+COUNT_KEYS = ["tests", "differing", "outcomes_differing", "fails_everywhere", "odd", "tied"]
 
 
 def ordered(pairs):
@@ -120,6 +120,7 @@ def expected(table, decode, no_name, no_brief, listed):
                                                    for j in range(table.width)])}
                      for name, texts in table.unlisted.items()],
         "counts": {"tests": table.tests, "differing": len(table.differing),
+                   "outcomes_differing": 0, "fails_everywhere": 0,
                    "odd": table.odd_cells, "tied": table.tied_cells}}
 
 
@@ -196,7 +197,8 @@ WORKED_JSON = with_bytes_keys(
     b'{"kind": "test", "name": "summary", "brief": "overall", "remark": "", "link": 2, '
     b'"results": ["all 12 tests passed", "all 12 tests passed"], '
     b'"outcomes": ["unknown", "unknown"], "common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
-    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "outcomes_differing": 0, '
+    b'"fails_everywhere": 0, "odd": [0, 0], "tied": [1, 1]}\n}\n')
 
 # What JSON must escape, and bytes that are no UTF-8: a lone continuation
 # byte, a lead byte cut short (at the end too), an overlong form, a

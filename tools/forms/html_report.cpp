@@ -309,6 +309,7 @@ bool HtmlReport::writeSummary() {
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
+  outcomeCounts();
   // The box before the summary's links, in the order of tabbing too, and
   // focused as the page opens: with nothing focused Chromium looks for the
   // tab key's first stop through the whole page, laying out every group of
@@ -321,8 +322,8 @@ bool HtmlReport::writeSummary() {
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeChangedBox() && line("<div class=\"summary\">") &&
-      line("<div class=\"parts\">");
+      writeOutcomesBox() && writeChangedBox() &&
+      line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<div class=\"part\">") &&
          line("<table class=\"columns\">") &&
@@ -346,7 +347,8 @@ bool HtmlReport::writeSummary() {
          line("<p>Rows whose results differ:</p>") &&
          line("<ul class=\"differing\">");
   TableRow row;
-  for (size_t i : differing) {
+  // Those whose outcomes differ first.
+  for (size_t i : rows_.differingOutcomesFirst()) {
     if (!ok)
       break;
     rows_.peek(i, row);
@@ -384,6 +386,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t cells = 0;
   size_t shown = 0;
   size_t changed = 0;
+  size_t outcomes = 0;
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
@@ -399,6 +402,7 @@ void HtmlReport::openGroup(size_t i) {
       wide = wide || baseline->rowChange(k) == RowChange::Changed;
     }
     cells += label + (wide ? width : std::min<size_t>(width, 1));
+    outcomes += rows_.outcomesDiffer(k) ? 1 : 0;
     ++rows;
     ++k;
   }
@@ -406,9 +410,12 @@ void HtmlReport::openGroup(size_t i) {
   // How many rows it holds, and how many the box for differing rows leaves
   // (the test rows, with about one heading or section row each), for the
   // height that it takes before it is laid out.
-  group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
-           ";--shown:" + std::to_string(2 * shown) +
-           (baseline ? ";--changed:" + std::to_string(changed) : "") + "\">";
+  group_ =
+      "<tbody style=\"--rows:" + std::to_string(rows) +
+      ";--shown:" + std::to_string(2 * shown) +
+      (baseline ? ";--changed:" + std::to_string(changed) : "") +
+      (rows_.keepsOutcomes() ? ";--outcomes:" + std::to_string(outcomes) : "") +
+      "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -482,6 +489,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   number(item.number());
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
+  outcomeClasses(row);
   changeClasses(row);
   line_.append("\">");
   if (row.hasLabel) {

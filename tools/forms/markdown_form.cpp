@@ -125,6 +125,13 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(". Rows whose results differ: ");
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
+  if (rows_.keepsOutcomes()) {
+    head_.append(" Rows whose outcomes differ: ");
+    head_.append(std::to_string(rows_.outcomeDiffering().size()));
+    head_.append(". Rows that fail everywhere: ");
+    head_.append(std::to_string(rows_.failingEverywhere()));
+    head_.append(".");
+  }
   endLine(head_);
   addTotals();
   addUnlisted();
@@ -205,6 +212,7 @@ void MarkdownForm::addRows() {
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
+  Part textsOnly;
   while (rows_.next(row)) {
     // Item 1's row heads the tables (and is a test row of the baseline's
     // where its name is no section's).
@@ -224,11 +232,24 @@ void MarkdownForm::addRows() {
     }
     if (!row.isTest() || !row.differs())
       continue;
+    // The rows whose outcomes differ come first, those that differ only in
+    // their texts after them.
     ++differing_.count;
-    if (!differing_.full(limit)) {
-      addRow(row, withGroups, differing_.bytes);
-      differing_.ends.push_back(differing_.bytes.size());
+    Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
+                     ? textsOnly
+                     : differing_;
+    if (!part.full(limit)) {
+      addRow(row, withGroups, part.bytes);
+      part.ends.push_back(part.bytes.size());
     }
+  }
+  size_t from = 0;
+  for (const size_t end : textsOnly.ends) {
+    if (differing_.full(limit))
+      break;
+    differing_.bytes.append(textsOnly.bytes.view().substr(from, end - from));
+    differing_.ends.push_back(differing_.bytes.size());
+    from = end;
   }
   if (!baseline)
     return;
