@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 #include "model/row_model.h"
@@ -48,7 +49,7 @@ std::string fault(const std::string& bytes) {
   Baseline baseline;
   testing::internal::CaptureStderr();
   const bool read = BaselineReader(baseline).readBytes(bytes, "b.json");
-  const std::string message = testing::internal::GetCapturedStderr();
+  const std::string message = capturedMessages();
   EXPECT_EQ(read, message.empty()) << bytes;
   return message;
 }

@@ -306,6 +306,8 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     reader_.setRules(&rules_);
   }
+  // The messages of each input go out once it has been read.
+  flushMessages();
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
@@ -321,13 +323,17 @@ int App::run(const std::vector<std::string>& args) {
   } else {
     if (!reader_.readItemBriefs(itemBriefFile))
       return 1;
+    flushMessages();
     for (const std::string& name : resultFiles_) {
       if (!reader_.readResult(name))
         return 1;
+      flushMessages();
     }
   }
+  flushMessages();
   if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
+  flushMessages();
   // A baseline without outcomes cannot tell a regression.
   if (failOn_ == FailOn::Regressed && !baseline_.hasOutcomes()) {
     reportBaselineWithoutOutcomes(baselineFile_, baseline_.format());
@@ -342,6 +348,7 @@ int App::run(const std::vector<std::string>& args) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }
+  flushMessages();
   const int status = writeOutputs();
   return status == 0 ? gate() : status;
 }
@@ -403,11 +410,13 @@ int App::writeOutputs() {
 }
 
 int main(int argc, char** argv) {
+  int status = 1;
   try {
     App app;
-    return app.run(commandLineArguments(argc, argv));
+    status = app.run(commandLineArguments(argc, argv));
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
   }
-  return 1;
+  flushMessages();
+  return status;
 }

@@ -401,6 +401,10 @@ void OutputFile::openStandardOutput() {
   handle_ = STDOUT_FILENO;
 }
 
+bool OutputFile::standardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;

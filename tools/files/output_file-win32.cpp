@@ -247,6 +247,11 @@ void OutputFile::openStandardOutput() {
   console_ = isConsole(handle_);
 }
 
+bool OutputFile::standardErrorIsTerminal() {
+  // A console, or another character device (NUL, a serial line).
+  return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+}
+
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;

@@ -61,6 +61,13 @@ class OutputFile {
   /// The line end of the platform's text files: CR LF on Windows, LF
   /// elsewhere.
   static std::string_view lineEnd();
+  /// True when standard error is a terminal (a console on Windows).
+  static bool standardErrorIsTerminal();
+  /// Has \a before called before each piece that a Direct destination is
+  /// given, so that what is gathered for standard error goes out first.
+  static void setBeforeDirectWrite(void (*before)()) {
+    beforeDirectWrite_ = before;
+  }
 
   /// Writes to standard output.
   void openStandardOutput();
@@ -207,6 +214,8 @@ class OutputFile {
     return !testHook_ || testHook_(step, name);
   }
   static TestHook testHook_;
+  /// What setBeforeDirectWrite set; null for nothing.
+  static void (*beforeDirectWrite_)();
 
   Kind kind_;
   /// Where Direct and Replace write: a descriptor (POSIX) or handle

@@ -3,11 +3,14 @@
 #define GRIDWEAVE_RESULT_TALLY_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "model/name_index.h"
 #include "model/outcome.h"
 
 class ResultStore;
@@ -19,7 +22,11 @@ class ResultStore;
 /// results were that bad: "FAIL (3 of 12)".  Names are trimmed; texts are
 /// kept whole, commas included (the comma cut belongs to gridweave's own
 /// lines), each run of white space made one blank, and only one longer than
-/// kMaxText bytes is cut, after a whole character, and marked.
+/// kMaxText bytes is cut, after a whole character, and marked.  A test of
+/// the item list is kept by the position of its item, so that a result
+/// costs one look-up of its name; the names of other tests (unlisted ones,
+/// every test of a run without an item list) go into a seeded NameIndex, so
+/// that no crafted names can make the tally slow.
 class ResultTally {
  public:
   /// The most bytes of a text kept; a longer one is cut and ends in
@@ -44,6 +51,9 @@ class ResultTally {
   /// outcome.
   ResultTally(ResultStore& store, const std::string& file,
               Outcome (*outcome)(int rank), bool collect);
+  ~ResultTally();
+  ResultTally(const ResultTally&) = delete;
+  ResultTally& operator=(const ResultTally&) = delete;
 
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
@@ -58,6 +68,9 @@ class ResultTally {
   /// reported, as a result line of gridweave's own format is, and kept as
   /// an unlisted test of the store; an empty one is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
+  /// add for the test of the item at position \a item, found already (not
+  /// in a run without an item list).
+  void addAt(size_t item, std::string_view text, int rank);
   /// The suite that the tests named from now on belong to (a JUnit
   /// testsuite, a DejaGnu tool); empty for none.
   void setSection(std::string_view name);
@@ -69,6 +82,9 @@ class ResultTally {
   std::string_view testSection(size_t i) const {
     return sections_[tests_[i].section];
   }
+  /// True for a tally of a run without an item list, which takes every
+  /// name and reports none.
+  bool collects() const { return collect_; }
   /// True when the results are a test runner's, not gridweave's own lines.
   bool fromRunner() const { return outcome_ != nullptr; }
   /// Fills the column: the heading, then each test's result and outcome (a
@@ -78,18 +94,33 @@ class ResultTally {
  private:
   /// One test's results so far.
   struct Test {
-    std::string item;
-    /// The text of the first of its worst results.
-    std::string text;
-    int rank;
+    /// The name: an item's text, or one of names_.
+    std::string_view item;
+    /// The position of its item; 0 for a test of a run without an item
+    /// list, or one that the item list lacks.
+    uint32_t position;
+    int32_t rank;
     /// How many of its results are of that rank, and how many it has.
-    size_t worst;
-    size_t count;
+    uint32_t worst;
+    uint32_t count;
+    /// The text of the first of its worst results, in texts_.
+    size_t textAt;
+    size_t textSize;
     /// Its suite, a place in sections_.
-    size_t section;
+    uint32_t section;
     /// False for a test that the item list lacks.
     bool listed;
   };
+
+  /// Appends \a text to \a out as a cell keeps it (wholeText), or as it is
+  /// for gridweave's own lines.
+  void appendText(std::string_view text, std::string& out) const;
+  /// Counts a result of the test at \a place of tests_.
+  void count(size_t place, std::string_view text, int rank);
+  /// The place in tests_ of the test named \a name that no item bears, or
+  /// of a run without an item list; a new test where there is none, \a
+  /// listed as given.
+  size_t placeOfName(std::string_view name, bool listed, bool* added);
 
   ResultStore& store_;
   const std::string& file_;
@@ -103,8 +134,23 @@ class ResultTally {
   size_t section_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
-  /// Item name to its place in tests_.
-  std::unordered_map<std::string, size_t> index_;
+  /// The texts of the tests; a text replaced by a worse one stays, which
+  /// the few ranks of a format bound.
+  std::string texts_;
+  /// Per item position, 1 + the place of its test in tests_; 0 for an item
+  /// that has none.  Made at the first result.
+  std::vector<uint32_t> testOf_;
+  /// The names of the tests that no item position holds, which stay where
+  /// they are, and their places in tests_; made at the first.
+  std::deque<std::string> names_;
+  std::unique_ptr<NameIndex> nameIndex_;
+
+  /// The memory of the tally before, for the next, so that the files of a
+  /// run are tallied in the same memory, not given back to the system and
+  /// touched again for each.
+  static std::vector<uint32_t> spareTestOf_;
+  static std::vector<Test> spareTests_;
+  static std::string spareTexts_;
 };
 
 #endif  // GRIDWEAVE_RESULT_TALLY_H_

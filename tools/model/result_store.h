@@ -330,6 +330,22 @@ class ResultStore {
   bool hasItem(std::string_view item) const {
     return itemIndex_.find(item) >= 0;
   }
+  /// The position of the first item named \a item; -1 when none is.
+  int32_t itemPosition(std::string_view item) const {
+    return itemIndex_.find(item);
+  }
+  /// Sets the text of the item at position \a n in the last result.
+  void setResultAt(size_t n, std::string_view text) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+    results_.back().setText(n, text);
+  }
+  /// setResultAt, and the cell's outcome \a outcome, in a result that
+  /// keeps outcomes.
+  void setResultAt(size_t n, std::string_view text, Outcome outcome) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+    results_.back().setText(n, text);
+    results_.back().setOutcome(n, outcome);
+  }
 
   /// The number of items, placeholder included.
   size_t itemCount() const { return itemBriefs_.size(); }
