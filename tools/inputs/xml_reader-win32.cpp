@@ -229,15 +229,16 @@ bool wellFormed(IXmlReader* r, XmlReason* reason) {
     ok = prefixDeclared(r) && SUCCEEDED(r->GetQualifiedName(&text, &length));
     if (!ok)
       break;
-    std::wstring name(text, length);
-    for (const std::wstring& before : names)
-      ok = ok && before != name;
-    if (!ok)
-      *reason = XmlReason::DuplicateAttribute;
-    names.push_back(std::move(name));
+    names.emplace_back(text, length);
   }
   r->MoveToElement();
-  return ok;
+  // Sorted, a name that comes twice stands beside itself: no element's
+  // attributes cost more than a sort of their names.
+  std::sort(names.begin(), names.end());
+  if (!ok)
+    return false;
+  *reason = XmlReason::DuplicateAttribute;
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
 /// The stream that XmlLite reads the document from: an ISequentialStream
