@@ -4,8 +4,8 @@ import json
 import re
 
 from case import ANY, Case
-from fixtures import (CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED,
-                      converts_to)
+from fixtures import (CSV, HELP, INPUTS, LATIN1, LEAD_BYTES, SINGLE_BYTE, USAGE, VERSION,
+                      WORKED, converts_to)
 
 # A name of C1 controls, bidirectional controls and a no-break space, in
 # UTF-8, then two bytes that are C1 controls in Latin-1.
@@ -144,6 +144,19 @@ CASES = [
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
          stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
+    # --heading names the next result file's column, on the command line
+    # and in a response file, where it takes the rest of its line; a
+    # heading with a comma is quoted, being no text of the file.
+    Case("--heading names the next result file's column",
+         ["--heading=gcc 12, -m32", "items.txt", "a.txt", "-rresp", "--heading=", "b.txt"],
+         dict(WORKED, resp=b"--heading=clang 16 -O2 \nb.txt\n"),
+         stdout=b'[test],description,"gcc 12, -m32",clang 16 -O2,,\n'
+                b'[basic],basic tests,"gcc 12, -m32",clang 16 -O2,,\n'
+                b"hello.c,prints a greeting,ok,warning,warning,\n"
+                b"summary,overall,all 12 tests passed,all 12 tests passed,"
+                b"all 12 tests passed,\n"),
+    Case("--heading with no result file after it", ["items.txt", "a.txt", "--heading=x"],
+         WORKED, stderr=b"--heading=x names no result file after it.\n", status=1),
     Case("--no-item-list takes no value", ["--no-item-list=yes"] + INPUTS, WORKED,
          stderr=b"Unkown option '--no-item-list=yes'\n", status=1),
     Case("--no-item-list in a response file", ["items.txt", "-rresp"],
@@ -231,8 +244,16 @@ CASES = [
         ("code page 1252", "C", ["posix"], None, CP1252_SHOWN),
     ]
 ] + [
-    # A byte that the code page leaves undefined is no character, shown as
-    # the report shows it, whatever the code page's name.
+    # A lead byte without the rest of its character is no character, shown
+    # as the report shows it: the quote after it stays a quote.
+    Case("a lead byte alone in a name in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"cut" + cp.starts[0] + b",1\n"},
+         stdout=b"[t],d,,\n",
+         stderr=b"r.txt (1): error: not found 'cut\\x%02X'\n" % cp.starts[0][0], **cp.settings)
+    for cp in LEAD_BYTES
+] + [
+    # So is a byte that the code page leaves undefined, whatever the code
+    # page's name.
     Case("an undefined byte in a name under CP1251", ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n", "r.txt": b"a\x98b\x99\x85c,1\n"},
          env={"LC_ALL": "ru_RU.CP1251"}, stdout=b"[t],d,,\n",

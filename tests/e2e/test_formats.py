@@ -206,14 +206,46 @@ REFUSED = [
      DECLARATION + b'<!DOCTYPE t [\n<!ENTITY e SYSTEM "file:///etc/passwd">\n]>\n'
      b'<testsuite name="&e;"/>\n', b"(2): error: DOCTYPE refused"),
     ("an undefined entity", DECLARATION + b'<testsuite>\n<testcase name="&e;"/>\n</testsuite>\n',
-     b"(3): error: not well-formed XML"),
+     b"(3): error: not well-formed XML (undefined entity)"),
     ("nesting deeper than 64", DEEP, b"(66): error: XML nested deeper than 64 elements"),
     ("a tag that does not match",
      DECLARATION + b'<testsuite>\n<testcase name="a.c">\n</testsuit>\n',
-     b"(4): error: not well-formed XML"),
+     b"(4): error: not well-formed XML (mismatched tag)"),
     ("a file cut short", DECLARATION + b'<testsuite>\n<testcase name="a.c">\n',
-     b"(4): error: not well-formed XML"),
-    ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n", b"(3): error: not well-formed XML"),
+     b"(4): error: not well-formed XML (no element found)"),
+    ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n",
+     b"(3): error: not well-formed XML (junk after document element)"),
+    # What no XML text may hold, which both platforms refuse as expat does,
+    # whatever their XmlLite passes.
+    ("a byte of no UTF-8 character", DECLARATION + b'<testsuite>\n<testcase name="a\xffc"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a C0 control", DECLARATION + b'<testsuite>\n<testcase name="a.c">\x01</testcase>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a lone surrogate in UTF-8", DECLARATION + b'<testsuite>\n<testcase name="\xed\xa0\x80"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("U+FFFE", DECLARATION + b'<testsuite>\n<testcase name="a.c">\xef\xbf\xbe</testcase>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a character cut short at the end", DECLARATION + b'<testsuite>\n<testcase name="a\xc3',
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a lone surrogate in UTF-16",
+     b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n<testsuite>\n'
+                    '<testcase name="a\ud800c"/>\n</testsuite>\n').encode("utf-16-le", "surrogatepass"),
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a C0 control in UTF-16",
+     b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n<testsuite>\n'
+                    '<testcase name="a.c">\x01</testcase>\n</testsuite>\n').encode("utf-16-le"),
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a reference to a character that XML lacks",
+     DECLARATION + b'<testsuite>\n<testcase name="a&#1;c"/>\n</testsuite>\n',
+     b"(3): error: not well-formed XML (invalid character reference)"),
+    ("an attribute twice", DECLARATION + b'<testsuite>\n<testcase name="a" name="b"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (duplicate attribute)"),
+    ("a prefix never declared", DECLARATION + b'<testsuite>\n<x:testcase name="a"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (unbound prefix)"),
+    # Blank lines before a declaration are recognised as XML, and the
+    # parser's to refuse.
+    ("a declaration after a blank line", b"\n" + DECLARATION + b"<testsuite/>\n",
+     b"(2): error: not well-formed XML (misplaced XML declaration)"),
     ("a root that is no test suite", DECLARATION + b"<html>\n</html>\n",
      b"(2): error: root element 'html' is no test runner's XML"),
     ("an encoding other than UTF-8 and UTF-16",
@@ -232,7 +264,7 @@ CASES += [
     # Wine's XmlLite lets faults in an element's text through.
     Case("refused XML: an undefined entity in text", ["i.txt", "r.xml"],
          {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite>\n&bogus;</testsuite>\n"},
-         stderr=b"r.xml (3): error: not well-formed XML\n", status=1,
+         stderr=b"r.xml (3): error: not well-formed XML (undefined entity)\n", status=1,
          skip_on=["windows", NO_XML]),
     Case("a build without an XML parser refuses JUnit files", ["i.txt", "r.xml"],
          {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite/>\n"},
@@ -538,4 +570,69 @@ CASES += [
                         b"gcc.sum (15): error: not found 'net.c'\n"
                         b"gcc.sum (16): error: not found 'todo.c'\n"
                         b"gcc.sum (17): error: not found 'gone.c'\n"),
+]
+
+# Visual Studio's TRX, in the shape vstest writes it (--logger trx): UTF-8
+# with a mark, its namespace, the results before the definitions that name
+# their tests, a data-driven test's inner results as several results of one
+# test, and a result whose test has no definition, known by its testName.
+TRX = (b'\xef\xbb\xbf<?xml version="1.0" encoding="utf-8"?>\r\n'
+       b'<TestRun id="6b1c7d2a-0000-4000-8000-000000000001" name="ci@BUILD01 2024-01-15 10:00:00"'
+       b' runUser="BUILD01\\ci" xmlns="http://microsoft.com/schemas/VisualStudio/TeamTest/2010">\r\n'
+       b'  <Times creation="2024-01-15T10:00:00" start="2024-01-15T10:00:00"'
+       b' finish="2024-01-15T10:00:01" />\r\n'
+       b'  <Results>\r\n'
+       b'    <UnitTestResult executionId="e1" testId="t1" testName="Adds" computerName="BUILD01"'
+       b' duration="00:00:00.0010000" outcome="Passed" testListId="l1" />\r\n'
+       b'    <UnitTestResult executionId="e2" testId="t2" testName="Fails" outcome="Failed">\r\n'
+       b'      <Output>\r\n        <StdOut>checking</StdOut>\r\n        <ErrorInfo>\r\n'
+       b'          <Message>Expected: 3\r\nActual: 2, as ever</Message>\r\n'
+       b'          <StackTrace>at sample.cpp:8</StackTrace>\r\n'
+       b'        </ErrorInfo>\r\n      </Output>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e3" testId="t3" testName="Skips" outcome="NotExecuted" />\r\n'
+       b'    <UnitTestResult executionId="e4" testId="t4" testName="Rows" outcome="Failed"'
+       b' resultType="DataDrivenTest">\r\n      <InnerResults>\r\n'
+       b'        <UnitTestResult executionId="e5" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (1)" outcome="Passed" resultType="DataDrivenDataRow" />\r\n'
+       b'        <UnitTestResult executionId="e6" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (2)" outcome="Failed" resultType="DataDrivenDataRow">\r\n'
+       b'          <Output><ErrorInfo><Message>row 2</Message></ErrorInfo></Output>\r\n'
+       b'        </UnitTestResult>\r\n'
+       b'        <UnitTestResult executionId="e7" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (3)" outcome="Failed" resultType="DataDrivenDataRow" />\r\n'
+       b'      </InnerResults>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e8" testId="t9" testName="Orphan" outcome="Timeout" />\r\n'
+       b'    <UnitTestResult executionId="e9" testId="t5" testName="Odd" outcome="Strange" />\r\n'
+       b'  </Results>\r\n'
+       b'  <TestDefinitions>\r\n' +
+       b''.join(b'    <UnitTest name="%s" storage="c:\\build\\tests.exe" id="%s">\r\n'
+                b'      <Execution id="x%s" />\r\n'
+                b'      <TestMethod codeBase="c:\\build\\tests.exe"'
+                b' adapterTypeName="executor://GoogleTestAdapter/v1" className="%s" name="%s" />\r\n'
+                b'    </UnitTest>\r\n' % (n, i, i, c, n)
+                for i, c, n in [(b"t1", b"Math", b"Adds"), (b"t2", b"Math", b"Fails"),
+                                (b"t3", b"Math", b"Skips"),
+                                (b"t4", b"Data.Tests, Data, Version=1.0.0.0", b"Rows"),
+                                (b"t5", b"", b"Odd")]) +
+       b'  </TestDefinitions>\r\n'
+       b'  <ResultSummary outcome="Failed"><Counters total="6" executed="5" passed="1"'
+       b' failed="3" /></ResultSummary>\r\n'
+       b'</TestRun>\r\n')
+CASES += [
+    Case("Visual Studio's TRX", ["-nobrief", "i.txt", "r.trx"],
+         {"i.txt": b"[t],d\nMath.Adds,1\nMath.Fails,2\nMath.Skips,3\nData.Tests.Rows,4\n"
+                   b"Orphan,5\nOdd,6\n", "r.trx": TRX},
+         stdout=b"[t],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    # With no item list, as a first file.
+    Case("TRX with no item list", ["r.trx"], {"r.trx": TRX},
+         stdout=b"[test],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    Case("TRX outcomes", ["-json", "r.trx"], {"r.trx": TRX}, stdout=None,
+         check=outcomes_are([["pass"], ["fail"], ["skip"], ["fail"], ["timeout"], ["unknown"]]),
+         skip_on=[NO_XML]),
 ]

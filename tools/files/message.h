@@ -52,8 +52,9 @@ void reportRepeatedItem(std::string_view file, size_t line,
 void reportNotFound(std::string_view file, size_t line, std::string_view item);
 /// FILE (N): error: no outcome 'WORD' (a rule of a rules file)
 void reportNoOutcome(std::string_view file, size_t line, std::string_view word);
-/// FILE (N): error: not well-formed XML
-void reportMalformedXml(std::string_view file, size_t line);
+/// FILE (N): error: not well-formed XML (REASON)
+void reportMalformedXml(std::string_view file, size_t line,
+                        std::string_view reason);
 /// FILE (N): error: DOCTYPE refused
 void reportXmlDoctype(std::string_view file, size_t line);
 /// FILE (N): error: XML encoding refused: only UTF-8 and UTF-16
@@ -63,6 +64,8 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
 /// FILE (N): error: root element 'NAME' is no test runner's XML
 void reportNotTestResults(std::string_view file, size_t line,
                           std::string_view root);
+/// --heading=TEXT names no result file after it.
+void reportHeadingWithoutFile(std::string_view heading);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
 /// 'PATTERN' matches no file. (Windows: a result file pattern)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/keyed_hash.h"
 #include "model/name_index.h"
 #include "model/outcome.h"
 #include "platform/check.h"
@@ -19,7 +20,7 @@
 
 /// How the row of an item is written; a kind above Plain takes its data cells
 /// from item 1, a kind above Section is a header row of the wiki table.
-enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+enum class RowKind : uint8_t { Plain, Section, Heading };
 
 /// One item: a line of the item-brief file.  Its texts are views of bytes
 /// that the store keeps for as long as it lives.  The questions that the
@@ -93,8 +94,8 @@ class ItemBrief {
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {
     if (index_ == 1 || isHeading())
-      return Heading;
-    return isSection() ? Section : Plain;
+      return RowKind::Heading;
+    return isSection() ? RowKind::Section : RowKind::Plain;
   }
 
   /// True when \a name begins with "[".
@@ -161,6 +162,9 @@ class Result1 {
   /// True when the texts come from a test runner's file, which holds them
   /// whole, commas included, rather than from gridweave's own lines.
   bool fromRunner() const { return fromRunner_; }
+  /// True when the user gave the heading (--heading), which is no text of
+  /// gridweave's own lines either.
+  bool userHeading() const { return userHeading_; }
   /// True when a text was set in cell \a n, the empty text included: the
   /// result file has a line for the item.
   bool hasLine(size_t n) const {
@@ -256,6 +260,7 @@ class Result1 {
   /// True once finish has laid the texts out: no cell changes any more.
   bool finished_;
   bool fromRunner_;
+  bool userHeading_ = false;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -307,10 +312,12 @@ class ResultStore {
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
   void setResults(ResultLine* lines, size_t count);
-  /// Sets the text of item 1, the column's heading, in the last result.
-  void setHeading(std::string_view text) {
+  /// Sets the text of item 1, the column's heading, in the last result;
+  /// \a user for one that the user gave (--heading).
+  void setHeading(std::string_view text, bool user = false) {
     GW_ASSERT(itemBriefsFixed_ && !results_.empty() && itemBriefs_.size() > 1);
     results_.back().setText(1, text);
+    results_.back().userHeading_ = user;
   }
   /// Ends the filling of the last result.
   void finishResult();
@@ -361,6 +368,11 @@ class ResultStore {
     GW_ASSERT(idx < results_.size());
     return results_[idx].name();
   }
+  /// True when the user gave the heading of result \a idx (--heading).
+  bool userHeading(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].userHeading();
+  }
   /// True when the texts of result \a idx come from a test runner's file.
   bool fromRunner(size_t idx) const {
     GW_ASSERT(idx < results_.size());
@@ -402,7 +414,7 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  std::unordered_map<std::string, size_t> unlistedIndex_;
+  std::unordered_map<std::string, size_t, KeyedHash> unlistedIndex_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.
