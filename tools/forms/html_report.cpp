@@ -1,6 +1,7 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -341,6 +342,7 @@ bool HtmlReport::writeSummary() {
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
+  outcomeCounts();
   // The box before the summary's links, in the order of tabbing too, and
   // focused as the page opens: with nothing focused Chromium looks for the
   // tab key's first stop through the whole page, laying out every group of
@@ -353,8 +355,8 @@ bool HtmlReport::writeSummary() {
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeChangedBox() && line("<div class=\"summary\">") &&
-      line("<div class=\"parts\">");
+      writeOutcomesBox() && writeChangedBox() &&
+      line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<div class=\"part\">") &&
          line("<table class=\"columns\">") &&
@@ -378,7 +380,8 @@ bool HtmlReport::writeSummary() {
          line("<p>Rows whose results differ:</p>") &&
          line("<ul class=\"differing\">");
   TableRow row;
-  for (size_t i : differing) {
+  // Those whose outcomes differ first.
+  for (size_t i : rows_.differingOutcomesFirst()) {
     if (!ok)
       break;
     rows_.peek(i, row);
@@ -416,6 +419,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t cells = 0;
   size_t shown = 0;
   size_t changed = 0;
+  size_t outcomes = 0;
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
@@ -431,6 +435,7 @@ void HtmlReport::openGroup(size_t i) {
       wide = wide || baseline->rowChange(k) == RowChange::Changed;
     }
     cells += label + (wide ? width : std::min<size_t>(width, 1));
+    outcomes += rows_.outcomesDiffer(k) ? 1 : 0;
     ++rows;
     ++k;
   }
@@ -438,9 +443,12 @@ void HtmlReport::openGroup(size_t i) {
   // How many rows it holds, and how many the box for differing rows leaves
   // (the test rows, with about one heading or section row each), for the
   // height that it takes before it is laid out.
-  group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
-           ";--shown:" + std::to_string(2 * shown) +
-           (baseline ? ";--changed:" + std::to_string(changed) : "") + "\">";
+  group_ =
+      "<tbody style=\"--rows:" + std::to_string(rows) +
+      ";--shown:" + std::to_string(2 * shown) +
+      (baseline ? ";--changed:" + std::to_string(changed) : "") +
+      (rows_.keepsOutcomes() ? ";--outcomes:" + std::to_string(outcomes) : "") +
+      "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -514,6 +522,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   number(item.number());
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
+  outcomeClasses(row);
   changeClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
@@ -668,9 +677,9 @@ bool HtmlReport::writeSources() {
       text(item.brief());
       line_.append("</span>");
     }
-    // The header first, as on the page.
-    ok = line("</summary>") && listFile(item.headerName(), false) &&
-         listFile(std::string(item.item()), true);
+    const std::array<std::string, 2> files = item.listedFiles();
+    ok = line("</summary>") && listFile(files[0], false) &&
+         listFile(files[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -685,12 +694,10 @@ bool HtmlReport::listFile(const std::string& name, bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
-  Opening found;
-  FileId id;
-  const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id);
+  bool isOutput = false;
+  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
   // A file that is an output ends the report, which is then dropped.
-  if (guard_ && !guard_->checkListed(file, found, id))
+  if (isOutput)
     return true;
   if (!opened) {
     if (!missing)

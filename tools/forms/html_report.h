@@ -135,6 +135,14 @@ class HtmlReport {
   /// outcome's word, in its colour, where it is known and the cell has a
   /// result.
   void outcomeMark(const TableRow& row, size_t j);
+  /// Adds the counts of the rows whose outcomes differ and of those that
+  /// fail everywhere to the summary's counts.
+  void outcomeCounts();
+  /// Writes the box that shows only the rows whose outcomes differ.
+  bool writeOutcomesBox();
+  /// Adds the classes of the test row \a row: its outcomes differ, or it
+  /// fails everywhere.
+  void outcomeClasses(const TableRow& row);
 
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.

@@ -54,6 +54,10 @@ bool JsonForm::writeTo(OutputFile& out) {
   number(rows_.testRows());
   line_.append(", \"differing\": ");
   number(rows_.differing().size());
+  line_.append(", \"outcomes_differing\": ");
+  number(rows_.outcomeDiffering().size());
+  line_.append(", \"fails_everywhere\": ");
+  number(rows_.failingEverywhere());
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
     for (size_t j = 0; j < width; ++j) {

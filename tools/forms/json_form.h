@@ -36,7 +36,8 @@
 ///      ["hello.h", "hello.c"]},
 ///     ...
 ///     ],
-///     "counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}
+///     "counts": {"tests": 2, "differing": 1, "outcomes_differing": 0,
+///      "fails_everywhere": 0, "odd": [0, 0], "tied": [1, 1]}
 ///     }
 ///
 /// (each row on one line).  Beside each text its bytes where it is not well

@@ -1,6 +1,7 @@
 #include "forms/markdown_form.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -142,6 +143,13 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(". Rows whose results differ: ");
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
+  if (rows_.keepsOutcomes()) {
+    head_.append(" Rows whose outcomes differ: ");
+    head_.append(std::to_string(rows_.outcomeDiffering().size()));
+    head_.append(". Rows that fail everywhere: ");
+    head_.append(std::to_string(rows_.failingEverywhere()));
+    head_.append(".");
+  }
   endLine(head_);
   addTotals();
   addUnlisted();
@@ -222,6 +230,7 @@ void MarkdownForm::addRows() {
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
+  Part textsOnly;
   while (rows_.next(row)) {
     // Item 1's row heads the tables (and is a test row of the baseline's
     // where its name is no section's).
@@ -241,11 +250,24 @@ void MarkdownForm::addRows() {
     }
     if (!row.isTest() || !row.differs())
       continue;
+    // The rows whose outcomes differ come first, those that differ only in
+    // their texts after them.
     ++differing_.count;
-    if (!differing_.full(limit)) {
-      addRow(row, withGroups, differing_.bytes);
-      differing_.ends.push_back(differing_.bytes.size());
+    Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
+                     ? textsOnly
+                     : differing_;
+    if (!part.full(limit)) {
+      addRow(row, withGroups, part.bytes);
+      part.ends.push_back(part.bytes.size());
     }
+  }
+  size_t from = 0;
+  for (const size_t end : textsOnly.ends) {
+    if (differing_.full(limit))
+      break;
+    differing_.bytes.append(textsOnly.bytes.view().substr(from, end - from));
+    differing_.ends.push_back(differing_.bytes.size());
+    from = end;
   }
   if (!baseline)
     return;
@@ -616,9 +638,9 @@ void MarkdownForm::addListings() {
     }
     out.append("</summary>");
     endLine(out);
-    // The header first, as on the page.
-    listFile(item.headerName(), false, out);
-    listFile(std::string(item.item()), true, out);
+    const std::array<std::string, 2> files = item.listedFiles();
+    listFile(files[0], false, out);
+    listFile(files[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -631,12 +653,10 @@ void MarkdownForm::listFile(const std::string& name, bool missing,
   if (refused())
     return;
   SourceListing in(converter_);
-  Opening found;
-  FileId id;
-  const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id);
+  bool isOutput = false;
+  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
   // A file that is an output ends the document, which is then dropped.
-  if (guard_ && !guard_->checkListed(file, found, id))
+  if (isOutput)
     return;
   if (!opened) {
     if (missing) {
