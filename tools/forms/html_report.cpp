@@ -678,8 +678,9 @@ bool HtmlReport::writeSources() {
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();
-    ok = line("</summary>") && listFile(files[0], false) &&
-         listFile(files[1], true);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    ok = line("</summary>") && listFile(files[0], names[0], false) &&
+         listFile(files[1], names[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -690,12 +691,13 @@ bool HtmlReport::writeSources() {
   return ok && line("</section>");
 }
 
-bool HtmlReport::listFile(const std::string& name, bool missing) {
+bool HtmlReport::listFile(const std::string& name, const std::string& file,
+                          bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput);
   // A file that is an output ends the report, which is then dropped.
   if (isOutput)
     return true;

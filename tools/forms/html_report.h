@@ -149,7 +149,7 @@ class HtmlReport {
   bool writeSources();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when empty).
-  bool listFile(const std::string& name, bool missing);
+  bool listFile(const std::string& name, const std::string& file, bool missing);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 
