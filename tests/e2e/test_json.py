@@ -11,8 +11,8 @@ import subprocess
 
 import table_oracle
 from case import ANY, Case
-from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated,
-                      with_bytes_keys)
+from fixtures import (CODE_PAGES, HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, UNICODE_ARGS,
+                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, generated, with_bytes_keys)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
 TOP_KEYS = ["gridweave_format", "columns", "rows", "unlisted", "counts"]
@@ -260,3 +260,21 @@ CASES = [
          decode=lambda b: b.decode("cp932", errors="replace"),
          env={"LC_ALL": "ja_JP.UTF-8"}, skip_on=["posix"]),
 ]
+
+# A Unicode input's texts keep every character in -json, whatever the code
+# page: what the code page lacks is no "?" there.
+def unicode_cells(root, out, err):
+    doc = json.loads(out)
+    row = [r for r in doc["rows"] if r["name"] == "x.c"][0]
+    if row["results"] != UNICODE_CELLS:
+        return "the results are %r" % row["results"]
+    if doc["columns"][1]["heading"] != "s \u05e9":
+        return "the JUnit column's heading is %r" % doc["columns"][1]["heading"]
+    return None
+
+
+CASES += [
+    Case("a Unicode input's texts whole in " + cp.name, ["-json"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None, check=unicode_cells,
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]

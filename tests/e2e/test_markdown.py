@@ -10,7 +10,8 @@ import re
 
 import md_check
 from case import ANY, Case
-from fixtures import HOSTILE, INPUTS, WORKED, generated
+from fixtures import (CODE_PAGES, HOSTILE, INPUTS, UNICODE_ARGS, UNICODE_CELLS, UNICODE_RESULTS,
+                      WORKED, generated)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
@@ -290,6 +291,15 @@ CASES += [
     Case("outcomes: totals first, a mark per cell",
          ["-md", "--rules=rules", "i.txt", "run.tap", "own"], OUTCOME_RUN, stdout=None, check=outcomes_shown, programs=["cmark-gfm"]),
 ]
+# So does -md.
+CASES += [
+    Case("a Unicode input's texts whole in -md in " + cp.name, ["-md"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None,
+         check=lambda root, out, err: None if all(
+             (" %s |" % c).encode() in re.sub(rb"<[^>]*>", b"", out)
+             for c in UNICODE_CELLS) else "-md holds %r" % out[-600:],
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]
 
 
 # The rows whose outcomes differ first, then those whose texts alone differ;

@@ -9,6 +9,7 @@
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -174,6 +175,37 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
     done = at;
   }
   line_.append(text.substr(done));
+}
+
+void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
+  const std::string* exact =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  if (!exact) {
+    text(value);
+    return;
+  }
+  // Character by character: a run that the code page holds as text, each
+  // character that it lacks as a decimal character reference.
+  if (!unicode_)
+    unicode_ = std::make_unique<UnicodeText>();
+  const std::string& utf8 = *exact;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::string run, narrow;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t n =
+        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
+    const std::string_view character(utf8.data() + at, n);
+    if (unicode_->toNarrow(character, &narrow)) {
+      run += narrow;
+    } else {
+      text(run);
+      run.clear();
+      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
+                   ";");
+    }
+    at += n;
+  }
+  text(run);
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
@@ -476,7 +508,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     }
     for (size_t j = 0; j < width; ++j) {
       line_.append("<th>");
-      text(row.texts[j]);
+      cell(row.textsOf, j, row.texts[j]);
       newColumnNote(j);
       line_.append("</th>");
     }
@@ -597,8 +629,10 @@ void HtmlReport::cellText(const TableRow& row, size_t j) {
                                   : "<span class=\"note\">empty</span>");
     return;
   }
-  if (!row.odd(j)) {
-    text(value);
+  // A text that the code page could not hold is written whole, as read.
+  if (!row.odd(j) ||
+      (store_.hasExactTexts(j) && store_.exactText(row.textsOf, j))) {
+    cell(row.textsOf, j, value);
     return;
   }
   // The part that differs from the most common text, where that is not

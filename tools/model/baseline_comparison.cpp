@@ -61,6 +61,16 @@ std::string_view runKey(Utf8Encoder& encoder, std::string_view text, bool bytes,
   return held;
 }
 
+/// runKey for the text of item \a n in result \a j: every character as
+/// read, where the code page could not hold it.
+std::string_view cellKey(const ResultStore& store, Utf8Encoder& encoder,
+                         size_t n, size_t j, bool bytes, std::string& held) {
+  const std::string* exact =
+      store.hasExactTexts(j) ? store.exactText(n, j) : nullptr;
+  return exact ? std::string_view(*exact)
+               : runKey(encoder, store.result(n, j), bytes, held);
+}
+
 }  // namespace
 
 BaselineComparison::BaselineComparison()
@@ -84,7 +94,7 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   std::vector<std::string> runFiles(width_);
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
-      runHeadings[j] = runKey(encoder, store.result(1, j), bytes, held);
+      runHeadings[j] = cellKey(store, encoder, 1, j, bytes, held);
     const std::string& name = store.resultName(j);
     runPaths[j] = withSlashes(
         namesAreUtf8() ? name
@@ -190,7 +200,7 @@ void BaselineComparison::compare(const ResultStore& store,
       }
       const bool has = store.hasResult(i, j);
       if (has == baseline.hasResult(r, b) &&
-          (!has || runKey(encoder, store.result(i, j), bytes, held) ==
+          (!has || cellKey(store, encoder, i, j, bytes, held) ==
                        baseline.resultKey(r, b)))
         continue;
       cells[j] = CellChange::Changed;
