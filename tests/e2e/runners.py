@@ -22,6 +22,16 @@ def _workdir():
     return _dir
 
 
+def _suite_dir(name, file_name, text):
+    """A new directory for the runner \a name, holding \a text as its
+    \a file_name."""
+    root = os.path.join(_workdir(), name)
+    os.makedirs(root)
+    with open(os.path.join(root, file_name), "w") as f:
+        f.write(text)
+    return root
+
+
 def _once(name, make):
     if name not in _made:
         try:
@@ -51,10 +61,7 @@ def ctest_junit():
         cmake, ctest = shutil.which("cmake"), shutil.which("ctest")
         if not cmake or not ctest:
             return None, "no cmake and ctest (apt-get install cmake)"
-        root = os.path.join(_workdir(), "ctest")
-        os.makedirs(root)
-        with open(os.path.join(root, "CMakeLists.txt"), "w") as f:
-            f.write(CTEST_PROJECT)
+        root = _suite_dir("ctest", "CMakeLists.txt", CTEST_PROJECT)
         build = os.path.join(root, "build")
         subprocess.run([cmake, "-S", root, "-B", build], check=True, timeout=300,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -130,10 +137,7 @@ def pytest_xml():
         if not os.path.exists(python) or subprocess.run(
                 [python, "-m", "pytest", "--version"], capture_output=True).returncode != 0:
             return None, "no pytest for /usr/bin/python3 (apt-get install python3-pytest)"
-        root = os.path.join(_workdir(), "pytest")
-        os.makedirs(root)
-        with open(os.path.join(root, "test_calc.py"), "w") as f:
-            f.write(PYTEST_SUITE)
+        root = _suite_dir("pytest", "test_calc.py", PYTEST_SUITE)
         out = os.path.join(root, "report.xml")
         # Its failing tests make pytest's status 1.
         subprocess.run([python, "-m", "pytest", "-p", "no:cacheprovider", "-q",
