@@ -482,17 +482,24 @@ CASES += [
     for cp in DOUBLE_BYTES]
 
 
-def outcomes_are(table):
+def outcomes_are(table, counts=None):
     """A check that the -json document on standard output gives each test
-    row, in order, the outcomes of \a table (a list of per-column lists)."""
+    row, in order, the outcomes of \a table (a list of per-column lists),
+    and where given the \a counts of rows whose outcomes differ and of rows
+    that fail everywhere."""
     def check(root, out, err):
-        rows = [r["outcomes"] for r in json.loads(out)["rows"] if r["kind"] == "test"]
-        return None if rows == table else "outcomes %r, not %r" % (rows, table)
+        document = json.loads(out)
+        rows = [r["outcomes"] for r in document["rows"] if r["kind"] == "test"]
+        if rows != table:
+            return "outcomes %r, not %r" % (rows, table)
+        got = (document["counts"]["outcomes_differing"], document["counts"]["fails_everywhere"])
+        return None if counts is None or got == counts else "counts %r, not %r" % (got, counts)
     return check
 
 
 # The same suite through JUnit, TAP and DejaGnu: each runner's own words, and
-# one outcome per test in every column.
+# one outcome per test in every column, so that no row's outcomes differ
+# (though every row's texts do) and div.c fails everywhere.
 SAME_JUNIT = (b'<testsuite name="suite">'
               b'<testcase name="hello.c"/>'
               b'<testcase name="div.c"><failure message="division by zero"/></testcase>'
@@ -506,7 +513,7 @@ CASES += [
          ["-json", "items.txt", "run.xml", "run.tap", "gcc.sum"],
          {"items.txt": SUITE, "run.xml": SAME_JUNIT, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM},
          shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
-         check=outcomes_are(SAME_OUTCOMES), skip_on=[NO_XML]),
+         check=outcomes_are(SAME_OUTCOMES, counts=(0, 1)), skip_on=[NO_XML]),
 ]
 
 # No item list: when the first file is a test runner's (or with

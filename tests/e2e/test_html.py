@@ -3,12 +3,14 @@ escaping and visible control bytes, the charset, the sources of -s and
 failed writes.  run.py parses every document with an HTML5 parser as well
 (html_check.py)."""
 
+import html
 import os
 import re
 
 import html_check
 from case import ANY, Case
-from fixtures import DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, WORKED, converts_to
+from fixtures import (CODE_PAGES, DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, UNICODE_ARGS,
+                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, converts_to)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -873,3 +875,18 @@ CASES.append(Case("outcomes: totals before the rows, a mark per cell",
                    "own": b"[t],own\na.c,ok\nb.c,ok\nc.c,killed by SIGSEGV\nd.c,ok\n",
                    "rules": b"crash killed by *\npass ok\n"},
                   stdout=None, check=outcomes_shown))
+# And -html, in the code page's charset: a character that it lacks is a
+# decimal character reference, which the browser shows as the character.
+def unicode_report(root, out, err):
+    charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
+    codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
+    shown = html.unescape(out.decode(codec))
+    missing = [c for c in UNICODE_CELLS if c not in shown]
+    return "the report lacks %r" % missing if missing else None
+
+
+CASES += [
+    Case("a Unicode input's texts whole in -html in " + cp.name, ["-html"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None, check=unicode_report,
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]

@@ -31,12 +31,12 @@ bool JsonForm::writeTo(OutputFile& out) {
     line_.append(", ");
     key(JsonFormat::kHeadingKey);
     const bool hasHeading = store_.itemCount() > 1 && store_.hasResult(1, j);
-    if (hasHeading)
-      string(store_.result(1, j));
-    else
+    const bool exact = hasHeading && cell(1, j, store_.result(1, j));
+    if (!hasHeading)
       line_.append("null");
     addBytes(JsonFormat::kHeadingBytesKey,
-             hasHeading ? store_.result(1, j) : std::string_view(), hasHeading);
+             hasHeading ? store_.result(1, j) : std::string_view(),
+             hasHeading && !exact);
     addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
@@ -54,6 +54,10 @@ bool JsonForm::writeTo(OutputFile& out) {
   number(rows_.testRows());
   line_.append(", \"differing\": ");
   number(rows_.differing().size());
+  line_.append(", \"outcomes_differing\": ");
+  number(rows_.outcomeDiffering().size());
+  line_.append(", \"fails_everywhere\": ");
+  number(rows_.failingEverywhere());
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
     for (size_t j = 0; j < width; ++j) {
@@ -81,6 +85,7 @@ bool JsonForm::writeUnlisted() {
     key(JsonFormat::kResultsKey);
     cells_.clear();
     present_.clear();
+    cellsOf_ = kNoItem;
     for (size_t j = 0; j < rows_.columnCount(); ++j) {
       const bool named = j < test.named.size() && test.named[j];
       cells_.push_back(named ? std::string_view(test.texts[j])
@@ -286,6 +291,7 @@ void JsonForm::addRow(const TableRow& row) {
   key(JsonFormat::kResultsKey);
   cells_.clear();
   present_.clear();
+  cellsOf_ = row.textsOf;
   for (size_t j = 0; j < width; ++j) {
     cells_.push_back(row.texts[j]);
     present_.push_back(store_.hasResult(row.textsOf, j));
@@ -308,11 +314,12 @@ void JsonForm::addRow(const TableRow& row) {
   const std::string_view common = !hasCommon      ? std::string_view()
                                   : row.differs() ? row.commonText()
                                                   : row.texts[0];
-  if (hasCommon)
-    string(common);
-  else
+  const bool exact =
+      hasCommon &&
+      cell(row.textsOf, row.differs() ? row.common.column() : 0, common);
+  if (!hasCommon)
     line_.append("null");
-  addBytes("common_bytes", common, hasCommon);
+  addBytes("common_bytes", common, hasCommon && !exact);
   // The odd cells, or every cell of a tied row.
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
@@ -362,9 +369,9 @@ void JsonForm::addResults() {
     if (j > 0)
       line_.append(", ");
     if (present_[j]) {
-      string(cells_[j]);
-      replacedCells_[j] = encoder_.replaced();
-      anyReplaced = anyReplaced || encoder_.replaced();
+      const bool exact = cell(cellsOf_, j, cells_[j]);
+      replacedCells_[j] = !exact && encoder_.replaced();
+      anyReplaced = anyReplaced || replacedCells_[j];
     } else {
       line_.append("null");
     }
@@ -412,6 +419,18 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+bool JsonForm::cell(size_t n, size_t j, std::string_view text) {
+  const std::string* exact = n != kNoItem && store_.hasExactTexts(j)
+                                 ? store_.exactText(n, j)
+                                 : nullptr;
+  if (!exact) {
+    string(text);
+    return false;
+  }
+  utf8String(*exact);
+  return true;
 }
 
 void JsonForm::name(std::string_view name) {

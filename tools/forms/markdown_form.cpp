@@ -143,6 +143,13 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(". Rows whose results differ: ");
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
+  if (rows_.keepsOutcomes()) {
+    head_.append(" Rows whose outcomes differ: ");
+    head_.append(std::to_string(rows_.outcomeDiffering().size()));
+    head_.append(". Rows that fail everywhere: ");
+    head_.append(std::to_string(rows_.failingEverywhere()));
+    head_.append(".");
+  }
   endLine(head_);
   addColumns();
   addTotals();
@@ -242,6 +249,7 @@ void MarkdownForm::addRows() {
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
+  Part textsOnly;
   while (rows_.next(row)) {
     // Item 1's row heads the tables (and is a test row of the baseline's
     // where its name is no section's).
@@ -261,11 +269,24 @@ void MarkdownForm::addRows() {
     }
     if (!row.isTest() || !row.differs())
       continue;
+    // The rows whose outcomes differ come first, those that differ only in
+    // their texts after them.
     ++differing_.count;
-    if (!differing_.full(limit)) {
-      addRow(row, withGroups, differing_.bytes);
-      differing_.ends.push_back(differing_.bytes.size());
+    Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
+                     ? textsOnly
+                     : differing_;
+    if (!part.full(limit)) {
+      addRow(row, withGroups, part.bytes);
+      part.ends.push_back(part.bytes.size());
     }
+  }
+  size_t from = 0;
+  for (const size_t end : textsOnly.ends) {
+    if (differing_.full(limit))
+      break;
+    differing_.bytes.append(textsOnly.bytes.view().substr(from, end - from));
+    differing_.ends.push_back(differing_.bytes.size());
+    from = end;
   }
   if (!baseline)
     return;
@@ -470,7 +491,10 @@ void MarkdownForm::addChangedRow(const TableRow& row, TextBuffer& out) {
   for (size_t j = 0; j < rows_.columnCount(); ++j) {
     out.append(' ');
     addOutcome(row.index, j, out);
-    addResult(row.texts[j], store_.hasResult(row.index, j), out);
+    if (store_.hasResult(row.index, j))
+      inlineCell(row.index, j, row.texts[j], out);
+    else
+      addResult(row.texts[j], false, out);
     if (row.changed(j)) {
       out.append("<br>");
       addWas(compared.was(row.index, j), compared.hadResult(row.index, j), out);
@@ -521,7 +545,7 @@ void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
   }
   for (size_t j = 0; j < width; ++j) {
     out.append(' ');
-    inlineText(rows_.heading(j), out);
+    inlineCell(1, j, rows_.heading(j), out);
     if (withChanges &&
         rows_.baseline()->baselineColumn(j) == BaselineComparison::kNone)
       out.append(" <i>(new)</i>");
@@ -539,12 +563,14 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
   const size_t width = rows_.columnCount();
   // A cell's text, in the element \a tag where it is not empty; a result
   // file's missing line is marked, as a control byte is; a test's cell
-  // \a j begins with the mark of its outcome.
+  // \a j begins with the mark of its outcome (not with \a outcome false),
+  // and every cell \a j shows its text as read where the code page could
+  // not hold it.
   auto cell = [&](std::string_view text, std::string_view tag, bool missing,
-                  size_t j = BaselineComparison::kNone) {
+                  size_t j = BaselineComparison::kNone, bool outcome = true) {
     const bool tagged = !tag.empty() && (missing || !text.empty());
     out.append(' ');
-    if (j != BaselineComparison::kNone)
+    if (j != BaselineComparison::kNone && outcome)
       addOutcome(row.index, j, out);
     if (tagged) {
       out.append('<');
@@ -553,8 +579,10 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     }
     if (missing)
       out.append("<kbd>no result</kbd>");
-    else
+    else if (j == BaselineComparison::kNone)
       inlineText(text, out);
+    else
+      inlineCell(row.textsOf, j, text, out);
     if (tagged) {
       out.append("</");
       out.append(tag);
@@ -570,7 +598,7 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     if (row.hasLabel)
       cell(row.label, "b", false);
     for (size_t j = 0; j < width; ++j)
-      cell(row.texts[j], "b", false);
+      cell(row.texts[j], "b", false, j, false);
     endLine(out);
     return;
   }
@@ -780,6 +808,16 @@ void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
   writeBySight(text, false, false, out, [&](std::string_view run) {
     escapeInline(encoder_.encode(run), out);
   });
+}
+
+void MarkdownForm::inlineCell(size_t n, size_t j, std::string_view text,
+                              TextBuffer& out) {
+  const std::string* exact =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  if (exact)
+    inlineUtf8(*exact, out);
+  else
+    inlineText(text, out);
 }
 
 void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {

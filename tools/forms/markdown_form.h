@@ -137,6 +137,9 @@ class MarkdownForm {
   void inlineUtf8(std::string_view utf8, TextBuffer& out);
   /// inlineText for a file name, which is UTF-8 where names are.
   void inlineName(std::string_view name, TextBuffer& out);
+  /// inlineText for \a text, the cell of item \a n in result \a j: every
+  /// character as read where the code page could not hold it.
+  void inlineCell(size_t n, size_t j, std::string_view text, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.

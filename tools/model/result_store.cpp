@@ -228,6 +228,26 @@ void ResultStore::addResult(std::string_view name, bool fromRunner) {
   results_.emplace_back(name, itemBriefs_.size(), arena_, fromRunner);
 }
 
+void ResultStore::setExactText(std::string_view item, std::string_view narrow,
+                               std::string_view utf8) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t n = itemIndex_.find(item);
+  if (n < 0)
+    return;
+  exact_.resize(results_.size());
+  exact_.back()[static_cast<size_t>(n)] =
+      ExactText{std::string(narrow), std::string(utf8)};
+}
+
+const std::string* ResultStore::exactText(size_t n, size_t idx) const {
+  if (!hasExactTexts(idx))
+    return nullptr;
+  const auto found = exact_[idx].find(n);
+  return found != exact_[idx].end() && found->second.narrow == result(n, idx)
+             ? &found->second.utf8
+             : nullptr;
+}
+
 void ResultStore::setResults(ResultLine* lines, size_t count) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
   // In three passes: every index slot of the lines is asked for, then every

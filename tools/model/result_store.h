@@ -411,10 +411,33 @@ class ResultStore {
   /// order first named.
   const std::vector<UnlistedTest>& unlisted() const { return unlisted_; }
 
+  /// Keeps \a utf8, the text of the named item in the last result as a
+  /// Unicode file held it, where the narrow code page could not hold it
+  /// whole: \a narrow is the text set, which stands for it in every form of
+  /// the code page and in every comparison.
+  void setExactText(std::string_view item, std::string_view narrow,
+                    std::string_view utf8);
+  /// True when result \a idx keeps such texts; false for nearly every one,
+  /// whose cells the forms then write as they always did.
+  bool hasExactTexts(size_t idx) const {
+    return idx < exact_.size() && !exact_[idx].empty();
+  }
+  /// The text of item \a n in result \a idx in UTF-8, as it was read, when
+  /// setExactText kept it and the cell still holds its narrow text; null
+  /// otherwise.
+  const std::string* exactText(size_t n, size_t idx) const;
+
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
   std::unordered_map<std::string, size_t, KeyedHash> unlistedIndex_;
+  /// A text kept by setExactText: as set in the cell, and as read.
+  struct ExactText {
+    std::string narrow;
+    std::string utf8;
+  };
+  /// Per result, the texts that the code page could not hold, by item.
+  std::vector<std::unordered_map<size_t, ExactText>> exact_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.
