@@ -316,8 +316,7 @@ void JsonForm::addRow(const TableRow& row) {
                                                   : row.texts[0];
   const bool exact =
       hasCommon &&
-      cell(row.textsOf, row.differs() ? row.common.column() : 0,
-           common);
+      cell(row.textsOf, row.differs() ? row.common.column() : 0, common);
   if (!hasCommon)
     line_.append("null");
   addBytes("common_bytes", common, hasCommon && !exact);
