@@ -367,7 +367,10 @@ bool HtmlReport::writeSummary() {
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("<tr><th>");
     columnName(j);
-    line_.append("</th><td>");
+    // The column's file as it was named, beside its heading.
+    line_.append("<br><span class=\"file\">");
+    text(narrowFromName(store_.resultName(j)));
+    line_.append("</span></th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");
     number(rows_.tiedCells(j));

@@ -151,6 +151,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     head_.append(".");
   }
   endLine(head_);
+  addColumns();
   addTotals();
   addUnlisted();
   if (rows_.baseline()) {
@@ -171,6 +172,24 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addColumns() {
+  const size_t width = rows_.columnCount();
+  if (width == 0)
+    return;
+  endLine(head_);
+  head_.append("Columns: ");
+  for (size_t j = 0; j < width; ++j) {
+    if (j > 0)
+      head_.append(", ");
+    inlineText(rows_.columnName(j), head_);
+    head_.append(" (");
+    inlineName(store_.resultName(j), head_);
+    head_.append(")");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addUnlisted() {

@@ -123,6 +123,9 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head each column's name and, beside it, its file as it
+  /// was named.
+  void addColumns();
   /// Adds to the head the tests that the result files name and the item
   /// list lacks: how many, and the first kUnlistedShown names.
   void addUnlisted();
