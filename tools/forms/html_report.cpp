@@ -9,6 +9,7 @@
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -176,6 +177,37 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
   line_.append(text.substr(done));
 }
 
+void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
+  const std::string* exact =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  if (!exact) {
+    text(value);
+    return;
+  }
+  // Character by character: a run that the code page holds as text, each
+  // character that it lacks as a decimal character reference.
+  if (!unicode_)
+    unicode_ = std::make_unique<UnicodeText>();
+  const std::string& utf8 = *exact;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::string run, narrow;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t n =
+        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
+    const std::string_view character(utf8.data() + at, n);
+    if (unicode_->toNarrow(character, &narrow)) {
+      run += narrow;
+    } else {
+      text(run);
+      run.clear();
+      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
+                   ";");
+    }
+    at += n;
+  }
+  text(run);
+}
+
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
 
 bool HtmlReport::line(std::string_view tail) {
@@ -310,6 +342,7 @@ bool HtmlReport::writeSummary() {
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
+  outcomeCounts();
   // The box before the summary's links, in the order of tabbing too, and
   // focused as the page opens: with nothing focused Chromium looks for the
   // tab key's first stop through the whole page, laying out every group of
@@ -322,8 +355,8 @@ bool HtmlReport::writeSummary() {
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeChangedBox() && line("<div class=\"summary\">") &&
-      line("<div class=\"parts\">");
+      writeOutcomesBox() && writeChangedBox() &&
+      line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<div class=\"part\">") &&
          line("<table class=\"columns\">") &&
@@ -334,7 +367,10 @@ bool HtmlReport::writeSummary() {
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("<tr><th>");
     columnName(j);
-    line_.append("</th><td>");
+    // The column's file as it was named, beside its heading.
+    line_.append("<br><span class=\"file\">");
+    text(narrowFromName(store_.resultName(j)));
+    line_.append("</span></th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");
     number(rows_.tiedCells(j));
@@ -347,7 +383,8 @@ bool HtmlReport::writeSummary() {
          line("<p>Rows whose results differ:</p>") &&
          line("<ul class=\"differing\">");
   TableRow row;
-  for (size_t i : differing) {
+  // Those whose outcomes differ first.
+  for (size_t i : rows_.differingOutcomesFirst()) {
     if (!ok)
       break;
     rows_.peek(i, row);
@@ -385,6 +422,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t cells = 0;
   size_t shown = 0;
   size_t changed = 0;
+  size_t outcomes = 0;
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
@@ -400,6 +438,7 @@ void HtmlReport::openGroup(size_t i) {
       wide = wide || baseline->rowChange(k) == RowChange::Changed;
     }
     cells += label + (wide ? width : std::min<size_t>(width, 1));
+    outcomes += rows_.outcomesDiffer(k) ? 1 : 0;
     ++rows;
     ++k;
   }
@@ -407,9 +446,12 @@ void HtmlReport::openGroup(size_t i) {
   // How many rows it holds, and how many the box for differing rows leaves
   // (the test rows, with about one heading or section row each), for the
   // height that it takes before it is laid out.
-  group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
-           ";--shown:" + std::to_string(2 * shown) +
-           (baseline ? ";--changed:" + std::to_string(changed) : "") + "\">";
+  group_ =
+      "<tbody style=\"--rows:" + std::to_string(rows) +
+      ";--shown:" + std::to_string(2 * shown) +
+      (baseline ? ";--changed:" + std::to_string(changed) : "") +
+      (rows_.keepsOutcomes() ? ";--outcomes:" + std::to_string(outcomes) : "") +
+      "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -469,7 +511,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     }
     for (size_t j = 0; j < width; ++j) {
       line_.append("<th>");
-      text(row.texts[j]);
+      cell(row.textsOf, j, row.texts[j]);
       newColumnNote(j);
       line_.append("</th>");
     }
@@ -483,6 +525,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   number(item.number());
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
+  outcomeClasses(row);
   changeClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
@@ -589,8 +632,10 @@ void HtmlReport::cellText(const TableRow& row, size_t j) {
                                   : "<span class=\"note\">empty</span>");
     return;
   }
-  if (!row.odd(j)) {
-    text(value);
+  // A text that the code page could not hold is written whole, as read.
+  if (!row.odd(j) ||
+      (store_.hasExactTexts(j) && store_.exactText(row.textsOf, j))) {
+    cell(row.textsOf, j, value);
     return;
   }
   // The part that differs from the most common text, where that is not
@@ -636,8 +681,9 @@ bool HtmlReport::writeSources() {
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();
-    ok = line("</summary>") && listFile(files[0], false) &&
-         listFile(files[1], true);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    ok = line("</summary>") && listFile(files[0], names[0], false) &&
+         listFile(files[1], names[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -648,12 +694,13 @@ bool HtmlReport::writeSources() {
   return ok && line("</section>");
 }
 
-bool HtmlReport::listFile(const std::string& name, bool missing) {
+bool HtmlReport::listFile(const std::string& name, const std::string& file,
+                          bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput);
   // A file that is an output ends the report, which is then dropped.
   if (isOutput)
     return true;
