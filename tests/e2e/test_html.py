@@ -21,6 +21,18 @@ def style_sheet():
 
 
 STYLE = style_sheet()
+
+
+def script():
+    """The script's lines, as the program's source holds them."""
+    with open(os.path.join(HERE, "..", "..", "tools", "forms", "html_script.cpp"), "rb") as f:
+        source = f.read()
+    code = source[source.index(b'R"js(') + 5:source.index(b')js"')]
+    return b"<script>\n" + b"".join(line + b"\n" for line in code.split(b"\n") if line) \
+        + b"</script>\n"
+
+
+SCRIPT = script()
 LEGEND = (b"<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a result other than its "
           b"row's most common one, the part of its text that differs <mark>marked</mark>; "
           b"<span class=\"tie\">tied</span> a result of a row where no result is most common; "
@@ -37,23 +49,43 @@ NO_RESULT = b"<span class=\"note\">no result</span>"
 EMPTY = b"<span class=\"note\">empty</span>"
 
 
+def choice(names):
+    """The choice of a column whose odd rows alone are shown, by its names;
+    none for fewer than two columns."""
+    if len(names) < 2:
+        return b""
+    return (b"<label for=\"only-column\">Show only the rows where this column is odd</label>\n"
+            b"<select id=\"only-column\">\n<option value=\"0\">(any column)</option>\n"
+            + b"".join(b"<option value=\"%d\">%s</option>\n" % (j + 1, n) for j, n in enumerate(names))
+            + b"</select>\n")
+
+
+def column_rules(columns):
+    """The style sheet's rules of the choice of a column."""
+    return b"".join(b"body:has(#only-column>[value=\"%d\"]:checked) table.results>tbody>"
+                    b"tr:not(.o%d){display:none}\n" % (j, j) for j in range(1, columns + 1)
+                    if columns > 1)
+
+
 def summary(rows, columns, links):
     """The summary: the number of test rows, per column (heading, odd, tied),
     and the links (number, name, which columns are odd) to the rows that
     differ."""
     text = (b"<p class=\"counts\">Test rows: <b id=\"rows\">%d</b>. Rows whose results differ: "
             b"<b id=\"differing\">%d</b>.</p>\n" % (rows, len(links)) + TOGGLE
-            + b"<div class=\"summary\">\n<div class=\"parts\">\n")
+            + choice([c[0] for c in columns]) + b"<div class=\"summary\">\n<div class=\"parts\">\n")
     if columns:
-        text += (b"<div class=\"part\">\n<table class=\"columns\">\n<thead><tr><th>Result</th>"
+        text += (b"<details class=\"part\" open>\n<summary>Odd and tied cells by column</summary>\n"
+                 b"<table class=\"columns\">\n<thead><tr><th>Result</th>"
                  b"<th>Odd cells</th><th>Tied cells</th></tr></thead>\n<tbody>\n")
         text += b"".join(b"<tr><th>%s</th><td>%d</td><td>%d</td></tr>\n" % c for c in columns)
-        text += b"</tbody>\n</table>\n</div>\n"
+        text += b"</tbody>\n</table>\n</details>\n"
     if links:
-        text += b"<div class=\"part\">\n<p>Rows whose results differ:</p>\n<ul class=\"differing\">\n"
+        text += (b"<details class=\"part\" open>\n<summary>Rows whose results differ</summary>\n"
+                 b"<ul class=\"differing\">\n")
         text += b"".join(b"<li><a href=\"#r%d\">%s</a> <span class=\"cols\">%s</span></li>\n" % l
                          for l in links)
-        text += b"</ul>\n</div>\n"
+        text += b"</ul>\n</details>\n"
     return text + b"</div>\n" + LEGEND + b"</div>\n"
 
 
@@ -74,13 +106,13 @@ def cell(text, mark=b"", kind=None, colspan=None):
     classes = b" ".join(c for c in (kind, mark) if c)
     return (b"<td" + (b" colspan=\"%d\"" % colspan if colspan else b"")
             + (b" class=\"%s\"" % classes if classes else b"") + b">"
-            + {b"odd": b"<b>odd </b>", b"tie": b"<b>tied </b>"}.get(mark, b"")
             + {b"missing": NO_RESULT, b"empty": EMPTY}.get(kind, text) + b"</td>")
 
 
-def test_row(number, label, cells, differs=False):
-    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, b"differs" if differs
-                                                               else b"agrees")
+def test_row(number, label, cells, differs=False, odd=()):
+    """A test row; \a odd the columns (from 1) of its odd cells."""
+    classes = b" ".join([b"differs" if differs else b"agrees"] + [b"o%d" % j for j in odd])
+    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, classes)
             + label + b"".join(cells) + b"</tr>")
 
 
@@ -88,7 +120,7 @@ def table(head, body, names=True):
     """The results table: the head rows, and the body's rows in one group,
     which tells how many rows it holds and how many the box for differing
     rows leaves, two for each that differs."""
-    shown = 2 * sum(b" class=\"differs\"" in r for r in body)
+    shown = 2 * sum(b" class=\"differs" in r for r in body)
     return ((b"<table class=\"results names\">\n" if names else b"<table class=\"results\">\n")
             + b"<thead>\n" + b"".join(r + b"\n" for r in head) + b"</thead>\n"
             + (b"<tbody style=\"--rows:%d;--shown:%d\">\n" % (len(body), shown) if body
@@ -115,7 +147,7 @@ def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", sho
             b"<title>" + title + b"</title>\n<style>\n" + STYLE + table_measures
             + b"</style>\n</head>\n<body>\n"
             b"<h1>" + (shown or title) + b"</h1>\n" + summary_part + table_part + sources
-            + b"</body>\n</html>\n")
+            + SCRIPT + b"</body>\n</html>\n")
 
 
 # Where each part of a report lies: from its first bytes to its last.
@@ -150,7 +182,8 @@ def parts_are(file=None, **expected):
 def title(text, columns, head_rows, shown=None, row_height=b"4em"):
     """The title part: the title, the style sheet, the measures, the h1."""
     return (b"<title>" + text + b"</title>\n<style>\n" + STYLE
-            + measures(columns, head_rows, row_height) + b"</style>\n</head>\n<body>\n<h1>"
+            + measures(columns, head_rows, row_height) + column_rules(columns)
+            + b"</style>\n</head>\n<body>\n<h1>"
             + (shown or text) + b"</h1>\n")
 
 
@@ -164,7 +197,7 @@ WORKED_TABLE = table(WORKED_HEAD, [
 WORKED_SUMMARY = summary(2, [(b"compiler A", 0, 1), (b"compiler B", 0, 1)],
                          [(1, b"hello.c", TIED)])
 WORKED_REPORT = document(b"description", WORKED_SUMMARY, WORKED_TABLE,
-                         table_measures=measures(2, 1))
+                         table_measures=measures(2, 1) + column_rules(2))
 
 CASES = [
     Case("the worked example", ["-html"] + INPUTS, WORKED, stdout=WORKED_REPORT,
@@ -363,7 +396,7 @@ def marks_case(name, texts, marks, shown=None):
     else:
         note = odd_note(marks, headings)
         row = test_row(1, name_cell(b"x.c", b"b", note), row_cells(texts, marks, kinds, shown),
-                       differs=True)
+                       differs=True, odd=[j + 1 for j, m in enumerate(marks) if m == b"odd"])
     marks = marks or [b""] * len(texts)
     columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
@@ -481,7 +514,7 @@ def part_case(name, common, odd, shown, settings=None, common_shown=None):
                 files, stdout=None, check=parts_are(table=table(
                     [b"<tr><th>d</th><th></th><th></th><th></th></tr>"],
                     [test_row(1, name_cell(b"x.c", b"b", b"odd: column 3"), cells,
-                              differs=True)])), **(settings or {}))
+                              differs=True, odd=[3])])), **(settings or {}))
 
 
 CASES += [part_case(*p) for p in PARTS_DIFFER]
@@ -507,7 +540,7 @@ def groups(report):
     for rows, shown, text in found:
         lines = text.splitlines()
         cells = [line.count(b"<td") + line.count(b"<th") for line in lines]
-        differing = sum(b"class=\"differs\"" in line for line in lines)
+        differing = sum(b"class=\"differs" in line for line in lines)
         if int(rows) != len(lines) or int(shown) != 2 * differing:
             return "a group says %s rows, %s shown, and holds %d, %d differing" % (
                 rows, shown, len(lines), differing)
@@ -797,7 +830,7 @@ def contrast_check(root, out, err):
     for scheme, palette in zip(("light", "dark"), colours(style)):
         used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {
             "columns", "head-rows", "row-height", "rows", "shown", "label", "print-columns",
-            "print-lines", "names"}
+            "print-lines", "names", "column"}
         if used - set(palette):
             problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
         for fore, back in COLOUR_PAIRS:

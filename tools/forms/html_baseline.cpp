@@ -106,8 +106,8 @@ bool HtmlReport::writeChangedPart() {
   if (!compared ||
       (compared->changed().empty() && compared->goneRows().empty()))
     return true;
-  bool ok = line("<div class=\"part\">") &&
-            line("<p>Rows that changed since the baseline:</p>") &&
+  bool ok = line("<details class=\"part\" open>") &&
+            line("<summary>Rows that changed since the baseline</summary>") &&
             line("<ul class=\"changed\">");
   TableRow row;
   for (size_t k = 0; k < compared->changed().size() && ok; ++k) {
@@ -123,7 +123,7 @@ bool HtmlReport::writeChangedPart() {
     baselineText(baseline.rowName(compared->goneRows()[k]), true);
     ok = line(" <span class=\"since\">gone</span></li>");
   }
-  return ok && line("</ul>") && line("</div>");
+  return ok && line("</ul>") && line("</details>");
 }
 
 void HtmlReport::changeClasses(const TableRow& row) {

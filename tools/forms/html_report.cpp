@@ -109,7 +109,7 @@ HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
     : store_(store), options_(options), guard_(guard),
       rows_(store, options, LinkRule::Listing, MissingRule::Apart),
       out_(nullptr), lineEnd_(OutputFile::lineEnd()), printColumns_(1),
-      nextDiffering_(0), groupEnd_(0) {}
+      nextDiffering_(0), movesAt_(0), groupEnd_(0) {}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
@@ -119,9 +119,11 @@ bool HtmlReport::writeTo(OutputFile& out) {
   const size_t lines = (width + kPrintColumns - 1) / kPrintColumns;
   printColumns_ = (width + lines - 1) / lines;
   nextDiffering_ = 0;
+  movesAt_ = 0;
   groupEnd_ = 0;
   return writeHead() && writeSummary() && writeTable() &&
-         (options_.pageName.empty() || writeSources()) && line("</body>") &&
+         (options_.pageName.empty() || writeSources()) && line("<script>") &&
+         writeStyle(kScript) && line("</script>") && line("</body>") &&
          line("</html>");
 }
 
@@ -231,7 +233,8 @@ bool HtmlReport::writeHead() {
   line_.append(options_.testNameColumn && options_.briefColumn
                    ? ";--row-height:4em}"
                    : ";--row-height:2.2em}");
-  ok = ok && line() && line("</style>") && line("</head>") && line("<body>");
+  ok = ok && line() && writeColumnRules() && line("</style>") &&
+       line("</head>") && line("<body>");
   line_.append("<h1>");
   text(title);
   return ok && line("</h1>");
@@ -297,10 +300,12 @@ bool HtmlReport::writeSummary() {
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeChangedBox() && line("<div class=\"summary\">") &&
+      writeChangedBox() && writeColumnChoice() &&
+      line("<div class=\"summary\">") &&
       line("<div class=\"parts\">");
   if (width > 0)
-    ok = ok && line("<div class=\"part\">") &&
+    ok = ok && line("<details class=\"part\" open>") &&
+         line("<summary>Odd and tied cells by column</summary>") &&
          line("<table class=\"columns\">") &&
          line(
              "<thead><tr><th>Result</th><th>Odd cells</th>"
@@ -316,10 +321,10 @@ bool HtmlReport::writeSummary() {
     ok = line("</td></tr>");
   }
   if (width > 0)
-    ok = ok && line("</tbody>") && line("</table>") && line("</div>");
+    ok = ok && line("</tbody>") && line("</table>") && line("</details>");
   if (!differing.empty())
-    ok = ok && line("<div class=\"part\">") &&
-         line("<p>Rows whose results differ:</p>") &&
+    ok = ok && line("<details class=\"part\" open>") &&
+         line("<summary>Rows whose results differ</summary>") &&
          line("<ul class=\"differing\">");
   TableRow row;
   for (size_t i : differing) {
@@ -331,7 +336,7 @@ bool HtmlReport::writeSummary() {
     ok = line("</li>");
   }
   if (!differing.empty())
-    ok = ok && line("</ul>") && line("</div>");
+    ok = ok && line("</ul>") && line("</details>");
   return ok && writeChangedPart() && line("</div>") &&
          line(
              "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
@@ -347,6 +352,43 @@ bool HtmlReport::writeSummary() {
              "</span> an invisible or format character. A row whose results "
              "agree shows its result once, across the columns.</p>") &&
          line("</div>");
+}
+
+bool HtmlReport::writeColumnChoice() {
+  const size_t width = rows_.columnCount();
+  if (width < 2)
+    return true;
+  bool ok = line(rows_.baseline()
+                     ? "<label for=\"only-column\">Show only the rows where "
+                       "this column is odd or changed</label>"
+                     : "<label for=\"only-column\">Show only the rows where "
+                       "this column is odd</label>") &&
+            line("<select id=\"only-column\">") &&
+            line("<option value=\"0\">(any column)</option>");
+  for (size_t j = 0; j < width && ok; ++j) {
+    // An option holds text alone: what cannot be seen is shown as text.
+    line_.append("<option value=\"");
+    number(j + 1);
+    line_.append("\">");
+    text(rows_.columnName(j), TextMode::Title);
+    ok = line("</option>");
+  }
+  return ok && line("</select>");
+}
+
+bool HtmlReport::writeColumnRules() {
+  // A rule per column for the choice of one: what CSS cannot count, the
+  // program writes.
+  bool ok = true;
+  for (size_t j = 1; j <= rows_.columnCount() && rows_.columnCount() > 1 && ok;
+       ++j) {
+    line_.append("body:has(#only-column>[value=\"");
+    number(j);
+    line_.append("\"]:checked) table.results>tbody>tr:not(.o");
+    number(j);
+    ok = line("){display:none}");
+  }
+  return ok;
 }
 
 void HtmlReport::openGroup(size_t i) {
@@ -459,6 +501,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
   changeClasses(row);
+  columnClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
     line_.append("<th scope=\"row\">");
@@ -475,13 +518,45 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       text(item.brief());
       line_.append("</span>");
     }
-    if (row.differs())
+    if (row.differs()) {
       oddColumns(row);
+      moves();
+    }
     changeNote(row);
     line_.append("</th>");
   }
+  if (row.differs())
+    ++movesAt_;
   testCells(row);
   return line("</tr>");
+}
+
+void HtmlReport::columnClasses(const TableRow& row) {
+  if (rows_.columnCount() < 2)
+    return;
+  for (size_t j = 0; j < rows_.columnCount(); ++j)
+    if (row.odd(j) || row.changed(j)) {
+      line_.append(" o");
+      number(j + 1);
+    }
+}
+
+void HtmlReport::moves() {
+  const std::vector<size_t>& differing = rows_.differing();
+  if (differing.size() < 2)
+    return;
+  line_.append("<span class=\"moves\">");
+  if (movesAt_ > 0) {
+    line_.append("<a href=\"#r");
+    number(store_.itemBrief(differing[movesAt_ - 1]).number());
+    line_.append("\" rel=\"prev\">previous</a>");
+  }
+  if (movesAt_ + 1 < differing.size()) {
+    line_.append(movesAt_ > 0 ? " <a href=\"#r" : "<a href=\"#r");
+    number(store_.itemBrief(differing[movesAt_ + 1]).number());
+    line_.append("\" rel=\"next\">next</a>");
+  }
+  line_.append("</span>");
 }
 
 void HtmlReport::testCells(const TableRow& row) {
@@ -520,14 +595,14 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       if (empty && (odd || tied))
         line_.append(" ");
       if (changed)
-        line_.append(odd     ? "odd changed\"><b>odd </b>"
-                     : tied  ? "tie changed\"><b>tied </b>"
+        line_.append(odd     ? "odd changed\">"
+                     : tied  ? "tie changed\">"
                      : empty ? " changed\">"
                              : "changed\">");
       else if (odd)
-        line_.append("odd\"><b>odd </b>");
+        line_.append("odd\">");
       else if (tied)
-        line_.append("tie\"><b>tied </b>");
+        line_.append("tie\">");
       else
         line_.append("\">");
     } else {
