@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
 #include "model/row_model.h"
@@ -48,7 +49,7 @@ std::string fault(const std::string& bytes) {
   Baseline baseline;
   testing::internal::CaptureStderr();
   const bool read = BaselineReader(baseline).readBytes(bytes, "b.json");
-  const std::string message = testing::internal::GetCapturedStderr();
+  const std::string message = capturedMessages();
   EXPECT_EQ(read, message.empty()) << bytes;
   return message;
 }
@@ -285,7 +286,7 @@ TEST(BaselineComparisonTest, ComparesCellsOfRowsMatchedByName) {
   EXPECT_TRUE(run.compared.anyChange());
 
   // The row model hands the changes to every form.
-  TableOptions options;
+  RowOptions options;
   options.baseline = &run.compared;
   RowModel rows(run.store, options, LinkRule::None);
   TableRow row;
@@ -308,4 +309,65 @@ TEST(BaselineComparisonTest, NothingChanged) {
   Comparison run({"[t]", "x.c"}, {{"a", "A", "ok"}}, json);
   EXPECT_FALSE(run.compared.anyChange());
   EXPECT_TRUE(run.compared.changed().empty());
+}
+
+// The bytes of the texts that are not well formed are kept beside them, as
+// the keys by which the comparison matches; a document without them (an
+// earlier gridweave's) keeps the texts alone; bytes of no form are refused.
+TEST(BaselineTest, KeepsTheBytesOfTextsThatAreNotWellFormed) {
+  const std::string json =
+      "{\"gridweave_format\": 2, \"columns\": [{\"file\": \"a\", "
+      "\"file_bytes\": null, \"heading\": \"\xEF\xBF\xBD\", \"heading_bytes\": "
+      "\"\\\\xE9\"}, {\"file\": \"b\", \"heading\": null}], \"rows\": [\n"
+      "{\"kind\": \"test\", \"name\": \"n\xEF\xBF\xBD\", \"name_bytes\": "
+      "\"n\\\\xE9\", \"results\": [\"caf\xEF\xBF\xBD\", \"ok\"], "
+      "\"results_bytes\": [\"caf\\\\xE9 \\\\x5C\", null]},\n"
+      "{\"kind\": \"head\", \"name\": \"h\", \"results\": [\"x\", \"y\"], "
+      "\"results_bytes\": [\"\\\\x01\", \"\\\\x02\"]},\n"
+      "{\"kind\": \"test\", \"name\": \"w\", \"name_bytes\": null, "
+      "\"results\": [\"x\", null], \"results_bytes\": null}]}";
+  Baseline baseline;
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(json, "b.json"));
+  EXPECT_TRUE(baseline.knowsBytes());
+  ASSERT_EQ(2u, baseline.rowCount());
+  EXPECT_EQ("\xFF\xE9", baseline.headingKey(0));
+  EXPECT_EQ("", baseline.headingKey(1));
+  EXPECT_EQ("a", baseline.fileKey(0));
+  EXPECT_EQ("\xFFn\xE9", baseline.rowKey(0));
+  EXPECT_EQ("n\xEF\xBF\xBD", baseline.rowName(0));
+  EXPECT_EQ("n\xE9", baseline.nameBytes(0));
+  EXPECT_EQ(
+      "\xFF"
+      "caf\xE9 \\",
+      baseline.resultKey(0, 0));
+  EXPECT_EQ("caf\xE9 \\", baseline.resultBytes(0, 0));
+  EXPECT_TRUE(baseline.hasResultBytes(0, 0));
+  EXPECT_FALSE(baseline.hasResultBytes(0, 1));
+  EXPECT_EQ("ok", baseline.resultKey(0, 1));
+  EXPECT_EQ("w", baseline.rowKey(1));
+  EXPECT_FALSE(baseline.hasNameBytes(1));
+  EXPECT_FALSE(baseline.hasResultBytes(1, 0));
+
+  Baseline earlier;
+  ASSERT_TRUE(BaselineReader(earlier).readBytes(
+      document({{"a", "A"}}, {{"test", "x.c", "caf\xEF\xBF\xBD"}}), "b.json"));
+  EXPECT_FALSE(earlier.knowsBytes());
+  EXPECT_EQ("caf\xEF\xBF\xBD", earlier.resultKey(0, 0));
+
+  const std::string quote =
+      "'b.json' is not a table that gridweave -json wrote: unexpected at "
+      "byte ";
+  const std::string head =
+      "{\"gridweave_format\": 2, \"columns\": [{\"file\": \"a\"}], \"rows\": "
+      "[{\"kind\": \"test\", \"name\": \"x\", \"results\": [\"1\"], ";
+  for (const std::string& bad :
+       {std::string("\"results_bytes\": [\"\\\\xe9\"]"),
+        std::string("\"results_bytes\": [\"\\\\x9\"]"),
+        std::string("\"results_bytes\": [\"\xC3\xA9\"]"),
+        std::string("\"results_bytes\": [null, null]"),
+        std::string("\"results_bytes\": \"\""),
+        std::string("\"name_bytes\": 1")}) {
+    const std::string message = fault(head + bad + "}]}");
+    EXPECT_EQ(0u, message.find(quote)) << bad << ": " << message;
+  }
 }

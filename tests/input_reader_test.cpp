@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "inputs/line_reader.h"
 #include "model/result_store.h"
 
@@ -93,8 +94,7 @@ TEST(InputReaderTest, ItemBriefsAndResults) {
   // item.
   results.openBytes("a.c,1\nnone,2\nb.c,3,more\nb.c,\na.c,\r\nunknown.c,\r\n");
   EXPECT_TRUE(reader.readResultLines(results, "res"));
-  EXPECT_EQ("res (2): error: not found 'none'\n",
-            testing::internal::GetCapturedStderr());
+  EXPECT_EQ("res (2): error: not found 'none'\n", capturedMessages());
   ASSERT_EQ(5u, store.itemCount());
   EXPECT_EQ("remark", store.itemBrief(2).remark());
   EXPECT_EQ("", store.itemBrief(3).remark());
@@ -108,6 +108,6 @@ TEST(InputReaderTest, FilesThatCannotBeOpened) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(reader.readItemBriefs(testing::TempDir() + "missing"));
   EXPECT_EQ("'" + testing::TempDir() + "missing' cannot be opened.\n",
-            testing::internal::GetCapturedStderr());
+            capturedMessages());
   EXPECT_EQ(1u, store.itemCount());
 }

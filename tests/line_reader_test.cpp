@@ -214,9 +214,9 @@ TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
   std::remove(path.c_str());
 }
 
-// peek and readWhole give the bytes as the file holds them, marks included,
+// peek and nextRaw give the bytes as the file holds them, marks included,
 // however the input is read; after a peek the lines are what they were.
-TEST(LineReaderTest, PeekAndReadWholeGiveTheFilesOwnBytes) {
+TEST(LineReaderTest, PeekAndNextRawGiveTheFilesOwnBytes) {
   const std::string big(200000, 'b');
   const std::string inputs[] = {
       "",
@@ -258,8 +258,11 @@ TEST(LineReaderTest, PeekAndReadWholeGiveTheFilesOwnBytes) {
       start(in);
       std::string head;
       ASSERT_TRUE(in.peek(2, &head));
-      std::string_view whole;
-      ASSERT_TRUE(in.readWhole(&whole));
+      std::string whole;
+      std::string_view block;
+      while (in.nextRaw(&block))
+        whole += block;
+      EXPECT_FALSE(in.failed());
       EXPECT_EQ(input, whole);
       std::string_view line;
       EXPECT_FALSE(in.next(&line));

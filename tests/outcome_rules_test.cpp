@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "captured_messages.h"
 #include "inputs/line_reader.h"
 
 TEST(OutcomeRulesTest, PatternsMatchWholeTexts) {
@@ -77,6 +78,5 @@ TEST(OutcomeRulesTest, TheFirstRuleThatMatchesGivesTheOutcome) {
   in.openBytes("pass ok\npassed ok\n");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(bad.readLines(in, "rules"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "rules (2): error: no outcome 'passed'\n");
+  EXPECT_EQ(capturedMessages(), "rules (2): error: no outcome 'passed'\n");
 }

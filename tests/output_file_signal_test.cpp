@@ -1,8 +1,8 @@
 // Every signal that ends a process by default (POSIX): one that comes while
 // a file is written in place waits for the writing to end, so that the
-// file is then the new one, whole; one that comes while a new file waits
-// removes it, and the destination that the run made, but never a file put
-// under their names since.
+// file is then the new one, whole; one that comes while a new file waits,
+// or as it is made, removes it, and the destination that the run made, but
+// never a file put under their names since.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -71,11 +71,20 @@ bool waitInPlace(OutputFile::Step step, const std::string&) {
   return true;
 }
 
+/// The moment the new file has been made, before it is among the pending
+/// files, waits there for the signal.
+bool waitAtCreate(OutputFile::Step step, const std::string&) {
+  if (step == OutputFile::Step::Create)
+    waitForTheSignal();
+  return true;
+}
+
 /// How the run meets the signal.
 enum class When {
-  InPlace,  ///< while a file of two names is written in place
-  NewFile,  ///< while the new file of a file that the run made waits
-  Moved,    ///< the same, once another job's table is under the name
+  InPlace,   ///< while a file of two names is written in place
+  NewFile,   ///< while the new file of a file that the run made waits
+  Moved,     ///< the same, once another job's table is under the name
+  Creating,  ///< as the new file is made, before it is recorded
 };
 
 /// Runs a child that writes dir/table.txt and meets \a sig sent by this
@@ -98,10 +107,12 @@ int runSignalled(const std::filesystem::path& dir, int sig, When when) {
     setrlimit(RLIMIT_CORE, &noCore);
     if (when == When::InPlace)
       OutputFile::setTestHook(waitInPlace);
+    if (when == When::Creating)
+      OutputFile::setTestHook(waitAtCreate);
     OutputFile out;
     if (!out.open(table) || !out.write(std::string(2000000, 'n')))
       _exit(2);
-    if (when != When::InPlace)
+    if (when == When::NewFile || when == When::Moved)
       waitForTheSignal();
     out.commit();
     _exit(3);  // the signal ends the child before it gets here
@@ -136,7 +147,8 @@ TEST(OutputFileSignalTest, EveryEndingSignalLeavesTheOldFileOrTheNew) {
       std::filesystem::path(testing::TempDir()) / "output_file_signal";
   const std::string old(100000, 'o');
   for (int sig : signals) {
-    for (When when : {When::InPlace, When::NewFile, When::Moved}) {
+    for (When when :
+         {When::InPlace, When::NewFile, When::Moved, When::Creating}) {
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);
       if (when == When::InPlace) {
@@ -157,6 +169,7 @@ TEST(OutputFileSignalTest, EveryEndingSignalLeavesTheOldFileOrTheNew) {
               << what;
           break;
         case When::NewFile:
+        case When::Creating:
           EXPECT_FALSE(std::filesystem::exists(dir / "table.txt")) << what;
           break;
         case When::Moved:

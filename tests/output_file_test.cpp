@@ -183,15 +183,18 @@ TEST(OutputFileTest, ANameThatTheSystemRefusesIsNotOpened) {
 // Writing in place that fails halfway keeps the new content in a new file
 // that keptFile names, from the new file or from memory (a file of several
 // names); one that fails at its first block leaves the old file whole.
+// The old file is the longer, so that every block overwrites old bytes
+// wherever the room is (reserved, or written beyond the old length first).
 TEST(OutputFileTest, WritingInPlaceThatFailsKeepsTheNewContent) {
   const std::filesystem::path dir = freshDirectory("output_file_in_place");
   const std::string table = (dir / "table.txt").string();
   const std::string content(300000, 'n');
+  const std::string old(400000, 'o');
   for (bool twoNames : {false, true}) {
     for (int blocks : {0, 2}) {
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);
-      writeFile(table, std::string(100000, 'o'));
+      writeFile(table, old);
       if (twoNames)
         std::filesystem::create_hard_link(table, dir / "other");
       blocksLeft = blocks;
@@ -202,7 +205,7 @@ TEST(OutputFileTest, WritingInPlaceThatFailsKeepsTheNewContent) {
       EXPECT_FALSE(out.commit());
       OutputFile::setTestHook(nullptr);
       if (blocks == 0) {
-        EXPECT_EQ(std::string(100000, 'o'), contentOf(table)) << twoNames;
+        EXPECT_TRUE(old == contentOf(table)) << twoNames;
         EXPECT_EQ("", out.keptFile());
         EXPECT_EQ(0, newFilesIn(dir));
       } else {

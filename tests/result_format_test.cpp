@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "captured_messages.h"
 #include "inputs/dejagnu_reader.h"
 #include "inputs/input_reader.h"
 #include "inputs/junit_reader.h"
@@ -206,8 +207,7 @@ TEST(ResultTallyTest, TheWorstOfSeveralResults) {
     tally.add(" ", "PASS", 3, 7);
     tally.finish();
   }
-  EXPECT_EQ("run,1.sum (6): error: not found 'none.c'\n",
-            testing::internal::GetCapturedStderr());
+  EXPECT_EQ("run,1.sum (6): error: not found 'none.c'\n", capturedMessages());
   // Texts and the heading are whole, commas included.
   EXPECT_EQ("run,1.sum", store.result(1, 0));
   EXPECT_EQ("FAIL, badly (2 of 4)", store.result(2, 0));
@@ -232,7 +232,7 @@ std::string outcomeOf(const std::string& bytes, const std::string& item) {
   in.openBytes(bytes);
   testing::internal::CaptureStderr();
   const bool read = ResultFormat::readResult(*format, in, "run", store);
-  testing::internal::GetCapturedStderr();
+  capturedMessages();
   if (!read)
     return "unread";
   // A test that the file does not name has no result.
@@ -341,6 +341,7 @@ TEST(OutcomeTest, RegressionsAndFixes) {
       {Outcome::None, Outcome::Skip, OutcomeChange::Regressed},
       {Outcome::None, Outcome::Pass, OutcomeChange::Same},
       {Outcome::None, Outcome::None, OutcomeChange::Same},
+      {Outcome::None, Outcome::Unknown, OutcomeChange::Same},
       {Outcome::Fail, Outcome::Pass, OutcomeChange::Fixed},
       {Outcome::Crash, Outcome::Pass, OutcomeChange::Fixed},
       {Outcome::Xpass, Outcome::Pass, OutcomeChange::Fixed},

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "captured_messages.h"
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/xml_reader.h"
@@ -80,7 +81,7 @@ TEST(ResultPipeTest, LinesAcrossTheBlocksOfAPipe) {
   testing::internal::CaptureStderr();
   const std::string name = "/dev/fd/" + std::to_string(fds[0]);
   const bool read = reader.readResult(name);
-  const std::string messages = testing::internal::GetCapturedStderr();
+  const std::string messages = capturedMessages();
   writer.join();
   close(fds[0]);
   ASSERT_TRUE(read);

@@ -11,6 +11,16 @@
 
 namespace {
 
+/// What the survey found of a row, any column of the most common text
+/// taken as column 0: of a row's cells of that text, any one may be named.
+RowCommon kindOf(RowCommon common) {
+  return common.hasColumn() ? RowCommon::at(0) : common;
+}
+constexpr RowCommon holds = RowCommon::holding();
+constexpr RowCommon agrees = RowCommon::agreement();
+constexpr RowCommon tie = RowCommon::tie();
+constexpr RowCommon column = RowCommon::at(0);
+
 /// A store of \a items (name, brief) and of \a columns, each the texts of
 /// the items in order ("" for no line, "-" for an empty text).
 struct Fixture {
@@ -32,7 +42,7 @@ struct Fixture {
   }
   /// The rows as \a options and \a links make them, after a survey when
   /// \a surveyed.
-  RowModel& walk(const TableOptions& options, LinkRule links,
+  RowModel& walk(const RowOptions& options, LinkRule links,
                  bool surveyed = false,
                  MissingRule missing = MissingRule::AsEmpty) {
     model.reset(new RowModel(store, options, links, missing));
@@ -59,7 +69,7 @@ TEST(RowModelTest, ShapesLabelsTextsAndGroups) {
              {"y.cpp", ""}},
             {{"head A", "", "1", "", "", "2", "3"},
              {"head B", "", "4", "", "", "", "-"}});
-  TableOptions options;
+  RowOptions options;
   EXPECT_EQ(2u, f.walk(options, LinkRule::None).headRows());
   ASSERT_EQ(7u, f.rows.size());
   const RowShape shapes[] = {
@@ -112,7 +122,7 @@ TEST(RowModelTest, LinksAndSameAsTheLeftByTheFormsRules) {
       {LinkRule::None, true, true, "P", {0, 0, 0}, {false, false, true}},
   };
   for (const auto& c : cases) {
-    TableOptions options;
+    RowOptions options;
     options.testNameColumn = c.name;
     options.briefColumn = c.brief;
     options.pageName = c.page;
@@ -150,15 +160,13 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
                           : "t" + n};
   }
   Fixture f(items, columns);
-  RowModel& model = f.walk(TableOptions(), LinkRule::None, true);
+  RowModel& model = f.walk(RowOptions(), LinkRule::None, true);
   EXPECT_EQ(6u, model.testRows());
   EXPECT_EQ((std::vector<size_t>{3, 5, 8, 9}), model.differing());
-  const int32_t common[] = {
-      TableRow::kHolds,  TableRow::kAgrees, 0, TableRow::kHolds, TableRow::kTie,
-      TableRow::kAgrees, TableRow::kHolds,  0, TableRow::kTie};
-  // Of a row's cells of the most common text, any one may be named.
+  const RowCommon common[] = {holds,  agrees, column, holds, tie,
+                              agrees, holds,  column, tie};
   for (size_t k = 0; k < 9; ++k)
-    EXPECT_EQ(common[k], std::min(f.rows[k].common, 0)) << items[k].first;
+    EXPECT_TRUE(common[k] == kindOf(f.rows[k].common)) << items[k].first;
   EXPECT_TRUE(f.rows[2].odd(3));
   EXPECT_FALSE(f.rows[2].odd(4));
   EXPECT_EQ("a", f.rows[2].commonText());
@@ -173,27 +181,27 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
     EXPECT_EQ(2u, model.tiedCells(j)) << j;
   }
   // Without a survey every row agrees.
-  f.walk(TableOptions(), LinkRule::None);
+  f.walk(RowOptions(), LinkRule::None);
   EXPECT_FALSE(f.rows[2].differs());
 }
 
 TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   // Per row: four cells ("" no line, "-" the empty text), and what the
-  // survey finds under each rule: the common column (0 for any, kTie,
-  // kAgrees), and under Apart the odd cells.
+  // survey finds under each rule (kindOf: a column, a tie, agreement), and
+  // under Apart the odd cells.
   struct Row {
     const char* name;
     std::vector<std::string> cells;
-    int32_t asEmpty, apart;
+    RowCommon asEmpty, apart;
     std::vector<bool> oddApart;
   };
   const std::vector<Row> rows = {
-      {"none", {"", "", "", ""}, TableRow::kAgrees, TableRow::kAgrees, {}},
-      {"empty", {"-", "-", "-", "-"}, TableRow::kAgrees, TableRow::kAgrees, {}},
-      {"both", {"-", "", "-", "-"}, TableRow::kAgrees, 0, {0, 1, 0, 0}},
-      {"split", {"-", "", "-", ""}, TableRow::kAgrees, TableRow::kTie, {}},
-      {"odd", {"ok", "ok", "-", ""}, TableRow::kTie, 0, {0, 0, 1, 1}},
-      {"against", {"", "ok", "", "-"}, 0, 0, {0, 1, 0, 1}},
+      {"none", {"", "", "", ""}, agrees, agrees, {}},
+      {"empty", {"-", "-", "-", "-"}, agrees, agrees, {}},
+      {"both", {"-", "", "-", "-"}, agrees, column, {0, 1, 0, 0}},
+      {"split", {"-", "", "-", ""}, agrees, tie, {}},
+      {"odd", {"ok", "ok", "-", ""}, tie, column, {0, 0, 1, 1}},
+      {"against", {"", "ok", "", "-"}, column, column, {0, 1, 0, 1}},
   };
   std::vector<std::pair<std::string, std::string>> items = {{"[t]", ""}};
   for (const Row& row : rows)
@@ -207,17 +215,17 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   Fixture f(items, columns);
   for (MissingRule rule : {MissingRule::AsEmpty, MissingRule::Apart}) {
     const bool apart = rule == MissingRule::Apart;
-    RowModel& model = f.walk(TableOptions(), LinkRule::None, true, rule);
+    RowModel& model = f.walk(RowOptions(), LinkRule::None, true, rule);
     for (size_t k = 0; k < rows.size(); ++k) {
       const TableRow& row = f.rows[k + 1];
       const Row& want = rows[k];
-      EXPECT_EQ(apart ? want.apart : want.asEmpty, std::min(row.common, 0))
+      EXPECT_TRUE((apart ? want.apart : want.asEmpty) == kindOf(row.common))
           << want.name << apart;
       EXPECT_EQ(apart, row.missing != nullptr);
       for (size_t j = 0; j < 4; ++j) {
         EXPECT_EQ(apart && want.cells[j].empty(), row.isMissing(j))
             << want.name << j;
-        if (apart && row.common >= 0) {
+        if (apart && row.common.hasColumn()) {
           EXPECT_EQ(want.oddApart[j], row.odd(j)) << want.name << j;
         }
       }
@@ -233,13 +241,13 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   for (size_t j = 0; j < 20; ++j)
     wide[j] = {"h", j < 3 ? "" : j < 5 ? "-" : "t" + std::to_string(j)};
   Fixture g({{"[t]", ""}, {"many", ""}}, wide);
-  g.walk(TableOptions(), LinkRule::None, true, MissingRule::Apart);
+  g.walk(RowOptions(), LinkRule::None, true, MissingRule::Apart);
   const TableRow& many = g.rows[1];
-  ASSERT_GE(many.common, 0);
-  EXPECT_TRUE(many.isMissing(static_cast<size_t>(many.common)));
+  ASSERT_TRUE(many.common.hasColumn());
+  EXPECT_TRUE(many.isMissing(many.common.column()));
   EXPECT_TRUE(many.odd(3) && many.odd(5) && !many.odd(1));
-  g.walk(TableOptions(), LinkRule::None, true);
-  ASSERT_GE(g.rows[1].common, 0);
+  g.walk(RowOptions(), LinkRule::None, true);
+  ASSERT_TRUE(g.rows[1].common.hasColumn());
   EXPECT_TRUE(!g.rows[1].odd(3) && !g.rows[1].odd(0) && g.rows[1].odd(5));
 }
 
@@ -248,13 +256,12 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
   // name is the same wherever a form asks for it.
   Fixture f({{"[t]", ""}, {"a.c", ""}},
             {{"gcc", "1"}, {"dup", "1"}, {"-", "1"}, {"dup", "1"}, {"", "1"}});
-  RowModel& model = f.walk(TableOptions(), LinkRule::None);
+  RowModel& model = f.walk(RowOptions(), LinkRule::None);
   const std::vector<std::string> want = {"gcc", "dup (column 2)", "column 3",
                                          "dup (column 4)", "column 5"};
   for (size_t j = 0; j < want.size(); ++j)
     EXPECT_EQ(want[j], model.columnName(j)) << j;
   // Without items there is no heading.
   Fixture none({}, {{}, {}});
-  EXPECT_EQ("column 2",
-            none.walk(TableOptions(), LinkRule::None).columnName(1));
+  EXPECT_EQ("column 2", none.walk(RowOptions(), LinkRule::None).columnName(1));
 }

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/file_util.h"
+#include "inputs/line_reader.h"
 #include "utf16_text.h"
 
 namespace {
 
-/// The nodes of \a bytes written out, one a line ("<name a=v", ">name",
-/// "'text", and "!N fault" where reading stopped).
-std::string nodesOf(const std::string& bytes) {
-  XmlReader xml;
-  xml.open(bytes);
+/// The nodes that \a xml gives written out, one a line ("<name a=v",
+/// ">name", "'text", and "!N fault" where reading stopped).
+std::string nodesOf(XmlReader& xml) {
   XmlNode node;
   std::string out;
   bool text = false;
@@ -26,17 +26,17 @@ std::string nodesOf(const std::string& bytes) {
         out.pop_back();
       else
         out += "'";
-      out += node.text + "|";
+      out += std::string(node.text) + "|";
       text = true;
       continue;
     }
     text = false;
     if (node.kind == XmlNode::Kind::Start) {
-      out += std::to_string(node.line) + "<" + node.name;
+      out += std::to_string(node.line) + "<" + std::string(node.name);
       for (const auto& a : node.attributes)
-        out += " " + a.first + "=" + a.second;
+        out += " " + std::string(a.first) + "=" + std::string(a.second);
     } else {
-      out += ">" + node.name;
+      out += ">" + std::string(node.name);
     }
     out += "|";
   }
@@ -44,6 +44,25 @@ std::string nodesOf(const std::string& bytes) {
     out += "!" + std::to_string(xml.faultLine()) + " " +
            std::to_string(static_cast<int>(xml.fault()));
   return out;
+}
+
+/// The nodes of \a bytes written out, as nodesOf gives them; the same
+/// held in memory and read from a file's reader that gets a byte or three
+/// a read, so that every token and character is cut between blocks.
+std::string nodesOf(const std::string& bytes) {
+  XmlReader whole;
+  whole.open(bytes);
+  const std::string nodes = nodesOf(whole);
+  for (size_t limit : {1, 3}) {
+    LineReader in;
+    in.openBytes(bytes);
+    limitInputReads(limit);
+    XmlReader xml;
+    xml.open(in);
+    EXPECT_EQ(nodes, nodesOf(xml)) << limit << " bytes a read";
+    limitInputReads(0);
+  }
+  return nodes;
 }
 
 /// True under Wine, whose XmlLite lets some faults of text through.
@@ -65,6 +84,9 @@ TEST(XmlReaderTest, Nodes) {
   const struct {
     std::string bytes;
     std::string nodes;
+    /// True for UTF-16 past 16 KiB, where Wine's XmlLite loses its place
+    /// (from a stream in memory as well).
+    bool longUtf16 = false;
   } cases[] = {
       {kDeclaration + "<a x=\"1\" y='&lt;&amp;&#x41;&#66;'/>",
        "2<a x=1 y=<&AB|>a|"},
@@ -82,8 +104,18 @@ TEST(XmlReaderTest, Nodes) {
       {utf16("<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<a/>", true),
        "2<a|>a|"},
       {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a/>", "1<a|>a|"},
+      // Longer than a block: a value and a text that blocks cut, in
+      // big-endian UTF-16 too.
+      {"<a x=\"" + std::string(70000, 'v') + "\">\n" +
+           std::string(140000, 't') + "</a>",
+       "1<a x=" + std::string(70000, 'v') + "|'\n" + std::string(140000, 't') +
+           "|>a|"},
+      {utf16("<a>" + std::string(70001, 't') + "\n<b/></a>", true),
+       "1<a|'" + std::string(70001, 't') + "\n|2<b|>b|>a|", true},
   };
   for (const auto& c : cases) {
+    if (c.longUtf16 && underWine())
+      continue;
     EXPECT_EQ(c.nodes, nodesOf(c.bytes)) << testing::PrintToString(c.bytes);
   }
 }

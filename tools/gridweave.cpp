@@ -7,27 +7,31 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/line_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
-      failOn_(FailOn::Nothing) {
+      failOn_(FailOn::Nothing), noItemList_(false), firstHeaded_(false),
+      headingPending_(false) {
   tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
 
 namespace {
 
-/// The usage text's lines, which -? and a call without a name write.
-const char* const kUsageLines[] = {
+/// The usage text's first lines, which -? and a call without a name write;
+/// then the lines of the forms that it shows, then kUsageLines.
+const char* const kUsageHead[] = {
     "usage gridweave [-opts] item-brief-file result-file(s)",
-    "  -?           This help.",
-    "  -csv         Output .csv",
-    "  -pukicsv     Output .csv for p(y)ukiwiki",
-    "  -pukitbl     Output table for p(y)ukiwiki",
+    "  -?           This help."};
+
+/// The usage text's lines after the forms.
+const char* const kUsageLines[] = {
     "  -notestname  no test-filename column",
     "  -nobrief     no brief column",
     "  -l<str>      Replace 'same as the left' to 'str'",
@@ -35,16 +39,17 @@ const char* const kUsageLines[] = {
     "  -r<FILE>     Names and options is input from 'FILE'.",
     "  -o<FILE>     Output 'FILE'."};
 
-/// The options that the usage text leaves out, which --help adds.
+/// The options that the usage text leaves out, which --help adds after the
+/// lines of the forms that the usage text leaves out.
 const char* const kMoreOptionLines[] = {
-    "  -html        Output HTML report",
-    "  -md          Output GitHub-flavoured Markdown",
-    "  -json        Output the table as JSON",
     "  --max-bytes=N At most N bytes of -md (1000000)",
     "  --baseline=F Mark what changed since F, a table of -json",
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
+    "  --heading=T  T heads the next result file's column",
+    "  --no-item-list Every name a result file; rows from the results",
+    "  --utf8       Inputs without a byte-order mark are UTF-8",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -52,15 +57,25 @@ const char* const kMoreOptionLines[] = {
 /// empty line that ends it.
 std::string usageText(bool full) {
   std::string text;
-  for (const char* line : kUsageLines) {
+  const auto add = [&text](std::string_view line) {
     text += line;
     text += OutputFile::lineEnd();
+  };
+  for (const char* line : kUsageHead)
+    add(line);
+  for (size_t k = 0; k < kOutputModeCount; ++k) {
+    if (kOutputModes[k].inUsage)
+      add(kOutputModes[k].helpLine);
   }
+  for (const char* line : kUsageLines)
+    add(line);
   if (full) {
-    for (const char* line : kMoreOptionLines) {
-      text += line;
-      text += OutputFile::lineEnd();
+    for (size_t k = 0; k < kOutputModeCount; ++k) {
+      if (!kOutputModes[k].inUsage)
+        add(kOutputModes[k].helpLine);
     }
+    for (const char* line : kMoreOptionLines)
+      add(line);
   }
   text += OutputFile::lineEnd();
   return text;
@@ -93,31 +108,22 @@ int App::version() {
 
 void App::addResultFile(const std::string& name) {
   resultFiles_.push_back(name);
+  takeHeading(resultFiles_.size() - 1);
+}
+
+void App::takeHeading(size_t first) {
+  headings_.resize(resultFiles_.size());
+  headed_.resize(resultFiles_.size());
+  if (!headingPending_ || first >= resultFiles_.size())
+    return;
+  headings_[first] = pendingHeading_;
+  headed_[first] = true;
+  headingPending_ = false;
 }
 
 bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
-  if (optionText == "csv") {
-    tableWriter_.setMode(Csv);
-    return true;
-  }
-  if (optionText == "pukicsv") {
-    tableWriter_.setMode(PukiCsv);
-    return true;
-  }
-  if (optionText == "pukitbl") {
-    tableWriter_.setMode(PukiTable);
-    return true;
-  }
-  if (optionText == "html") {
-    tableWriter_.setMode(Html);
-    return true;
-  }
-  if (optionText == "md") {
-    tableWriter_.setMode(Markdown);
-    return true;
-  }
-  if (optionText == "json") {
-    tableWriter_.setMode(Json);
+  if (const OutputMode* mode = findOutputMode(optionText)) {
+    tableWriter_.setMode(*mode);
     return true;
   }
   if (optionText == "notestname") {
@@ -215,6 +221,19 @@ bool App::parseLongOption(const std::string& optionText) {
     baselineFile_ = value;
     return true;
   }
+  if (valueOf("heading")) {
+    pendingHeading_ = value;
+    headingPending_ = true;
+    return true;
+  }
+  if (optionText == "no-item-list") {
+    noItemList_ = true;
+    return true;
+  }
+  if (optionText == "utf8") {
+    LineReader::setUnmarkedUtf8(true);
+    return true;
+  }
   if (valueOf("rules")) {
     if (value.empty()) {
       reportMissingRules();
@@ -285,14 +304,25 @@ int App::run(const std::vector<std::string>& args) {
     } else if (!haveItemBriefFile) {
       itemBriefFile = arg;
       haveItemBriefFile = true;
-    } else if (!expandResultPattern(arg, &resultFiles_)) {
-      reportNoFileMatches(arg);
-      return 1;
+      firstHeading_ = pendingHeading_;
+      firstHeaded_ = headingPending_;
+      headingPending_ = false;
+    } else {
+      const size_t first = resultFiles_.size();
+      if (!expandResultPattern(arg, &resultFiles_)) {
+        reportNoFileMatches(arg);
+        return 1;
+      }
+      takeHeading(first);
     }
   }
   // Options alone name no item-brief file: show how to call the program.
   if (!haveItemBriefFile)
     return usage();
+  if (headingPending_) {
+    reportHeadingWithoutFile(pendingHeading_);
+    return 1;
+  }
   const bool sinceBaseline =
       failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
   if (sinceBaseline && baselineFile_.empty()) {
@@ -305,14 +335,44 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     reader_.setRules(&rules_);
   }
-  if (!reader_.readItemBriefs(itemBriefFile))
+  // The messages of each input go out once it has been read.
+  flushMessages();
+  // A test runner's file first, or --no-item-list, makes the rows from the
+  // results: the first name is a result file too.
+  bool results = noItemList_;
+  if (!results && !reader_.openFirst(itemBriefFile, &results))
     return 1;
-  for (const std::string& name : resultFiles_) {
-    if (!reader_.readResult(name))
+  if (results) {
+    std::vector<std::string> names{itemBriefFile};
+    names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
+    std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
+                                                          : nullptr};
+    for (size_t k = 0; k < resultFiles_.size(); ++k)
+      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+    if (!reader_.readResultsAlone(names, headings))
       return 1;
+    // The results name no briefs.
+    tableWriter_.setBriefColumn(false);
+  } else {
+    // A heading before the item-brief file is the first result file's.
+    if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
+      headings_[0] = firstHeading_;
+      headed_[0] = true;
+    }
+    if (!reader_.readItemBriefs(itemBriefFile))
+      return 1;
+    flushMessages();
+    for (size_t k = 0; k < resultFiles_.size(); ++k) {
+      if (!reader_.readResult(resultFiles_[k],
+                              headed_[k] ? &headings_[k] : nullptr))
+        return 1;
+      flushMessages();
+    }
   }
+  flushMessages();
   if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
+  flushMessages();
   // A baseline without outcomes cannot tell a regression.
   if (failOn_ == FailOn::Regressed && !baseline_.hasOutcomes()) {
     reportBaselineWithoutOutcomes(baselineFile_, baseline_.format());
@@ -322,12 +382,12 @@ int App::run(const std::vector<std::string>& args) {
     return 1;
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
-  const OutputMode mode = tableWriter_.mode();
   if (!baselineFile_.empty() &&
-      (sinceBaseline || mode == Html || mode == Markdown || mode == Json)) {
+      (sinceBaseline || tableWriter_.mode().showsBaseline)) {
     comparison_.compare(store_, baseline_);
     tableWriter_.setBaseline(&comparison_);
   }
+  flushMessages();
   const int status = writeOutputs();
   return status == 0 ? gate() : status;
 }
@@ -351,11 +411,14 @@ int App::gate() {
     reportRowsDiffer(rows.differing().size(), rows.testRows());
     return 2;
   }
-  if (failOn_ == FailOn::Changed && comparison_.anyChange()) {
+  // A test that the item list lacks is new to the baseline, which has no
+  // row for it either.
+  const size_t unlisted = store_.unlisted().size();
+  if (failOn_ == FailOn::Changed && (comparison_.anyChange() || unlisted)) {
     reportChangedSince(baselineFile_, comparison_.changedRows(),
                        comparison_.newRows(), comparison_.goneRows().size(),
                        comparison_.newColumns().size(),
-                       comparison_.goneColumns().size());
+                       comparison_.goneColumns().size(), unlisted);
     return 2;
   }
   if (failOn_ == FailOn::Regressed && !comparison_.regressed().empty()) {
@@ -386,11 +449,13 @@ int App::writeOutputs() {
 }
 
 int main(int argc, char** argv) {
+  int status = 1;
   try {
     App app;
-    return app.run(commandLineArguments(argc, argv));
+    status = app.run(commandLineArguments(argc, argv));
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
   }
-  return 1;
+  flushMessages();
+  return status;
 }

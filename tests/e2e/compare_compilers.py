@@ -154,7 +154,10 @@ def check_second_suite(binary):
             if not row or row[0].split(b"|")[2:-1] != [b"one / two / three"] * len(columns):
                 problems.append("%s: the row of lines.c is %r" % (label, row))
             report = open(os.path.join(out, "report.html"), "rb").read()
-            if b">one / two / three<" not in report:
+            # After the mark of its outcome where the script's rules are
+            # beside it (not beside a copy).
+            if not re.search(rb'>(?:<span class="o pass">pass</span> )?one / two / three<',
+                             report):
                 problems.append("%s: the report does not show the joined lines" % label)
     return problems
 
@@ -243,6 +246,11 @@ def check_third_suite(binary):
         table = json.load(open(os.path.join(out, "table.json"), encoding="utf-8"))
         if [c["file"] for c in table["columns"]] != [c + ".txt" for c in texts]:
             problems.append("third suite: table.json has the columns %r" % table["columns"])
+        # Two columns of one compiler are told apart by their names.
+        headings = [c["heading"] for c in table["columns"]]
+        if [h.split(" (")[0] for h in headings] != list(texts) or \
+                not all(h.startswith(c + " (") for h, c in zip(headings, texts)):
+            problems.append("third suite: the headings %r do not name the columns" % headings)
         # The shipped rules give each text its outcome.
         outcomes = dict((r["name"].encode(), r["outcomes"][0]) for r in table["rows"]
                         if r["kind"] == "test")

@@ -30,6 +30,9 @@ HELP = (USAGE[:-1] +
         b"  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)\n"
         b"               or an outcome regressed (X=regressed) since --baseline\n"
         b"  --rules=F    Outcomes of own result texts by the rules of F\n"
+        b"  --heading=T  T heads the next result file's column\n"
+        b"  --no-item-list Every name a result file; rows from the results\n"
+        b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")
@@ -283,3 +286,29 @@ def generated(items, files, seed, texts, other=0.1):
                 rows.append(b"%s,%s" % (name, rng.choice(texts).encode()))
         data["r%02d" % f] = b"\n".join(rows) + b"\n"
     return data
+
+
+# A JSON value as -json writes it: null or a string.
+_VALUE = rb'(?:null|"(?:[^"\\]|\\.)*")'
+_LIST = rb'\[(?:' + _VALUE + rb'(?:, ' + _VALUE + rb')*)?\]'
+
+
+def with_bytes_keys(document):
+    """document, a -json table whose texts are all well formed, with the
+    null bytes keys beside its texts: the columns' file and heading, the
+    rows' name, brief, remark, results and common, the baseline's was and
+    its gone rows' name and results."""
+    out = []
+    for line in document.split(b"\n"):
+        if line.startswith(b'{"file": ') and b'"totals"' in line:
+            line = re.sub(rb'"(file|heading)": (' + _VALUE + rb')', rb'"\1": \2, "\1_bytes": null',
+                          line)
+        if line.startswith(b'{"kind": ') or line.startswith(b'{"name": '):
+            line = re.sub(rb'"(name|brief|remark|common)": (' + _VALUE + rb')',
+                          rb'"\1": \2, "\1_bytes": null', line)
+            line = re.sub(rb'"results": (' + _LIST + rb')', rb'"results": \1, "results_bytes": null',
+                          line)
+            line = re.sub(rb'"was": (' + _LIST + rb')', lambda m: m.group(0) + b', "was_bytes": ['
+                          + b", ".join([b"null"] * len(re.findall(_VALUE, m.group(1)))) + b']', line)
+        out.append(line)
+    return b"\n".join(out)

@@ -14,7 +14,7 @@ import sys
 ELEMENTS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "div", "p",
             "b", "ul", "li", "a", "input", "label", "table", "thead", "tbody", "tr", "th",
             "td", "br", "span", "section", "details", "summary", "pre", "mark", "del",
-            "select", "option", "script"}
+            "code", "select", "option", "script"}
 
 
 def load_html5lib():
@@ -49,7 +49,9 @@ def problems(document, html5lib):
         found.append("elements the writer does not make: %r" % sorted(names - ELEMENTS))
     results = root.findall(".//table[@class='results']") + root.findall(
         ".//table[@class='results names']")
-    if len(results) != 1 or len(root.findall(".//table")) > 2:
+    # The results, the columns' counts and, where columns keep outcomes,
+    # their totals.
+    if len(results) != 1 or len(root.findall(".//table")) > 3:
         found.append("%d results tables among %d" % (len(results), len(root.findall(".//table"))))
     elif results[0].find("thead") is None or results[0].find("tbody") is None:
         found.append("no thead or tbody")

@@ -67,16 +67,19 @@ def ctest_junit():
     return _once("CTest's JUnit file", make)
 
 
-def gtest_xml():
+def gtest_xml(failing_environment=False):
+    """GoogleTest's report of gtest_sample.cpp; with failing_environment, of
+    the sample with a global environment whose SetUp fails."""
     def make():
         compiler = shutil.which("g++")
         if not compiler:
             return None, "no g++ (apt-get install g++)"
-        root = os.path.join(_workdir(), "gtest")
+        root = os.path.join(_workdir(), "gtest-env" if failing_environment else "gtest")
         os.makedirs(root)
         shutil.copy(os.path.join(HERE, "gtest_sample.cpp"), os.path.join(root, "sample.cpp"))
         build = subprocess.run([compiler, "-std=c++17", "sample.cpp", "-o", "sample",
-                                "-lgtest", "-lgtest_main", "-pthread"],
+                                "-lgtest", "-lgtest_main", "-pthread"] +
+                               (["-DFAILING_ENVIRONMENT"] if failing_environment else []),
                                cwd=root, timeout=300, capture_output=True)
         if build.returncode != 0:
             return None, "the GoogleTest sample does not build (apt-get install libgtest-dev)"
@@ -84,7 +87,8 @@ def gtest_xml():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(root, "report.xml"), "rb") as f:
             return f.read(), None
-    return _once("GoogleTest's XML report", make)
+    return _once("GoogleTest's XML report" +
+                 (" with a failing environment" if failing_environment else ""), make)
 
 
 def suite_name(data):

@@ -90,11 +90,16 @@ class Table:
         for row in self.rows:
             first.setdefault(row.name, row.index)
         cells = {}
+        # The names that the results give and the items lack, in the order
+        # first given, each with its text per column (the last line wins).
+        self.unlisted = {}
         for j, (_, data) in enumerate(results):
             for line in lines(data):
                 f = fields(line, 2)
                 if line and len(f) >= 2 and f[0] and f[0] in first:
                     cells[(first[f[0]], j)] = f[1]
+                elif line and len(f) >= 2 and f[0]:
+                    self.unlisted.setdefault(f[0], {})[j] = f[1]
         width = len(results)
         self.width = width
         number = 0

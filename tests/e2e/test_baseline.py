@@ -16,7 +16,7 @@ import subprocess
 import html_check
 import md_check
 from case import ANY, Case
-from fixtures import LATIN1, SINGLE_BYTE
+from fixtures import LATIN1, SINGLE_BYTE, with_bytes_keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -228,12 +228,19 @@ def check_html(changes):
             seen.add(name)
             if ({"same": "unchanged"}.get(change, change)) not in classes:
                 problems.append("row %r has the classes %r, not %s" % (name, classes, change))
+            # A cell may span neighbours of one result; a changed one stands
+            # alone, in its column, with the baseline's text.
             cells = [td for td in tr if td.tag == "td"]
-            for j, td in enumerate(cells):
+            column = 0
+            for td in cells:
+                span = int(td.get("colspan") or 1)
+                j = column
+                column += span
                 marked = "changed" in (td.get("class") or "").split()
-                if marked != (j in was):
-                    problems.append("row %r cell %d is%s marked changed"
-                                    % (name, j, "" if marked else " not"))
+                changed = [k for k in range(j, column) if k in was]
+                if marked != bool(changed) or (changed and span != 1):
+                    problems.append("row %r columns %d to %d are%s marked changed"
+                                    % (name, j, column - 1, "" if marked else " not"))
                 if marked:
                     shown = td.find("span[@class='was']/del")
                     note = shown.find("span[@class='note']") if shown is not None else None
@@ -316,10 +323,10 @@ BASE_JSON = (
     b'"results": ["ok", "warn"], "common": null, "odd": [], "tied": [0, 1], "sources": []},\n'
     b'{"kind": "test", "name": "z.c", "brief": "third", "remark": "", "link": 3, '
     b'"results": ["ok", "fail"], "common": null, "odd": [], "tied": [0, 1], "sources": []}\n'
-    b'],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 3, "differing": 2, "odd": [0, 0], "tied": [2, 2]}\n}\n')
 EXACT = dict(RUN, **{"base.json": BASE_JSON})
 
-CHANGED_JSON = (
+CHANGED_JSON = with_bytes_keys(
     b'{"gridweave_format": 2,\n'
     b'"columns": [\n'
     b'{"file": "a.txt", "heading": "A 1", "totals": {"pass": 0, "fail": 0, "error": 0, '
@@ -348,6 +355,7 @@ CHANGED_JSON = (
     b'"odd": [], "tied": [], "sources": [], "change": "changed", "changed": [0], '
     b'"was": ["ok"], "new": []}\n'
     b'],\n'
+    b'"unlisted": [],\n'
     b'"counts": {"tests": 3, "differing": 1, "odd": [0, 0], "tied": [1, 1]},\n'
     b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", "heading": "A 1"}, '
     b'{"file": "old/b.txt", "heading": "B 1"}], "matched": [0, 1], "new_columns": [], '
@@ -396,11 +404,59 @@ TABLE = (
     b'|[[z.c>#a3]] &br(); third|fail|fail|\n')
 
 
+# Texts that are not well formed in the code page (here UTF-8) become U+FFFD
+# in -json; the document keeps their bytes beside them, and the comparison
+# compares those: a result "caf\xE9" that became "caf\xE8" changed, and so
+# did a name, which is then a gone and a new row; the same bytes are the same.
+UTF8 = dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])
+BAD_ITEMS = ITEMS.replace(b"y.c,second", b"n\xe9.c,second")
+BAD_A = A.replace(b"y.c,ok", b"n\xe9.c,ok").replace(b"z.c,fail", b"z.c,caf\xe9")
+BAD_B = B.replace(b"y.c", b"n\xe9.c")
+BAD_SAME = {"old/items.txt": BAD_ITEMS, "old/a.txt": BAD_A, "old/b.txt": BAD_B}
+BAD_RUN = {"items.txt": BAD_ITEMS, "a.txt": BAD_A, "b.txt": BAD_B}
+
+UNLISTED_OLD = (b'<testsuite name="t"><testcase name="x.c"/><testcase name="y.c"/>'
+                b'<testcase name="z.c"/></testsuite>')
+UNLISTED_NEW = UNLISTED_OLD.replace(
+    b"</testsuite>", b'<testcase name="w.c"><failure message="new, and failing"/></testcase>'
+                     b"</testsuite>")
+
+
+def unlisted_shown(root, out, err):
+    """-md and -html say which test the item list lacks."""
+    md = open(os.path.join(root, "out.md"), "rb").read().replace(b"\r\n", b"\n")
+    html = open(os.path.join(root, "out.html"), "rb").read()
+    problems = []
+    if b"\n1 test is not in the item list: w.c.\n" not in md:
+        problems.append("-md does not name w.c")
+    if (b'<p class="unlisted"><b id="unlisted">1</b> test is not in the item list: '
+            b"<code>w.c</code>.</p>") not in html:
+        problems.append("-html does not name w.c")
+    return "; ".join(problems) or None
+
+
 CASES = (
     compared("the baseline is the run", SAME, RUN, Changes())
+    + compared("bytes that are no UTF-8, the same", BAD_SAME, BAD_RUN, Changes(), **UTF8)
+    + compared("bytes that are no UTF-8, changed", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xe8"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
+    # (The checks of -md and -html know a row by the name they show.)
+    + [c for c in compared("a name of bytes that are no UTF-8, changed", BAD_SAME,
+                           edited(BAD_RUN, b"n\xe9.c", b"n\xe8.c"),
+                           Changes({"n\ufffd.c": ("new", {})}, gone=["n\ufffd.c"]), **UTF8)
+       if not c.name.endswith(("-md", "-html"))]
+    + compared("a well-formed text against one that is not", BAD_SAME,
+               edited(BAD_RUN, b"caf\xe9", b"caf\xef\xbf\xbd"),
+               Changes({"z.c": ("changed", {0: "caf\ufffd"})}), **UTF8)
     + compared("one changed cell", dict(SAME, **{"old/a.txt": A.replace(b"z.c,fail", b"z.c,ok")}),
                RUN,
                Changes({"z.c": ("changed", {0: "ok"})}))
+    # A row that agrees now but changed since shows each changed column's
+    # old text in a cell of its own.
+    + compared("a row that agrees now changed in its second column",
+               dict(SAME, **{"old/b.txt": B.replace(b"x.c,ok", b"x.c,fail")}), RUN,
+               Changes({"x.c": ("changed", {1: "fail"})}))
     + compared("a missing result and an empty text are changes",
                {"old/items.txt": ITEMS, "old/a.txt": b"[t],A 1\nx.c, \ny.c,ok\n", "old/b.txt": B},
                RUN, Changes({"x.c": ("changed", {0: ""}), "z.c": ("changed", {0: None})}))
@@ -419,6 +475,15 @@ CASES = (
     # names, whatever their directories; a changed cell beside.
     + compared("renamed headings matched by file name", edited(SAME, b"y.c,warn", b"y.c,ok"),
                edited(RUN, b" 1\n", b" 2\n"), Changes({"y.c": ("changed", {1: "ok"})}))
+    # Columns of one heading and one base name, as artifact downloads lay
+    # them out, are matched by their whole paths: a new job that sorts
+    # first is a new column, and shifts none.
+    + compared("whole paths before base names",
+               {"a/run.txt": A.replace(b"A 1", b"run"), "b/run.txt": B.replace(b"B 1", b"run")},
+               {"items.txt": ITEMS, "0/run.txt": B.replace(b"B 1", b"run")},
+               Changes(matched=[None, 0, 1]),
+               old_args=("items.txt", "a/run.txt", "b/run.txt"),
+               new_args=("items.txt", "0/run.txt", "a/run.txt", "b/run.txt"))
     # Neither heading nor file: by position.
     + compared("columns matched by position", SAME,
                {"items.txt": ITEMS, "p.txt": A.replace(b"A 1", b"P"),
@@ -563,6 +628,19 @@ CASES = (
         Case("an error before the gate", ["-json", "--fail-on=changed", "--baseline=base.json",
                                           "items.txt", "a.txt", "b.txt", "c.txt"], EXACT,
              stderr=b"'c.txt' cannot be opened.\n", status=1),
+        # A new failing test that the item list lacks is new to the
+        # baseline: the gate fails on it and counts it, and -md and -html
+        # name it.
+        Case("a new test that the item list lacks, through the gate", [],
+             {"items.txt": ITEMS, "old.xml": UNLISTED_OLD, "new.xml": UNLISTED_NEW},
+             shell='"$@" -json -obase.json items.txt old.xml && '
+                   '"$@" -html -oout.html items.txt new.xml 2> /dev/null; '
+                   'exec "$@" -md -oout.md --fail-on=changed --baseline=base.json '
+                   'items.txt new.xml',
+             created={"base.json": ANY, "out.md": ANY, "out.html": ANY},
+             stderr=b"new.xml (1): error: not found 'w.c'\n"
+                    b"--fail-on=changed: since 'base.json', 1 test is not in the item list.\n",
+             check=unlisted_shown, status=2, skip_on=["no-xml"]),
         # The last --fail-on holds.
         Case("--fail-on twice", ["--fail-on=changed", "--fail-on=differ", "items.txt", "a.txt",
                                  "a.txt"], RUN, stdout=None),
@@ -604,15 +682,26 @@ def gated(name, files, regressed=(), fixed=(), old_args="old/items.txt old/run.t
     regressed, fixed = list(regressed), list(fixed)
     line = (b"--fail-on=regressed: since 'base.json', %d %s regressed, %d fixed.\n"
             % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
-    return Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
-                shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
-                      '--fail-on=regressed %s' % (old_args, new_args),
-                check=listed(regressed, fixed), status=2 if regressed else 0,
-                stderr=line if regressed else b"")
+    counted = (b"Outcomes since the baseline: %d %s regressed, %d fixed."
+               % (len(regressed), b"cell" if len(regressed) == 1 else b"cells", len(fixed)))
+    return [
+        Case("regressed? " + name, [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -json --baseline=base.json '
+                   '--fail-on=regressed %s' % (old_args, new_args),
+             check=listed(regressed, fixed), status=2 if regressed else 0,
+             stderr=line if regressed else b""),
+        # -md counts them among the first lines, as GitHub shows them.
+        Case("regressed? " + name + ": -md", [], files, stdout=None, created={"base.json": ANY},
+             shell='"$@" -json -obase.json %s && exec "$@" -md --baseline=base.json %s'
+                   % (old_args, new_args),
+             check=lambda root, out, err: None
+             if counted.decode() in md_check.render(out).text() else "no %r" % counted,
+             programs=["cmark-gfm"]),
+    ]
 
 
 PASSING = tap("ok a.c", "ok b.c", "not_ok c.c")
-CASES += [
+CASES += sum([
     gated("the same run", outcome_files(PASSING, PASSING)),
     gated("a fix alone passes", outcome_files(PASSING, tap("ok a.c", "ok b.c", "ok c.c")),
           fixed=[("c.c", "fail", "pass")]),
@@ -639,6 +728,7 @@ CASES += [
            "rules": b"crash killed by *\nfail exit status *\npass ok\n"},
           old_args="--rules=rules old/items.txt old/r", new_args="--rules=rules items.txt r",
           regressed=[("a.c", "pass", "crash")], fixed=[("b.c", "fail", "pass")]),
+], []) + [
     # A baseline of format 1 holds no outcomes: read for the other gates and
     # the forms, refused for this one before anything is written.
     Case("regressed? a baseline of format 1", ["--fail-on=regressed", "--baseline=base.json",

@@ -107,6 +107,61 @@ TMPFS = (ROOT + 'mkdir m && exec unshare -m sh -c \''
          '{ dd if=/dev/zero of=fill bs=4k 2>/dev/null; truncate -s -%dK fill; } && '
          '"$@"; s=$?; cmp -s out.txt ../new && echo new >&2; cmp -s out.txt ../old && echo old >&2; '
          'ls | grep gridweave- >&2; exit $s\' sh "$@"')
+# The same on an ext2 image of 8 MiB, which reserves no room (fallocate
+# answers EOPNOTSUPP, as NFSv3 and CIFS do), mounted through a loop device;
+# the old table is laid out by \a old, and the message is shown with the
+# kept file's directory and unique part left out.
+def ext2(old, free):
+    return (ROOT + 'command -v mkfs.ext2 >/dev/null || { echo "skip: needs mkfs.ext2" >&2; exit 77; }; '
+            'truncate -s 8M img && mkfs.ext2 -q -F img >/dev/null 2>&1 && mkdir m && '
+            'exec unshare -m sh -c \''
+            'mount -o loop img m 2>/dev/null || '
+            '{ echo "skip: cannot mount a loop image here" >&2; exit 77; }; '
+            'cd m && %s && ln out.txt other && '
+            '{ dd if=/dev/zero of=fill bs=1k 2>/dev/null; sync; truncate -s -%dK fill; } && '
+            '"$@" 2>../err; s=$?; sed "s|\\x27/.*/gridweave-[0-9A-Za-z]*|\\x27gridweave-X|" ../err >&2; '
+            'cmp -s out.txt ../new && echo new >&2; cmp -s out.txt ../old && echo old >&2; '
+            'for f in gridweave-*; do cmp -s "$f" ../new && echo kept >&2; done; '
+            'cd .. && umount m && rm img err; exit $s\' sh "$@"' % (old, free))
+
+
+# A drive of 256 KiB (a tmpfs in a mount namespace of the run's own), which
+# holds the old table of 119 KB under two names; under Wine, which reserves
+# no room (FileAllocationInfo answers error 120), the free space and the
+# growth written first decide.  Wine's files are opened by its server, which
+# must be in the namespace too: the run gets a prefix of its own (its
+# registry copied, its drive C shared), whose server it starts, and ends.
+SMALL_DRIVE = (ROOT + 'mkdir m && exec unshare -m sh -c \''
+               'mount -t tmpfs -o size=256k tmpfs m 2>/dev/null || '
+               '{ echo "skip: cannot mount a tmpfs here" >&2; exit 77; }; '
+               'w=; for a; do shift; case $a in WINEPREFIX=*) p=${a#WINEPREFIX=}; '
+               'w=$(mktemp -d) && cp -a "$p"/.update-timestamp "$p"/*.reg "$p"/dosdevices "$w" && '
+               'ln -s "$p"/drive_c "$w"/drive_c && a=WINEPREFIX=$w;; esac; set -- "$@" "$a"; done; '
+               'cd m && cp ../old out.txt && ln out.txt other && '
+               '"$@"; s=$?; tr -d "\\r" < out.txt | cmp -s - ../new && echo new >&2; '
+               'cmp -s out.txt ../old && echo old >&2; ls | grep gridweave- >&2; '
+               '[ -z "$w" ] || { WINEPREFIX=$w wineserver -k; WINEPREFIX=$w wineserver -w; rm -rf "$w"; }; '
+               'exit $s\' sh "$@"')
+SMALL_OLD = b"the old contents\n" * 7000
+
+
+def small_drive_said(expected):
+    """The check of a small drive's case: its messages and what the shell
+    found, whatever the platform's line ends, and no new file left."""
+    def check(root, stdout, stderr):
+        said = stderr.replace(b"\r\n", b"\n")
+        if said != expected:
+            return "stderr %r, expected %r" % (said, expected)
+        return no_temporary_files(root, stdout, stderr)
+    return check
+
+
+def small_drive_table(n):
+    items = b"[t],d\n" + b"".join(b"t%05d.c,brief %d\n" % (i, i) for i in range(n))
+    table = b"[t],d,\n" + b"".join(b"t%05d.c,brief %d,\n" % (i, i) for i in range(n))
+    return items, table
+
+
 # The run is held while the page's new file exists: its source is a FIFO
 # that the shell opens, then it sends the signal (restored to its default
 # action for the background run).
@@ -323,6 +378,37 @@ CASES = [
     for how, free, stderr, status in [
         ("room for the growth only", 4600, b"new\n", 0),
         ("no room", 1000, b"out.txt: output error.\nold\n", 1),
+    ]
+] + [
+    # Where no room can be reserved, the part beyond the old length is
+    # written first: a full disk fails there, before any old byte changes.
+    Case("a full ext2 disk and a table with several names, %s" % how,
+         ["-oout.txt", "../i.txt"], {"i.txt": BIG_ITEMS, "old": OLD, "new": BIG_TABLE},
+         shell=ext2(old, free), stderr=stderr, status=status, check=no_temporary_files,
+         skip_on=["windows", "instrumented"])
+    for how, old, free, stderr, status in [
+        ("room for the growth only", "cp ../old out.txt", 4800, b"new\n", 0),
+        ("no room", "cp ../old out.txt", 1000, b"out.txt: output error.\nold\n", 1),
+        ("no room for the table alone", "cp ../old out.txt", 200,
+         b"out.txt: output error.\nold\n", 1),
+        # An old table of holes needs room where it is overwritten: a whole
+        # copy is written beside it first, which the failure halfway keeps.
+        ("an old file of holes", "truncate -s 5M out.txt", 5000,
+         b"out.txt: output error: its new content is kept in 'gridweave-X.tmp'.\nkept\n", 1),
+        ("an old file of holes and no room for a copy", "truncate -s 5M out.txt", 3000,
+         b"out.txt: output error.\n", 1),
+    ]
+] + [
+    # A drive too small for the new table fails it before any old byte
+    # changes, on every platform; one that holds its growth takes it.
+    Case("a drive too small and a table with several names, %s" % how,
+         ["-oout.txt", "../i.txt"],
+         {"i.txt": small_drive_table(n)[0], "old": SMALL_OLD, "new": small_drive_table(n)[1]},
+         shell=SMALL_DRIVE, stderr=None, status=status, check=small_drive_said(stderr),
+         skip_on=["instrumented"])
+    for how, n, stderr, status in [
+        ("room for the growth", 8000, b"new\n", 0),
+        ("no room", 14000, b"out.txt: output error.\nold\n", 1),
     ]
 ] + [
     # A stream named as a file is written as the process has it open.

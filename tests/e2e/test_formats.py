@@ -476,3 +476,124 @@ CASES += [
          shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
          check=outcomes_are(SAME_OUTCOMES), skip_on=[NO_XML]),
 ]
+
+# No item list: when the first file is a test runner's (or with
+# --no-item-list), the rows are every test that the files name, in the order
+# first named, each suite a section row above its tests; here two GoogleTest
+# reports, the second of a run whose global environment failed, and a
+# DejaGnu summary.
+ENV_LINE = next(i + 1 for i, line in enumerate(_sample) if b"ADD_FAILURE" in line)
+GTEST_ROWS = (
+    b"[Math],AllTests,AllTests,gcc.sum,\n"
+    b"Math.Adds,passed,passed,,\n" +
+    b'Math.Fails,"failed: sample.cpp:%d Expected equality of these values: 3 1 + 1 Which is: 2'
+    b' one plus one, as ever","failed: sample.cpp:%d Expected equality of these values: 3 1 + 1'
+    b' Which is: 2 one plus one, as ever",,\n' % (FAIL_LINE, FAIL_LINE) +
+    b"Math.Skips,skipped: sample.cpp:%d not <here> & now,skipped: sample.cpp:%d not <here> & now,,\n"
+    % (SKIP_LINE, SKIP_LINE) +
+    b"Math.DISABLED_Off,skipped: notrun,skipped: notrun,,\n"
+    b"[Other],AllTests,AllTests,gcc.sum,\n"
+    b"Other.Throws,failed: unknown file Unknown C++ exception thrown in the test body.,"
+    b"failed: unknown file Unknown C++ exception thrown in the test body.,,\n"
+    b"[NonTestSuiteFailure],AllTests,AllTests,gcc.sum,\n" +
+    b'NonTestSuiteFailure,,"failed: sample.cpp:%d Failed no database, as ever",,\n' % ENV_LINE +
+    b"[gcc],AllTests,AllTests,gcc.sum,\n"
+    b"hello.c,,,PASS (2 of 2),\ndiv.c,,,FAIL (1 of 2),\nnet.c,,,UNSUPPORTED,\n"
+    b"todo.c,,,XFAIL,\ngone.c,,,UNTESTED,\n")
+
+
+def no_item_list(name, args, stdout, **settings):
+    made = [runners.gtest_xml(), runners.gtest_xml(failing_environment=True)]
+    missing = [reason for data, reason in made if data is None]
+    if missing:
+        return Case(name, args, {}, shell='echo "skip: %s" >&2; exit 77' % missing[0],
+                    stdout=None, stderr=None, status=77, skip_on=[NO_XML])
+    files = {"a.xml": made[0][0], "b.xml": made[1][0], "gcc.sum": GCC_SUM,
+             "own.txt": b"[t],own\nhello.c,ok\n[new],x\n"}
+    return Case(name, args, files, stdout=stdout, skip_on=[NO_XML], **settings)
+
+
+CASES += [
+    no_item_list("no item list: two GoogleTest reports and a DejaGnu summary",
+                 ["a.xml", "b.xml", "gcc.sum"],
+                 b"[test],AllTests,AllTests,gcc.sum,\n" + GTEST_ROWS),
+    # Gridweave's own lines give rows too, a name in brackets a test row.
+    no_item_list("--no-item-list with own lines first", ["--no-item-list", "-pukitbl", "own.txt",
+                                                         "gcc.sum"],
+                 b"|~[test]|own.txt|gcc.sum|h\n|[t]|own||\n|hello.c|ok|PASS (2 of 2)|\n"
+                 b"|[new]|x||\n|~[gcc]|own.txt|gcc.sum|\n|div.c||FAIL (1 of 2)|\n"
+                 b"|net.c||UNSUPPORTED|\n|todo.c||XFAIL|\n|gone.c||UNTESTED|\n"),
+    # Without the option, an own file first is the item list, as ever.
+    no_item_list("an own file first is the item list", ["own.txt", "gcc.sum"],
+                 b"[t],own,gcc.sum,\nhello.c,ok,PASS (2 of 2),\n[new],x,gcc.sum,\n",
+                 stderr=b"gcc.sum (13): error: not found 'div.c'\n"
+                        b"gcc.sum (14): error: not found 'div.c'\n"
+                        b"gcc.sum (15): error: not found 'net.c'\n"
+                        b"gcc.sum (16): error: not found 'todo.c'\n"
+                        b"gcc.sum (17): error: not found 'gone.c'\n"),
+]
+
+# Visual Studio's TRX, in the shape vstest writes it (--logger trx): UTF-8
+# with a mark, its namespace, the results before the definitions that name
+# their tests, a data-driven test's inner results as several results of one
+# test, and a result whose test has no definition, known by its testName.
+TRX = (b'\xef\xbb\xbf<?xml version="1.0" encoding="utf-8"?>\r\n'
+       b'<TestRun id="6b1c7d2a-0000-4000-8000-000000000001" name="ci@BUILD01 2024-01-15 10:00:00"'
+       b' runUser="BUILD01\\ci" xmlns="http://microsoft.com/schemas/VisualStudio/TeamTest/2010">\r\n'
+       b'  <Times creation="2024-01-15T10:00:00" start="2024-01-15T10:00:00"'
+       b' finish="2024-01-15T10:00:01" />\r\n'
+       b'  <Results>\r\n'
+       b'    <UnitTestResult executionId="e1" testId="t1" testName="Adds" computerName="BUILD01"'
+       b' duration="00:00:00.0010000" outcome="Passed" testListId="l1" />\r\n'
+       b'    <UnitTestResult executionId="e2" testId="t2" testName="Fails" outcome="Failed">\r\n'
+       b'      <Output>\r\n        <StdOut>checking</StdOut>\r\n        <ErrorInfo>\r\n'
+       b'          <Message>Expected: 3\r\nActual: 2, as ever</Message>\r\n'
+       b'          <StackTrace>at sample.cpp:8</StackTrace>\r\n'
+       b'        </ErrorInfo>\r\n      </Output>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e3" testId="t3" testName="Skips" outcome="NotExecuted" />\r\n'
+       b'    <UnitTestResult executionId="e4" testId="t4" testName="Rows" outcome="Failed"'
+       b' resultType="DataDrivenTest">\r\n      <InnerResults>\r\n'
+       b'        <UnitTestResult executionId="e5" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (1)" outcome="Passed" resultType="DataDrivenDataRow" />\r\n'
+       b'        <UnitTestResult executionId="e6" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (2)" outcome="Failed" resultType="DataDrivenDataRow">\r\n'
+       b'          <Output><ErrorInfo><Message>row 2</Message></ErrorInfo></Output>\r\n'
+       b'        </UnitTestResult>\r\n'
+       b'        <UnitTestResult executionId="e7" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (3)" outcome="Failed" resultType="DataDrivenDataRow" />\r\n'
+       b'      </InnerResults>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e8" testId="t9" testName="Orphan" outcome="Timeout" />\r\n'
+       b'    <UnitTestResult executionId="e9" testId="t5" testName="Odd" outcome="Strange" />\r\n'
+       b'  </Results>\r\n'
+       b'  <TestDefinitions>\r\n' +
+       b''.join(b'    <UnitTest name="%s" storage="c:\\build\\tests.exe" id="%s">\r\n'
+                b'      <Execution id="x%s" />\r\n'
+                b'      <TestMethod codeBase="c:\\build\\tests.exe"'
+                b' adapterTypeName="executor://GoogleTestAdapter/v1" className="%s" name="%s" />\r\n'
+                b'    </UnitTest>\r\n' % (n, i, i, c, n)
+                for i, c, n in [(b"t1", b"Math", b"Adds"), (b"t2", b"Math", b"Fails"),
+                                (b"t3", b"Math", b"Skips"),
+                                (b"t4", b"Data.Tests, Data, Version=1.0.0.0", b"Rows"),
+                                (b"t5", b"", b"Odd")]) +
+       b'  </TestDefinitions>\r\n'
+       b'  <ResultSummary outcome="Failed"><Counters total="6" executed="5" passed="1"'
+       b' failed="3" /></ResultSummary>\r\n'
+       b'</TestRun>\r\n')
+CASES += [
+    Case("Visual Studio's TRX", ["-nobrief", "i.txt", "r.trx"],
+         {"i.txt": b"[t],d\nMath.Adds,1\nMath.Fails,2\nMath.Skips,3\nData.Tests.Rows,4\n"
+                   b"Orphan,5\nOdd,6\n", "r.trx": TRX},
+         stdout=b"[t],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    # With no item list, as a first file.
+    Case("TRX with no item list", ["r.trx"], {"r.trx": TRX},
+         stdout=b"[test],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    Case("TRX outcomes", ["-json", "r.trx"], {"r.trx": TRX}, stdout=None,
+         check=outcomes_are([["pass"], ["fail"], ["skip"], ["fail"], ["timeout"], ["unknown"]]),
+         skip_on=[NO_XML]),
+]

@@ -6,8 +6,9 @@ failed writes.  run.py parses every document with an HTML5 parser as well
 import os
 import re
 
+import html_check
 from case import ANY, Case
-from fixtures import DOUBLE_BYTES, INPUTS, SINGLE_BYTE, WORKED
+from fixtures import DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, WORKED, converts_to
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -658,6 +659,24 @@ CASES += [
              [test_row(1, name_cell(b"x.c", b"b"), [cell(
                  b"\x80<span class=\"ctl\">\\x81</span>\x85<span class=\"ctl\">\\x8D</span>\x8e"
                  b"<span class=\"ctl\">\\x8F\\x90\\x9D</span>\x9f")])]))),
+    # A byte that the code page leaves undefined, and a lead byte without
+    # the rest of its character, are bytes of no character, shown as such.
+    Case("a byte that 1251 leaves undefined", ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,\x97\x98\x99\n"},
+         stdout=None, env={"LC_ALL": "ru_RU.CP1251"}, skip_on=["windows"],
+         needs=converts_to("ru_RU.CP1251", "\u0416", b"\xc6"), check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(
+                 b"\x97<span class=\"ctl\">\\x98</span>\x99")])]))),
+] + [
+    Case("a lead byte alone in the report in " + cp.name, ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,cut " + cp.starts[0] + b"\n"},
+         stdout=None, check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(
+                 b"cut <span class=\"ctl\">\\x%02X</span>" % cp.starts[0][0])])])),
+         **cp.settings)
+    for cp in LEAD_BYTES
 ]
 
 # Every C0 and C1 control, format character and noncharacter at once, in a
@@ -803,7 +822,8 @@ def contrast(a, b):
 # Each text and mark of the report and what it stands on, by the names of
 # the style sheet's colours: texts on every fill they meet, the outlines of
 # odd and tied cells on their fill and beside it, the bar of a differing
-# row, the mark of a differing part in an odd cell.
+# row, the mark of a differing part in an odd cell, the marks of outcomes
+# on every cell's fill.
 COLOUR_PAIRS = ([("text", b) for b in ("page", "head", "section", "name", "row", "odd", "tie",
                                        "target")]
                 + [("muted", b) for b in ("page", "section", "name", "row", "odd", "tie",
@@ -811,7 +831,9 @@ COLOUR_PAIRS = ([("text", b) for b in ("page", "head", "section", "name", "row",
                 + [("link", b) for b in ("page", "section", "name", "target")]
                 + [("ctl-text", "ctl"), ("mark-text", "mark"), ("odd-line", "odd"),
                    ("odd-line", "row"), ("tie-line", "tie"), ("tie-line", "row"),
-                   ("bar", "name"), ("bar", "target"), ("mark", "odd"), ("mark", "row")])
+                   ("bar", "name"), ("bar", "target"), ("mark", "odd"), ("mark", "row")]
+                + [(o, b) for o in ("pass", "fail", "warn", "skip", "expect")
+                   for b in ("page", "name", "row", "odd", "tie")])
 
 
 def colours(style):
@@ -842,3 +864,40 @@ def contrast_check(root, out, err):
 
 CASES.append(Case("every text and mark is 4.5:1 to what it stands on, in both schemes",
                   ["-html"] + INPUTS, WORKED, stdout=None, check=contrast_check))
+
+
+# Outcomes: each column's totals and pass rate before the rows, and each
+# cell's outcome as a word as well as a colour (what forced colours and a
+# screen reader keep); a row that agrees shows its mark once.
+def outcomes_shown(root, out, err):
+    html5lib = html_check.load_html5lib()
+    if html5lib is None:
+        return None
+    doc = html5lib.parse(out, namespaceHTMLElements=False)
+    totals = [["".join(c.itertext()) for c in tr] for tr in doc.findall(".//table[@id='totals']//tr")]
+    want = [["Result", "pass", "fail", "error", "crash", "timeout", "skip", "xfail", "xpass",
+             "none", "unknown", "pass rate"],
+            ["run.tap", "1", "1", "0", "0", "0", "1", "0", "0", "1", "0", "50.0%"],
+            ["own", "3", "0", "0", "1", "0", "0", "0", "0", "0", "0", "75.0%"]]
+    if totals != want:
+        return "totals %r, not %r" % (totals, want)
+    body = doc.find(".//table[@class='results names']/tbody")
+    marks = [[(span.text, span.get("class")) for span in tr.iter("span")
+              if "o" in (span.get("class") or "").split()] for tr in doc.iter("tr")
+             if tr.get("id")]
+    want = [[("pass", "o pass")], [("fail", "o fail"), ("pass", "o pass")],
+            [("skip", "o skip"), ("crash", "o fail")], [("pass", "o pass")]]
+    if body is None or marks != want:
+        return "marks %r, not %r" % (marks, want)
+    if out.index(b'id="totals"') > out.index(b'<table class="results'):
+        return "the totals come after the rows"
+    return None
+
+
+CASES.append(Case("outcomes: totals before the rows, a mark per cell",
+                  ["-html", "--rules=rules", "i.txt", "run.tap", "own"],
+                  {"i.txt": b"[t],suite\na.c,1\nb.c,2\nc.c,3\nd.c,4\n",
+                   "run.tap": b"1..4\nok 1 - a.c\nnot ok 2 - b.c\nok 3 - c.c # SKIP no disk\n",
+                   "own": b"[t],own\na.c,ok\nb.c,ok\nc.c,killed by SIGSEGV\nd.c,ok\n",
+                   "rules": b"crash killed by *\npass ok\n"},
+                  stdout=None, check=outcomes_shown))

@@ -99,6 +99,26 @@ CASES += [
          **cp.settings)
     for cp in CODE_PAGES]
 
+# With --utf8 every file without a mark is UTF-8 text too (VS Code, git and
+# Python write no mark), converted alike; a TAP file as well, while a
+# UTF-16 file stays UTF-16.  Without it the bytes are kept.
+CASES += [
+    Case("UTF-8 files without a mark, with --utf8, in " + cp.name,
+         ["--utf8", "i.txt", "r.txt", "t.tap", "u.txt"],
+         {"i.txt": ("[t],d\nx.c,%s\ny.c,plain\n" % SAMPLE).encode(),
+          "r.txt": ("[t],R\r\nx.c,ok\r\ny.c,%s\r\n" % SAMPLE).encode(),
+          "t.tap": ("TAP version 13\n1..1\nnot ok 1 - y.c # %s\n" % SAMPLE).encode(),
+          "u.txt": utf16("x.c,%s\n" % SAMPLE)},
+         stdout=b"[t],d,R,t.tap,,\nx.c,%s,ok,,%s,\ny.c,plain,%s,not ok,,\n"
+         % (cp.sample, cp.sample, cp.sample), **cp.settings)
+    for cp in CODE_PAGES] + [
+    Case("UTF-8 files without a mark, without --utf8, in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": ("[t],d\nx.c,%s\n" % SAMPLE).encode(),
+          "r.txt": ("x.c,%s\n" % SAMPLE).encode()},
+         stdout=b"[t],d,,\nx.c,%s,%s,\n" % (SAMPLE.encode(), SAMPLE.encode()),
+         **cp.settings)
+    for cp in CODE_PAGES if cp.name != "Latin-1"]
+
 PIPED = 3000
 CASES += [
     # A pipe is converted block by block.

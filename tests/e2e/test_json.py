@@ -11,13 +11,15 @@ import subprocess
 
 import table_oracle
 from case import ANY, Case
-from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated)
+from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated,
+                      with_bytes_keys)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
-TOP_KEYS = ["gridweave_format", "columns", "rows", "counts"]
-COLUMN_KEYS = ["file", "heading", "totals", "pass_rate"]
-ROW_KEYS = ["kind", "name", "brief", "remark", "link", "results", "outcomes", "common", "odd",
-            "tied", "sources"]
+TOP_KEYS = ["gridweave_format", "columns", "rows", "unlisted", "counts"]
+COLUMN_KEYS = ["file", "file_bytes", "heading", "heading_bytes", "totals", "pass_rate"]
+ROW_KEYS = ["kind", "name", "name_bytes", "brief", "brief_bytes", "remark", "remark_bytes", "link",
+            "results", "results_bytes", "outcomes", "common", "common_bytes", "odd", "tied",
+            "sources"]
 OUTCOMES = ["pass", "fail", "error", "crash", "timeout", "skip", "xfail", "xpass", "none",
             "unknown"]
 
@@ -57,31 +59,66 @@ def plain(value):
     return value
 
 
+def bytes_form(data):
+    """data as -json holds the bytes of a text that is not well formed."""
+    return "".join(chr(b) if 0x20 <= b < 0x7F and b != 0x5C else "\\x%02X" % b for b in data)
+
+
 def expected(table, decode, no_name, no_brief, listed):
     """The document that the run must write, as plain values."""
     text = lambda b: decode(b)
+
+    def well_formed(data):
+        if decode is table_oracle.utf8_or_replacement:
+            try:
+                data.decode("utf-8")
+                return True
+            except UnicodeDecodeError:
+                return False
+        return "\ufffd" not in decode(data)
+
+    def bytes_of(data, present=True):
+        return None if not present or well_formed(data) else bytes_form(data)
+
+    def list_bytes(cells):
+        cells = [bytes_of(t, p) for t, p in cells]
+        return cells if any(c is not None for c in cells) else None
+
+    def results_bytes(row):
+        return list_bytes(zip(row.texts, row.present))
     kinds = {"head": "head", "heading": "heading", "section": "section", "test": "test"}
     rows = []
     for row in table.rows:
         test = row.kind == "test"
+        common = test and row.common not in (None, table_oracle.TIE)
         rows.append({
             "kind": kinds[row.shape], "name": None if no_name else text(row.name),
-            "brief": None if no_brief else text(row.brief), "remark": text(row.remark),
-            "link": row.number,
+            "name_bytes": bytes_of(row.name, not no_name),
+            "brief": None if no_brief else text(row.brief),
+            "brief_bytes": bytes_of(row.brief, not no_brief), "remark": text(row.remark),
+            "remark_bytes": bytes_of(row.remark), "link": row.number,
             "results": [text(t) if p else None for t, p in zip(row.texts, row.present)],
+            "results_bytes": results_bytes(row),
             "outcomes": ["unknown"] * table.width if test else None,
-            "common": text(row.common) if test and row.common not in (None, table_oracle.TIE)
-            else None,
+            "common": text(row.common) if common else None,
+            "common_bytes": bytes_of(row.common, common),
             "odd": row.odd, "tied": list(range(table.width)) if row.tied else [],
             "sources": [text(table.header_name(row.name)), text(row.name)]
             if listed and table.is_source(row) else []})
     heads = table.rows[0].present if table.rows else [False] * table.width
     return {
         "gridweave_format": 2,
-        "columns": [{"file": text(f.encode()), "heading": text(h) if p else None,
+        "columns": [{"file": text(f.encode()), "file_bytes": bytes_of(f.encode()),
+                     "heading": text(h) if p else None, "heading_bytes": bytes_of(h, p),
                      "totals": unknown_totals(table.tests), "pass_rate": None}
                     for f, h, p in zip(table.files, table.headings(), heads)],
         "rows": rows,
+        "unlisted": [{"name": text(name), "name_bytes": bytes_of(name),
+                      "results": [text(texts[j]) if j in texts else None
+                                  for j in range(table.width)],
+                      "results_bytes": list_bytes([(texts.get(j, b""), j in texts)
+                                                   for j in range(table.width)])}
+                     for name, texts in table.unlisted.items()],
         "counts": {"tests": table.tests, "differing": len(table.differing),
                    "odd": table.odd_cells, "tied": table.tied_cells}}
 
@@ -138,7 +175,7 @@ def data(name, args, files, stdout=None, out_file=None, decode=None, shown_args=
                 check=as_data(args, files, out_file, decode, shown_args), programs=["jq"], **kw)
 
 
-WORKED_JSON = (
+WORKED_JSON = with_bytes_keys(
     b'{"gridweave_format": 2,\n"columns": [\n'
     b'{"file": "a.txt", "heading": "compiler A", "totals": {"pass": 0, "fail": 0, "error": 0, '
     b'"crash": 0, "timeout": 0, "skip": 0, "xfail": 0, "xpass": 0, "none": 0, "unknown": 2}, '
@@ -159,7 +196,7 @@ WORKED_JSON = (
     b'{"kind": "test", "name": "summary", "brief": "overall", "remark": "", "link": 2, '
     b'"results": ["all 12 tests passed", "all 12 tests passed"], '
     b'"outcomes": ["unknown", "unknown"], "common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
-    b'],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
 
 # What JSON must escape, and bytes that are no UTF-8: a lone continuation
 # byte, a lead byte cut short (at the end too), an overlong form, a
@@ -195,6 +232,13 @@ CASES = [
     data("no result files", ["i.txt"], SECTIONS),
     data("an empty item-brief file", ["i.txt", "r"], {"i.txt": b"", "r": b"x,1\n"},
          stderr=b"r (1): error: not found 'x'\n"),
+    # The tests that the item list lacks, with their texts per column.
+    data("tests not in the item list", ["i.txt", "r1", "r2"],
+         {"i.txt": b"[t],d\na.c,1\n", "r1": b"a.c,ok\nz.c,new\ny.c,old\nz.c,newer\n",
+          "r2": b"y.c, \nw.c,x\n"},
+         stderr=b"r1 (2): error: not found 'z.c'\nr1 (3): error: not found 'y.c'\n"
+                b"r1 (4): error: not found 'z.c'\nr2 (1): error: not found 'y.c'\n"
+                b"r2 (2): error: not found 'w.c'\n"),
     data("escapes, and bytes that are no UTF-8", ["i.txt", "r\"1", "r\\2"], ESCAPES,
          skip_on=["windows"]),
     data("a 2,000 x 20 run with hostile texts", ["i.txt"] + ["r%02d" % f for f in range(20)],

@@ -131,6 +131,17 @@ SMALL = generated(60, 3, 5, ["warning: x", "error: y"])
 for _k in range(60):
     SMALL["t%04d.c" % _k] = b"int t%d = %d;\n" % (_k, _k)
 
+def exact_fits(root, stdout, stderr):
+    def read(name):
+        return open(os.path.join(root, name), "rb").read()
+    whole, exact, cut = (read(n) for n in ["whole.md", "exact.md", "cut.md"])
+    if exact != whole:
+        return "the limit of the document's own %d bytes cut it" % len(whole)
+    if b"within %d bytes" % (len(whole) - 1) not in cut or len(cut) >= len(whole):
+        return "a limit one byte below the document's size did not cut it"
+    return None
+
+
 CASES = [
     Case("the worked example", ["-md"] + INPUTS, WORKED, stdout=WORKED_MD,
          check=rendered(INPUTS, WORKED), programs=["cmark-gfm"]),
@@ -185,6 +196,15 @@ CASES = [
 ] + [
     md("the default limit", ["i.txt"] + ["r%02d" % f for f in range(40)], HUGE,
        cut="every:some"),
+    # A limit of the document's own size keeps it whole; a byte less cuts it.
+    Case("a limit that the document fits exactly", [], SMALL,
+         shell='set -e; t="i.txt r00 r01 r02"\n'
+               '"$@" -md --max-bytes=100000000 $t > whole.md\n'
+               'n=$(wc -c < whole.md)\n'
+               '"$@" -md --max-bytes=$n $t > exact.md\n'
+               '"$@" -md --max-bytes=$((n - 1)) $t > cut.md\n',
+         created=dict.fromkeys(["whole.md", "exact.md", "cut.md"], ANY),
+         check=exact_fits),
     md("a limit above the default", ["--max-bytes=100000000", "i.txt"] +
        ["r%02d" % f for f in range(40)], HUGE, cut=""),
 ]
@@ -235,4 +255,38 @@ CASES += [
          created={"report.html": ANY, "report.md": ANY, "message.txt": ANY},
          env={"LC_ALL": "C.UTF-8"}, check=unseen_alike, skip_on=["windows"],
          programs=["cmark-gfm"]),
+]
+
+
+# Outcomes: each column's totals and pass rate first, as GitHub shows them
+# (cmark-gfm), and each cell's outcome as a word before its text (none for
+# a cell without a result, which says so).
+OUTCOME_RUN = {"i.txt": b"[t],suite\na.c,1\nb.c,2\nc.c,3\nd.c,4\n",
+               "run.tap": b"1..4\nok 1 - a.c\nnot ok 2 - b.c\nok 3 - c.c # SKIP no disk\n",
+               "own": b"[t],own\na.c,ok\nb.c,ok\nc.c,killed by SIGSEGV\nd.c,ok\n",
+               "rules": b"crash killed by *\npass ok\n"}
+OUTCOME_TOTALS = [
+    ["Column", "pass", "fail", "error", "crash", "timeout", "skip", "xfail", "xpass", "none",
+     "unknown", "pass rate"],
+    ["run.tap", "1", "1", "0", "0", "0", "1", "0", "0", "1", "0", "50.0%"],
+    ["own", "3", "0", "0", "1", "0", "0", "0", "0", "0", "0", "75.0%"]]
+OUTCOME_CELLS = [["pass", "pass"], ["fail", "pass"], ["skip", "crash"], [None, "pass"]]
+
+
+def outcomes_shown(root, out, err):
+    tables = list(md_check.render(out).find_all("table"))
+    head, body = md_check.table_cells(tables[0])
+    got = [[c.text().strip() for c in head]] + [[c.text().strip() for c in r] for r in body]
+    if got != OUTCOME_TOTALS:
+        return "totals %r, not %r" % (got, OUTCOME_TOTALS)
+    # The table of every row: the test's cell, then one per column.
+    _, rows = md_check.table_cells(tables[-1])
+    marks = [[next((code.text() for code in c.find_all("code")), None) for c in r[1:]]
+             for r in rows]
+    return None if marks == OUTCOME_CELLS else "marks %r, not %r" % (marks, OUTCOME_CELLS)
+
+
+CASES += [
+    Case("outcomes: totals first, a mark per cell",
+         ["-md", "--rules=rules", "i.txt", "run.tap", "own"], OUTCOME_RUN, stdout=None, check=outcomes_shown, programs=["cmark-gfm"]),
 ]

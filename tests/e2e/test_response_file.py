@@ -115,6 +115,10 @@ CASES += [
          ["items.txt", "-rresp"],
          files("\u8868.txt\r\n".encode("cp932"), **{"\u8868.txt": b"x.c,kanji\n"}),
          env={"LC_ALL": "ja_JP.UTF-8"}, stdout=b"[t],d,,\nx.c,b,kanji,\n", skip_on=["posix"]),
+    Case("names that the code page lacks in a UTF-8 response file without a mark, "
+         "with --utf8, under 932", ["--utf8", "items.txt", "-rresp"],
+         files(("%s.txt\n" % HEBREW).encode(), **{HEBREW + ".txt": b"x.c,hebrew\n"}),
+         env={"LC_ALL": "ja_JP.UTF-8"}, stdout=b"[t],d,,\nx.c,b,hebrew,\n", skip_on=["posix"]),
     Case("a pattern in a response file is a name", ["items.txt", "-rresp"],
          files(b"*.txt\n"), stderr=b"'*.txt' cannot be opened.\n", status=1),
 ]

@@ -216,6 +216,14 @@ CASES = [
         {"x_UTF8.c": b"caf\xc3\xa9\n", "utf.c": b"caf\xc3\xa9\n"},
         section(1, b"x_UTF8.c", b"b", b" caf\xc3\xa9\n\n") + section(2, b"utf.c", b"c", b" caf\xe9\n\n")),
         **LATIN1.settings)),
+    # With --utf8 a listing without a mark is UTF-8 too, whatever its name.
+] + [
+    Case("--utf8 converts a listing without a mark in " + cp.name, **dict(one_source(
+        b"[t],d\nx.c,b\n", {"x.c": SAMPLE.encode() + b"\n", "x.h": b"\xef\xbb\xbfh\n"},
+        section(1, b"x.c", b"b", b"[x.h]\n h\n\n[x.c]\n " + cp.sample + b"\n\n"),
+        args=["--utf8"]), **cp.settings))
+    for cp in CODE_PAGES
+] + [
     Case("a long utf line is converted whole", **one_source(
         b"[t],d\nutf.c,b\n", {"utf.c": b"\xc3\xa9" * 100_000 + b"\n"},
         section(1, b"utf.c", b"b", b" " + b"\xc3\xa9" * 100_000 + b"\n\n"),

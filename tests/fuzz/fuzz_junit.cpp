@@ -28,7 +28,7 @@ void checkNodes(std::string_view input) {
       require(isValidUtf8(a.first) && isValidUtf8(a.second));
     if (node.kind == XmlNode::Kind::Start) {
       require(node.line >= 1);
-      open.push_back(node.name);
+      open.emplace_back(node.name);
       root = true;
       require(open.size() <= XmlReader::kMaxDepth);
     } else if (node.kind == XmlNode::Kind::End) {

@@ -59,17 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limitInputReads(0);
     require(store.resultCount() == parts.size() - 1);
 
-    const OutputMode mode = static_cast<OutputMode>(
-        flags & 128 ? Markdown + (flags & 1) : flags & 3);
+    // The forms in the order of kOutputModes: csv, pukicsv, pukitbl, html,
+    // and with the flag 128 md or json.
+    const OutputMode& chosen =
+        kOutputModes[flags & 128 ? 4 + (flags & 1) : flags & 3];
+    const std::string_view mode = chosen.option;
     std::string& table = tables[shortReads];
     OutputFile out;
     out.openMemory(&table);
     TableWriter writer(&store);
-    writer.setMode(mode);
+    writer.setMode(chosen);
     writer.setTestNameColumn(!(flags & 4));
     writer.setBriefColumn(!(flags & 8));
     // The report and -md would list the files that the items name.
-    if ((flags & 16) && mode != Html && mode != Markdown)
+    if ((flags & 16) && mode != "html" && mode != "md")
       writer.setPageName("Page");
     if (flags & 32)
       writer.setSameAsLeft("");
@@ -80,37 +83,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // table, the summary's rows before it; -json a line per row between its
     // "rows" lines; -md a line per row but item 1's in the table of every
     // row, which item 1's heads.
-    const bool html = mode == Html;
+    const bool html = mode == "html";
     size_t rows = 0;
-    size_t at = html           ? table.find("<table class=\"results")
-                : mode == Json ? table.find("\n\"rows\": [\n")
-                : mode == Markdown
-                    ? table.find("\n<summary>Every row</summary>\n")
-                    : 0;
+    size_t at = html             ? table.find("<table class=\"results")
+                : mode == "json" ? table.find("\n\"rows\": [\n")
+                : mode == "md" ? table.find("\n<summary>Every row</summary>\n")
+                               : 0;
     const size_t width = store.resultCount();
     // -md has no table of every row where no row follows item 1's.
     const bool noTable = store.itemCount() < 3 || (flags & 4 && width == 0);
-    if (mode == Markdown && noTable) {
+    if (mode == "md" && noTable) {
       require(at == std::string::npos);
       at = table.size();
     }
     require(at != std::string::npos);
     const size_t end =
-        html ? table.find("</table>", at)
-        : mode == Markdown
-            ? std::min(table.find("\n</details>", at), table.size())
-            : table.size();
+        html           ? table.find("</table>", at)
+        : mode == "md" ? std::min(table.find("\n</details>", at), table.size())
+                       : table.size();
     require(end != std::string::npos);
     for (; at < end; ++at) {
       if (table[at] != '\n')
         continue;
-      if (html               ? table.compare(at + 1, 3, "<tr") == 0
-          : mode == Json     ? table.compare(at + 1, 8, "{\"kind\":") == 0
-          : mode == Markdown ? table.compare(at + 1, 2, "| ") == 0
-                             : true)
+      if (html             ? table.compare(at + 1, 3, "<tr") == 0
+          : mode == "json" ? table.compare(at + 1, 8, "{\"kind\":") == 0
+          : mode == "md"   ? table.compare(at + 1, 2, "| ") == 0
+                           : true)
         ++rows;
     }
-    if (mode == Markdown)
+    if (mode == "md")
       require(noTable || rows == store.itemCount());
     else
       require(rows == store.itemCount() - 1);
@@ -134,11 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         k += len;
       }
     }
-    if (mode == Json)
+    if (mode == "json")
       require(nlohmann::json::accept(table));
     // A document of -json is a baseline, and the run's table, compared with
     // its own, has changed nowhere.
-    if (mode == Json && !(flags & 4)) {
+    if (mode == "json" && !(flags & 4)) {
       Baseline baseline;
       require(BaselineReader(baseline).readBytes(table, "table"));
       BaselineComparison compared;
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t j = 0; j < width; ++j)
         require(compared.baselineColumn(j) == j);
     }
-    if (mode == Markdown) {
+    if (mode == "md") {
       const unsigned char* p =
           reinterpret_cast<const unsigned char*>(table.data());
       for (size_t k = 0; k < table.size();) {

@@ -231,6 +231,11 @@ void reportNotTestResults(std::string_view file, size_t line,
                quoted(root, " is no test runner's XML"));
 }
 
+void reportHeadingWithoutFile(std::string_view heading) {
+  writeMessage("--heading=" + std::string(heading) +
+               " names no result file after it.");
+}
+
 void reportNoXmlParser(std::string_view file) {
   writeMessage(shown(file) + ": error: no XML parser in this build");
 }
@@ -335,19 +340,20 @@ void reportRowsDiffer(size_t differing, size_t tests) {
 
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns) {
+                        size_t goneColumns, size_t unlisted) {
   std::string text = "--fail-on=changed: since " + quoted(baseline, "");
   struct Count {
     size_t n;
     const char* one;
     const char* more;
   };
-  const Count counts[] = {
-      {changedRows, " row changed", " rows changed"},
-      {newRows, " row is new", " rows are new"},
-      {goneRows, " row is gone", " rows are gone"},
-      {newColumns, " column is new", " columns are new"},
-      {goneColumns, " column is gone", " columns are gone"}};
+  const Count counts[] = {{changedRows, " row changed", " rows changed"},
+                          {newRows, " row is new", " rows are new"},
+                          {goneRows, " row is gone", " rows are gone"},
+                          {newColumns, " column is new", " columns are new"},
+                          {goneColumns, " column is gone", " columns are gone"},
+                          {unlisted, " test is not in the item list",
+                           " tests are not in the item list"}};
   for (const Count& count : counts) {
     if (count.n == 0)
       continue;
@@ -363,6 +369,59 @@ void writeText(std::string_view text) {
   err.write(text);
 }
 
+namespace {
+
+/// The message lines gathered for one write, where standard error is no
+/// terminal; in fixed storage, so that gathering allocates nothing.
+char gathered[kMessageBlock];
+size_t gatheredSize = 0;
+
+/// Whether messages are gathered: unknown until the first line, then
+/// whether standard error is no terminal.
+enum class Gathering { Unknown, No, Yes } gathering = Gathering::Unknown;
+
+/// Writes the message \a line, which ends with its line end: at once on a
+/// terminal, else gathered, the block written first where the line would
+/// not fit in it.
+void writeLine(std::string_view line) {
+  if (gathering == Gathering::Unknown) {
+    gathering =
+        OutputFile::standardErrorIsTerminal() ? Gathering::No : Gathering::Yes;
+    if (gathering == Gathering::Yes)
+      OutputFile::setBeforeDirectWrite(&flushMessages);
+  }
+  if (gathering == Gathering::No) {
+    writeText(line);
+    return;
+  }
+  if (gatheredSize + line.size() > kMessageBlock)
+    flushMessages();
+  if (line.size() > kMessageBlock) {
+    writeText(line);
+    return;
+  }
+  std::memcpy(gathered + gatheredSize, line.data(), line.size());
+  gatheredSize += line.size();
+}
+
+}  // namespace
+
+void flushMessages() {
+  if (gatheredSize == 0)
+    return;
+  // Emptied first: writing the block is a Direct write, which asks for
+  // this again.
+  const size_t n = gatheredSize;
+  gatheredSize = 0;
+  writeText(std::string_view(gathered, n));
+}
+
+void lookAtStandardErrorAgain() {
+  flushMessages();
+  gathering = Gathering::Unknown;
+  OutputFile::setBeforeDirectWrite(nullptr);
+}
+
 void reportOutOfMemory() {
   // Allocates nothing: the line is put together on the stack.
   static const char kText[] = "gridweave: out of memory.";
@@ -370,7 +429,7 @@ void reportOutOfMemory() {
   std::string_view end = OutputFile::lineEnd();
   std::memcpy(line, kText, sizeof kText - 1);
   std::memcpy(line + sizeof kText - 1, end.data(), end.size());
-  writeText(std::string_view(line, sizeof kText - 1 + end.size()));
+  writeLine(std::string_view(line, sizeof kText - 1 + end.size()));
 }
 
 void writeMessage(std::string_view text) {
@@ -392,9 +451,11 @@ void writeMessage(std::string_view text) {
   }
   typedNames.clear();
   if (!typed) {
-    writeText(line);
+    writeLine(line);
     return;
   }
+  // Only a console has names as typed, and a console is a terminal: the
+  // line goes out at once.
   OutputFile err;
   err.openStandardError();
   err.setUtf8Text(true);

@@ -63,6 +63,8 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
 /// FILE (N): error: root element 'NAME' is no test runner's XML
 void reportNotTestResults(std::string_view file, size_t line,
                           std::string_view root);
+/// --heading=TEXT names no result file after it.
+void reportHeadingWithoutFile(std::string_view heading);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
 /// 'PATTERN' matches no file. (Windows: a result file pattern)
@@ -111,16 +113,22 @@ void reportRegressedSince(std::string_view baseline, size_t regressed,
 /// --fail-on=differ: N of M test rows differ.  (the gate failed)
 void reportRowsDiffer(size_t differing, size_t tests);
 /// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N
-/// rows are gone, N columns are new, N columns are gone.  (the gate failed;
-/// only the counts that are not 0)
+/// rows are gone, N columns are new, N columns are gone, N tests are not
+/// in the item list.  (the gate failed; only the counts that are not 0)
 void reportChangedSince(std::string_view baseline, size_t changedRows,
                         size_t newRows, size_t goneRows, size_t newColumns,
-                        size_t goneColumns);
+                        size_t goneColumns, size_t unlisted);
 /// gridweave: out of memory.  (with no file at hand; allocates nothing)
 void reportOutOfMemory();
 
-/// Writes \a text and a line end to standard error, in one write, so that
-/// the lines of runs that share a log never mix.  A control byte of the
+/// The most bytes of message lines written to standard error at once.
+const size_t kMessageBlock = 4096;
+
+/// Writes \a text and a line end to standard error: on a terminal at once,
+/// in one write; elsewhere (a file, a pipe) gathered with the lines before
+/// it into blocks of whole lines of at most kMessageBlock bytes, each one
+/// write (flushMessages), so that the lines of runs that share a log or a
+/// pipe never mix.  A control byte of the
 /// text (one below 0x20 but tab, and 0x7F) is written as \x and two hex
 /// digits, and so is each byte of a C1 or bidirectional control character
 /// under a UTF-8 code page, so that no name can act on the user's terminal
@@ -131,5 +139,14 @@ void writeMessage(std::string_view text);
 /// Writes \a text to standard error as it is, in one write; for the usage
 /// text, whose lines end in \a text itself.
 void writeText(std::string_view text);
+
+/// Writes the message lines gathered so far, in one write: after each input
+/// file, before each piece of output that goes to a stream (standard output,
+/// a pipe: OutputFile asks for it) and at the end of the run.
+void flushMessages();
+
+/// Makes the next message look again whether standard error is a
+/// terminal, which the first one looks once; for tests, which move it.
+void lookAtStandardErrorAgain();
 
 #endif  // GRIDWEAVE_MESSAGE_H_

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -400,6 +401,10 @@ void OutputFile::openStandardOutput() {
   handle_ = STDOUT_FILENO;
 }
 
+bool OutputFile::standardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 void OutputFile::openStandardError() {
   abandon();
   kind_ = Direct;
@@ -484,6 +489,7 @@ bool OutputFile::createTemporary(unsigned mode) {
       return false;
     }
     const Made made = madeOf(fd, false);
+    allows(Step::Create, name);
     fd = aboveStandard(fd);
     const int slot = fd >= 0 ? addPending(directory_, name, made) : -1;
     if (slot < 0) {
@@ -533,55 +539,120 @@ void OutputFile::closeDirectory() {
 
 namespace {
 
-/// Makes \a fd, a regular file, hold the bytes of the file \a source (from
-/// its start), or else \a bytes when \a source is -1: room for them is
-/// reserved first, then the file is written from its start and cut to its
-/// new length, so that a full disk or a size limit fails before anything
-/// changes.  \a allows is asked before each block.
-InPlace rewrite(int fd, int source, std::string_view bytes, Allows allows) {
-  struct stat st;
-  if (source >= 0 && fstat(source, &st) != 0)
-    return InPlace::Untouched;
-  const off_t length =
-      source >= 0 ? st.st_size : static_cast<off_t>(bytes.size());
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      static_cast<rlim_t>(length) > limit.rlim_cur)
-    return InPlace::Untouched;
-  // A file system that cannot reserve (copy on write, some network ones)
-  // is written as it is.
-  if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS)
-    return InPlace::Untouched;
+/// Writes the bytes [\a from, \a to) of the new content, the file
+/// \a source's (at the same places) or else \a bytes, into \a fd at the
+/// same places; \a allows is asked before each block.  False when that
+/// failed, \a wrote telling whether a byte of \a fd may have changed.
+bool copyRange(int fd, int source, std::string_view bytes, off_t from, off_t to,
+               Allows allows, bool* wrote) {
+  *wrote = false;
   char block[1 << 16];
-  off_t at = 0;
-  while (at < length) {
+  off_t at = from;
+  while (at < to) {
     const char* p = bytes.data() + at;
-    size_t n = static_cast<size_t>(length - at);
+    size_t n = static_cast<size_t>(to - at);
     if (source >= 0) {
       const ssize_t got =
           pread(source, block, n < sizeof block ? n : sizeof block, at);
       if (got < 0 && errno == EINTR)
         continue;
       if (got <= 0)
-        return at == 0 ? InPlace::Untouched : InPlace::Broken;
+        return false;
       p = block;
       n = static_cast<size_t>(got);
     } else if (n > sizeof block) {
       n = sizeof block;
     }
     if (!allows())
-      return at == 0 ? InPlace::Untouched : InPlace::Broken;
+      return false;
     for (size_t done = 0; done < n;) {
       const ssize_t put = pwrite(fd, p + done, n - done, at);
       if (put < 0 && errno == EINTR)
         continue;
+      if (put != 0)
+        *wrote = true;
       if (put <= 0)
-        return at == 0 && done == 0 ? InPlace::Untouched : InPlace::Broken;
+        return false;
       done += static_cast<size_t>(put);
       at += put;
     }
   }
+  return true;
+}
+
+/// Whether room for \a length bytes of the file \a fd is there: reserved
+/// (fallocate), or known to be missing, or (a file system that cannot
+/// reserve: ext2, NFSv3, CIFS) not known, when the free space would hold
+/// the growth.
+InPlaceRoom reserve(int fd, off_t length) {
+  if (length == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+    return InPlaceRoom::Reserved;
+  if (errno == ENOSPC || errno == EDQUOT)
+    return InPlaceRoom::Full;
+  struct stat st;
+  struct statvfs fs;
+  if (fstat(fd, &st) == 0 && fstatvfs(fd, &fs) == 0) {
+    const uint64_t held = static_cast<uint64_t>(st.st_blocks) * 512;
+    const uint64_t growth = static_cast<uint64_t>(length) > held
+                                ? static_cast<uint64_t>(length) - held
+                                : 0;
+    const uint64_t blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    if (blocks * fs.f_frsize < growth)
+      return InPlaceRoom::Full;
+  }
+  return InPlaceRoom::Unknown;
+}
+
+/// True when the bytes of the file \a fd that the first \a length bytes of
+/// a new content overwrite lie in blocks of its own (no hole), so that
+/// overwriting them takes no room.
+bool holdsItsBytes(int fd, off_t length) {
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return false;
+  const off_t old = st.st_size < length ? st.st_size : length;
+  return static_cast<uint64_t>(st.st_blocks) * 512 >=
+         static_cast<uint64_t>(old);
+}
+
+/// Makes \a fd, a regular file, hold the \a length bytes of the file
+/// \a source (from its start), or else \a bytes when \a source is -1, so
+/// that a full disk or the size limit fails before any old byte changes.
+/// Where the room was reserved (\a room), the file is written from its
+/// start; where it is not known, the part beyond the old length is written
+/// first and made durable, so that a full disk fails there (and the file
+/// is cut back to its old length), and the old bytes are then overwritten
+/// in the blocks that hold them, which needs no room; where they do not
+/// hold them all (a sparse file), only with a whole copy of the new content
+/// beside the file (\a copied).  The file is cut to its new length last.
+/// \a allows is asked before each block.
+InPlace rewrite(int fd, int source, std::string_view bytes, off_t length,
+                InPlaceRoom room, bool copied, Allows allows) {
+  struct rlimit limit;
+  struct stat st;
+  if (room == InPlaceRoom::Full || fstat(fd, &st) != 0 ||
+      (getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+       limit.rlim_cur != RLIM_INFINITY &&
+       static_cast<rlim_t>(length) > limit.rlim_cur))
+    return InPlace::Untouched;
+  const off_t old = st.st_size;
+  off_t head = length;
+  bool wrote = false;
+  if (room == InPlaceRoom::Unknown) {
+    if (!copied && !holdsItsBytes(fd, length))
+      return InPlace::Untouched;
+    if (length > old) {
+      if (!copyRange(fd, source, bytes, old, length, allows, &wrote) ||
+          fdatasync(fd) != 0)
+        return ftruncate(fd, old) == 0 ? InPlace::Untouched : InPlace::Broken;
+      head = old;
+    }
+  }
+  if (!copyRange(fd, source, bytes, 0, head, allows, &wrote))
+    return wrote                     ? InPlace::Broken
+           : head == length          ? InPlace::Untouched
+           : ftruncate(fd, old) == 0 ? InPlace::Untouched
+                                     : InPlace::Broken;
   return ftruncate(fd, length) == 0 ? InPlace::Written : InPlace::Broken;
 }
 
@@ -627,11 +698,25 @@ bool OutputFile::commitFile() {
     // opened is written in place.
   }
   const int source = kind_ == Replace ? static_cast<int>(handle_) : -1;
+  struct stat st;
+  if (source >= 0 && fstat(source, &st) != 0)
+    return false;
+  const off_t length =
+      source >= 0 ? st.st_size : static_cast<off_t>(held_.size());
+  const InPlaceRoom room = reserve(to, length);
+  // Where the room is not known and the old bytes have holes, the content
+  // held in memory gets a whole copy beside the file first (the new file
+  // has it already), which a failure halfway keeps.
+  if (room == InPlaceRoom::Unknown && kind_ == Held && directory_ != kNone &&
+      !holdsItsBytes(to, length) && createTemporary(0600) &&
+      (!writeAll(handle_, held_.data(), held_.size()) ||
+       fdatasync(static_cast<int>(handle_)) != 0))
+    removeTemporary();
   InPlace result;
   {
     // The file is the old one or the new one whatever signal comes.
     SignalsHeld held;
-    result = rewrite(to, source, held_,
+    result = rewrite(to, source, held_, length, room, !temporary_.empty(),
                      [] { return allows(Step::WriteInPlace, std::string()); });
     // A destination that open made holds the new content now.
     if (result == InPlace::Written) {
@@ -645,7 +730,7 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken && directory_ != kNone) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Held && createTemporary(0600) &&
+    if (kind_ == Held && temporary_.empty() && createTemporary(0600) &&
         !writeAll(handle_, held_.data(), held_.size()))
       removeTemporary();
     if (!temporary_.empty()) {

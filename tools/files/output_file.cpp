@@ -25,6 +25,7 @@ PendingFile pendingFiles[kPendingFiles];
 }  // namespace
 
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
+void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
     : kind_(Closed), handle_(kNone), owned_(false), console_(false),
@@ -78,6 +79,8 @@ bool OutputFile::write(std::string_view bytes) {
       held_.append(bytes.data(), bytes.size());
       return true;
     case Direct:
+      if (beforeDirectWrite_)
+        beforeDirectWrite_();
       // A console is given characters, a piece in one call as well.
       return console_ ? writeConsole(handle_, bytes, utf8_)
                       : writeAll(handle_, bytes.data(), bytes.size());

@@ -17,6 +17,15 @@ enum class InPlace {
   Broken,     ///< it failed halfway: the file is neither old nor new
 };
 
+/// Whether the room for writing a file in place is there, in the
+/// platforms' parts.
+enum class InPlaceRoom {
+  Reserved,  ///< reserved for the whole new content
+  Full,      ///< missing: the disk or the quota is full
+  Unknown,   ///< the file system cannot reserve, and the free space would
+             ///< hold the growth
+};
+
 /// A destination that takes whole pieces of bytes, and decides how a named
 /// file is written.  Where a reader can watch the destination, each piece
 /// goes out in one write call; a new file that nobody sees before commit
@@ -52,6 +61,13 @@ class OutputFile {
   /// The line end of the platform's text files: CR LF on Windows, LF
   /// elsewhere.
   static std::string_view lineEnd();
+  /// True when standard error is a terminal (a console on Windows).
+  static bool standardErrorIsTerminal();
+  /// Has \a before called before each piece that a Direct destination is
+  /// given, so that what is gathered for standard error goes out first.
+  static void setBeforeDirectWrite(void (*before)()) {
+    beforeDirectWrite_ = before;
+  }
 
   /// Writes to standard output.
   void openStandardOutput();
@@ -176,6 +192,9 @@ class OutputFile {
     Remove,        ///< a file that this made is about to be removed, by
                    ///< the name given (false, Windows: the system refuses a
                    ///< look at what the name leads to)
+    Create,        ///< POSIX: a new file has just been made, by the name
+                   ///< given, and is not yet among the pending files (the
+                   ///< answer is not asked)
   };
   using TestHook = bool (*)(Step step, const std::string& name);
   /// Calls \a hook at each step from now on; null for none.  For tests.
@@ -195,6 +214,8 @@ class OutputFile {
     return !testHook_ || testHook_(step, name);
   }
   static TestHook testHook_;
+  /// What setBeforeDirectWrite set; null for nothing.
+  static void (*beforeDirectWrite_)();
 
   Kind kind_;
   /// Where Direct and Replace write: a descriptor (POSIX) or handle

@@ -214,7 +214,8 @@ bool HtmlReport::writeHead() {
   line_.append("<title>");
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
-       (!rows_.baseline() || writeStyle(kBaselineStyle));
+       (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
+       (!showsOutcomes() || writeStyle(kOutcomeStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -282,6 +283,28 @@ void HtmlReport::columnNames(const TableRow& row, bool changed) {
   }
 }
 
+bool HtmlReport::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return true;
+  line_.append("<p class=\"unlisted\"><b id=\"unlisted\">");
+  number(tests.size());
+  line_.append(tests.size() == 1 ? "</b> test is not in the item list: "
+                                 : "</b> tests are not in the item list: ");
+  const size_t shown = std::min(tests.size(), kUnlistedShown);
+  for (size_t k = 0; k < shown; ++k) {
+    line_.append(k > 0 ? ", <code>" : "<code>");
+    text(tests[k].name);
+    line_.append("</code>");
+  }
+  if (shown < tests.size()) {
+    line_.append(" and ");
+    number(tests.size() - shown);
+    line_.append(" more");
+  }
+  return line(".</p>");
+}
+
 bool HtmlReport::writeSummary() {
   const size_t width = store_.resultCount();
   const std::vector<size_t>& differing = rows_.differing();
@@ -295,7 +318,8 @@ bool HtmlReport::writeSummary() {
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
   bool ok =
-      line("</b>.</p>") && writeBaselineCounts() &&
+      line("</b>.</p>") && writeTotals() && writeUnlisted() &&
+      writeBaselineCounts() && writeOutcomeChanges() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -405,7 +429,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
-    bool wide = store_.itemBrief(k).rowKind() != Plain;
+    bool wide = store_.itemBrief(k).rowKind() != RowKind::Plain;
     if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
       ++nextDiffering_;
       ++shown;
@@ -608,6 +632,7 @@ void HtmlReport::testCellsOf(const TableRow& row) {
     } else {
       line_.append(">");
     }
+    outcomeMark(row, j);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -617,8 +642,9 @@ void HtmlReport::testCellsOf(const TableRow& row) {
 
 template <bool kBaseline>
 size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
-  // An odd or a changed cell stands alone, and a run ends where a printed
-  // line does, so that on paper no cell reaches past its line.
+  // An odd or a changed cell stands alone, a run holds one outcome, and it
+  // ends where a printed line does, so that on paper no cell reaches past
+  // its line.
   const auto alone = [&row](size_t k) {
     return row.odd(k) || (kBaseline && row.changed(k));
   };
@@ -626,7 +652,8 @@ size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
     return 1;
   size_t k = j + 1;
   while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
-         row.same(j, k))
+         row.same(j, k) &&
+         store_.outcome(row.index, k) == store_.outcome(row.index, j))
     ++k;
   return k - j;
 }
@@ -687,7 +714,7 @@ bool HtmlReport::writeSources() {
     // The header first, as on the page.
     ok = line("</summary>") && listFile(item.headerName(), false) &&
          listFile(std::string(item.item()), true);
-    if (item.rowKind() == Plain) {
+    if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
       ok = ok && line("\">Back to the row</a></p>");

@@ -10,6 +10,7 @@
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
@@ -50,6 +51,10 @@ class HtmlReport {
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
+  /// Writes, below the counts, the tests that the result files name and the
+  /// item list lacks: how many, and the first kUnlistedShown names.
+  bool writeUnlisted();
+  static constexpr size_t kUnlistedShown = 20;
   /// Writes the table, a line per row.
   bool writeTable();
   /// Writes \a row; \a group is the opening of the group of rows that it
@@ -73,7 +78,8 @@ class HtmlReport {
   void testCellsOf(const TableRow& row);
   /// The columns from \a j on that share the cell of column \a j in a row
   /// of a cell per column: its neighbours of the same result, none of them
-  /// odd or changed (which stand alone), up to the end of a printed line.
+  /// odd or changed (which stand alone), all of one outcome, up to the end
+  /// of a printed line.
   template <bool kBaseline>
   size_t runFrom(const TableRow& row, size_t j) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
@@ -120,6 +126,23 @@ class HtmlReport {
   /// of an empty text), converted to the report's code page.
   void baselineText(std::string_view utf8, bool present);
 
+  // The outcomes, where a column keeps them (html_outcomes.cpp); each
+  // writes or adds nothing where none does.
+
+  /// True when a column keeps outcomes.
+  bool showsOutcomes() const;
+  /// Writes the table of each column's totals of outcomes and its pass
+  /// rate.
+  bool writeTotals();
+  /// Writes the cells whose outcomes regressed and were fixed since the
+  /// baseline, where it gives outcomes.
+  bool writeOutcomeChanges();
+  /// Adds the mark of the outcome of cell \a j of the test row \a row
+  /// (in a row shown once across the columns, the first one's): the
+  /// outcome's word, in its colour, where it is known and the cell has a
+  /// result.
+  void outcomeMark(const TableRow& row, size_t j);
+
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
@@ -146,6 +169,9 @@ class HtmlReport {
   /// rules that only a report with a baseline has.
   static const char kStyle[];
   static const char kBaselineStyle[];
+  /// The rules of the outcomes' marks and totals, written where a column
+  /// keeps outcomes.
+  static const char kOutcomeStyle[];
   /// The report's script (html_script.cpp): the view kept in the address,
   /// jumps landed and focused, the keys.
   static const char kScript[];

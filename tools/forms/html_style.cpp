@@ -9,8 +9,8 @@
 #include "forms/html_report.h"
 
 const char HtmlReport::kStyle[] = R"css(
-:root{color-scheme:light dark;--text:#1f2328;--page:#fff;--muted:#59636e;--line:#b8c0c8;--head:#d9e2ec;--section:#eef2f6;--name:#fafbfc;--row:#fff8e1;--odd:#ffd8a8;--odd-line:#9c3600;--tie:#ffe8a3;--tie-line:#735400;--bar:#8a5a00;--ctl:#fde2e4;--ctl-text:#a1122a;--link:#0550ae;--target:#cfe2ff;--mark:#9c3600;--mark-text:#fff}
-@media (prefers-color-scheme:dark){:root{--text:#e6edf3;--page:#0d1117;--muted:#9da7b3;--line:#3d444d;--head:#1f2a37;--section:#161d27;--name:#11161d;--row:#2b2410;--odd:#5c3200;--odd-line:#ffa657;--tie:#3d3200;--tie-line:#e3b341;--bar:#d29922;--ctl:#3d1a1f;--ctl-text:#ff9da4;--link:#58a6ff;--target:#10325c;--mark:#ffa657;--mark-text:#0d1117}}
+:root{color-scheme:light dark;--text:#1f2328;--page:#fff;--muted:#59636e;--line:#b8c0c8;--head:#d9e2ec;--section:#eef2f6;--name:#fafbfc;--row:#fff8e1;--odd:#ffd8a8;--odd-line:#9c3600;--tie:#ffe8a3;--tie-line:#735400;--bar:#8a5a00;--ctl:#fde2e4;--ctl-text:#a1122a;--link:#0550ae;--target:#cfe2ff;--mark:#9c3600;--mark-text:#fff;--pass:#116329;--fail:#a1122a;--warn:#8a3800;--skip:#4d5660;--expect:#5a32a3}
+@media (prefers-color-scheme:dark){:root{--text:#e6edf3;--page:#0d1117;--muted:#9da7b3;--line:#3d444d;--head:#1f2a37;--section:#161d27;--name:#11161d;--row:#2b2410;--odd:#5c3200;--odd-line:#ffa657;--tie:#3d3200;--tie-line:#e3b341;--bar:#d29922;--ctl:#3d1a1f;--ctl-text:#ff9da4;--link:#58a6ff;--target:#10325c;--mark:#ffa657;--mark-text:#0d1117;--pass:#56d364;--fail:#ff9da4;--warn:#ffa657;--skip:#b1bac4;--expect:#d2a8ff}}
 body{font:14px/1.4 system-ui,sans-serif;margin:1em;color:var(--text);background:var(--page);-webkit-print-color-adjust:exact;print-color-adjust:exact}
 h1{font-size:1.35em;margin:0 0 .4em}
 h2{font-size:1.15em;margin:1.5em 0 .5em}

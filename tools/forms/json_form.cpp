@@ -26,12 +26,17 @@ bool JsonForm::writeTo(OutputFile& out) {
     line_.append('{');
     key(JsonFormat::kFileKey);
     name(store_.resultName(j));
+    // A name in UTF-8 is well formed.
+    addBytes(JsonFormat::kFileBytesKey, store_.resultName(j), !namesAreUtf8());
     line_.append(", ");
     key(JsonFormat::kHeadingKey);
-    if (store_.itemCount() > 1 && store_.hasResult(1, j))
+    const bool hasHeading = store_.itemCount() > 1 && store_.hasResult(1, j);
+    if (hasHeading)
       string(store_.result(1, j));
     else
       line_.append("null");
+    addBytes(JsonFormat::kHeadingBytesKey,
+             hasHeading ? store_.result(1, j) : std::string_view(), hasHeading);
     addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
@@ -44,7 +49,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],");
+  ok = ok && line("],") && writeUnlisted();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -60,6 +65,32 @@ bool JsonForm::writeTo(OutputFile& out) {
   if (!rows_.baseline())
     return ok && line("]}") && line("}");
   return ok && line("]},") && writeBaseline() && line("}");
+}
+
+bool JsonForm::writeUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return line("\"unlisted\": [],");
+  bool ok = line("\"unlisted\": [");
+  for (size_t k = 0; k < tests.size() && ok; ++k) {
+    const UnlistedTest& test = tests[k];
+    line_.append("{\"name\": ");
+    string(test.name);
+    addBytes(JsonFormat::kNameBytesKey, test.name);
+    line_.append(", ");
+    key(JsonFormat::kResultsKey);
+    cells_.clear();
+    present_.clear();
+    for (size_t j = 0; j < rows_.columnCount(); ++j) {
+      const bool named = j < test.named.size() && test.named[j];
+      cells_.push_back(named ? std::string_view(test.texts[j])
+                             : std::string_view());
+      present_.push_back(named);
+    }
+    addResults();
+    ok = line(k + 1 < tests.size() ? "}," : "}");
+  }
+  return ok && line("],");
 }
 
 bool JsonForm::writeBaseline() {
@@ -103,15 +134,36 @@ bool JsonForm::writeBaseline() {
     return line(", \"gone_rows\": []}");
   bool ok = line(", \"gone_rows\": [");
   for (size_t k = 0; k < gone.size() && ok; ++k) {
+    const size_t r = gone[k];
     line_.append("{\"name\": ");
-    utf8String(baseline.rowName(gone[k]));
+    utf8String(baseline.rowName(r));
+    line_.append(", \"name_bytes\": ");
+    if (baseline.hasNameBytes(r))
+      bytesString(baseline.nameBytes(r));
+    else
+      line_.append("null");
     line_.append(", \"results\": [");
+    bool anyBytes = false;
     for (size_t b = 0; b < baseline.columnCount(); ++b) {
       if (b > 0)
         line_.append(", ");
-      utf8String(baseline.result(gone[k], b), baseline.hasResult(gone[k], b));
+      utf8String(baseline.result(r, b), baseline.hasResult(r, b));
+      anyBytes = anyBytes || baseline.hasResultBytes(r, b);
     }
-    ok = line(k + 1 < gone.size() ? "]}," : "]}");
+    line_.append("], \"results_bytes\": ");
+    if (!anyBytes) {
+      line_.append("null");
+    } else {
+      for (size_t b = 0; b < baseline.columnCount(); ++b) {
+        line_.append(b > 0 ? ", " : "[");
+        if (baseline.hasResultBytes(r, b))
+          bytesString(baseline.resultBytes(r, b));
+        else
+          line_.append("null");
+      }
+      line_.append(']');
+    }
+    ok = line(k + 1 < gone.size() ? "}," : "}");
   }
   return ok && line("]}");
 }
@@ -180,13 +232,14 @@ void JsonForm::addChanges(const TableRow& row) {
   line_.append(", \"change\": ");
   line_.append(row.isTest() ? kChanges[static_cast<int>(row.change)] : "null");
   // The cells that changed, their texts in the baseline, the new ones.
-  for (int part = 0; part < 3; ++part) {
+  for (int part = 0; part < 4; ++part) {
     line_.append(part == 0   ? ", \"changed\": ["
                  : part == 1 ? "], \"was\": ["
+                 : part == 2 ? "], \"was_bytes\": ["
                              : "], \"new\": [");
     bool first = true;
     for (size_t j = 0; j < width; ++j) {
-      if (part == 2 ? !row.isNew(j) : !row.changed(j))
+      if (part == 3 ? !row.isNew(j) : !row.changed(j))
         continue;
       if (!first)
         line_.append(", ");
@@ -194,6 +247,8 @@ void JsonForm::addChanges(const TableRow& row) {
       if (part == 1)
         utf8String(compared.was(row.index, j),
                    compared.hadResult(row.index, j));
+      else if (part == 2)
+        wasBytes(compared, row.index, j);
       else
         number(j);
     }
@@ -214,13 +269,16 @@ void JsonForm::addRow(const TableRow& row) {
     string(item.item());
   else
     line_.append("null");
+  addBytes(JsonFormat::kNameBytesKey, item.item(), row.hasLabel);
   line_.append(", \"brief\": ");
   if (row.showsBrief)
     string(item.brief());
   else
     line_.append("null");
+  addBytes("brief_bytes", item.brief(), row.showsBrief);
   line_.append(", \"remark\": ");
   string(item.remark());
+  addBytes("remark_bytes", item.remark());
   line_.append(", \"link\": ");
   if (item.number() > 0)
     number(static_cast<size_t>(item.number()));
@@ -228,16 +286,14 @@ void JsonForm::addRow(const TableRow& row) {
     line_.append("null");
   line_.append(", ");
   key(JsonFormat::kResultsKey);
-  line_.append('[');
+  cells_.clear();
+  present_.clear();
   for (size_t j = 0; j < width; ++j) {
-    if (j > 0)
-      line_.append(", ");
-    if (store_.hasResult(row.textsOf, j))
-      string(row.texts[j]);
-    else
-      line_.append("null");
+    cells_.push_back(row.texts[j]);
+    present_.push_back(store_.hasResult(row.textsOf, j));
   }
-  line_.append("], ");
+  addResults();
+  line_.append(", ");
   key(JsonFormat::kOutcomesKey);
   if (row.isTest()) {
     for (size_t j = 0; j < width; ++j) {
@@ -250,10 +306,15 @@ void JsonForm::addRow(const TableRow& row) {
     line_.append("null");
   }
   line_.append(", \"common\": ");
-  if (row.isTest() && !row.tied() && width > 0)
-    string(row.differs() ? row.commonText() : row.texts[0]);
+  const bool hasCommon = row.isTest() && !row.tied() && width > 0;
+  const std::string_view common = !hasCommon      ? std::string_view()
+                                  : row.differs() ? row.commonText()
+                                                  : row.texts[0];
+  if (hasCommon)
+    string(common);
   else
     line_.append("null");
+  addBytes("common_bytes", common, hasCommon);
   // The odd cells, or every cell of a tied row.
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
@@ -286,6 +347,65 @@ void JsonForm::key(std::string_view name) {
 
 void JsonForm::string(std::string_view text) {
   utf8String(encoder_.encode(text));
+}
+
+void JsonForm::addBytes(std::string_view name, std::string_view text,
+                        bool present) {
+  line_.append(", ");
+  key(name);
+  if (present && encoder_.replaced())
+    bytesString(text);
+  else
+    line_.append("null");
+}
+
+void JsonForm::addResults() {
+  line_.append('[');
+  bool anyReplaced = false;
+  replacedCells_.assign(cells_.size(), false);
+  for (size_t j = 0; j < cells_.size(); ++j) {
+    if (j > 0)
+      line_.append(", ");
+    if (present_[j]) {
+      string(cells_[j]);
+      replacedCells_[j] = encoder_.replaced();
+      anyReplaced = anyReplaced || encoder_.replaced();
+    } else {
+      line_.append("null");
+    }
+  }
+  line_.append("], ");
+  // Null where every result is well formed, as most are.
+  key(JsonFormat::kResultsBytesKey);
+  if (!anyReplaced) {
+    line_.append("null");
+    return;
+  }
+  for (size_t j = 0; j < cells_.size(); ++j) {
+    line_.append(j > 0 ? ", " : "[");
+    if (replacedCells_[j])
+      bytesString(cells_[j]);
+    else
+      line_.append("null");
+  }
+  line_.append(']');
+}
+
+void JsonForm::wasBytes(const BaselineComparison& compared, size_t i,
+                        size_t j) {
+  const Baseline& baseline = compared.baseline();
+  const size_t r = compared.baselineRow(i);
+  const size_t b = compared.baselineColumn(j);
+  if (baseline.hasResultBytes(r, b))
+    bytesString(baseline.resultBytes(r, b));
+  else
+    line_.append("null");
+}
+
+void JsonForm::bytesString(std::string_view bytes) {
+  form_.clear();
+  JsonFormat::appendBytes(form_, bytes);
+  utf8String(form_);
 }
 
 void JsonForm::numbers(const std::vector<size_t>& numbers) {

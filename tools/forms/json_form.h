@@ -3,10 +3,12 @@
 #define GRIDWEAVE_JSON_FORM_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/output_file.h"
+#include "forms/table_options.h"
 #include "model/outcome_totals.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
@@ -20,21 +22,27 @@
 ///
 ///     {"gridweave_format": 2,
 ///     "columns": [
-///     {"file": "a.txt", "heading": "compiler A", "totals": {"pass": 1,
-///      "fail": 0, ..., "unknown": 0}, "pass_rate": 1},
+///     {"file": "a.txt", "file_bytes": null, "heading": "compiler A",
+///      "heading_bytes": null, "totals": {"pass": 1, "fail": 0, ...,
+///      "unknown": 0}, "pass_rate": 1},
 ///     ...
 ///     ],
 ///     "rows": [
-///     {"kind": "test", "name": "hello.c", "brief": "...", "remark": "",
-///      "link": 1, "results": ["ok", null], "outcomes": ["pass", "none"],
-///      "common": null, "odd": [], "tied": [0, 1], "sources": ["hello.h",
-///      "hello.c"]},
+///     {"kind": "test", "name": "hello.c", "name_bytes": null, "brief":
+///      "...", "brief_bytes": null, "remark": "", "remark_bytes": null,
+///      "link": 1, "results": ["caf\uFFFD", null], "results_bytes":
+///      ["caf\\xE9", null], "outcomes": ["pass", "none"], "common": null,
+///      "common_bytes": null, "odd": [], "tied": [0, 1], "sources":
+///      ["hello.h", "hello.c"]},
 ///     ...
 ///     ],
 ///     "counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}
 ///     }
 ///
-/// (each row on one line).  A result is null where the result file has no
+/// (each row on one line).  Beside each text its bytes where it is not well
+/// formed in the code page, in JsonFormat's form of bytes, null where it is
+/// (results_bytes null where every result is).  A result is null where the
+/// result file has no
 /// line for the item; a test row's outcomes are a word each (Outcomes::name),
 /// null in any other row; a column's totals count its test rows' outcomes,
 /// every outcome always, and its pass rate is null where no test is rated
@@ -45,7 +53,8 @@
 ///
 /// With a baseline each row also tells what changed since it ("change":
 /// "same", "changed", "new", null for a row that is no test row), which
-/// cells changed, with the baseline's texts ("changed", "was"), and which
+/// cells changed, with the baseline's texts and bytes ("changed", "was",
+/// "was_bytes"), and which
 /// are new; and after the counts the baseline's own part tells its columns,
 /// how the run's match them, the counts, and the rows that are gone, a
 /// line each:
@@ -78,6 +87,9 @@ class JsonForm {
   void addRow(const TableRow& row);
   /// Adds what the baseline tells of \a row.
   void addChanges(const TableRow& row);
+  /// Writes the tests that the result files name and the item list lacks,
+  /// each with its texts per column; false when a write failed.
+  bool writeUnlisted();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
@@ -85,6 +97,19 @@ class JsonForm {
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the
   /// control characters escaped.
   void string(std::string_view text);
+  /// Adds ", ", the key \a name and the bytes of \a text, which string has
+  /// just written, where it did not convert (JsonFormat::appendBytes); null
+  /// where it did, and where \a present is false.
+  void addBytes(std::string_view name, std::string_view text,
+                bool present = true);
+  /// Adds the results of cells_ (null where not present_) as a list, and
+  /// their bytes (results_bytes).
+  void addResults();
+  /// Adds \a bytes in JsonFormat's form of bytes, as a JSON string.
+  void bytesString(std::string_view bytes);
+  /// Adds the baseline's bytes of the result that cell \a j of row \a i
+  /// had, null where they are not held.
+  void wasBytes(const BaselineComparison& compared, size_t i, size_t j);
   /// string for a text in UTF-8 already; null when \a present is false.
   void utf8String(std::string_view utf8, bool present = true);
   /// string for a file name, which is UTF-8 where names are, so that the
@@ -111,6 +136,13 @@ class JsonForm {
   OutputFile* out_;
   TextBuffer line_;
   Utf8Encoder encoder_;
+  /// The results that addResults writes, whether each is there (not
+  /// null), and whether each did not convert.
+  std::vector<std::string_view> cells_;
+  std::vector<bool> present_;
+  std::vector<bool> replacedCells_;
+  /// A text in the form of bytes, being written.
+  std::string form_;
   std::string_view lineEnd_;
 };
 

@@ -1,11 +1,14 @@
 #include "forms/markdown_form.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
 #include "forms/visible_byte.h"
 #include "model/baseline.h"
+#include "model/outcome_totals.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
@@ -53,6 +56,16 @@ bool isMarked(Sight sight, unsigned char first, bool listing) {
   }
 }
 
+/// True when one of the eight bytes at \a p is no printable ASCII: a
+/// control byte, DEL or a byte above 0x7F.
+bool mayBeUnseen(const unsigned char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (((word - kOnes * 0x20) & ~word) | word | (word + kOnes)) &
+         (kOnes << 7);
+}
+
 /// Writes \a text, of the code page or (\a utf8) in UTF-8, to \a out by
 /// what a reader sees of it: each run of what isMarked in one <kbd>, its
 /// controls and bytes by value ("\x85"), its invisible characters by code
@@ -70,6 +83,11 @@ void writeBySight(std::string_view text, bool utf8, bool listing,
   size_t done = 0;
   size_t at = 0;
   while (at < n) {
+    // Printable ASCII, eight bytes at a time where there are eight.
+    if (at + 8 <= n && !mayBeUnseen(p + at)) {
+      at += 8;
+      continue;
+    }
     if (p[at] >= 0x20 && p[at] < 0x7F) {
       ++at;
       continue;
@@ -125,8 +143,12 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
   endLine(head_);
-  if (rows_.baseline())
+  addTotals();
+  addUnlisted();
+  if (rows_.baseline()) {
     addBaselineCounts();
+    addOutcomeChanges();
+  }
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -141,6 +163,29 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addUnlisted() {
+  const std::vector<UnlistedTest>& tests = store_.unlisted();
+  if (tests.empty())
+    return;
+  endLine(head_);
+  head_.append(std::to_string(tests.size()));
+  head_.append(tests.size() == 1 ? " test is not in the item list: "
+                                 : " tests are not in the item list: ");
+  const size_t shown = std::min(tests.size(), kUnlistedShown);
+  for (size_t k = 0; k < shown; ++k) {
+    if (k > 0)
+      head_.append(", ");
+    inlineText(tests[k].name, head_);
+  }
+  if (shown < tests.size()) {
+    head_.append(" and ");
+    head_.append(std::to_string(tests.size() - shown));
+    head_.append(" more");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addRows() {
@@ -269,6 +314,114 @@ void MarkdownForm::addBaselineCounts() {
   endLine(head_);
 }
 
+void MarkdownForm::addTotals() {
+  const OutcomeTotals totals(store_);
+  bool known = false;
+  for (size_t j = 0; j < totals.columnCount(); ++j)
+    known = known || totals.known(j);
+  if (!known)
+    return;
+  endLine(head_);
+  head_.append("| Column |");
+  for (size_t k = 0; k < kOutcomeCount; ++k) {
+    head_.append(' ');
+    head_.append(Outcomes::name(static_cast<Outcome>(k)));
+    head_.append(" |");
+  }
+  head_.append(" pass rate |");
+  endLine(head_);
+  head_.append("| --- |");
+  for (size_t k = 0; k <= kOutcomeCount; ++k)
+    head_.append(" ---: |");
+  endLine(head_);
+  for (size_t j = 0; j < totals.columnCount(); ++j) {
+    head_.append("| ");
+    addColumnName(j, BaselineComparison::kNone, head_);
+    head_.append(" |");
+    for (size_t k = 0; k < kOutcomeCount; ++k) {
+      head_.append(' ');
+      head_.append(std::to_string(totals.count(j, static_cast<Outcome>(k))));
+      head_.append(" |");
+    }
+    const std::string rate = totals.passPercent(j);
+    head_.append(' ');
+    head_.append(rate.empty() ? std::string_view("\xE2\x80\x93") : rate);
+    head_.append(" |");
+    endLine(head_);
+  }
+}
+
+void MarkdownForm::addColumnName(size_t j, size_t b, TextBuffer& out) {
+  if (j != BaselineComparison::kNone) {
+    if (!rows_.heading(j).empty())
+      inlineText(rows_.heading(j), out);
+    else
+      inlineName(store_.resultName(j), out);
+    return;
+  }
+  const Baseline& baseline = rows_.baseline()->baseline();
+  inlineUtf8(
+      baseline.heading(b).empty() ? baseline.file(b) : baseline.heading(b),
+      out);
+}
+
+void MarkdownForm::addOutcomeChanges() {
+  const BaselineComparison& compared = *rows_.baseline();
+  if (!compared.outcomesCompared())
+    return;
+  endLine(head_);
+  head_.append("Outcomes since the baseline: ");
+  head_.append(std::to_string(compared.regressed().size()));
+  head_.append(compared.regressed().size() == 1 ? " cell regressed, "
+                                                : " cells regressed, ");
+  head_.append(std::to_string(compared.fixed().size()));
+  head_.append(" fixed.");
+  endLine(head_);
+  // Each list names at most kListed cells, and how many more there are.
+  const size_t kListed = 100;
+  const auto list =
+      [&](const char* title,
+          const std::vector<BaselineComparison::OutcomeCell>& cells) {
+        if (cells.empty())
+          return;
+        endLine(head_);
+        head_.append(title);
+        for (size_t k = 0; k < cells.size() && k < kListed; ++k) {
+          const BaselineComparison::OutcomeCell& cell = cells[k];
+          head_.append(k > 0 ? ", " : " ");
+          if (cell.item != BaselineComparison::kNone)
+            inlineText(store_.itemBrief(cell.item).item(), head_);
+          else
+            inlineUtf8(compared.baseline().rowName(cell.row), head_);
+          head_.append(" in <i>");
+          addColumnName(cell.column, cell.baselineColumn, head_);
+          head_.append("</i> (");
+          head_.append(Outcomes::name(cell.was));
+          head_.append(" to ");
+          head_.append(Outcomes::name(cell.now));
+          head_.append(')');
+        }
+        if (cells.size() > kListed) {
+          head_.append(" and ");
+          head_.append(std::to_string(cells.size() - kListed));
+          head_.append(" more");
+        }
+        head_.append('.');
+        endLine(head_);
+      };
+  list("Regressed:", compared.regressed());
+  list("Fixed:", compared.fixed());
+}
+
+void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
+  const Outcome outcome = store_.outcome(i, j);
+  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
+    return;
+  out.append("<code>");
+  out.append(Outcomes::name(outcome));
+  out.append("</code> ");
+}
+
 void MarkdownForm::addResult(std::string_view text, bool present,
                              TextBuffer& out) {
   if (!present)
@@ -296,6 +449,7 @@ void MarkdownForm::addChangedRow(const TableRow& row, TextBuffer& out) {
     addLabel(row, out);
   for (size_t j = 0; j < rows_.columnCount(); ++j) {
     out.append(' ');
+    addOutcome(row.index, j, out);
     addResult(row.texts[j], store_.hasResult(row.index, j), out);
     if (row.changed(j)) {
       out.append("<br>");
@@ -364,10 +518,14 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
                           TextBuffer& out) {
   const size_t width = rows_.columnCount();
   // A cell's text, in the element \a tag where it is not empty; a result
-  // file's missing line is marked, as a control byte is.
-  auto cell = [&](std::string_view text, std::string_view tag, bool missing) {
+  // file's missing line is marked, as a control byte is; a test's cell
+  // \a j begins with the mark of its outcome.
+  auto cell = [&](std::string_view text, std::string_view tag, bool missing,
+                  size_t j = BaselineComparison::kNone) {
     const bool tagged = !tag.empty() && (missing || !text.empty());
     out.append(' ');
+    if (j != BaselineComparison::kNone)
+      addOutcome(row.index, j, out);
     if (tagged) {
       out.append('<');
       out.append(tag);
@@ -403,7 +561,7 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
          row.odd(j)   ? "b"
          : row.tied() ? "i"
                       : "",
-         !store_.hasResult(row.index, j));
+         !store_.hasResult(row.index, j), j);
   endLine(out);
 }
 

@@ -10,6 +10,7 @@
 
 #include "files/output_file.h"
 #include "files/output_guard.h"
+#include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_converter.h"
@@ -84,6 +85,18 @@ class MarkdownForm {
   void addLabel(const TableRow& row, TextBuffer& out);
   /// Adds to head_ what changed since the baseline, counted.
   void addBaselineCounts();
+  /// Adds to the head the table of each column's totals of outcomes and
+  /// its pass rate, where a column keeps outcomes.
+  void addTotals();
+  /// Adds to the head the cells whose outcomes regressed and were fixed
+  /// since the baseline, where it gives outcomes.
+  void addOutcomeChanges();
+  /// Adds the name of the run's column \a j, or where that is kNone the
+  /// baseline's column \a b: its heading, else its file.
+  void addColumnName(size_t j, size_t b, TextBuffer& out);
+  /// Adds the mark of the outcome of cell \a j of item \a i, where it is
+  /// known and the cell has a result: the outcome's word as code.
+  void addOutcome(size_t i, size_t j, TextBuffer& out);
   /// Adds the line of \a row, a test row that changed since the baseline
   /// or is new, to \a out; and of the baseline's row \a r, which is gone.
   void addChangedRow(const TableRow& row, TextBuffer& out);
@@ -105,10 +118,14 @@ class MarkdownForm {
   std::string note() const;
   /// Writes \a bytes a line per write; false when a write failed.
   bool writeLines(std::string_view bytes);
-  /// Writes the first \a kept items of \a part within its frame.
+  /// Writes the items of \a part that it keeps (kept) within its frame.
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head the tests that the result files name and the item
+  /// list lacks: how many, and the first kUnlistedShown names.
+  void addUnlisted();
+  static constexpr size_t kUnlistedShown = 20;
 
   /// Adds \a text to \a out as Markdown inline text that shows exactly its
   /// characters (see markdown_form.cpp).

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/table_options.h"
 #include "forms/wiki_literal_forms.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"

@@ -9,23 +9,26 @@
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
+#include "forms/output_mode.h"
+#include "forms/table_options.h"
 #include "model/result_store.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
 
 /// Writes the table to standard output or to the -o file, in the form that
 /// the options chose: it holds the options of every form, opens the
-/// destination, and hands the rows of a RowModel to the form, which only
-/// escapes and joins.  The comma-separated forms and the wiki table are
-/// written here a row at a time; the report, -md and -json are documents
-/// of their own.
+/// destination, and has the form's entry of kOutputModes write it.  A form
+/// of rows (the comma-separated forms, the wiki table) is handed the rows
+/// of a RowModel here, a row at a time, and only escapes and joins; the
+/// report, -md and -json are documents of their own.
 class TableWriter {
  public:
   explicit TableWriter(ResultStore* store);
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
 
-  void setMode(OutputMode mode) { options_.mode = mode; }
+  /// The form: an entry of kOutputModes.
+  void setMode(const OutputMode& mode) { options_.mode = &mode; }
   void setTestNameColumn(bool on) { options_.testNameColumn = on; }
   void setBriefColumn(bool on) { options_.briefColumn = on; }
   /// An empty name means standard output.
@@ -49,8 +52,12 @@ class TableWriter {
   /// The -o file; empty for standard output.
   const std::string& outputName() const { return options_.outputName; }
   /// The form chosen, and every option.
-  OutputMode mode() const { return options_.mode; }
+  const OutputMode& mode() const { return *options_.mode; }
   const TableOptions& options() const { return options_; }
+  /// The items and results, and the check of the listed files, that the
+  /// documents are written from.
+  const ResultStore& store() const { return *store_; }
+  OutputGuard* guard() const { return guard_; }
 
   /// Opens the destination and writes the table, which commit then puts in
   /// place; false after a failure has been reported.  A listed file that is
@@ -68,12 +75,12 @@ class TableWriter {
   /// The kind of the row of item \a i.
   RowKind rowKind(size_t i) const;
 
- private:
-  /// Writes every row in \a form, a row per write; false when a write
-  /// failed.
+  /// Writes every row in \a form, a form of rows (csv_form.h), a row per
+  /// write to the destination of writeTo; false when a write failed.
   template <typename Form>
   bool writeRows(Form& form);
 
+ private:
   ResultStore* store_;
   TableOptions options_;
   OutputGuard* guard_;
@@ -86,5 +93,22 @@ class TableWriter {
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
 };
+
+template <typename Form>
+inline bool TableWriter::writeRows(Form& form) {
+  RowModel rows(*store_, options_, Form::kLinks);
+  const size_t width = store_->resultCount();
+  TableRow row;
+  while (rows.next(row)) {
+    form.addRow(row, width, row_);
+    form.endRow(row, row_);
+    row_.append(lineEnd_);
+    const bool written = out_->write(row_.view());
+    row_.clear();
+    if (!written)
+      return false;
+  }
+  return true;
+}
 
 #endif  // GRIDWEAVE_TABLE_WRITER_H_

@@ -126,13 +126,14 @@ class BaselineReader::Parser {
       where = Where::Top;
     } else if (top() == Where::Columns) {
       where = Where::Column;
-      file_ = heading_ = Span{0, kNull};
+      file_ = heading_ = fileBytes_ = headingBytes_ = Span{0, kNull};
       haveFile_ = false;
     } else if (top() == Where::Rows) {
       where = Where::Row;
       kind_.clear();
       haveKind_ = haveName_ = haveResults_ = haveOutcomes_ = false;
-      name_ = Span{0, kNull};
+      haveResultsBytes_ = false;
+      name_ = nameBytes_ = Span{0, kNull};
       row_ = table_.mark();
     } else if (top() != Where::Skip && reads()) {
       return unexpected();
@@ -160,6 +161,11 @@ class BaselineReader::Parser {
                !haveOutcomes_) {
       where = Where::Outcomes;
       haveOutcomes_ = true;
+    } else if (top() == Where::Row && key_ == JsonFormat::kResultsBytesKey &&
+               !haveResultsBytes_) {
+      where = Where::ResultsBytes;
+      haveResultsBytes_ = true;
+      table_.setKnowsBytes();
     } else if (top() != Where::Skip && reads()) {
       return unexpected();
     }
@@ -172,7 +178,7 @@ class BaselineReader::Parser {
     if (where == Where::Column) {
       if (!haveFile_)
         return unexpected();
-      table_.addColumn(file_, heading_);
+      table_.addColumn(file_, heading_, fileBytes_, headingBytes_);
     } else if (where == Where::Row) {
       return endRow();
     } else if (where == Where::Top) {
@@ -200,7 +206,17 @@ class BaselineReader::Parser {
  private:
   /// Where a value stands: the document, its columns or a column, its rows
   /// or a row, a row's results, or a value read past.
-  enum class Where { Top, Columns, Column, Rows, Row, Results, Outcomes, Skip };
+  enum class Where {
+    Top,
+    Columns,
+    Column,
+    Rows,
+    Row,
+    Results,
+    Outcomes,
+    ResultsBytes,
+    Skip
+  };
   /// The kinds of scalar values that the table tells apart.
   enum class Value { Null, Number, String, Other };
 
@@ -213,15 +229,21 @@ class BaselineReader::Parser {
         return key_ == JsonFormat::kFormatKey ||
                key_ == JsonFormat::kColumnsKey || key_ == JsonFormat::kRowsKey;
       case Where::Column:
-        return key_ == JsonFormat::kFileKey || key_ == JsonFormat::kHeadingKey;
+        return key_ == JsonFormat::kFileKey ||
+               key_ == JsonFormat::kHeadingKey ||
+               key_ == JsonFormat::kFileBytesKey ||
+               key_ == JsonFormat::kHeadingBytesKey;
       case Where::Row:
         return key_ == JsonFormat::kKindKey || key_ == JsonFormat::kNameKey ||
                key_ == JsonFormat::kResultsKey ||
-               key_ == JsonFormat::kOutcomesKey;
+               key_ == JsonFormat::kOutcomesKey ||
+               key_ == JsonFormat::kNameBytesKey ||
+               key_ == JsonFormat::kResultsBytesKey;
       case Where::Columns:
       case Where::Rows:
       case Where::Results:
       case Where::Outcomes:
+      case Where::ResultsBytes:
         return true;
       case Where::Skip:
         break;
@@ -244,6 +266,16 @@ class BaselineReader::Parser {
     if (value != Value::String)
       return unexpected();
     *span = table_.keep(*text);
+    return true;
+  }
+  /// Bytes or null, where the table reads them: kept as a key in \a span.
+  bool bytesOrNull(Value value, const string_t* text, Span* span) {
+    if (value == Value::Null) {
+      *span = Span{0, kNull};
+      return true;
+    }
+    if (value != Value::String || !table_.keepBytes(*text, span))
+      return unexpected();
     return true;
   }
   bool scalar(Value value, const string_t* text) {
@@ -271,6 +303,10 @@ class BaselineReader::Parser {
           return value == Value::String ? (file_ = table_.keep(*text), true)
                                         : unexpected();
         }
+        if (key_ == JsonFormat::kFileBytesKey)
+          return bytesOrNull(value, text, &fileBytes_);
+        if (key_ == JsonFormat::kHeadingBytesKey)
+          return bytesOrNull(value, text, &headingBytes_);
         return key_ != JsonFormat::kHeadingKey ||
                textOrNull(value, text, &heading_);
       case Where::Row:
@@ -285,6 +321,16 @@ class BaselineReader::Parser {
           haveName_ = true;
           return textOrNull(value, text, &name_);
         }
+        if (key_ == JsonFormat::kNameBytesKey)
+          return bytesOrNull(value, text, &nameBytes_);
+        if (key_ == JsonFormat::kResultsBytesKey) {
+          // Null where every result is well formed.
+          if (value != Value::Null || haveResultsBytes_)
+            return unexpected();
+          haveResultsBytes_ = true;
+          table_.setKnowsBytes();
+          return true;
+        }
         if (key_ == JsonFormat::kOutcomesKey)
           return value == Value::Null || unexpected();
         return key_ != JsonFormat::kResultsKey || unexpected();
@@ -293,6 +339,13 @@ class BaselineReader::Parser {
         if (!textOrNull(value, text, &span))
           return false;
         table_.addCell(span);
+        return true;
+      }
+      case Where::ResultsBytes: {
+        Span span;
+        if (!bytesOrNull(value, text, &span))
+          return false;
+        table_.addCellBytes(span);
         return true;
       }
       case Where::Outcomes: {
@@ -314,7 +367,9 @@ class BaselineReader::Parser {
     if (!haveKind_ || !haveResults_ || results != table_.columnCount())
       return unexpected();
     const size_t outcomes = table_.outcomesSince(row_);
-    if (outcomes != 0 && outcomes != results)
+    const size_t bytes = table_.cellBytesSince(row_);
+    if ((outcomes != 0 && outcomes != results) ||
+        (bytes != 0 && bytes != results))
       return unexpected();
     if (kind_ != JsonFormat::kTestKind) {
       table_.dropTo(row_);
@@ -322,7 +377,7 @@ class BaselineReader::Parser {
     }
     if (!haveName_ || name_.size == kNull)
       return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
-    table_.addRow(name_, outcomes != 0);
+    table_.addRow(name_, nameBytes_, outcomes != 0);
     return true;
   }
 
@@ -345,6 +400,8 @@ class BaselineReader::Parser {
   /// The column being read.
   Span file_{0, kNull};
   Span heading_{0, kNull};
+  Span fileBytes_{0, kNull};
+  Span headingBytes_{0, kNull};
   bool haveFile_ = false;
   /// The row being read, and where its texts began.
   string_t kind_;
@@ -352,8 +409,10 @@ class BaselineReader::Parser {
   bool haveName_ = false;
   bool haveResults_ = false;
   bool haveOutcomes_ = false;
+  bool haveResultsBytes_ = false;
   Span name_{0, kNull};
-  Baseline::Mark row_{0, 0, 0};
+  Span nameBytes_{0, kNull};
+  Baseline::Mark row_{0, 0, 0, 0};
 };
 
 bool BaselineReader::read(const std::string& name) {

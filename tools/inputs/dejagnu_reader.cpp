@@ -27,7 +27,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 /// summary.
 enum class Heading { None, Tests, Summary };
 
-Heading headingOf(std::string_view line) {
+/// The kind of the line \a line, and in \a tool the tool that a line of
+/// Heading::Tests names ("gcc" in "=== gcc tests ===").
+Heading headingOf(std::string_view line, std::string_view* tool) {
   line = InputReader::trim(line.data(), line.data() + line.size());
   if (!startsWith(line, "=== ") || line.size() < 8 ||
       line.substr(line.size() - 4) != " ===")
@@ -37,8 +39,10 @@ Heading headingOf(std::string_view line) {
     return line.size() >= tail.size() + 4 &&
            line.substr(line.size() - tail.size()) == tail;
   };
-  if (endsWith(" tests"))
+  if (endsWith(" tests")) {
+    *tool = line.substr(4, line.size() - 10);
     return Heading::Tests;
+  }
   // "=== gcc Summary ===", or "=== gcc Summary for unix/-m32 ===".
   if (endsWith(" Summary") ||
       line.find(" Summary for ") != std::string_view::npos)
@@ -74,9 +78,12 @@ bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
   size_t lineNo = 0;
   while (in.next(&line)) {
     ++lineNo;
-    const Heading heading = headingOf(line);
+    std::string_view tool;
+    const Heading heading = headingOf(line, &tool);
     if (heading != Heading::None) {
       tests = heading == Heading::Tests;
+      if (tests)
+        tally.setSection(tool);
       continue;
     }
     size_t length;

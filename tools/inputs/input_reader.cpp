@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "files/message.h"
 #include "inputs/line_reader.h"
 #include "inputs/outcome_rules.h"
 #include "inputs/result_format.h"
+#include "inputs/result_tally.h"
 #include "model/result_store.h"
 
 namespace {
@@ -44,6 +46,32 @@ bool guarded(const std::string& name, Read read) {
 
 InputReader::InputReader(ResultStore& store) : store_(store) {}
 
+InputReader::~InputReader() = default;
+
+LineReader* InputReader::open(LineReader& own, const std::string& name) {
+  if (first_ && name == firstName_) {
+    // Only the first read of the name takes it: a name given again is
+    // opened again.
+    firstName_.clear();
+    return first_.get();
+  }
+  return openInput(own, name) ? &own : nullptr;
+}
+
+bool InputReader::openFirst(const std::string& name, bool* results) {
+  return guarded(name, [&] {
+    first_.reset(new LineReader);
+    firstName_ = name;
+    std::string head;
+    if (!openInput(*first_, name))
+      return false;
+    if (!first_->peek(ResultFormat::kHeadSize, &head))
+      return reportReadError(*first_, name);
+    *results = ResultFormat::of(head) != nullptr;
+    return true;
+  });
+}
+
 void InputReader::split(std::string_view line,
                         std::vector<std::string_view>& clms, size_t maxFields) {
   clms.clear();
@@ -63,8 +91,9 @@ void InputReader::split(std::string_view line,
 
 bool InputReader::readItemBriefs(const std::string& name) {
   return guarded(name, [&] {
-    LineReader in;
-    return openInput(in, name) && readItemBriefLines(in, name);
+    LineReader own;
+    LineReader* in = open(own, name);
+    return in && readItemBriefLines(*in, name);
   });
 }
 
@@ -89,21 +118,94 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
   return reportReadError(in, name);
 }
 
-bool InputReader::readResult(const std::string& name) {
+bool InputReader::readResult(const std::string& name,
+                             const std::string* heading) {
   return guarded(name, [&] {
-    LineReader in;
-    return openInput(in, name) && readResultInput(in, name);
+    LineReader own;
+    LineReader* in = open(own, name);
+    return in && readResultInput(*in, name, heading);
   });
 }
 
-bool InputReader::readResultInput(LineReader& in, const std::string& name) {
+bool InputReader::collect(LineReader& in, const std::string& name,
+                          std::unique_ptr<ResultTally>* tally) {
+  std::string head;
+  if (!in.peek(ResultFormat::kHeadSize, &head))
+    return reportReadError(in, name);
+  const ResultFormat* format = ResultFormat::of(head);
+  tally->reset(
+      new ResultTally(store_, name, format ? format->outcome : nullptr, true));
+  return format ? ResultFormat::readInto(*format, in, **tally)
+                : readResultLinesInto(in, **tally);
+}
+
+bool InputReader::readResultsAlone(
+    const std::vector<std::string>& names,
+    const std::vector<const std::string*>& headings) {
+  std::vector<std::unique_ptr<ResultTally>> tallies(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    const bool read = guarded(names[k], [&] {
+      LineReader own;
+      LineReader* in = open(own, names[k]);
+      return in && collect(*in, names[k], &tallies[k]);
+    });
+    if (!read)
+      return false;
+    if (k < headings.size() && headings[k])
+      tallies[k]->fixHeading(*headings[k]);
+  }
+  first_.reset();
+  // The tests of no suite come first, then each suite in the order first
+  // named, with its tests in the order first named, whichever file named
+  // them.
+  std::vector<std::string_view> suites(1);
+  std::vector<std::vector<size_t>> members(1);
+  struct Named {
+    std::string_view name;
+    bool fromRunner;
+  };
+  std::vector<Named> tests;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& tally : tallies) {
+    for (size_t i = 0; i < tally->testCount(); ++i) {
+      if (!seen.insert(tally->testName(i)).second)
+        continue;
+      const std::string_view suite = tally->testSection(i);
+      size_t at =
+          std::find(suites.begin(), suites.end(), suite) - suites.begin();
+      if (at == suites.size()) {
+        suites.push_back(suite);
+        members.emplace_back();
+      }
+      members[at].push_back(tests.size());
+      tests.push_back(Named{tally->testName(i), tally->fromRunner()});
+    }
+  }
+  store_.addHeadingItem(kHeadingItem);
+  for (size_t at = 0; at < suites.size(); ++at) {
+    if (at > 0)
+      store_.addFoundItem("[" + std::string(suites[at]) + "]", true, true);
+    for (size_t t : members[at])
+      store_.addFoundItem(tests[t].name, false, tests[t].fromRunner);
+  }
+  store_.fixItemBriefs();
+  for (const auto& tally : tallies) {
+    tally->finish();
+    if (!tally->fromRunner() && rules_)
+      giveOutcomes(*rules_);
+  }
+  return true;
+}
+
+bool InputReader::readResultInput(LineReader& in, const std::string& name,
+                                  const std::string* heading) {
   // The file's first bytes tell its format.
   std::string head;
   if (!in.peek(ResultFormat::kHeadSize, &head))
     return reportReadError(in, name);
   if (const ResultFormat* format = ResultFormat::of(head))
-    return ResultFormat::readResult(*format, in, name, store_);
-  if (!readResultLines(in, name))
+    return ResultFormat::readResult(*format, in, name, store_, heading);
+  if (!readResultLines(in, name, heading))
     return false;
   if (rules_)
     giveOutcomes(*rules_);
@@ -118,7 +220,25 @@ void InputReader::giveOutcomes(const OutcomeRules& rules) {
       store_.setOutcome(n, rules.outcomeOf(store_.result(n, column)));
 }
 
-bool InputReader::readResultLines(LineReader& in, const std::string& name) {
+bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
+  std::string_view block;
+  size_t lineNo = 0;
+  std::string_view item, text;
+  while (in.nextBlock(&block)) {
+    const char* p = block.data();
+    const char* end = p + block.size();
+    FieldScan scan(p, end);
+    while (p < end) {
+      ++lineNo;
+      if (cutResultLine(scan, p, &item, &text))
+        tally.add(item, text, 0, lineNo);
+    }
+  }
+  return reportReadError(in, tally.file());
+}
+
+bool InputReader::readResultLines(LineReader& in, const std::string& name,
+                                  const std::string* heading) {
   store_.addResult(name);
   // The lines of a block are handed over in groups, each line with its
   // number for a message.
@@ -140,10 +260,14 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name) {
       }
       store_.setResults(lines, count);
       for (size_t i = 0; i < count; ++i)
-        if (!lines[i].found)
+        if (!lines[i].found) {
           reportNotFound(name, lineNos[i], lines[i].item);
+          store_.addUnlisted(lines[i].item, lines[i].text);
+        }
     }
   }
+  if (heading && store_.itemCount() > 1)
+    store_.setHeading(*heading, true);
   store_.finishResult();
   return reportReadError(in, name);
 }

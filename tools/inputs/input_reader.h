@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,32 @@
 class LineReader;
 class OutcomeRules;
 class ResultStore;
+class ResultTally;
 
 /// Cuts the lines of the two input files into fields and hands them to the
 /// store, reporting problems of the input on standard error.
 class InputReader {
  public:
   explicit InputReader(ResultStore& store);
+  ~InputReader();
+  InputReader(const InputReader&) = delete;
+  InputReader& operator=(const InputReader&) = delete;
+
+  /// Opens the first input \a name, kept open for the read that follows,
+  /// and tells in \a results whether it is a test runner's file, which
+  /// makes a run without an item list; false when it cannot be opened or
+  /// read, the message written.
+  bool openFirst(const std::string& name, bool* results);
+  /// The name of item 1, the heading row, in a run without an item list.
+  static constexpr std::string_view kHeadingItem = "[test]";
+  /// Reads the result files \a names, for a run without an item list: the
+  /// items are every test that they name, in the order first named, each
+  /// suite (a JUnit testsuite, a DejaGnu tool) a section row above its
+  /// tests, and item 1 the heading row; then a column per file.  False
+  /// when a file cannot be opened or read, or is refused.
+  /// \a headings, where not empty, gives each file's --heading.
+  bool readResultsAlone(const std::vector<std::string>& names,
+                        const std::vector<const std::string*>& headings = {});
 
   /// Reads the item-brief file \a name and fixes the item list; false when
   /// the file cannot be opened or read.  In both files a byte-order mark at
@@ -26,8 +47,10 @@ class InputReader {
   bool readItemBriefs(const std::string& name);
   /// Reads one result file into a new result column, in the format its
   /// first bytes tell (see ResultFormat); false when the file cannot be
-  /// opened or read, or is refused.
-  bool readResult(const std::string& name);
+  /// opened or read, or is refused.  A \a heading (--heading) is the
+  /// column's heading, whatever the file says.
+  bool readResult(const std::string& name,
+                  const std::string* heading = nullptr);
 
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
@@ -37,10 +60,15 @@ class InputReader {
   /// unknown.
   void setRules(const OutcomeRules* rules) { rules_ = rules; }
   /// readResult on an input that is open already.
-  bool readResultInput(LineReader& in, const std::string& name);
+  bool readResultInput(LineReader& in, const std::string& name,
+                       const std::string* heading = nullptr);
   /// Reads the lines of a result file in gridweave's own format, open
   /// already.
-  bool readResultLines(LineReader& in, const std::string& name);
+  bool readResultLines(LineReader& in, const std::string& name,
+                       const std::string* heading = nullptr);
+  /// Reads the lines of a result file in gridweave's own format, open
+  /// already, into \a tally.
+  bool readResultLinesInto(LineReader& in, ResultTally& tally);
 
   /// Cuts \a line at every comma into trimmed fields; a last field is kept
   /// only when it held at least one byte before trimming.  Fields after the
@@ -64,12 +92,24 @@ class InputReader {
   }
 
  private:
+  /// The input \a name: the first input where that is it and still
+  /// unread, else \a own, opened; null when it cannot be opened, the
+  /// message written.
+  LineReader* open(LineReader& own, const std::string& name);
+  /// Gathers the result file \a name, open in \a in, into \a tally for a
+  /// run without an item list.
+  bool collect(LineReader& in, const std::string& name,
+               std::unique_ptr<ResultTally>* tally);
+
   /// Gives each cell of the last result, one of gridweave's own lines,
   /// its outcome by \a rules: none where it has no line.
   void giveOutcomes(const OutcomeRules& rules);
 
   ResultStore& store_;
   const OutcomeRules* rules_ = nullptr;
+  /// The first input, open, and its name; null once read.
+  std::unique_ptr<LineReader> first_;
+  std::string firstName_;
 };
 
 // Inline implementations: cutResultLine and trim run for every line of

@@ -1,5 +1,6 @@
 #include "inputs/junit_reader.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "files/message.h"
@@ -7,20 +8,22 @@
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
+#include "inputs/trx_reader.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
 #include "platform/utf8_converter.h"
 
 namespace {
 
-/// A testcase read, kept until the whole document has been read.
-struct Case {
-  /// "classname.name", and the name alone; both converted.
-  std::string fullName;
-  std::string name;
-  std::string text;
+/// A testcase whose name no item bears, kept until the whole document has
+/// been read, for its message: its name and text in the buffer of such
+/// texts.
+struct Unknown {
   JUnitReader::Rank rank;
   size_t line;
+  size_t nameAt, nameSize;
+  size_t textAt, textSize;
 };
 
 /// The words of a testcase's children and attributes, and what each means:
@@ -120,8 +123,52 @@ std::string lastLines(std::string_view output) {
   return joined;
 }
 
-std::string trimmed(const std::string& text) {
-  return std::string(InputReader::trim(text.data(), text.data() + text.size()));
+std::string_view trimmed(std::string_view text) {
+  return InputReader::trim(text.data(), text.data() + text.size());
+}
+
+/// The texts of the document, UTF-8, in the narrow code page: as they are
+/// where texts are UTF-8 (the parser gives only well-formed UTF-8), else
+/// converted into a buffer of the caller's.
+class Narrow {
+ public:
+  Narrow() : same_(textsAreUtf8()) {}
+  std::string_view operator()(std::string_view text, std::string& to) {
+    if (same_)
+      return text;
+    utf8_.convert(text, to);
+    return to;
+  }
+  /// \a text converted, a string of its own.
+  std::string operator()(std::string_view text) {
+    std::string to;
+    return std::string((*this)(text, to));
+  }
+
+ private:
+  const bool same_;
+  Utf8Converter utf8_;
+};
+
+/// The longest message whose buffer is kept for the next.
+const size_t kLongMessage = size_t(64) << 10;
+
+/// Appends \a text to \a out with each run of white space made one blank,
+/// and none at its ends.
+void appendSqueezed(std::string_view text, std::string& out) {
+  const size_t at = out.size();
+  out.reserve(at + text.size());
+  bool blank = false;
+  for (char c : text) {
+    if (InputReader::isSpace(c)) {
+      blank = out.size() > at;
+      continue;
+    }
+    if (blank)
+      out += ' ';
+    blank = false;
+    out += c;
+  }
 }
 
 bool isSuite(std::string_view element) {
@@ -149,6 +196,9 @@ void reportFault(const XmlReader& xml, const std::string& file) {
     case XmlFault::NoParser:
       reportNoXmlParser(file);
       break;
+    case XmlFault::Unread:
+      // The file's reader says that it could not be read.
+      break;
   }
 }
 
@@ -165,18 +215,7 @@ Outcome JUnitReader::outcomeOf(int rank) {
 
 std::string JUnitReader::squeezed(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  bool blank = false;
-  for (char c : text) {
-    if (InputReader::isSpace(c)) {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank)
-      out += ' ';
-    blank = false;
-    out += c;
-  }
+  appendSqueezed(text, out);
   return out;
 }
 
@@ -193,25 +232,26 @@ bool JUnitReader::recognises(const ResultHead& head) {
 }
 
 bool JUnitReader::read(LineReader& in, ResultTally& tally) {
-  std::string_view bytes;
-  if (!in.readWhole(&bytes))
-    return false;
   XmlReader xml;
-  xml.open(bytes);
-  Utf8Converter utf8;
-  const auto narrow = [&](std::string_view text) {
-    std::string out;
-    utf8.convert(text, out);
-    return out;
-  };
-  std::vector<Case> cases;
+  xml.open(in);
+  Narrow narrow;
+  const ResultStore& store = tally.store();
+  // A result goes to the tally as its testcase ends: the tally's column is
+  // filled only once the whole document has been read.  The messages of
+  // names that no item bears wait as long (a tally that collects the names
+  // of a run without an item list gives none).
+  std::vector<Unknown> unknown;
+  std::string texts;
+  std::string converted, convertedClass, fullName;
   bool headed = false;
   size_t depth = 0;
   // The names of the testsuites around the node at hand, outermost first.
   std::vector<std::string> suites;
-  // The testcase being read, and the child that gives its outcome.
-  Case current;
-  std::string status, result;
+  // The testcase being read, its item (-1 for none) or the name that no
+  // item bears, and the child that gives its outcome.
+  Unknown current{};
+  int32_t item = -1;
+  std::string text, status, result;
   size_t caseDepth = 0;
   bool inChild = false;
   Rank childRank = Passed;
@@ -234,34 +274,56 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     }
     if (node.kind == XmlNode::Kind::Start) {
       ++depth;
+      // Visual Studio's TRX is read by a reader of its own.
+      if (depth == 1 && TrxReader::isRun(node.name)) {
+        const bool read = TrxReader::readRun(xml, tally);
+        if (xml.fault() != XmlFault::None) {
+          reportFault(xml, tally.file());
+          return false;
+        }
+        return read;
+      }
       if (depth == 1 && !isSuite(node.name)) {
         reportNotTestResults(tally.file(), node.line, narrow(node.name));
         return false;
       }
       if (caseDepth == 0 && isSuite(node.name)) {
         const std::string_view name = node.attribute("name");
-        suites.push_back(trimmed(narrow(name)));
+        suites.emplace_back(trimmed(narrow(name, converted)));
         if (!headed && !name.empty()) {
           tally.setHeading(narrow(squeezed(name)));
           headed = true;
         }
       } else if (caseDepth == 0 && node.name == "testcase") {
         caseDepth = depth;
-        current.name = trimmed(narrow(node.attribute("name")));
-        const std::string classname =
-            trimmed(narrow(node.attribute("classname")));
-        current.fullName = classname.empty() || classname == current.name
-                               ? current.name
-                               : classname + "." + current.name;
+        std::string_view name =
+            trimmed(narrow(node.attribute("name"), converted));
+        const std::string_view classname =
+            trimmed(narrow(node.attribute("classname"), convertedClass));
+        std::string_view full = name;
+        if (!classname.empty() && classname != name) {
+          fullName.assign(classname.data(), classname.size());
+          fullName += '.';
+          fullName += name;
+          full = fullName;
+        }
         // A testcase of no name, or outside every test, is its suite's:
         // a failure there is never lost.
-        const std::string suite = suites.empty() ? "" : suites.back();
-        if (current.name.empty() || suite == kNonTestSuite) {
-          current.name = suite.empty() ? std::string(kNoName) : suite;
-          current.fullName = current.name;
+        const std::string_view suite =
+            suites.empty() ? std::string_view() : suites.back();
+        if (name.empty() || suite == kNonTestSuite) {
+          name = suite.empty() ? kNoName : suite;
+          full = name;
         }
+        // The item is looked for by "classname.name", then by the name.
+        item = store.itemPosition(full);
+        if (item < 0 && full != name)
+          item = store.itemPosition(name);
+        current.nameAt = texts.size();
+        current.nameSize = item < 0 ? full.size() : 0;
+        texts.append(full.data(), current.nameSize);
         current.rank = Passed;
-        current.text = "passed";
+        text = "passed";
         current.line = node.line;
         status = node.attribute("status");
         result = node.attribute("result");
@@ -274,7 +336,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
           // pytest writes an expected failure as a skip of its own type.
           if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
             childRank = ExpectedFailure;
-          childMessage = squeezed(node.attribute("message"));
+          childMessage.clear();
+          appendSqueezed(node.attribute("message"), childMessage);
           childText.clear();
         } else if (isRetry(node.name)) {
           ++retries;
@@ -293,18 +356,22 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         // A message that says only that the test failed gives way to the
         // child's text, and where that says nothing either, to the test's
         // output.
-        std::string message = childMessage;
-        if (saysNothing(message)) {
-          std::string text = squeezed(childText);
-          if (!text.empty())
-            message = std::move(text);
+        if (saysNothing(childMessage)) {
+          std::string squeezedText = squeezed(childText);
+          if (!squeezedText.empty())
+            childMessage.swap(squeezedText);
         }
         current.rank = childRank;
-        current.text = childWord;
-        if (!message.empty())
-          current.text += ": " + narrow(message);
-        wantsReason = childRank < ExpectedFailure && saysNothing(message);
+        text = childWord;
+        if (!childMessage.empty()) {
+          text += ": ";
+          text += narrow(childMessage, converted);
+        }
+        wantsReason = childRank < ExpectedFailure && saysNothing(childMessage);
         caseWord = childWord;
+        // A long message is not kept twice.
+        if (childMessage.capacity() > kLongMessage)
+          std::string().swap(childMessage);
       }
     } else if (inOutput && depth == caseDepth + 1) {
       inOutput = false;
@@ -313,17 +380,31 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
       const char* skip = skipOf(status, result);
       if (current.rank == Passed && skip) {
         current.rank = Skipped;
-        current.text = skip;
+        text = skip;
       }
       if (wantsReason) {
         const std::string reason = lastLines(output);
-        if (!reason.empty())
-          current.text = std::string(caseWord) + ": " + narrow(reason);
+        if (!reason.empty()) {
+          text = caseWord;
+          text += ": ";
+          text += narrow(reason, converted);
+        }
       }
       if (retries > 0)
-        current.text += " (retried: " + std::to_string(retries) + " failed)";
-      cases.push_back(std::move(current));
-      current = Case();
+        text += " (retried: " + std::to_string(retries) + " failed)";
+      if (item >= 0) {
+        tally.addAt(static_cast<size_t>(item), text, current.rank);
+      } else if (tally.collects()) {
+        tally.setSection(suites.empty() ? std::string_view() : suites.back());
+        tally.add(
+            std::string_view(texts.data() + current.nameAt, current.nameSize),
+            text, current.rank, current.line);
+      } else {
+        current.textAt = texts.size();
+        current.textSize = text.size();
+        texts += text;
+        unknown.push_back(current);
+      }
     } else if (caseDepth == 0 && isSuite(node.name) && !suites.empty()) {
       suites.pop_back();
     }
@@ -333,10 +414,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     reportFault(xml, tally.file());
     return false;
   }
-  const ResultStore& store = tally.store();
-  for (const Case& c : cases) {
-    const bool byName = !store.hasItem(c.fullName) && store.hasItem(c.name);
-    tally.add(byName ? c.name : c.fullName, c.text, c.rank, c.line);
-  }
+  for (const Unknown& u : unknown)
+    tally.add(std::string_view(texts.data() + u.nameAt, u.nameSize),
+              std::string_view(texts.data() + u.textAt, u.textSize), u.rank,
+              u.line);
   return true;
 }

@@ -30,7 +30,7 @@ bool unmarkedUtf8 = false;
 LineReader::LineReader()
     : memoryAt_(0), memoryOpen_(false), begin_(0), end_(0), scan_(0),
       atEnd_(true), failed_(false), keepBytes_(false), unicodeAsUtf8_(false),
-      unicode_(false), rawBegin_(0) {}
+      unicode_(false), rawBegin_(0), rawGiven_(false) {}
 
 void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
@@ -56,6 +56,7 @@ void LineReader::reset() {
   utf8_.reset();
   std::string().swap(raw_);
   rawBegin_ = 0;
+  rawGiven_ = false;
   begin_ = end_ = scan_ = 0;
   atEnd_ = true;
   failed_ = false;
@@ -261,18 +262,24 @@ bool LineReader::peek(size_t n, std::string* head) {
   return !failed_;
 }
 
-bool LineReader::readWhole(std::string_view* bytes) {
+bool LineReader::nextRaw(std::string_view* block) {
   if (isConverted()) {
-    readRaw(SIZE_MAX);
-    *bytes = raw_;
-    rawBegin_ = raw_.size();
-    begin_ = scan_ = end_ = 0;
-  } else {
-    begin_ = 0;
-    while (fill()) {
+    // raw_ holds the first bytes from the mark on; later, a read each.
+    if (rawGiven_) {
+      raw_.clear();
+      readRaw(1);
     }
-    *bytes = std::string_view(buffer_.data(), end_);
+    rawBegin_ = raw_.size();
+    *block = raw_;
+  } else {
+    // The first block from the first byte, a dropped mark included.
+    if (rawGiven_ || end_ == 0) {
+      begin_ = scan_ = end_ = 0;
+      fill();
+    }
+    *block = std::string_view(buffer_.data(), end_);
     begin_ = scan_ = end_;
   }
-  return !failed_;
+  rawGiven_ = true;
+  return !failed_ && !block->empty();
 }

@@ -84,18 +84,20 @@ class LineReader {
   bool failed() const { return failed_; }
 
   // The input as the file holds it, for the reader of result files, which
-  // tells a file's format by its first bytes and reads XML whole.
+  // tells a file's format by its first bytes and hands XML to its parser.
 
   /// Gives in \a head the first \a n bytes of the input as the file holds
   /// them, a byte-order mark included (all of them when it is shorter),
   /// however few each read of a pipe gives; the lines still begin where
   /// they did.  False after a read error.  Only before the first line.
   bool peek(size_t n, std::string* head);
-  /// Instead of lines: gives in \a bytes the whole input as the file holds
-  /// it, a byte-order mark included, valid as long as the reader reads it;
-  /// the input is at its end then.  False after a read error.  Only before
-  /// the first line.
-  bool readWhole(std::string_view* bytes);
+  /// Instead of lines: gives in \a block the next bytes of the input as the
+  /// file holds it, a byte-order mark included, valid until the next call;
+  /// false at its end or after a read error (failed tells which).  The
+  /// blocks go through one buffer, so that an input of any size is read in
+  /// the memory of a block.  Only before the first line, and not to be
+  /// mixed with next on one input.
+  bool nextRaw(std::string_view* block);
 
  private:
   /// Starts reading the input just opened: reads until the bytes that tell
@@ -158,6 +160,8 @@ class LineReader {
   /// rawBegin_ on, behind the mark until the first line.
   std::string raw_;
   size_t rawBegin_;
+  /// True once nextRaw has given a block of the input.
+  bool rawGiven_;
 };
 
 #endif  // GRIDWEAVE_LINE_READER_H_

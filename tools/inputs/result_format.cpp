@@ -70,15 +70,23 @@ const ResultFormat* ResultFormat::of(std::string_view bytes) {
 }
 
 bool ResultFormat::readResult(const ResultFormat& format, LineReader& in,
-                              const std::string& name, ResultStore& store) {
+                              const std::string& name, ResultStore& store,
+                              const std::string* heading) {
   ResultTally tally(store, name, format.outcome);
-  const bool read = format.read(in, tally);
-  if (in.failed()) {
-    reportCannotRead(name, Dots::Input);
-    return false;
-  }
-  if (!read)
+  if (heading)
+    tally.fixHeading(*heading);
+  if (!readInto(format, in, tally))
     return false;
   tally.finish();
   return true;
+}
+
+bool ResultFormat::readInto(const ResultFormat& format, LineReader& in,
+                            ResultTally& tally) {
+  const bool read = format.read(in, tally);
+  if (in.failed()) {
+    reportCannotRead(tally.file(), Dots::Input);
+    return false;
+  }
+  return read;
 }

@@ -6,24 +6,93 @@
 #include "model/result_store.h"
 #include "platform/code_page.h"
 
-std::string ResultTally::wholeText(std::string_view text) {
-  std::string out = JUnitReader::squeezed(text);
-  if (out.size() > kMaxText) {
-    out.resize(wholeCharactersWithin(out, kMaxText));
-    out += kCutMark;
+namespace {
+
+/// Gives \a held, emptied, to \a spare where it is the larger.
+template <typename Held>
+void giveBack(Held& held, Held& spare) {
+  held.clear();
+  if (held.capacity() > spare.capacity())
+    held.swap(spare);
+}
+
+/// Appends \a text to \a out as ResultTally::wholeText gives it.
+void appendWholeText(std::string_view text, std::string& out) {
+  const size_t at = out.size();
+  // Most texts ("passed", "ok") have no white space to squeeze.
+  bool plain = text.size() <= ResultTally::kMaxText;
+  for (size_t i = 0; plain && i < text.size(); ++i)
+    plain = !InputReader::isSpace(text[i]);
+  if (plain) {
+    out += text;
+    return;
   }
+  out += JUnitReader::squeezed(text);
+  if (out.size() - at > ResultTally::kMaxText) {
+    out.resize(at + wholeCharactersWithin(std::string_view(out).substr(at),
+                                          ResultTally::kMaxText));
+    out += ResultTally::kCutMark;
+  }
+}
+
+}  // namespace
+
+std::vector<uint32_t> ResultTally::spareTestOf_;
+std::vector<ResultTally::Test> ResultTally::spareTests_;
+std::string ResultTally::spareTexts_;
+
+std::string ResultTally::wholeText(std::string_view text) {
+  std::string out;
+  appendWholeText(text, out);
   return out;
 }
 
 ResultTally::ResultTally(ResultStore& store, const std::string& file,
                          Outcome (*outcome)(int rank))
-    : store_(store), file_(file), outcome_(outcome), heading_(wholeText(file)) {
+    : ResultTally(store, file, outcome, false) {
   store_.addResult(file, true);
   store_.keepOutcomes();
 }
 
+ResultTally::ResultTally(ResultStore& store, const std::string& file,
+                         Outcome (*outcome)(int rank), bool collect)
+    : store_(store), file_(file), outcome_(outcome),
+      heading_(outcome ? wholeText(file) : file), collect_(collect),
+      sections_(1), section_(0) {
+  tests_.swap(spareTests_);
+  texts_.swap(spareTexts_);
+}
+
+ResultTally::~ResultTally() {
+  giveBack(testOf_, spareTestOf_);
+  giveBack(tests_, spareTests_);
+  giveBack(texts_, spareTexts_);
+}
+
+void ResultTally::setSection(std::string_view name) {
+  if (!collect_)
+    return;
+  for (section_ = 0; section_ < sections_.size(); ++section_)
+    if (sections_[section_] == name)
+      return;
+  sections_.emplace_back(name);
+}
+
 void ResultTally::setHeading(std::string_view text) {
-  heading_ = wholeText(text);
+  if (!headingFixed_)
+    heading_ = wholeText(text);
+}
+
+void ResultTally::fixHeading(std::string_view text) {
+  heading_ = std::string(text);
+  headingFixed_ = true;
+}
+
+void ResultTally::appendText(std::string_view text, std::string& out) const {
+  if (outcome_)
+    appendWholeText(text, out);
+  else
+    out += text;
 }
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
@@ -31,19 +100,82 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
   name = InputReader::trim(name.data(), name.data() + name.size());
   if (name.empty())
     return;
-  if (!store_.hasItem(name)) {
+  if (!collect_) {
+    const int32_t item = store_.itemPosition(name);
+    if (item >= 0) {
+      addAt(static_cast<size_t>(item), text, rank);
+      return;
+    }
+    // A test that the item list lacks is reported, and kept for the counts.
     reportNotFound(file_, line, name);
+  }
+  bool added = false;
+  const size_t place = placeOfName(name, collect_, &added);
+  if (added) {
+    Test& test = tests_[place];
+    test.textAt = texts_.size();
+    appendText(text, texts_);
+    test.textSize = texts_.size() - test.textAt;
+    test.rank = rank;
     return;
   }
-  const auto at = index_.emplace(std::string(name), tests_.size());
-  if (at.second) {
-    tests_.push_back(Test{std::string(name), wholeText(text), rank, 1, 1});
+  count(place, text, rank);
+}
+
+size_t ResultTally::placeOfName(std::string_view name, bool listed,
+                                bool* added) {
+  if (!nameIndex_)
+    nameIndex_ = std::make_unique<NameIndex>();
+  const uint64_t hash = nameIndex_->hashOf(name);
+  const int32_t found = nameIndex_->find(name, hash);
+  if (found >= 0) {
+    *added = false;
+    return static_cast<size_t>(found);
+  }
+  // The index keeps long names as pointers: into names_, whose strings
+  // never move.
+  names_.emplace_back(name);
+  const std::string_view kept = names_.back();
+  nameIndex_->insert(kept, static_cast<int32_t>(tests_.size()), hash);
+  tests_.push_back(
+      Test{kept, 0, 0, 1, 1, 0, 0, static_cast<uint32_t>(section_), listed});
+  *added = true;
+  return tests_.size() - 1;
+}
+
+void ResultTally::addAt(size_t item, std::string_view text, int rank) {
+  if (testOf_.empty()) {
+    testOf_.swap(spareTestOf_);
+    testOf_.assign(store_.itemCount(), 0);
+  }
+  uint32_t& place = testOf_[item];
+  if (place == 0) {
+    const size_t at = texts_.size();
+    appendText(text, texts_);
+    tests_.push_back(Test{
+        store_.itemBrief(item).item(), static_cast<uint32_t>(item), rank, 1, 1,
+        at, texts_.size() - at, static_cast<uint32_t>(section_), true});
+    place = static_cast<uint32_t>(tests_.size());
     return;
   }
-  Test& test = tests_[at.first->second];
+  count(place - 1, text, rank);
+}
+
+void ResultTally::count(size_t place, std::string_view text, int rank) {
+  Test& test = tests_[place];
+  const auto replace = [&] {
+    test.textAt = texts_.size();
+    appendText(text, texts_);
+    test.textSize = texts_.size() - test.textAt;
+  };
+  if (!outcome_) {
+    // Of two lines of a name the last one wins, as in any own file.
+    replace();
+    return;
+  }
   ++test.count;
   if (rank < test.rank) {
-    test.text = wholeText(text);
+    replace();
     test.rank = rank;
     test.worst = 1;
   } else if (rank == test.rank) {
@@ -52,15 +184,32 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
 }
 
 void ResultTally::finish() {
+  if (collect_) {
+    store_.addResult(file_, fromRunner());
+    if (fromRunner())
+      store_.keepOutcomes();
+  }
   if (store_.itemCount() > 1)
-    store_.setResult(store_.itemBrief(1).item(), heading_);
+    store_.setHeading(heading_, headingFixed_);
   std::string text;
   for (const Test& test : tests_) {
-    text = test.text;
-    if (test.count > 1)
+    std::string_view kept(texts_.data() + test.textAt, test.textSize);
+    if (test.count > 1) {
+      text.assign(kept.data(), kept.size());
       text += " (" + std::to_string(test.worst) + " of " +
               std::to_string(test.count) + ")";
-    store_.setResult(test.item, text, outcome_(test.rank));
+      kept = text;
+    }
+    if (!test.listed)
+      store_.addUnlisted(test.item, kept);
+    else if (test.position != 0 && outcome_)
+      store_.setResultAt(test.position, kept, outcome_(test.rank));
+    else if (test.position != 0)
+      store_.setResultAt(test.position, kept);
+    else if (outcome_)
+      store_.setResult(test.item, kept, outcome_(test.rank));
+    else
+      store_.setResult(test.item, kept);
   }
   store_.finishResult();
 }

@@ -3,11 +3,14 @@
 #define GRIDWEAVE_RESULT_TALLY_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "model/name_index.h"
 #include "model/outcome.h"
 
 class ResultStore;
@@ -19,7 +22,11 @@ class ResultStore;
 /// results were that bad: "FAIL (3 of 12)".  Names are trimmed; texts are
 /// kept whole, commas included (the comma cut belongs to gridweave's own
 /// lines), each run of white space made one blank, and only one longer than
-/// kMaxText bytes is cut, after a whole character, and marked.
+/// kMaxText bytes is cut, after a whole character, and marked.  A test of
+/// the item list is kept by the position of its item, so that a result
+/// costs one look-up of its name; the names of other tests (unlisted ones,
+/// every test of a run without an item list) go into a seeded NameIndex, so
+/// that no crafted names can make the tally slow.
 class ResultTally {
  public:
   /// The most bytes of a text kept; a longer one is cut and ends in
@@ -36,7 +43,21 @@ class ResultTally {
   /// rank.
   ResultTally(ResultStore& store, const std::string& file,
               Outcome (*outcome)(int rank));
+  /// Gathers the results of the result file \a file for a run without an
+  /// item list: every name is taken, and the column is added to \a store
+  /// by finish, once the items that the files named are in it.  With a
+  /// null \a outcome the results are lines of gridweave's own format, kept
+  /// as their fields are (the last line of a name wins) and with no
+  /// outcome.
+  ResultTally(ResultStore& store, const std::string& file,
+              Outcome (*outcome)(int rank), bool collect);
+  ~ResultTally();
+  ResultTally(const ResultTally&) = delete;
+  ResultTally& operator=(const ResultTally&) = delete;
 
+  /// Makes \a outcome give the outcome of a result by its rank: a format
+  /// read on top of another's (TRX on the XML reader) has ranks of its own.
+  void setOutcomes(Outcome (*outcome)(int rank)) { outcome_ = outcome; }
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
   /// The store, for the questions a reader asks of the items.
@@ -45,11 +66,33 @@ class ResultTally {
   /// The text of the column's heading, the cell of item 1; the file's name
   /// unless it is set.
   void setHeading(std::string_view text);
+  /// Makes \a text the heading, as the user gave it (--heading): the
+  /// format's own is passed over.
+  void fixHeading(std::string_view text);
   /// A result of the test \a name with the text \a text, found on line \a
   /// line; a lower \a rank is a worse result.  A name that no item bears is
-  /// reported, as a result line of gridweave's own format is; an empty one
-  /// is passed over.
+  /// reported, as a result line of gridweave's own format is, and kept as
+  /// an unlisted test of the store; an empty one is passed over.
   void add(std::string_view name, std::string_view text, int rank, size_t line);
+  /// add for the test of the item at position \a item, found already (not
+  /// in a run without an item list).
+  void addAt(size_t item, std::string_view text, int rank);
+  /// The suite that the tests named from now on belong to (a JUnit
+  /// testsuite, a DejaGnu tool); empty for none.
+  void setSection(std::string_view name);
+
+  /// The tests named, in the order first named, and the suite that each
+  /// was first named in (empty for none).
+  size_t testCount() const { return tests_.size(); }
+  std::string_view testName(size_t i) const { return tests_[i].item; }
+  std::string_view testSection(size_t i) const {
+    return sections_[tests_[i].section];
+  }
+  /// True for a tally of a run without an item list, which takes every
+  /// name and reports none.
+  bool collects() const { return collect_; }
+  /// True when the results are a test runner's, not gridweave's own lines.
+  bool fromRunner() const { return outcome_ != nullptr; }
   /// Fills the column: the heading, then each test's result and outcome (a
   /// test that the file does not name has none), and ends it.
   void finish();
@@ -57,23 +100,65 @@ class ResultTally {
  private:
   /// One test's results so far.
   struct Test {
-    std::string item;
-    /// The text of the first of its worst results.
-    std::string text;
-    int rank;
+    /// The name: an item's text, or one of names_.
+    std::string_view item;
+    /// The position of its item; 0 for a test of a run without an item
+    /// list, or one that the item list lacks.
+    uint32_t position;
+    int32_t rank;
     /// How many of its results are of that rank, and how many it has.
-    size_t worst;
-    size_t count;
+    uint32_t worst;
+    uint32_t count;
+    /// The text of the first of its worst results, in texts_.
+    size_t textAt;
+    size_t textSize;
+    /// Its suite, a place in sections_.
+    uint32_t section;
+    /// False for a test that the item list lacks.
+    bool listed;
   };
+
+  /// Appends \a text to \a out as a cell keeps it (wholeText), or as it is
+  /// for gridweave's own lines.
+  void appendText(std::string_view text, std::string& out) const;
+  /// Counts a result of the test at \a place of tests_.
+  void count(size_t place, std::string_view text, int rank);
+  /// The place in tests_ of the test named \a name that no item bears, or
+  /// of a run without an item list; a new test where there is none, \a
+  /// listed as given.
+  size_t placeOfName(std::string_view name, bool listed, bool* added);
 
   ResultStore& store_;
   const std::string& file_;
   Outcome (*outcome_)(int rank);
   std::string heading_;
+  /// True once the user gave the heading.
+  bool headingFixed_ = false;
+  /// True until finish where the column is added only then.
+  bool collect_;
+  /// The suites named, the first the empty name of none, and the one that
+  /// tests named now belong to.
+  std::vector<std::string> sections_;
+  size_t section_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
-  /// Item name to its place in tests_.
-  std::unordered_map<std::string, size_t> index_;
+  /// The texts of the tests; a text replaced by a worse one stays, which
+  /// the few ranks of a format bound.
+  std::string texts_;
+  /// Per item position, 1 + the place of its test in tests_; 0 for an item
+  /// that has none.  Made at the first result.
+  std::vector<uint32_t> testOf_;
+  /// The names of the tests that no item position holds, which stay where
+  /// they are, and their places in tests_; made at the first.
+  std::deque<std::string> names_;
+  std::unique_ptr<NameIndex> nameIndex_;
+
+  /// The memory of the tally before, for the next, so that the files of a
+  /// run are tallied in the same memory, not given back to the system and
+  /// touched again for each.
+  static std::vector<uint32_t> spareTestOf_;
+  static std::vector<Test> spareTests_;
+  static std::string spareTexts_;
 };
 
 #endif  // GRIDWEAVE_RESULT_TALLY_H_

@@ -6,6 +6,6 @@ struct XmlReader::State {};
 
 XmlReader::~XmlReader() { delete state_; }
 
-void XmlReader::start(std::string_view) { refuse(XmlFault::NoParser, 0); }
+void XmlReader::start() { refuse(XmlFault::NoParser, 0); }
 
 bool XmlReader::next(XmlNode*) { return false; }

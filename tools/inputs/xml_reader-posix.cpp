@@ -2,9 +2,10 @@
 
 #include <expat.h>
 
-#include <algorithm>
-#include <deque>
+#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,37 +13,48 @@ namespace {
 /// gives; no name or namespace holds it.
 const XML_Char kNamespaceSeparator = '\n';
 
-/// The pieces in which the document is handed to expat, whose lengths are
-/// ints.
-const size_t kPiece = size_t(1) << 30;
+/// The room to spare behind a tag that outgrows the buffer of texts, and
+/// the largest buffer kept from block to block.
+const size_t kSpare = size_t(64) << 10;
+const size_t kKept = size_t(1) << 20;
 
-/// The local name of an expanded name, as expat gives it.
-const char* localName(const XML_Char* name) {
-  const char* local = name;
-  for (const char* p = name; *p; ++p)
-    if (*p == kNamespaceSeparator)
-      local = p + 1;
-  return local;
-}
+/// A run of the buffer of texts: where it begins and how long it is.
+struct Span {
+  size_t at = 0;
+  size_t size = 0;
+};
+
+/// A node made by the handlers, its texts kept in the buffer of texts.
+struct Made {
+  XmlNode::Kind kind;
+  size_t line;
+  /// The name of a Start or End, the characters of a Text.
+  Span text;
+  /// A Start's attributes: attributes[firstAttribute] on, attributeCount of
+  /// them.
+  size_t firstAttribute;
+  size_t attributeCount;
+};
 
 }  // namespace
 
-/// expat, suspended after each element's start and end, and the nodes that
-/// its handlers made meanwhile.
+/// expat, given the document a block at a time, and the nodes that its
+/// handlers made of the block, which next hands out before the next block.
 struct XmlReader::State {
   XmlReader* reader = nullptr;
   XML_Parser parser = nullptr;
-  std::string_view bytes;
-  /// How much of bytes expat has been given, and whether the last piece.
-  size_t given = 0;
-  bool allGiven = false;
-  /// True while expat is suspended in a piece.
-  bool suspended = false;
+  /// True once expat has been told that the document ends.
   bool done = false;
   /// True when memory ran out in a handler: no exception may pass through
   /// expat, so it is thrown again once expat has returned.
   bool outOfMemory = false;
-  std::deque<XmlNode> nodes;
+  /// The nodes of the block, of which the first given have been handed out.
+  std::vector<Made> made;
+  size_t given = 0;
+  /// The names and values of the attributes of the block's Start nodes.
+  std::vector<std::pair<Span, Span>> attributes;
+  /// The texts of the block's nodes.
+  std::string texts;
 
   ~State() {
     if (parser)
@@ -61,12 +73,25 @@ struct XmlReader::State {
       XML_StopParser(parser, XML_FALSE);
   }
 
-  /// Lets next hand out the nodes made so far.
-  void suspend() {
-    XML_ParsingStatus status;
-    XML_GetParsingStatus(parser, &status);
-    if (status.parsing == XML_PARSING)
-      XML_StopParser(parser, XML_TRUE);
+  /// Keeps \a text, of \a size bytes, in texts.  A text longer than the
+  /// room left (a tag longer than a block) gets room to spare for the nodes
+  /// after it, so that it is copied only once.
+  Span keep(const char* text, size_t size) {
+    if (texts.capacity() - texts.size() < size)
+      texts.reserve(texts.size() + size + kSpare);
+    Span span{texts.size(), size};
+    texts.append(text, size);
+    return span;
+  }
+
+  /// Keeps the local name of the expanded name \a name, as expat gives it.
+  Span keepLocal(const XML_Char* name) {
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+      if (*p == kNamespaceSeparator)
+        local = p + 1;
+    return keep(local, static_cast<size_t>(p - local));
   }
 
   /// Runs \a handle, the body of a handler; memory that runs out stops
@@ -95,41 +120,39 @@ struct XmlReader::State {
   }
 
   void started(const XML_Char* name, const XML_Char** atts) {
-    XmlNode node;
-    node.kind = XmlNode::Kind::Start;
-    node.name = localName(name);
-    node.line = line();
+    const size_t at = line();
+    if (!reader->enter(at))
+      return abort();
+    Made node{XmlNode::Kind::Start, at, keepLocal(name), attributes.size(), 0};
     for (const XML_Char** a = atts; *a; a += 2) {
       // A name in a namespace holds the separator.
-      bool plain = true;
-      for (const char* p = a[0]; *p; ++p)
-        plain = plain && *p != kNamespaceSeparator;
-      if (plain)
-        node.attributes.emplace_back(a[0], a[1]);
+      const char* end = a[0];
+      while (*end && *end != kNamespaceSeparator)
+        ++end;
+      if (*end)
+        continue;
+      const Span attribute = keep(a[0], static_cast<size_t>(end - a[0]));
+      attributes.emplace_back(attribute, keep(a[1], std::strlen(a[1])));
+      ++node.attributeCount;
     }
-    if (!reader->enter(node.line))
-      return abort();
-    nodes.push_back(std::move(node));
-    suspend();
+    made.push_back(node);
   }
 
   void ended(const XML_Char* name) {
-    XmlNode node;
-    node.kind = XmlNode::Kind::End;
-    node.name = localName(name);
-    node.line = line();
+    made.push_back(Made{XmlNode::Kind::End, line(), keepLocal(name), 0, 0});
     reader->leave();
-    nodes.push_back(std::move(node));
-    suspend();
   }
 
   void text(const XML_Char* text, int length) {
-    if (nodes.empty() || nodes.back().kind != XmlNode::Kind::Text) {
-      XmlNode node;
-      node.line = line();
-      nodes.push_back(std::move(node));
+    const size_t size = static_cast<size_t>(length);
+    // The pieces that expat gives in a row make one node: its characters
+    // are the last that texts holds.
+    if (!made.empty() && made.back().kind == XmlNode::Kind::Text) {
+      texts.append(text, size);
+      made.back().text.size += size;
+      return;
     }
-    nodes.back().text.append(text, static_cast<size_t>(length));
+    made.push_back(Made{XmlNode::Kind::Text, line(), keep(text, size), 0, 0});
   }
 
   static void declaration(void* data, const XML_Char*, const XML_Char* encoding,
@@ -146,55 +169,54 @@ struct XmlReader::State {
     s.abort();
   }
 
-  /// Goes on parsing until a handler has made a node or suspended, the
-  /// document ends or is refused; false when it is over.
+  /// Gives expat the next block, or tells it that the document has ended;
+  /// false once it is over, read to its end or refused.
   bool parse() {
-    for (;;) {
-      XML_Status status;
-      if (suspended) {
-        status = XML_ResumeParser(parser);
-      } else if (!allGiven) {
-        const size_t n = std::min(kPiece, bytes.size() - given);
-        allGiven = given + n == bytes.size();
-        status = XML_Parse(parser, bytes.data() + given, static_cast<int>(n),
-                           allGiven ? XML_TRUE : XML_FALSE);
-        given += n;
-      } else {
-        done = true;
-        return false;
-      }
-      suspended = status == XML_STATUS_SUSPENDED;
-      if (outOfMemory)
+    made.clear();
+    given = 0;
+    attributes.clear();
+    texts.clear();
+    // A buffer that a long tag made large goes back to the system.
+    if (texts.capacity() > kKept)
+      std::string().swap(texts);
+    std::string_view block;
+    const bool last = !reader->nextBlock(&block);
+    if (reader->fault_ != XmlFault::None) {
+      done = true;
+      return false;
+    }
+    // A block is at most what one read gives, far below expat's limit of
+    // an int.
+    const XML_Status status =
+        XML_Parse(parser, block.data(), static_cast<int>(block.size()),
+                  last ? XML_TRUE : XML_FALSE);
+    done = last;
+    if (outOfMemory)
+      throw std::bad_alloc();
+    if (status == XML_STATUS_ERROR) {
+      done = true;
+      const XML_Error error = XML_GetErrorCode(parser);
+      if (error == XML_ERROR_NO_MEMORY)
         throw std::bad_alloc();
-      if (status == XML_STATUS_ERROR) {
-        const XML_Error error = XML_GetErrorCode(parser);
-        if (error == XML_ERROR_NO_MEMORY)
-          throw std::bad_alloc();
+      // Where a handler refused the document, expat was aborted.
+      if (error != XML_ERROR_ABORTED) {
         const bool encoding = error == XML_ERROR_UNKNOWN_ENCODING ||
                               error == XML_ERROR_INCORRECT_ENCODING;
         reader->refuse(encoding ? XmlFault::Encoding : XmlFault::Malformed,
                        line());
-        done = true;
-        return false;
-      }
-      if (!nodes.empty())
-        return true;
-      if (status == XML_STATUS_OK && allGiven) {
-        done = true;
-        return false;
       }
     }
+    return true;
   }
 };
 
 XmlReader::~XmlReader() { delete state_; }
 
-void XmlReader::start(std::string_view bytes) {
+void XmlReader::start() {
   delete state_;
   state_ = nullptr;
   state_ = new State;
   state_->reader = this;
-  state_->bytes = bytes;
   // The encoding is the document's: its mark or declaration, else UTF-8.
   state_->parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
   if (!state_->parser)
@@ -207,13 +229,30 @@ void XmlReader::start(std::string_view bytes) {
 }
 
 bool XmlReader::next(XmlNode* node) {
-  if (!state_ || fault_ != XmlFault::None)
+  if (!state_)
     return false;
-  if (state_->nodes.empty() && (state_->done || !state_->parse()))
-    return false;
-  if (fault_ != XmlFault::None)
-    return false;
-  *node = std::move(state_->nodes.front());
-  state_->nodes.pop_front();
+  State& s = *state_;
+  // The nodes made before a refusal are given; none after it.
+  while (s.given == s.made.size())
+    if (s.done || fault_ != XmlFault::None || !s.parse())
+      return false;
+  const Made& made = s.made[s.given++];
+  const auto view = [&](Span span) {
+    return std::string_view(s.texts.data() + span.at, span.size);
+  };
+  node->kind = made.kind;
+  node->line = made.line;
+  node->attributes.clear();
+  if (made.kind == XmlNode::Kind::Text) {
+    node->name = std::string_view();
+    node->text = view(made.text);
+    return true;
+  }
+  node->name = view(made.text);
+  node->text = std::string_view();
+  for (size_t i = 0; i < made.attributeCount; ++i) {
+    const auto& a = s.attributes[made.firstAttribute + i];
+    node->attributes.emplace_back(view(a.first), view(a.second));
+  }
   return true;
 }

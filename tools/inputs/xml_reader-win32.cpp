@@ -1,11 +1,11 @@
 #include "inputs/xml_reader.h"
 
 #include <objidl.h>
-#include <shlwapi.h>
 #include <windows.h>
 #include <xmllite.h>
 
-#include <climits>
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -96,30 +96,69 @@ bool wellFormed(IXmlReader* r) {
   return ok;
 }
 
+/// The stream that XmlLite reads the document from: an ISequentialStream
+/// laid out as COM lays one out (its first member the table of its
+/// operations), over the blocks of XmlReader::nextBlock.  The State owns it
+/// and outlives XmlLite's hold of it, so its count of holds frees nothing.
+struct BlockStream {
+  struct Operations {
+    HRESULT(STDMETHODCALLTYPE* queryInterface)(BlockStream*, REFIID, void**);
+    ULONG(STDMETHODCALLTYPE* addRef)(BlockStream*);
+    ULONG(STDMETHODCALLTYPE* release)(BlockStream*);
+    HRESULT(STDMETHODCALLTYPE* read)(BlockStream*, void*, ULONG, ULONG*);
+    HRESULT(STDMETHODCALLTYPE* write)(BlockStream*, const void*, ULONG, ULONG*);
+  };
+  const Operations* operations;
+  /// The XmlReader::State that owns it.
+  void* state;
+  ULONG holds;
+};
+
 }  // namespace
 
-/// XmlLite's reader on a stream of the document's bytes.
+/// XmlLite's reader on a stream of the document's blocks.
 struct XmlReader::State {
-  /// A big-endian UTF-16 document in little-endian order, the order that
-  /// every XmlLite reads.
-  std::string swapped;
-  /// The document as XmlLite reads it.
-  std::string_view bytes;
-  IStream* stream = nullptr;
+  XmlReader* owner = nullptr;
+  BlockStream stream = {};
   IXmlReader* reader = nullptr;
+  /// The piece of the document that the stream gives, and how much of it
+  /// it has given.
+  std::string_view piece;
+  size_t pieceGiven = 0;
+  /// True once the document's blocks have ended.
+  bool ended = false;
+  /// True for UTF-16, and for big-endian UTF-16, which goes to XmlLite in
+  /// little-endian order, the order that every XmlLite reads: swapped, a
+  /// byte of a unit cut at a block's end carried to the next.
+  bool utf16 = false;
+  bool swap = false;
+  std::string swapped;
+  bool carrying = false;
+  char carried = 0;
+  /// The bytes of the document made pieces, and the line feeds among them;
+  /// a UTF-16 line feed whose first byte ended a piece waits for the next.
+  size_t pieced = 0;
+  size_t lineFeeds = 0;
+  bool lineFeedCut = false;
+  /// The bytes that the stream has given XmlLite.
+  size_t given = 0;
   /// True when the element just given was empty: its End comes next, with
-  /// its name.
+  /// its name, which name still holds.
   bool emptyElement = false;
-  std::string emptyName;
+  /// The UTF-8 texts of the node being given.
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;
   /// True once the root element has begun.
   bool begun = false;
   bool done = false;
+  /// The nodes that Read gave; a reader that gives more than it has been
+  /// given bytes is stuck.
+  size_t reads = 0;
 
   ~State() {
     if (reader)
       reader->Release();
-    if (stream)
-      stream->Release();
   }
 
   size_t line() const {
@@ -128,46 +167,146 @@ struct XmlReader::State {
     return n > 0 ? n : 1;
   }
 
-  /// The nodes that Read gave; a reader that gives more than the document
-  /// has bytes is stuck.
-  size_t reads = 0;
+  /// Makes the next piece of the document; false at its end.
+  bool nextPiece() {
+    piece = std::string_view();
+    pieceGiven = 0;
+    std::string_view block;
+    if (ended || !owner->nextBlock(&block)) {
+      ended = true;
+      if (!carrying)
+        return false;
+      // An odd last byte goes as it is.
+      carrying = false;
+      swapped.assign(1, carried);
+      block = swapped;
+    } else if (pieced == 0) {
+      utf16 =
+          block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
+      swap = block.substr(0, 2) == "\xFE\xFF";
+    }
+    if (swap && !ended) {
+      swapped.clear();
+      if (carrying)
+        swapped += carried;
+      swapped += block;
+      carrying = swapped.size() % 2 != 0;
+      if (carrying) {
+        carried = swapped.back();
+        swapped.pop_back();
+      }
+      for (size_t i = 0; i + 1 < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+      block = swapped;
+    }
+    countLines(block);
+    piece = block;
+    return true;
+  }
+
+  /// Counts the line feeds of \a block, the piece after the pieced bytes:
+  /// its text is UTF-8 or little-endian UTF-16.
+  void countLines(std::string_view block) {
+    if (!utf16) {
+      for (char c : block)
+        lineFeeds += c == '\n';
+    } else {
+      size_t i = pieced % 2;
+      if (lineFeedCut && !block.empty()) {
+        lineFeeds += block[0] == 0;
+        lineFeedCut = false;
+      }
+      for (; i < block.size(); i += 2) {
+        if (block[i] != '\n')
+          continue;
+        if (i + 1 < block.size())
+          lineFeeds += block[i + 1] == 0;
+        else
+          lineFeedCut = true;
+      }
+    }
+    pieced += block.size();
+  }
 
   /// The document's last line, where expat finds a document that ends too
-  /// soon; its text is UTF-8 or little-endian UTF-16.
-  size_t lastLine() const {
-    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE";
-    size_t lines = 1;
-    for (size_t i = 0; i < bytes.size(); i += utf16 ? 2 : 1)
-      lines += bytes[i] == '\n' &&
-               (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == 0));
-    return lines;
+  /// soon: the rest of the document is read to count its lines.
+  size_t lastLine() {
+    while (nextPiece()) {
+    }
+    return lineFeeds + 1;
   }
+
+  static HRESULT STDMETHODCALLTYPE queryInterface(BlockStream* stream,
+                                                  REFIID id, void** object) {
+    if (IsEqualIID(id, __uuidof(IUnknown)) ||
+        IsEqualIID(id, __uuidof(ISequentialStream))) {
+      *object = stream;
+      ++stream->holds;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+  static ULONG STDMETHODCALLTYPE addRef(BlockStream* stream) {
+    return ++stream->holds;
+  }
+
+  static ULONG STDMETHODCALLTYPE release(BlockStream* stream) {
+    return --stream->holds;
+  }
+
+  static HRESULT STDMETHODCALLTYPE read(BlockStream* stream, void* to,
+                                        ULONG size, ULONG* got) {
+    State& s = *static_cast<State*>(stream->state);
+    ULONG n = 0;
+    try {
+      while (n < size) {
+        if (s.pieceGiven == s.piece.size() && !s.nextPiece())
+          break;
+        const size_t take =
+            std::min<size_t>(size - n, s.piece.size() - s.pieceGiven);
+        std::memcpy(static_cast<char*>(to) + n, s.piece.data() + s.pieceGiven,
+                    take);
+        s.pieceGiven += take;
+        n += static_cast<ULONG>(take);
+      }
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    s.given += n;
+    if (got)
+      *got = n;
+    return n == size ? S_OK : S_FALSE;
+  }
+
+  static HRESULT STDMETHODCALLTYPE write(BlockStream*, const void*, ULONG,
+                                         ULONG*) {
+    return STG_E_ACCESSDENIED;
+  }
+
+  /// The stream's operations, in COM's order.
+  static const BlockStream::Operations kOperations;
 };
+
+const BlockStream::Operations XmlReader::State::kOperations = {
+    &XmlReader::State::queryInterface, &XmlReader::State::addRef,
+    &XmlReader::State::release, &XmlReader::State::read,
+    &XmlReader::State::write};
 
 XmlReader::~XmlReader() { delete state_; }
 
-void XmlReader::start(std::string_view bytes) {
+void XmlReader::start() {
   delete state_;
   state_ = nullptr;
   const CreateReader create = createReader();
-  if (!create || bytes.size() > UINT_MAX) {
+  if (!create) {
     refuse(XmlFault::NoParser, 0);
     return;
   }
   state_ = new State;
-  if (bytes.substr(0, 2) == "\xFE\xFF") {
-    state_->swapped.assign(bytes.data(), bytes.size() & ~size_t(1));
-    for (size_t i = 0; i + 1 < state_->swapped.size(); i += 2)
-      std::swap(state_->swapped[i], state_->swapped[i + 1]);
-    state_->swapped.append(bytes.substr(state_->swapped.size()));
-    bytes = state_->swapped;
-  }
-  state_->bytes = bytes;
-  state_->stream =
-      SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
-                        static_cast<UINT>(bytes.size()));
-  if (!state_->stream)
-    throw std::bad_alloc();
+  state_->owner = this;
+  state_->stream = BlockStream{&State::kOperations, state_, 0};
   void* reader = nullptr;
   if (FAILED(create(__uuidof(IXmlReader), &reader, nullptr)) || !reader) {
     refuse(XmlFault::NoParser, 0);
@@ -179,20 +318,23 @@ void XmlReader::start(std::string_view bytes) {
   // Deeper than our own limit, which is checked first.
   state_->reader->SetProperty(XmlReaderProperty_MaxElementDepth,
                               static_cast<LONG_PTR>(kMaxDepth + 1));
-  if (FAILED(state_->reader->SetInput(state_->stream)))
+  if (FAILED(state_->reader->SetInput(
+          reinterpret_cast<IUnknown*>(&state_->stream))))
     refuse(XmlFault::Malformed, 1);
 }
 
 bool XmlReader::next(XmlNode* node) {
   if (!state_ || fault_ != XmlFault::None || state_->done)
     return false;
-  IXmlReader* r = state_->reader;
+  State& s = *state_;
+  IXmlReader* r = s.reader;
   node->attributes.clear();
-  node->text.clear();
-  if (state_->emptyElement) {
-    state_->emptyElement = false;
+  node->text = std::string_view();
+  if (s.emptyElement) {
+    // The name is still the Start's.
+    s.emptyElement = false;
     node->kind = XmlNode::Kind::End;
-    node->name = std::move(state_->emptyName);
+    node->name = s.name;
     leave();
     return true;
   }
@@ -202,7 +344,7 @@ bool XmlReader::next(XmlNode* node) {
     // Where the document ends inside an element, Wine's XmlLite gives the
     // white space before the end again and again, or no node.
     if (hr == S_OK &&
-        (type == XmlNodeType_None || ++state_->reads > state_->bytes.size())) {
+        (type == XmlNodeType_None || ++state_->reads > state_->given)) {
       state_->done = true;
       return refuse(XmlFault::Malformed, state_->lastLine());
     }
@@ -232,39 +374,47 @@ bool XmlReader::next(XmlNode* node) {
       case XmlNodeType_Element: {
         node->kind = XmlNode::Kind::Start;
         node->line = state_->line();
-        state_->emptyElement = r->IsEmptyElement() != FALSE;
-        node->name.clear();
+        s.emptyElement = r->IsEmptyElement() != FALSE;
+        s.name.clear();
         if (SUCCEEDED(r->GetLocalName(&text, &length)))
-          appendUtf8(text, length, node->name);
+          appendUtf8(text, length, s.name);
+        node->name = s.name;
         if (!enter(node->line))
           return false;
         if (!wellFormed(r))
           return refuse(XmlFault::Malformed, node->line);
-        state_->begun = true;
-        if (state_->emptyElement)
-          state_->emptyName = node->name;
+        s.begun = true;
+        // The strings of the attributes are kept for the next element's.
+        size_t n = 0;
         for (HRESULT a = r->MoveToFirstAttribute(); a == S_OK;
              a = r->MoveToNextAttribute()) {
           const WCHAR* uri = nullptr;
           UINT uriLength = 0;
           if (FAILED(r->GetNamespaceUri(&uri, &uriLength)) || uriLength > 0)
             continue;
-          std::pair<std::string, std::string> attribute;
+          if (n == s.attributes.size())
+            s.attributes.emplace_back();
+          auto& attribute = s.attributes[n++];
+          attribute.first.clear();
+          attribute.second.clear();
           if (SUCCEEDED(r->GetLocalName(&text, &length)))
             appendUtf8(text, length, attribute.first);
           if (SUCCEEDED(r->GetValue(&text, &length)))
             appendUtf8(text, length, attribute.second);
-          node->attributes.push_back(std::move(attribute));
         }
+        for (size_t i = 0; i < n; ++i)
+          node->attributes.emplace_back(s.attributes[i].first,
+                                        s.attributes[i].second);
         r->MoveToElement();
         return true;
       }
       case XmlNodeType_EndElement:
         node->kind = XmlNode::Kind::End;
         node->line = state_->line();
-        node->name.clear();
+        s.name.clear();
         if (SUCCEEDED(r->GetLocalName(&text, &length)))
-          appendUtf8(text, length, node->name);
+          appendUtf8(text, length, s.name);
+        node->name = s.name;
         leave();
         return true;
       case XmlNodeType_Text:
@@ -275,8 +425,11 @@ bool XmlReader::next(XmlNode* node) {
           continue;
         node->kind = XmlNode::Kind::Text;
         node->line = state_->line();
+        node->name = std::string_view();
+        s.text.clear();
         if (SUCCEEDED(r->GetValue(&text, &length)))
-          appendUtf8(text, length, node->text);
+          appendUtf8(text, length, s.text);
+        node->text = s.text;
         return true;
       default:
         continue;

@@ -1,5 +1,16 @@
 #include "inputs/xml_reader.h"
 
+#include <algorithm>
+
+#include "inputs/line_reader.h"
+
+namespace {
+
+/// The pieces in which a document held in memory goes to the parser.
+const size_t kMemoryBlock = size_t(64) << 10;
+
+}  // namespace
+
 std::string_view XmlNode::attribute(std::string_view name) const {
   for (const auto& a : attributes)
     if (a.first == name)
@@ -8,15 +19,50 @@ std::string_view XmlNode::attribute(std::string_view name) const {
 }
 
 XmlReader::XmlReader()
-    : state_(nullptr), utf16_(false), depth_(0), fault_(XmlFault::None),
-      faultLine_(0) {}
+    : state_(nullptr), source_(nullptr), bytesGiven_(0), utf16_(false),
+      depth_(0), fault_(XmlFault::None), faultLine_(0) {}
 
 void XmlReader::open(std::string_view bytes) {
+  source_ = nullptr;
+  bytes_ = bytes;
+  bytesGiven_ = 0;
   utf16_ = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
   depth_ = 0;
   fault_ = XmlFault::None;
   faultLine_ = 0;
-  start(bytes);
+  start();
+}
+
+void XmlReader::open(LineReader& in) {
+  source_ = &in;
+  bytes_ = std::string_view();
+  bytesGiven_ = 0;
+  // Told by the first block.
+  utf16_ = false;
+  depth_ = 0;
+  fault_ = XmlFault::None;
+  faultLine_ = 0;
+  start();
+}
+
+bool XmlReader::nextBlock(std::string_view* block) {
+  if (!source_) {
+    if (bytesGiven_ == bytes_.size())
+      return false;
+    *block = bytes_.substr(bytesGiven_, kMemoryBlock);
+    bytesGiven_ += block->size();
+    return true;
+  }
+  if (!source_->nextRaw(block)) {
+    if (source_->failed())
+      refuse(XmlFault::Unread, 0);
+    return false;
+  }
+  if (bytesGiven_ == 0)
+    utf16_ =
+        block->substr(0, 2) == "\xFF\xFE" || block->substr(0, 2) == "\xFE\xFF";
+  bytesGiven_ += block->size();
+  return true;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// Reading an XML document held in memory, node by node, with the platform's
-// parser.
+// Reading an XML document, in blocks from its file or held in memory, node
+// by node, with the platform's parser.
 #ifndef GRIDWEAVE_XML_READER_H_
 #define GRIDWEAVE_XML_READER_H_
 
@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class LineReader;
 
 /// Why an XML document was not read to its end.
 enum class XmlFault {
@@ -18,9 +20,12 @@ enum class XmlFault {
               ///< its declaration and its byte-order mark disagree
   Depth,      ///< elements nested deeper than XmlReader::kMaxDepth
   NoParser,   ///< this build has no XML parser
+  Unread,     ///< its file could not be read to its end (the reader of the
+              ///< file says so, LineReader::failed)
 };
 
-/// One node of a document, as XmlReader gives it; every text in UTF-8.
+/// One node of a document, as XmlReader gives it; every text in UTF-8, a
+/// view valid until the next node is asked for.
 struct XmlNode {
   enum class Kind {
     Start,  ///< an element's start tag (an empty element gives an End too)
@@ -30,12 +35,12 @@ struct XmlNode {
   };
   Kind kind = Kind::Text;
   /// Start and End: the element's local name, whatever its namespace.
-  std::string name;
+  std::string_view name;
   /// Start: the attributes in no namespace, by local name, with their
   /// values as the parser made them.
-  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::pair<std::string_view, std::string_view>> attributes;
   /// Text: the characters.
-  std::string text;
+  std::string_view text;
   /// The line the node begins on, from 1.
   size_t line = 0;
 
@@ -43,13 +48,18 @@ struct XmlNode {
   std::string_view attribute(std::string_view name) const;
 };
 
-/// Reads one document, given whole as the file holds it: its encoding is
+/// Reads one document, as the file holds it: its encoding is
 /// told by its byte-order mark and declaration, as XML has it, and only
 /// UTF-8, UTF-16 (with its mark) and US-ASCII are read.  Entities, character
 /// references, CDATA sections, comments and namespaces are the parser's (expat
 /// on POSIX, XmlLite on Windows); a document type declaration is refused, so no
 /// entity is ever declared or fetched, and so is a nesting deeper than
 /// kMaxDepth. Comments and processing instructions give no node.
+///
+/// The document goes to the parser in blocks, from the file's reader or
+/// from memory, so that a document of any size is read in the memory of a
+/// block (and of its longest tag); the nodes of a block are kept, their
+/// texts in one buffer that the next block reuses, until they are given.
 class XmlReader {
  public:
   /// The deepest nesting of elements read.
@@ -62,6 +72,9 @@ class XmlReader {
 
   /// Starts reading \a bytes, which must stay until the reader is done.
   void open(std::string_view bytes);
+  /// Starts reading the input of \a in, which must be open and not yet
+  /// read (LineReader::nextRaw), and stay until the reader is done.
+  void open(LineReader& in);
   /// Gives the next node; false at the end of the document, or where it is
   /// refused (fault and faultLine tell why and where).  Throws
   /// std::bad_alloc when memory runs out.
@@ -82,9 +95,13 @@ class XmlReader {
   /// file defines it.
   struct State;
 
-  /// Sets the platform's parser going on \a bytes; each platform's file
-  /// defines it.
-  void start(std::string_view bytes);
+  /// Sets the platform's parser going on the document of source_; each
+  /// platform's file defines it.
+  void start();
+  /// Gives in \a block the next bytes of the document as the file holds
+  /// them, valid until the next call; false at its end, or where its file
+  /// could not be read (which refuses it as Unread).
+  bool nextBlock(std::string_view* block);
   /// Counts the start of an element on \a line; false, refused, when it
   /// is nested too deep.
   bool enter(size_t line);
@@ -98,6 +115,11 @@ class XmlReader {
   bool refuse(XmlFault fault, size_t line);
 
   State* state_;
+  /// Where the document comes from: a file's reader, else bytes_, of
+  /// which bytesGiven_ have gone to the parser.
+  LineReader* source_;
+  std::string_view bytes_;
+  size_t bytesGiven_;
   /// True when the document begins with a UTF-16 byte-order mark.
   bool utf16_;
   size_t depth_;

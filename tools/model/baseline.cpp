@@ -1,5 +1,7 @@
 #include "model/baseline.h"
 
+#include "model/json_format.h"
+
 Baseline::Baseline() {}
 
 void Baseline::clear(const std::string& name) {
@@ -9,9 +11,14 @@ void Baseline::clear(const std::string& name) {
   headings_.clear();
   names_.clear();
   cells_.clear();
+  fileBytes_.clear();
+  headingBytes_.clear();
+  nameBytes_.clear();
+  cellBytes_.clear();
   outcomes_.clear();
   format_ = 0;
   lacksOutcomes_ = false;
+  knowsBytes_ = false;
 }
 
 Baseline::Span Baseline::keep(std::string_view text) {
@@ -20,16 +27,31 @@ Baseline::Span Baseline::keep(std::string_view text) {
   return span;
 }
 
+bool Baseline::keepBytes(std::string_view form, Span* span) {
+  const size_t at = bytes_.size();
+  bytes_ += kBytesKey;
+  if (!JsonFormat::readBytes(form, bytes_)) {
+    bytes_.resize(at);
+    return false;
+  }
+  *span = Span{at, bytes_.size() - at};
+  return true;
+}
+
 void Baseline::dropTo(Mark mark) {
   cells_.resize(mark.cells);
+  cellBytes_.resize(mark.cellBytes);
   outcomes_.resize(mark.outcomes);
   bytes_.resize(mark.bytes);
 }
 
-void Baseline::addRow(Span name, bool withOutcomes) {
+void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
+  // A row whose results are all well formed gives no bytes.
+  cellBytes_.resize(cells_.size(), Span{0, kNull});
   if (!withOutcomes) {
     outcomes_.resize(cells_.size(), Outcome::Unknown);
     lacksOutcomes_ = true;
   }
   names_.push_back(name);
+  nameBytes_.push_back(nameBytes);
 }

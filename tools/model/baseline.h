@@ -32,7 +32,11 @@ class Baseline {
     size_t cells;
     size_t outcomes;
     size_t bytes;
+    size_t cellBytes;
   };
+  /// What begins a key (headingKey, rowKey, resultKey) that holds the
+  /// bytes of a text that is not well formed: no UTF-8 begins so.
+  static constexpr char kBytesKey = '\xFF';
 
   Baseline();
   Baseline(const Baseline&) = delete;
@@ -57,6 +61,37 @@ class Baseline {
   std::string_view result(size_t r, size_t b) const {
     return text(cells_[r * files_.size() + b]);
   }
+  /// True when the document holds the bytes of its texts that are not well
+  /// formed (a row gives results_bytes), so that the keys below tell such a
+  /// text from a well-formed one.
+  bool knowsBytes() const { return knowsBytes_; }
+  /// The keys by which the comparison matches columns, rows and results:
+  /// kBytesKey and the text's bytes where the document holds them, else
+  /// its text.
+  std::string_view fileKey(size_t b) const {
+    return key(fileBytes_[b], files_[b]);
+  }
+  std::string_view headingKey(size_t b) const {
+    return key(headingBytes_[b], headings_[b]);
+  }
+  std::string_view rowKey(size_t r) const {
+    return key(nameBytes_[r], names_[r]);
+  }
+  std::string_view resultKey(size_t r, size_t b) const {
+    const size_t k = r * files_.size() + b;
+    return key(cellBytes_[k], cells_[k]);
+  }
+  /// The bytes of the name of test row \a r, and of its result in column
+  /// \a b, where the document holds them; hasNameBytes and hasResultBytes
+  /// are false where it does not (a well-formed text).
+  bool hasNameBytes(size_t r) const { return nameBytes_[r].size != kNull; }
+  std::string_view nameBytes(size_t r) const { return bytesOf(nameBytes_[r]); }
+  bool hasResultBytes(size_t r, size_t b) const {
+    return cellBytes_[r * files_.size() + b].size != kNull;
+  }
+  std::string_view resultBytes(size_t r, size_t b) const {
+    return bytesOf(cellBytes_[r * files_.size() + b]);
+  }
   /// The format version that the document gives.
   uint64_t format() const { return format_; }
   /// True when every test row gives its outcomes, as a document of format
@@ -76,16 +111,37 @@ class Baseline {
   void setFormat(uint64_t format) { format_ = format; }
   /// Keeps \a text; gives where it was kept.
   Span keep(std::string_view text);
-  /// Adds a column of the file \a file and the heading \a heading.
-  void addColumn(Span file, Span heading) {
+  /// Keeps the bytes that \a form, in JsonFormat's form of bytes, stands
+  /// for, as a key (kBytesKey before them) in \a span; false when \a form
+  /// is not of the form.
+  bool keepBytes(std::string_view form, Span* span);
+  /// Adds a column of the file \a file and the heading \a heading, with
+  /// their bytes.
+  void addColumn(Span file, Span heading, Span fileBytes, Span headingBytes) {
     files_.push_back(file);
     headings_.push_back(heading);
+    fileBytes_.push_back(fileBytes);
+    headingBytes_.push_back(headingBytes);
   }
   /// Adds the next result of the row being read, and the next outcome.
   void addCell(Span result) { cells_.push_back(result); }
+  /// Adds the bytes of the next result of the row being read.
+  void addCellBytes(Span bytes) {
+    cellBytes_.push_back(bytes);
+    knowsBytes_ = true;
+  }
+  /// The bytes of results added since \a mark.
+  size_t cellBytesSince(Mark mark) const {
+    return cellBytes_.size() - mark.cellBytes;
+  }
+  /// Tells that a row gave the bytes of its results (null where every one
+  /// is well formed).
+  void setKnowsBytes() { knowsBytes_ = true; }
   void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
   /// Where the row being read begins.
-  Mark mark() const { return {cells_.size(), outcomes_.size(), bytes_.size()}; }
+  Mark mark() const {
+    return {cells_.size(), outcomes_.size(), bytes_.size(), cellBytes_.size()};
+  }
   /// The results and the outcomes added since \a mark.
   size_t cellsSince(Mark mark) const { return cells_.size() - mark.cells; }
   size_t outcomesSince(Mark mark) const {
@@ -93,9 +149,10 @@ class Baseline {
   }
   /// Drops what was added since \a mark: a row that is no test row.
   void dropTo(Mark mark);
-  /// Ends a test row named \a name; \a withOutcomes false when it gave
-  /// none, whose outcomes are then Unknown.
-  void addRow(Span name, bool withOutcomes);
+  /// Ends a test row named \a name, with the bytes of the name; \a
+  /// withOutcomes false when it gave none, whose outcomes are then Unknown.
+  /// The row's results have no bytes where it gave none.
+  void addRow(Span name, Span nameBytes, bool withOutcomes);
 
  private:
   /// The text of \a span; empty for a null.
@@ -103,6 +160,14 @@ class Baseline {
     return span.size == kNull
                ? std::string_view()
                : std::string_view(bytes_).substr(span.at, span.size);
+  }
+  /// The key of a text \a span whose bytes are kept in \a bytes.
+  std::string_view key(Span bytes, Span span) const {
+    return text(bytes.size != kNull ? bytes : span);
+  }
+  /// The bytes kept in \a span, without kBytesKey.
+  std::string_view bytesOf(Span span) const {
+    return span.size == kNull ? std::string_view() : text(span).substr(1);
   }
 
   std::string name_;
@@ -114,11 +179,18 @@ class Baseline {
   std::vector<Span> headings_;
   std::vector<Span> names_;
   std::vector<Span> cells_;
+  /// The bytes of the texts above where the document holds them, kNull
+  /// elsewhere, as keys.
+  std::vector<Span> fileBytes_;
+  std::vector<Span> headingBytes_;
+  std::vector<Span> nameBytes_;
+  std::vector<Span> cellBytes_;
   /// The outcomes, cell for cell of cells_.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;
   /// True when a test row gave no outcomes.
   bool lacksOutcomes_ = false;
+  bool knowsBytes_ = false;
 };
 
 #endif  // GRIDWEAVE_BASELINE_H_

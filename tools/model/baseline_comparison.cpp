@@ -7,6 +7,7 @@
 
 #include "model/baseline.h"
 #include "model/result_store.h"
+#include "model/section_walk.h"
 #include "platform/file_name.h"
 #include "platform/utf8_encoder.h"
 
@@ -18,6 +19,13 @@ namespace {
 std::string_view withoutDirectories(std::string_view name) {
   const size_t slash = name.find_last_of("/\\");
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+/// \a name with each \ made /, so that a path named on Windows is the
+/// same path named elsewhere.
+std::string withSlashes(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
 }
 
 /// Per key, how many columns left unmatched have it, and the last of them.
@@ -38,6 +46,20 @@ KeyCounts countKeys(const std::vector<std::string>& keys,
   return counts;
 }
 
+/// The key by which \a text, of the run, is compared with the baseline's
+/// keys (Baseline::resultKey): its UTF-8, or where it does not convert and
+/// \a bytes (the baseline holds the bytes of such texts) kBytesKey and its
+/// bytes, put in \a held.
+std::string_view runKey(Utf8Encoder& encoder, std::string_view text, bool bytes,
+                        std::string& held) {
+  const std::string_view utf8 = encoder.encode(text);
+  if (!bytes || !encoder.replaced())
+    return utf8;
+  held.assign(1, Baseline::kBytesKey);
+  held.append(text.data(), text.size());
+  return held;
+}
+
 }  // namespace
 
 BaselineComparison::BaselineComparison()
@@ -49,23 +71,32 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   const size_t width = baseline.columnCount();
   columns_.assign(width_, kNone);
   runColumns_.assign(width, kNone);
-  // A column's keys: its heading, where it has one that is not empty, and
-  // its file's name; in UTF-8, as the baseline holds them.
+  // A column's keys: its heading, where it has one that is not empty, its
+  // file's name as it was given (the whole path), and that name without its
+  // directories; in UTF-8, as the baseline holds them, or where the
+  // baseline holds the bytes of a text that is not well formed, those.
   Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
   std::vector<std::string> runHeadings(width_);
+  std::vector<std::string> runPaths(width_);
   std::vector<std::string> runFiles(width_);
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
-      runHeadings[j] = encoder.encode(store.result(1, j));
+      runHeadings[j] = runKey(encoder, store.result(1, j), bytes, held);
     const std::string& name = store.resultName(j);
-    runFiles[j] =
-        withoutDirectories(namesAreUtf8() ? name : encoder.encode(name));
+    runPaths[j] = withSlashes(
+        namesAreUtf8() ? name
+                       : std::string(runKey(encoder, name, bytes, held)));
+    runFiles[j] = withoutDirectories(runPaths[j]);
   }
   std::vector<std::string> headings(width);
+  std::vector<std::string> paths(width);
   std::vector<std::string> files(width);
   for (size_t b = 0; b < width; ++b) {
-    headings[b] = baseline.heading(b);
-    files[b] = withoutDirectories(baseline.file(b));
+    headings[b] = baseline.headingKey(b);
+    paths[b] = withSlashes(std::string(baseline.fileKey(b)));
+    files[b] = withoutDirectories(paths[b]);
   }
   // By a key that one column alone of those left in each table has.
   auto matchBy = [&](const std::vector<std::string>& runKeys,
@@ -82,6 +113,7 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
     }
   };
   matchBy(runHeadings, headings);
+  matchBy(runPaths, paths);
   matchBy(runFiles, files);
   for (size_t j = 0; j < std::min(width_, width); ++j) {
     if (columns_[j] == kNone && runColumns_[j] == kNone) {
@@ -114,7 +146,7 @@ void BaselineComparison::compare(const ResultStore& store,
   std::unordered_map<std::string_view, size_t> firstOf;
   std::vector<size_t> nextOf(rowCount, kNone);
   for (size_t r = rowCount; r-- > 0;) {
-    const auto [at, added] = firstOf.emplace(baseline.rowName(r), r);
+    const auto [at, added] = firstOf.emplace(baseline.rowKey(r), r);
     if (!added) {
       nextOf[r] = at->second;
       at->second = r;
@@ -128,13 +160,15 @@ void BaselineComparison::compare(const ResultStore& store,
   isTest_.assign(itemCount, false);
   cells_.assign(itemCount * width_, CellChange::Same);
   Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
   for (size_t i = 1; i < itemCount; ++i) {
     const ItemBrief& item = store.itemBrief(i);
-    if (item.rowKind() != Plain)
+    if (item.rowKind() != RowKind::Plain)
       continue;
     isTest_[i] = true;
     CellChange* cells = cells_.data() + i * width_;
-    const auto at = firstOf.find(encoder.encode(item.item()));
+    const auto at = firstOf.find(runKey(encoder, item.item(), bytes, held));
     if (at == firstOf.end() || at->second == kNone) {
       std::fill(cells, cells + width_, CellChange::New);
       rowChanges_[i] = RowChange::New;
@@ -155,7 +189,8 @@ void BaselineComparison::compare(const ResultStore& store,
       }
       const bool has = store.hasResult(i, j);
       if (has == baseline.hasResult(r, b) &&
-          (!has || encoder.encode(store.result(i, j)) == baseline.result(r, b)))
+          (!has || runKey(encoder, store.result(i, j), bytes, held) ==
+                       baseline.resultKey(r, b)))
         continue;
       cells[j] = CellChange::Changed;
       ++changedHere;
@@ -170,24 +205,16 @@ void BaselineComparison::compare(const ResultStore& store,
   for (size_t r = 0; r < rowCount; ++r)
     if (!matched[r])
       goneRows_.push_back(r);
-  // A heading or section row holds a change of a test row below it, up to
-  // the next such row of its kind or above, as the survey holds the rows
-  // that differ.
-  size_t heading = 0;
-  size_t section = 0;
+  // A heading or section row holds a change of a test row below it, as the
+  // survey holds the rows that differ.
+  SectionWalk walk;
   for (size_t i = 1; i < itemCount; ++i) {
     const RowKind kind = store.itemBrief(i).rowKind();
-    if (kind == Heading) {
-      heading = i;
-      section = 0;
-    } else if (kind == Section) {
-      section = i;
-    } else if (rowChanges_[i] != RowChange::Same) {
-      rowChanges_[heading] = RowChange::Changed;
-      rowChanges_[section] = RowChange::Changed;
-    }
+    walk.meet(i, kind);
+    if (kind == RowKind::Plain && rowChanges_[i] != RowChange::Same)
+      walk.forEachHolder(
+          [this](size_t holder) { rowChanges_[holder] = RowChange::Changed; });
   }
-  rowChanges_[0] = RowChange::Same;
   regressed_.clear();
   fixed_.clear();
   outcomesCompared_ = baseline.hasOutcomes();

@@ -25,7 +25,8 @@ enum class RowChange : uint8_t { Same, Changed, New };
 
 /// The run's table against the baseline.  A column is matched by its
 /// heading where that is unique among the columns left in both tables,
-/// else by its result file's name without directories where that is, else
+/// else by its result file's name as given (the whole path, "\\" taken
+/// for "/") where that is, else by that name without directories, else
 /// with the baseline's column at its position, where that is left; a test
 /// row by its name, the k-th row of a name with the baseline's k-th.  A
 /// cell of a matched row and column is changed when its text is not the
@@ -110,8 +111,8 @@ class BaselineComparison {
   /// Compares the outcomes of every cell, of both tables' test rows and
   /// columns, by the rule of regressions.
   void compareOutcomes(const ResultStore& store);
-  /// Keeps the cell of \a was becoming \a now where it regressed or was
-  /// fixed.
+  /// Keeps \a cell, its outcome's change from was to now, where it
+  /// regressed or was fixed.
   void addOutcome(const OutcomeCell& cell);
 
   const Baseline* baseline_;

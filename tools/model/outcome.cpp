@@ -30,8 +30,10 @@ const ChangeRule kChanges[] = {
     // against expectation.
     {bit(Outcome::Skip) | bit(Outcome::Xfail), kFailures | bit(Outcome::Xpass),
      OutcomeChange::Regressed},
-    // A test new in the run that does not pass.
-    {bit(Outcome::None), kAll & ~bit(Outcome::Pass) & ~bit(Outcome::None),
+    // A test new in the run that does not pass (one whose outcome is
+    // unknown, a text that no rule names, tells nothing).
+    {bit(Outcome::None),
+     kAll & ~bit(Outcome::Pass) & ~bit(Outcome::None) & ~bit(Outcome::Unknown),
      OutcomeChange::Regressed},
     // A failure that now passes.
     {kFailures | bit(Outcome::Xpass), bit(Outcome::Pass), OutcomeChange::Fixed},

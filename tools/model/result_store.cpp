@@ -184,6 +184,43 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
   return itemIndex_.insert(itemBriefs_.back().item(), k);
 }
 
+bool ResultStore::addFoundItem(std::string_view item, bool section,
+                               bool fromRunner) {
+  GW_ASSERT(!itemBriefsFixed_);
+  GW_ASSERT(itemBriefs_.size() < INT32_MAX);
+  if (hasItem(item))
+    return false;
+  const int32_t k = static_cast<int32_t>(itemBriefs_.size());
+  const int32_t number = section ? 0 : ++lastNumber_;
+  itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
+                           std::string_view(), k, number);
+  itemBriefs_.back().setFound(section, fromRunner);
+  return itemIndex_.insert(itemBriefs_.back().item(), k);
+}
+
+void ResultStore::addHeadingItem(std::string_view item) {
+  GW_ASSERT(!itemBriefsFixed_ && itemBriefs_.size() == 1);
+  itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
+                           std::string_view(), 1, 0);
+  itemBriefs_.back().setFound(true, false);
+}
+
+void ResultStore::addUnlisted(std::string_view name, std::string_view text) {
+  GW_ASSERT(!results_.empty());
+  const auto at =
+      unlistedIndex_.emplace(std::string(name), unlisted_.size()).first;
+  if (at->second == unlisted_.size())
+    unlisted_.push_back(UnlistedTest{std::string(name), {}, {}});
+  UnlistedTest* test = &unlisted_[at->second];
+  const size_t column = results_.size() - 1;
+  if (test->texts.size() <= column) {
+    test->texts.resize(column + 1);
+    test->named.resize(column + 1);
+  }
+  test->texts[column].assign(text.data(), text.size());
+  test->named[column] = true;
+}
+
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name, bool fromRunner) {

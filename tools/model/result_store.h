@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/name_index.h"
@@ -18,7 +19,7 @@
 
 /// How the row of an item is written; a kind above Plain takes its data cells
 /// from item 1, a kind above Section is a header row of the wiki table.
-enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+enum class RowKind : uint8_t { Plain, Section, Heading };
 
 /// One item: a line of the item-brief file.  Its texts are views of bytes
 /// that the store keeps for as long as it lives.  The questions that the
@@ -40,8 +41,15 @@ class ItemBrief {
   /// True for an item that a test runner's file named, with no item list:
   /// its name is whole, commas included.
   bool fromRunner() const { return fromRunner_; }
-  /// Marks the item as one that a test runner's file named.
-  void setFromRunner() { fromRunner_ = true; }
+  /// True for an item that the result files named, with no item list: a
+  /// section or a test by what they named, whatever its name looks like.
+  bool isFound() const { return found_ != Found::No; }
+  /// Makes the item one that the result files named: a section (a runner's
+  /// suite) when \a section, else a test; \a fromRunner as fromRunner.
+  void setFound(bool section, bool fromRunner) {
+    found_ = section ? Found::Section : Found::Test;
+    fromRunner_ = fromRunner;
+  }
   /// The record's position in the item list; -1 for the placeholder.
   int32_t index() const { return index_; }
   /// The number of the item's anchor on the source page, which the links of
@@ -50,15 +58,21 @@ class ItemBrief {
 
   /// True for a section name, one that begins with "[": its row repeats the
   /// column headings, and it takes no number.
-  bool isSection() const { return isSectionName(item_); }
+  bool isSection() const {
+    return found_ == Found::No ? isSectionName(item_)
+                               : found_ == Found::Section;
+  }
   /// True for a heading name, one that begins with "[=": a heading row of
   /// the table wherever it stands.
   bool isHeading() const {
-    return isSection() && item_.size() >= 2 && item_[1] == '=';
+    return found_ == Found::No && isSection() && item_.size() >= 2 &&
+           item_[1] == '=';
   }
   /// True for an item that takes the next anchor number: every real item
   /// that is no section, whether or not the page gives it a section.
-  bool takesNumber() const { return takesNumber(item_); }
+  bool takesNumber() const {
+    return found_ == Found::No ? takesNumber(item_) : found_ == Found::Test;
+  }
   /// True for a C or C++ test source (x.c, x.cpp, but no section), which
   /// has a section on the source page.
   bool isSource() const {
@@ -79,8 +93,8 @@ class ItemBrief {
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {
     if (index_ == 1 || isHeading())
-      return Heading;
-    return isSection() ? Section : Plain;
+      return RowKind::Heading;
+    return isSection() ? RowKind::Section : RowKind::Plain;
   }
 
   /// True when \a name begins with "[".
@@ -103,6 +117,9 @@ class ItemBrief {
   std::string_view remark_;
   int32_t index_;
   int32_t number_;
+  /// Whether the result files named the item, and as what.
+  enum class Found : uint8_t { No, Test, Section };
+  Found found_ = Found::No;
   bool fromRunner_ = false;
 };
 
@@ -144,6 +161,9 @@ class Result1 {
   /// True when the texts come from a test runner's file, which holds them
   /// whole, commas included, rather than from gridweave's own lines.
   bool fromRunner() const { return fromRunner_; }
+  /// True when the user gave the heading (--heading), which is no text of
+  /// gridweave's own lines either.
+  bool userHeading() const { return userHeading_; }
   /// True when a text was set in cell \a n, the empty text included: the
   /// result file has a line for the item.
   bool hasLine(size_t n) const {
@@ -239,6 +259,7 @@ class Result1 {
   /// True once finish has laid the texts out: no cell changes any more.
   bool finished_;
   bool fromRunner_;
+  bool userHeading_ = false;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -249,6 +270,14 @@ struct ResultLine {
   std::string_view text;
   /// What setResults found: true when an item bears the name.
   bool found;
+};
+
+/// A test that the result files name and the item list lacks: its name, and
+/// per result column its text, where the column's file names it.
+struct UnlistedTest {
+  std::string name;
+  std::vector<std::string> texts;
+  std::vector<bool> named;
 };
 
 /// Holds the item list and the result columns.  Items are added first; once
@@ -263,6 +292,13 @@ class ResultStore {
   /// item is appended all the same).
   bool addItemBrief(std::string_view item, std::string_view brief,
                     std::string_view remark);
+  /// Appends an item that the result files named, with no item list: a
+  /// section when \a section, else a test, its name as fromRunner says;
+  /// false when an item of that name was added before (nothing is added).
+  bool addFoundItem(std::string_view item, bool section, bool fromRunner);
+  /// Appends item 1, the heading row, of a run without an item list: known
+  /// by its place alone, so that no test of its name is taken for it.
+  void addHeadingItem(std::string_view item);
   /// Ends the item phase for good.
   void fixItemBriefs();
   /// Appends a result column with an empty cell per item; \a fromRunner
@@ -275,6 +311,13 @@ class ResultStore {
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
   void setResults(ResultLine* lines, size_t count);
+  /// Sets the text of item 1, the column's heading, in the last result;
+  /// \a user for one that the user gave (--heading).
+  void setHeading(std::string_view text, bool user = false) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty() && itemBriefs_.size() > 1);
+    results_.back().setText(1, text);
+    results_.back().userHeading_ = user;
+  }
   /// Ends the filling of the last result.
   void finishResult();
   /// Gives the last result an outcome per cell, each None until it is set.
@@ -293,6 +336,22 @@ class ResultStore {
   bool hasItem(std::string_view item) const {
     return itemIndex_.find(item) >= 0;
   }
+  /// The position of the first item named \a item; -1 when none is.
+  int32_t itemPosition(std::string_view item) const {
+    return itemIndex_.find(item);
+  }
+  /// Sets the text of the item at position \a n in the last result.
+  void setResultAt(size_t n, std::string_view text) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+    results_.back().setText(n, text);
+  }
+  /// setResultAt, and the cell's outcome \a outcome, in a result that
+  /// keeps outcomes.
+  void setResultAt(size_t n, std::string_view text, Outcome outcome) {
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+    results_.back().setText(n, text);
+    results_.back().setOutcome(n, outcome);
+  }
 
   /// The number of items, placeholder included.
   size_t itemCount() const { return itemBriefs_.size(); }
@@ -307,6 +366,11 @@ class ResultStore {
   const std::string& resultName(size_t idx) const {
     GW_ASSERT(idx < results_.size());
     return results_[idx].name();
+  }
+  /// True when the user gave the heading of result \a idx (--heading).
+  bool userHeading(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].userHeading();
   }
   /// True when the texts of result \a idx come from a test runner's file.
   bool fromRunner(size_t idx) const {
@@ -339,7 +403,17 @@ class ResultStore {
   /// order of the items.
   std::vector<std::string> listedFiles() const;
 
+  /// Keeps \a text as the last result column's text of the test \a name,
+  /// which the item list lacks.
+  void addUnlisted(std::string_view name, std::string_view text);
+  /// The tests that the result files name and the item list lacks, in the
+  /// order first named.
+  const std::vector<UnlistedTest>& unlisted() const { return unlisted_; }
+
  private:
+  std::vector<UnlistedTest> unlisted_;
+  /// A name of unlisted_ to its place there.
+  std::unordered_map<std::string, size_t> unlistedIndex_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.

@@ -63,6 +63,7 @@ std::string_view Utf8Encoder::convert(std::string_view text) {
         at += len;
       } else {
         wide.push_back(0xFFFD);
+        replaced_ = true;
         ++at;
       }
     }

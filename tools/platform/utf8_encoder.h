@@ -22,11 +22,17 @@ class Utf8Encoder {
   /// \a text in UTF-8: \a text itself where it is so already, else a view
   /// of the conversion, valid until the next call.
   std::string_view encode(std::string_view text) {
+    replaced_ = false;
     for (const char c : text)
       if (static_cast<unsigned char>(c) >= 0x80)
         return convert(text);
     return text;
   }
+
+  /// True when the last text encoded held a byte that did not convert, and
+  /// so is not well formed in the code page: its UTF-8 holds a U+FFFD that
+  /// it does not.
+  bool replaced() const { return replaced_; }
 
  private:
   /// encode for a text that holds a byte above ASCII.
@@ -35,7 +41,10 @@ class Utf8Encoder {
   /// is not part of a well-formed character as U+FFFD.
   void appendWellFormed(std::string_view text);
   /// Appends one U+FFFD to converted_.
-  void appendReplacement() { converted_ += "\xEF\xBF\xBD"; }
+  void appendReplacement() {
+    converted_ += "\xEF\xBF\xBD";
+    replaced_ = true;
+  }
 
   /// What the platform's conversion needs, set up on first use; each
   /// platform's file defines it.
@@ -43,6 +52,8 @@ class Utf8Encoder {
   State* state_;
   /// The last text converted.
   std::string converted_;
+  /// See replaced.
+  bool replaced_ = false;
 };
 
 #endif  // GRIDWEAVE_UTF8_ENCODER_H_
