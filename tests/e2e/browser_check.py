@@ -264,6 +264,10 @@ READ_DOM = r"""(() => {
     }
     return words[mark];
   };
+  // A cell's own text: but its outcome's mark (and the blank after it).
+  const own = td => { const mark = td.querySelector(":scope > span.o");
+                      const t = td.textContent;
+                      return mark ? t.replace(mark.textContent + " ", "") : t; };
   // A name cell's name: its text before the brief and the note.
   const own = th => [...th.childNodes].filter(n => !(n.classList && (n.classList.contains("brief")
                       || n.classList.contains("cols") || n.classList.contains("moves")))).map(n => n.textContent).join("");
@@ -278,7 +282,7 @@ READ_DOM = r"""(() => {
       moves: th ? [...th.querySelectorAll(".moves a")].map(a => [a.rel, a.getAttribute("href")]) : null,
       cells: [...tr.querySelectorAll("td")].map(td => {
         const mark = td.querySelector("mark");
-        return [td.className, td.textContent, td.colSpan,
+        return [td.className, own(td), td.colSpan,
                 mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
                 word(td)];
       })});
@@ -836,14 +840,23 @@ def check_search(browser, expected, name, figures):
     each jump lands below the head."""
     rows, _, _, order = expected
     last = rows[max(rows)]["name"].decode()
-    browser.evaluate("(getSelection().removeAllRanges(), scrollTo(0, 0), 0)")
+    ticked = ("(document.getElementById('only-differences').click(), scrollTo(0, 0), "
+              "document.documentElement.scrollHeight)")
+    before = browser.evaluate(ticked)
+    browser.evaluate("(getSelection().removeAllRanges(), "
+                     "document.getElementById('only-differences').click(), scrollTo(0, 0), 0)")
     start = time.monotonic()
     found = browser.evaluate("window.find(%s)" % json.dumps(last))
     figures.append("a search %.2f s, renderer peak %d MiB after it"
                    % (time.monotonic() - start, browser.renderer_peak_kib() // 1024))
     problems = [] if found else ["%s: a search does not find %r" % (name, last)]
-    browser.evaluate("(getSelection().removeAllRanges(), "
-                     "document.getElementById('only-differences').click(), 0)")
+    browser.evaluate("getSelection().removeAllRanges()")
+    # Every group was laid out by the search; with the box ticked the page
+    # is as high as before it, the groups as high as the rows they leave.
+    after = browser.evaluate(ticked)
+    if abs(after - before) > 0.01 * before:
+        problems.append("%s: with the box ticked the page is %d px high after a search, %d "
+                        "before" % (name, after, before))
     targets = [("click", "#r%d" % n) for n in sorted({order[0], order[len(order) // 2],
                                                       order[-1]})] if order else []
     problems += check_jumps(browser, targets, name + " (only differences, after a search)")
@@ -871,8 +884,8 @@ REACHED = r"""(() => {
 
 
 def choose_column(browser, column):
-    browser.evaluate("(() => { const s = document.getElementById('only-column'); s.value = '%d';"
-                     " s.dispatchEvent(new Event('change')); return 0; })()" % column)
+    """Chooses the column (from 1; 0 for any) by a click on its label."""
+    browser.evaluate("document.querySelector('.choices > label[for=column-%d]').click()" % column)
 
 
 def check_moves(browser, expected, name, url):
@@ -929,8 +942,8 @@ def check_moves(browser, expected, name, url):
     browser.open("about:blank")
     browser.open("%s#r%d&differences&column=%d" % (url, chosen[-1], column))
     view = browser.evaluate("[document.getElementById('only-differences').checked, "
-                            "document.getElementById('only-column').value]")
-    if view != [True, str(column)]:
+                            "document.getElementById('column-%d').checked]" % column)
+    if view != [True, True]:
         say("opened with the view in its address, the box and the column are %r" % view)
     reached(chosen[-1], "the address with the view")
     return problems

@@ -51,21 +51,33 @@ EMPTY = b"<span class=\"note\">empty</span>"
 
 
 def choice(names):
-    """The choice of a column whose odd rows alone are shown, by its names;
+    """The choice of a column whose odd rows alone are shown: a radio button
+    per column (and one for any), and their labels by the columns' names;
     none for fewer than two columns."""
     if len(names) < 2:
         return b""
-    return (b"<label for=\"only-column\">Show only the rows where this column is odd</label>\n"
-            b"<select id=\"only-column\">\n<option value=\"0\">(any column)</option>\n"
-            + b"".join(b"<option value=\"%d\">%s</option>\n" % (j + 1, n) for j, n in enumerate(names))
-            + b"</select>\n")
+    return (b"".join(b"<input type=\"radio\" name=\"only-column\" id=\"column-%d\" "
+                     b"class=\"choice\"%s>\n" % (j, b" checked" if j == 0 else b"")
+                     for j in range(len(names) + 1))
+            + b"<p class=\"choices\">Show only the rows where this column is odd: "
+              b"<label for=\"column-0\">any column</label>\n"
+            + b"".join(b"<label for=\"column-%d\">%s</label>\n" % (j + 1, n)
+                       for j, n in enumerate(names))
+            + b"</p>\n")
 
 
 def column_rules(columns):
-    """The style sheet's rules of the choice of a column."""
-    return b"".join(b"body:has(#only-column>[value=\"%d\"]:checked) table.results>tbody>"
-                    b"tr:not(.o%d){display:none}\n" % (j, j) for j in range(1, columns + 1)
-                    if columns > 1)
+    """The style sheet's rules of the choice of a column, on screen."""
+    if columns < 2:
+        return b""
+    rules = b"@media screen{\n"
+    for j in range(columns + 1):
+        if j:
+            rules += b"#column-%d:checked~table.results>tbody>tr.col%d{display:flex}\n" % (j, j)
+        rules += (b"#column-%d:checked~.choices>label[for=column-%d]{background:var(--target);"
+                  b"border-color:var(--link)}\n#column-%d:focus-visible~.choices>label"
+                  b"[for=column-%d]{outline:2px solid var(--link)}\n" % (j, j, j, j))
+    return rules + b"}\n"
 
 
 def summary(rows, columns, links):
@@ -112,7 +124,7 @@ def cell(text, mark=b"", kind=None, colspan=None):
 
 def test_row(number, label, cells, differs=False, odd=()):
     """A test row; \a odd the columns (from 1) of its odd cells."""
-    classes = b" ".join([b"differs" if differs else b"agrees"] + [b"o%d" % j for j in odd])
+    classes = b" ".join([b"differs" if differs else b"agrees"] + [b"col%d" % j for j in odd])
     return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, classes)
             + label + b"".join(cells) + b"</tr>")
 

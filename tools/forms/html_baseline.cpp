@@ -25,7 +25,8 @@ ul.changed{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.1
 ul.changed a,.since{unicode-bidi:isolate}
 #only-changed{margin:0 .4em .8em 1.2em}
 #only-changed:checked~table.results tr.unchanged{display:none}
-#only-changed:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--changed) * var(--row-height))}
+#only-changed:checked~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+#only-changed:checked~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
 @media print{#only-changed,label[for=only-changed]{display:none}}
 )css";
 

@@ -379,40 +379,55 @@ bool HtmlReport::writeSummary() {
 }
 
 bool HtmlReport::writeColumnChoice() {
+  // A radio button per column, beside the boxes before the table, where
+  // the rules of writeColumnRules find it; their labels in a line below.
   const size_t width = rows_.columnCount();
   if (width < 2)
     return true;
-  bool ok = line(rows_.baseline()
-                     ? "<label for=\"only-column\">Show only the rows where "
-                       "this column is odd or changed</label>"
-                     : "<label for=\"only-column\">Show only the rows where "
-                       "this column is odd</label>") &&
-            line("<select id=\"only-column\">") &&
-            line("<option value=\"0\">(any column)</option>");
+  bool ok = true;
+  for (size_t j = 0; j <= width && ok; ++j) {
+    line_.append("<input type=\"radio\" name=\"only-column\" id=\"column-");
+    number(j);
+    ok = line(j == 0 ? "\" class=\"choice\" checked>" : "\" class=\"choice\">");
+  }
+  ok = ok && line(rows_.baseline()
+                      ? "<p class=\"choices\">Show only the rows where this "
+                        "column is odd or changed: "
+                        "<label for=\"column-0\">any column</label>"
+                      : "<p class=\"choices\">Show only the rows where this "
+                        "column is odd: <label for=\"column-0\">any "
+                        "column</label>");
   for (size_t j = 0; j < width && ok; ++j) {
-    // An option holds text alone: what cannot be seen is shown as text.
-    line_.append("<option value=\"");
+    line_.append("<label for=\"column-");
     number(j + 1);
     line_.append("\">");
-    text(rows_.columnName(j), TextMode::Title);
-    ok = line("</option>");
+    columnName(j);
+    ok = line("</label>");
   }
-  return ok && line("</select>");
+  return ok && line("</p>");
 }
 
 bool HtmlReport::writeColumnRules() {
-  // A rule per column for the choice of one: what CSS cannot count, the
-  // program writes.
-  bool ok = true;
-  for (size_t j = 1; j <= rows_.columnCount() && rows_.columnCount() > 1 && ok;
-       ++j) {
-    line_.append("body:has(#only-column>[value=\"");
-    number(j);
-    line_.append("\"]:checked) table.results>tbody>tr:not(.o");
-    number(j);
-    ok = line("){display:none}");
+  // Per column, what its radio button does on screen: the rows odd there
+  // are shown (the style sheet hides the others), and its label shows that
+  // it is chosen or focused.  Each rule ends in a class or a tag, so that
+  // the browser asks it of those elements alone.
+  const size_t width = rows_.columnCount();
+  if (width < 2)
+    return true;
+  bool ok = line("@media screen{");
+  for (size_t j = 0; j <= width && ok; ++j) {
+    const std::string n = std::to_string(j);
+    if (j > 0)
+      ok = line("#column-" + n + ":checked~table.results>tbody>tr.col" + n +
+                "{display:flex}");
+    ok = ok &&
+         line("#column-" + n + ":checked~.choices>label[for=column-" + n +
+              "]{background:var(--target);border-color:var(--link)}") &&
+         line("#column-" + n + ":focus-visible~.choices>label[for=column-" +
+              n + "]{outline:2px solid var(--link)}");
   }
-  return ok;
+  return ok && line("}");
 }
 
 void HtmlReport::openGroup(size_t i) {
@@ -560,7 +575,7 @@ void HtmlReport::columnClasses(const TableRow& row) {
     return;
   for (size_t j = 0; j < rows_.columnCount(); ++j)
     if (row.odd(j) || row.changed(j)) {
-      line_.append(" o");
+      line_.append(" col");
       number(j + 1);
     }
 }

@@ -60,7 +60,7 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
-  /// Adds the classes o1, o2... of the columns where the test row \a row
+  /// Adds the classes col1, col2... of the columns where the test row \a row
   /// is odd or changed, which the choice of a column keeps.
   void columnClasses(const TableRow& row);
   /// Adds the links of the differing row at movesAt_ to the previous and

@@ -15,7 +15,8 @@ const table = document.querySelector("table.results");
 if (!table) return;
 const boxes = [["differences", document.getElementById("only-differences")],
                ["changed", document.getElementById("only-changed")]].filter(b => b[1]);
-const column = document.getElementById("only-column");
+const columns = [...document.querySelectorAll("input[name=only-column]")];
+const column = () => columns.findIndex(c => c.checked);
 const keys = document.createElement("p");
 keys.className = "keys";
 keys.textContent = "Keys: n and p go to the next and the previous row that differs, c copies the texts of the focused row.";
@@ -29,7 +30,7 @@ const shown = tr => getComputedStyle(tr).display != "none";
 const fragment = id => {
   const parts = id ? [id] : [];
   for (const [name, box] of boxes) if (box.checked) parts.push(name);
-  if (column && column.value != "0") parts.push("column=" + column.value);
+  if (column() > 0) parts.push("column=" + column());
   return "#" + parts.join("&");
 };
 const land = target => {
@@ -63,7 +64,8 @@ const follow = () => {
   if (parts.length > 1 || (parts[0] && !target)) {
     for (const [name, box] of boxes) box.checked = parts.includes(name);
     const chosen = parts.find(p => p.startsWith("column="));
-    if (column) column.value = chosen ? chosen.slice(7) : "0";
+    const radio = columns[chosen ? +chosen.slice(7) : 0];
+    if (radio) radio.checked = true;
   }
   if (target) land(target);
   else if (at) at.classList.remove("at");
@@ -72,20 +74,22 @@ const follow = () => {
 };
 const keep = () => history.replaceState(null, "", fragment(at && at.id));
 for (const [, box] of boxes) box.addEventListener("change", keep);
-if (column) column.addEventListener("change", keep);
+for (const radio of columns) radio.addEventListener("change", keep);
 addEventListener("hashchange", follow);
 // The differing row after (or before, dir -1) the row where the reader is.
+// From the window, with no row reached, the first row in view counts.
 const move = (dir, from) => {
   differing = differing || [...table.querySelectorAll("tbody>tr.differs[id]")];
-  if (!from) {
-    const head = table.tHead.getBoundingClientRect().bottom;
-    from = [...table.querySelectorAll("tbody>tr[id]")].find(tr => shown(tr) && tr.getBoundingClientRect().bottom > head + 1);
-  }
   let k = differing.indexOf(from);
   if (k < 0) {
-    k = differing.findIndex(tr => from && from.compareDocumentPosition(tr) & Node.DOCUMENT_POSITION_FOLLOWING);
+    if (!from) {
+      const head = table.tHead.getBoundingClientRect().bottom;
+      from = [...table.querySelectorAll("tbody>tr[id]")].find(tr => shown(tr) && tr.getBoundingClientRect().bottom > head + 1);
+    }
+    // The first differing row at or after it.
+    k = differing.findIndex(tr => from && (tr === from || from.compareDocumentPosition(tr) & Node.DOCUMENT_POSITION_FOLLOWING));
     if (k < 0) k = differing.length;
-    if (dir > 0) --k;
+    k += dir > 0 ? -1 : 0;
   }
   for (k += dir; k >= 0 && k < differing.length; k += dir)
     if (shown(differing[k])) {
@@ -102,7 +106,7 @@ document.addEventListener("click", e => {
   move(link.rel == "next" ? 1 : -1, link.closest("tr"));
 });
 document.addEventListener("keydown", e => {
-  if (e.ctrlKey || e.metaKey || e.altKey || e.target.matches("select, textarea, input:not([type=checkbox])"))
+  if (e.ctrlKey || e.metaKey || e.altKey || e.target.matches("select, textarea, input:not([type=checkbox]):not([type=radio])"))
     return;
   if (e.key == "n" || e.key == "p") {
     e.preventDefault();

@@ -3,7 +3,12 @@
 // a property of :root, in the light scheme and in the dark one: the
 // end-to-end suite reads them here and checks the contrast of each text and
 // mark against what it stands on.  A mark never lies in a fill alone, so
-// that forced colours keep it: an outline, a border or a text.  The report
+// that forced colours keep it: an outline, a border or a text.
+// A group of rows not laid out takes its height from its rows (--rows), or
+// the height it last had; in a view that leaves fewer rows (a box ticked, a
+// column chosen) each row shown is laid out only near the window instead,
+// and the groups are as high as the rows they leave, never as they were in
+// another view.  The report
 // writes the table's measures after these rules (:root's --columns,
 // --head-rows, --row-height).
 #include "forms/html_report.h"
@@ -36,8 +41,9 @@ ul.differing a,.cols,.brief,.legend span{unicode-bidi:isolate}
 .cols{color:var(--muted);font-size:90%}
 .moves{display:block;font-size:90%}
 .moves a{margin-right:.8em}
-#only-column{margin:0 .4em .8em .4em;font:inherit}
-label[for=only-column]{margin-left:1.2em}
+.choice{position:absolute;opacity:0;width:1px;height:1px;margin:0}
+.choices{margin:0 0 .8em;display:flex;flex-wrap:wrap;gap:.3em;align-items:baseline}
+.choices>label{border:1px solid var(--line);border-radius:3px;padding:0 .4em;unicode-bidi:isolate}
 th>.cols,th>.brief{display:block}
 .legend{color:var(--muted);font-size:90%}
 .legend span,.legend mark{padding:0 .3em}
@@ -61,7 +67,9 @@ table.results td[colspan="9"]{flex-basis:calc(9 * var(--column))}
 table.results td[colspan="10"]{flex-basis:calc(10 * var(--column))}
 table.results td:only-of-type{flex-basis:calc(100% - var(--label))}
 table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
-#only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
+#only-differences:checked~table.results>tbody,.choice:checked:not(#column-0)~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+.choice:checked:not(#column-0)~table.results>tbody>tr{display:none}
+#only-differences:checked~table.results>tbody>tr,.choice:checked:not(#column-0)~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
 table.results>thead{position:sticky;top:0;z-index:2}
 table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;line-height:1.4}
 table.results>thead th *{vertical-align:top}
@@ -103,7 +111,7 @@ tr:target>th,tr.at>th{outline:2px solid Highlight;outline-offset:-2px}
 @page{size:landscape;margin:1cm}
 @media print{
 body{margin:0;font-size:7pt}
-#only-differences,label[for=only-differences],#only-column,label[for=only-column],.moves{display:none}
+#only-differences,label[for=only-differences],.choices,.moves{display:none}
 .part{max-height:none;overflow:visible}
 table.results{font-size:6pt;width:100%}
 table.results th,table.results td{padding:.1em .25em}
