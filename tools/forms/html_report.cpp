@@ -325,8 +325,7 @@ bool HtmlReport::writeSummary() {
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
       writeChangedBox() && writeColumnChoice() &&
-      line("<div class=\"summary\">") &&
-      line("<div class=\"parts\">");
+      line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<details class=\"part\" open>") &&
          line("<summary>Odd and tied cells by column</summary>") &&
@@ -424,8 +423,8 @@ bool HtmlReport::writeColumnRules() {
     ok = ok &&
          line("#column-" + n + ":checked~.choices>label[for=column-" + n +
               "]{background:var(--target);border-color:var(--link)}") &&
-         line("#column-" + n + ":focus-visible~.choices>label[for=column-" +
-              n + "]{outline:2px solid var(--link)}");
+         line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
+              "]{outline:2px solid var(--link)}");
   }
   return ok && line("}");
 }
