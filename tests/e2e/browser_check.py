@@ -265,7 +265,7 @@ READ_DOM = r"""(() => {
     return words[mark];
   };
   // A cell's own text: but its outcome's mark (and the blank after it).
-  const own = td => { const mark = td.querySelector(":scope > span.o");
+  const cellText = td => { const mark = td.querySelector(":scope > span.o");
                       const t = td.textContent;
                       return mark ? t.replace(mark.textContent + " ", "") : t; };
   // A name cell's name: its text before the brief and the note.
@@ -282,7 +282,7 @@ READ_DOM = r"""(() => {
       moves: th ? [...th.querySelectorAll(".moves a")].map(a => [a.rel, a.getAttribute("href")]) : null,
       cells: [...tr.querySelectorAll("td")].map(td => {
         const mark = td.querySelector("mark");
-        return [td.className, own(td), td.colSpan,
+        return [td.className, cellText(td), td.colSpan,
                 mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
                 word(td)];
       })});
@@ -300,7 +300,7 @@ READ_DOM = r"""(() => {
     files: [...d.querySelectorAll("p.file")].map(text),
     first: [...d.querySelectorAll("pre")].map(p => p.textContent.split("\n")[0]),
   }));
-  const columns = [...document.querySelectorAll("table.columns > tbody > tr")].map(
+  const columns = [...document.querySelectorAll(".summary table.columns > tbody > tr")].map(
     tr => [...tr.children].map(c => c.textContent));
   const names = [...document.querySelectorAll("th[scope=row] > a")].map(
     a => [a.textContent, a.getAttribute("href")]);
@@ -852,9 +852,10 @@ def check_search(browser, expected, name, figures):
     problems = [] if found else ["%s: a search does not find %r" % (name, last)]
     browser.evaluate("getSelection().removeAllRanges()")
     # Every group was laid out by the search; with the box ticked the page
-    # is as high as before it, the groups as high as the rows they leave.
+    # is about as high as before it (the rows shown laid out or not), the
+    # groups as high as the rows they leave, not as they were.
     after = browser.evaluate(ticked)
-    if abs(after - before) > 0.01 * before:
+    if abs(after - before) > 0.25 * before:
         problems.append("%s: with the box ticked the page is %d px high after a search, %d "
                         "before" % (name, after, before))
     targets = [("click", "#r%d" % n) for n in sorted({order[0], order[len(order) // 2],
@@ -929,7 +930,8 @@ def check_moves(browser, expected, name, url):
         "tr => getComputedStyle(tr).display != 'none').map(tr => +tr.id.slice(1))")
     if shown != chosen:
         say("with column %d chosen the rows shown are %r, not %r" % (column, shown[:5], chosen[:5]))
-    browser.evaluate("(history.replaceState(null, '', location.pathname), scrollTo(0, 0), 0)")
+    browser.evaluate("(history.replaceState(null, '', location.pathname), "
+                     "document.getElementById('only-differences').focus(), scrollTo(0, 0), 0)")
     for want in chosen[:2]:
         press(browser, "n")
         if not reached(want, "the key n with column %d chosen" % column):

@@ -77,7 +77,7 @@ for (const [, box] of boxes) box.addEventListener("change", keep);
 for (const radio of columns) radio.addEventListener("change", keep);
 addEventListener("hashchange", follow);
 // The differing row after (or before, dir -1) the row where the reader is.
-// From the window, with no row reached, the first row in view counts.
+// From the focused row, or with none the first row in view.
 const move = (dir, from) => {
   differing = differing || [...table.querySelectorAll("tbody>tr.differs[id]")];
   let k = differing.indexOf(from);
@@ -110,7 +110,7 @@ document.addEventListener("keydown", e => {
     return;
   if (e.key == "n" || e.key == "p") {
     e.preventDefault();
-    move(e.key == "n" ? 1 : -1, focusedRow() || at);
+    move(e.key == "n" ? 1 : -1, focusedRow());
   } else if (e.key == "c" && focusedRow()) {
     const row = focusedRow();
     const name = row.querySelector("th");
