@@ -3,12 +3,14 @@ escaping and visible control bytes, the charset, the sources of -s and
 failed writes.  run.py parses every document with an HTML5 parser as well
 (html_check.py)."""
 
+import html
 import os
 import re
 
 import html_check
 from case import ANY, Case
-from fixtures import DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, WORKED, converts_to
+from fixtures import (CODE_PAGES, DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, UNICODE_ARGS,
+                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, converts_to)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -81,9 +83,9 @@ def column_rules(columns):
 
 
 def summary(rows, columns, links):
-    """The summary: the number of test rows, per column (heading, odd, tied),
-    and the links (number, name, which columns are odd) to the rows that
-    differ."""
+    """The summary: the number of test rows, per column (heading, file, odd,
+    tied), and the links (number, name, which columns are odd) to the rows
+    that differ."""
     text = (b"<p class=\"counts\">Test rows: <b id=\"rows\">%d</b>. Rows whose results differ: "
             b"<b id=\"differing\">%d</b>.</p>\n" % (rows, len(links)) + TOGGLE
             + choice([c[0] for c in columns]) + b"<div class=\"summary\">\n<div class=\"parts\">\n")
@@ -91,7 +93,8 @@ def summary(rows, columns, links):
         text += (b"<details class=\"part\" open>\n<summary>Odd and tied cells by column</summary>\n"
                  b"<table class=\"columns\">\n<thead><tr><th>Result</th>"
                  b"<th>Odd cells</th><th>Tied cells</th></tr></thead>\n<tbody>\n")
-        text += b"".join(b"<tr><th>%s</th><td>%d</td><td>%d</td></tr>\n" % c for c in columns)
+        text += b"".join(b"<tr><th>%s<br><span class=\"file\">%s</span></th>"
+                         b"<td>%d</td><td>%d</td></tr>\n" % c for c in columns)
         text += b"</tbody>\n</table>\n</details>\n"
     if links:
         text += (b"<details class=\"part\" open>\n<summary>Rows whose results differ</summary>\n"
@@ -207,7 +210,7 @@ WORKED_TABLE = table(WORKED_HEAD, [
     test_row(1, name_cell(b"hello.c", b"prints a greeting", TIED),
              [cell(b"ok", b"tie"), cell(b"warning", b"tie")], differs=True),
     test_row(2, name_cell(b"summary", b"overall"), [cell(b"all 12 tests passed", colspan=2)])])
-WORKED_SUMMARY = summary(2, [(b"compiler A", 0, 1), (b"compiler B", 0, 1)],
+WORKED_SUMMARY = summary(2, [(b"compiler A", b"a.txt", 0, 1), (b"compiler B", b"b.txt", 0, 1)],
                          [(1, b"hello.c", TIED)])
 WORKED_REPORT = document(b"description", WORKED_SUMMARY, WORKED_TABLE,
                          table_measures=measures(2, 1) + column_rules(2))
@@ -261,7 +264,8 @@ CASES = [
               test_row(4, name_cell(b"z.c"), [cell(b"", kind=b"missing", colspan=2)]),
               b"<tr class=\"heading agrees\"><th>[=D]</th><th>R</th><th>S</th></tr>",
               test_row(5, name_cell(b"w.c"), [cell(b"ok", colspan=2)])]),
-             summary=summary(4, [(b"R", 0, 1), (b"S", 0, 1)], [(3, b"y.cpp", TIED)]))),
+             summary=summary(4, [(b"R", b"r.txt", 0, 1), (b"S", b"s.txt", 0, 1)],
+                             [(3, b"y.cpp", TIED)]))),
     Case("no items", ["-html", "i.txt"], {"i.txt": b"no comma\n"}, stdout=None,
          check=parts_are(summary=summary(0, [], []), table=table([], []),
                          title=title(b"gridweave", 0, 0))),
@@ -279,7 +283,8 @@ CASES = [
     Case("an empty heading names its column", ["-html", "i.txt", "r.txt", "s.txt"],
          {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,1\n", "s.txt": b"[t],S\nx.c,2\n"},
          stdout=None, check=parts_are(summary=summary(
-             1, [(b"column 1", 0, 1), (b"S", 0, 1)], [(1, b"x.c", TIED)]))),
+             1, [(b"column 1", b"r.txt", 0, 1), (b"S", b"s.txt", 0, 1)],
+             [(1, b"x.c", TIED)]))),
 
     # Every text is escaped; bytes are otherwise as read.
     Case("escaping", ["-html", "i.txt", "r.txt"],
@@ -411,7 +416,8 @@ def marks_case(name, texts, marks, shown=None):
         row = test_row(1, name_cell(b"x.c", b"b", note), row_cells(texts, marks, kinds, shown),
                        differs=True, odd=[j + 1 for j, m in enumerate(marks) if m == b"odd"])
     marks = marks or [b""] * len(texts)
-    columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
+    columns = [(h, n.encode(), int(m == b"odd"), int(m == b"tie"))
+               for h, n, m in zip(headings, names, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
                 check=parts_are(table=table([b"<tr><th>d</th>" + b"".join(
                     b"<th>%s</th>" % h for h in headings) + b"</tr>"], [row]),
@@ -428,7 +434,8 @@ def counts(report):
     return (int(re.search(rb"<b id=\"rows\">(\d+)</b>", report).group(1)),
             int(re.search(rb"<b id=\"differing\">(\d+)</b>", report).group(1)),
             [(h, int(o), int(t)) for h, o, t in re.findall(
-                rb"<tr><th>([^<]*)</th><td>(\d+)</td><td>(\d+)</td></tr>", report)],
+                rb"<tr><th>([^<]*)<br><span class=\"file\">[^<]*</span></th>"
+                rb"<td>(\d+)</td><td>(\d+)</td></tr>", report)],
             re.findall(rb"<li><a href=\"#r(\d+)\">([^<]*)</a> ", report))
 
 
@@ -913,3 +920,18 @@ CASES.append(Case("outcomes: totals before the rows, a mark per cell",
                    "own": b"[t],own\na.c,ok\nb.c,ok\nc.c,killed by SIGSEGV\nd.c,ok\n",
                    "rules": b"crash killed by *\npass ok\n"},
                   stdout=None, check=outcomes_shown))
+# And -html, in the code page's charset: a character that it lacks is a
+# decimal character reference, which the browser shows as the character.
+def unicode_report(root, out, err):
+    charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
+    codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
+    shown = html.unescape(out.decode(codec))
+    missing = [c for c in UNICODE_CELLS if c not in shown]
+    return "the report lacks %r" % missing if missing else None
+
+
+CASES += [
+    Case("a Unicode input's texts whole in -html in " + cp.name, ["-html"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None, check=unicode_report,
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]

@@ -1,6 +1,7 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -8,6 +9,7 @@
 #include "model/result_store.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -177,6 +179,37 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
   line_.append(text.substr(done));
 }
 
+void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
+  const std::string* exact =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  if (!exact) {
+    text(value);
+    return;
+  }
+  // Character by character: a run that the code page holds as text, each
+  // character that it lacks as a decimal character reference.
+  if (!unicode_)
+    unicode_ = std::make_unique<UnicodeText>();
+  const std::string& utf8 = *exact;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::string run, narrow;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t n =
+        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
+    const std::string_view character(utf8.data() + at, n);
+    if (unicode_->toNarrow(character, &narrow)) {
+      run += narrow;
+    } else {
+      text(run);
+      run.clear();
+      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
+                   ";");
+    }
+    at += n;
+  }
+  text(run);
+}
+
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
 
 bool HtmlReport::line(std::string_view tail) {
@@ -312,6 +345,7 @@ bool HtmlReport::writeSummary() {
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
   number(differing.size());
+  outcomeCounts();
   // The box before the summary's links, in the order of tabbing too, and
   // focused as the page opens: with nothing focused Chromium looks for the
   // tab key's first stop through the whole page, laying out every group of
@@ -324,7 +358,7 @@ bool HtmlReport::writeSummary() {
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeChangedBox() && writeColumnChoice() &&
+      writeOutcomesBox() && writeChangedBox() && writeColumnChoice() &&
       line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
     ok = ok && line("<details class=\"part\" open>") &&
@@ -337,7 +371,10 @@ bool HtmlReport::writeSummary() {
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("<tr><th>");
     columnName(j);
-    line_.append("</th><td>");
+    // The column's file as it was named, beside its heading.
+    line_.append("<br><span class=\"file\">");
+    text(narrowFromName(store_.resultName(j)));
+    line_.append("</span></th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");
     number(rows_.tiedCells(j));
@@ -350,7 +387,8 @@ bool HtmlReport::writeSummary() {
          line("<summary>Rows whose results differ</summary>") &&
          line("<ul class=\"differing\">");
   TableRow row;
-  for (size_t i : differing) {
+  // Those whose outcomes differ first.
+  for (size_t i : rows_.differingOutcomesFirst()) {
     if (!ok)
       break;
     rows_.peek(i, row);
@@ -440,6 +478,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t cells = 0;
   size_t shown = 0;
   size_t changed = 0;
+  size_t outcomes = 0;
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
@@ -455,6 +494,7 @@ void HtmlReport::openGroup(size_t i) {
       wide = wide || baseline->rowChange(k) == RowChange::Changed;
     }
     cells += label + (wide ? width : std::min<size_t>(width, 1));
+    outcomes += rows_.outcomesDiffer(k) ? 1 : 0;
     ++rows;
     ++k;
   }
@@ -462,9 +502,12 @@ void HtmlReport::openGroup(size_t i) {
   // How many rows it holds, and how many the box for differing rows leaves
   // (the test rows, with about one heading or section row each), for the
   // height that it takes before it is laid out.
-  group_ = "<tbody style=\"--rows:" + std::to_string(rows) +
-           ";--shown:" + std::to_string(2 * shown) +
-           (baseline ? ";--changed:" + std::to_string(changed) : "") + "\">";
+  group_ =
+      "<tbody style=\"--rows:" + std::to_string(rows) +
+      ";--shown:" + std::to_string(2 * shown) +
+      (baseline ? ";--changed:" + std::to_string(changed) : "") +
+      (rows_.keepsOutcomes() ? ";--outcomes:" + std::to_string(outcomes) : "") +
+      "\">";
 }
 
 bool HtmlReport::writeTable() {
@@ -524,7 +567,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     }
     for (size_t j = 0; j < width; ++j) {
       line_.append("<th>");
-      text(row.texts[j]);
+      cell(row.textsOf, j, row.texts[j]);
       newColumnNote(j);
       line_.append("</th>");
     }
@@ -538,6 +581,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
   number(item.number());
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
+  outcomeClasses(row);
   changeClasses(row);
   columnClasses(row);
   line_.append("\">");
@@ -679,8 +723,10 @@ void HtmlReport::cellText(const TableRow& row, size_t j) {
                                   : "<span class=\"note\">empty</span>");
     return;
   }
-  if (!row.odd(j)) {
-    text(value);
+  // A text that the code page could not hold is written whole, as read.
+  if (!row.odd(j) ||
+      (store_.hasExactTexts(j) && store_.exactText(row.textsOf, j))) {
+    cell(row.textsOf, j, value);
     return;
   }
   // The part that differs from the most common text, where that is not
@@ -725,9 +771,10 @@ bool HtmlReport::writeSources() {
       text(item.brief());
       line_.append("</span>");
     }
-    // The header first, as on the page.
-    ok = line("</summary>") && listFile(item.headerName(), false) &&
-         listFile(std::string(item.item()), true);
+    const std::array<std::string, 2> files = item.listedFiles();
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    ok = line("</summary>") && listFile(files[0], names[0], false) &&
+         listFile(files[1], names[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -738,16 +785,15 @@ bool HtmlReport::writeSources() {
   return ok && line("</section>");
 }
 
-bool HtmlReport::listFile(const std::string& name, bool missing) {
+bool HtmlReport::listFile(const std::string& name, const std::string& file,
+                          bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
-  Opening found;
-  FileId id;
-  const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id);
+  bool isOutput = false;
+  const bool opened = in.openListed(file, guard_, &isOutput);
   // A file that is an output ends the report, which is then dropped.
-  if (guard_ && !guard_->checkListed(file, found, id))
+  if (isOutput)
     return true;
   if (!opened) {
     if (!missing)

@@ -3,6 +3,7 @@
 #define GRIDWEAVE_HTML_REPORT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "forms/table_options.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 /// Writes the -html report: one standalone HTML document (no script,
@@ -48,6 +50,10 @@ class HtmlReport {
   /// (Title); or a listing, which keeps its tabs and shows no invisible
   /// characters (Listing).
   enum class TextMode { Cell, Title, Listing };
+  /// text for \a value, the cell of item \a n in result \a j; where the
+  /// code page could not hold it, every character as read, one that the
+  /// code page lacks as a decimal character reference.
+  void cell(size_t n, size_t j, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
@@ -142,13 +148,21 @@ class HtmlReport {
   /// outcome's word, in its colour, where it is known and the cell has a
   /// result.
   void outcomeMark(const TableRow& row, size_t j);
+  /// Adds the counts of the rows whose outcomes differ and of those that
+  /// fail everywhere to the summary's counts.
+  void outcomeCounts();
+  /// Writes the box that shows only the rows whose outcomes differ.
+  bool writeOutcomesBox();
+  /// Adds the classes of the test row \a row: its outcomes differ, or it
+  /// fails everywhere.
+  void outcomeClasses(const TableRow& row);
 
   /// Writes a collapsible block per source with its header and source
   /// listed, as the page lists them.
   bool writeSources();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when empty).
-  bool listFile(const std::string& name, bool missing);
+  bool listFile(const std::string& name, const std::string& file, bool missing);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 
@@ -196,6 +210,8 @@ class HtmlReport {
   TextBuffer line_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
+  /// For the texts that the code page could not hold; made when one is met.
+  std::unique_ptr<UnicodeText> unicode_;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
   /// The result columns of a printed line.

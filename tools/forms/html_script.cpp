@@ -14,6 +14,7 @@ const char HtmlReport::kScript[] = R"js(
 const table = document.querySelector("table.results");
 if (!table) return;
 const boxes = [["differences", document.getElementById("only-differences")],
+               ["outcomes", document.getElementById("only-outcomes")],
                ["changed", document.getElementById("only-changed")]].filter(b => b[1]);
 const columns = [...document.querySelectorAll("input[name=only-column]")];
 const column = () => columns.findIndex(c => c.checked);

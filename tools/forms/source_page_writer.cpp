@@ -81,11 +81,13 @@ void SourcePageWriter::writePage() {
     appendWikiBriefLine(text_, item.brief());
     writeLine(text_.view());
     writeLine("");
-    bool headerListed = listFile(item.headerName(), true);
+    const std::array<std::string, 2> files = item.listedFiles();
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    bool headerListed = listFile(files[0], names[0], true);
     if (refused())
       break;
-    if (!listFile(name, headerListed) && !refused())
-      reportCannotOpen(nameFromNarrow(name), Dots::Page);
+    if (!listFile(files[1], names[1], headerListed) && !refused())
+      reportCannotOpen(names[1], Dots::Page);
     if (!item.remark().empty()) {
       writePageText(item.remark());
       writeLine("");
@@ -93,16 +95,15 @@ void SourcePageWriter::writePage() {
   }
 }
 
-bool SourcePageWriter::listFile(const std::string& name, bool showName) {
-  // The item's text names the file, which the messages name as the system.
-  const std::string file = nameFromNarrow(name);
+bool SourcePageWriter::listFile(const std::string& name,
+                                const std::string& file, bool showName) {
+  // \a file is the name as the system is given it, which the messages give.
   try {
     SourceListing in(converter_);
-    Opening found;
-    FileId id;
-    const bool opened = in.open(file, &found, &id);
+    bool isOutput = false;
+    const bool opened = in.openListed(file, guard_, &isOutput);
     // A file that is an output ends the page, which is then dropped.
-    if ((guard_ && !guard_->checkListed(file, found, id)) || !opened)
+    if (isOutput || !opened)
       return false;
     if (showName) {
       text_.clear();

@@ -12,6 +12,7 @@
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -132,7 +133,7 @@ std::string_view trimmed(std::string_view text) {
 /// converted into a buffer of the caller's.
 class Narrow {
  public:
-  Narrow() : same_(textsAreUtf8()) {}
+  Narrow() : same_(textsAreUtf8()), utf8_(Utf8Converter::Lacking::Mark) {}
   std::string_view operator()(std::string_view text, std::string& to) {
     if (same_)
       return text;
@@ -182,7 +183,7 @@ void reportFault(const XmlReader& xml, const std::string& file) {
     case XmlFault::None:
       break;
     case XmlFault::Malformed:
-      reportMalformedXml(file, line);
+      reportMalformedXml(file, line, XmlReader::reasonText(xml.reason()));
       break;
     case XmlFault::Doctype:
       reportXmlDoctype(file, line);
@@ -235,6 +236,11 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   XmlReader xml;
   xml.open(in);
   Narrow narrow;
+  // The texts go to the tally as read, in UTF-8, which keeps what the code
+  // page lacks (where texts are not UTF-8 already); the names are matched
+  // in the code page.
+  const bool keepsRead = UnicodeText::keepsExactTexts();
+  tally.takeUtf8(false, keepsRead);
   const ResultStore& store = tally.store();
   // A result goes to the tally as its testcase ends: the tally's column is
   // filled only once the whole document has been read.  The messages of
@@ -291,7 +297,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         const std::string_view name = node.attribute("name");
         suites.emplace_back(trimmed(narrow(name, converted)));
         if (!headed && !name.empty()) {
-          tally.setHeading(narrow(squeezed(name)));
+          tally.setHeading(keepsRead ? squeezed(name) : narrow(squeezed(name)));
           headed = true;
         }
       } else if (caseDepth == 0 && node.name == "testcase") {
@@ -365,7 +371,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         text = childWord;
         if (!childMessage.empty()) {
           text += ": ";
-          text += narrow(childMessage, converted);
+          text += keepsRead ? childMessage : narrow(childMessage, converted);
         }
         wantsReason = childRank < ExpectedFailure && saysNothing(childMessage);
         caseWord = childWord;
@@ -387,7 +393,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         if (!reason.empty()) {
           text = caseWord;
           text += ": ";
-          text += narrow(reason, converted);
+          text +=
+              keepsRead ? std::string_view(reason) : narrow(reason, converted);
         }
       }
       if (retries > 0)

@@ -6,6 +6,7 @@
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
+#include "model/keyed_hash.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 
@@ -166,11 +167,13 @@ bool TapReader::recognises(const ResultHead& head) {
 }
 
 bool TapReader::read(LineReader& in, ResultTally& tally) {
+  tally.takeLinesOf(in);
   uint64_t plan = 0;
   bool planned = false;
   uint64_t last = 0;
-  // The numbers of the tests that have a result.
-  std::unordered_set<uint64_t> done;
+  // The numbers of the tests that have a result, keyed so that no numbers
+  // crowd one bucket.
+  std::unordered_set<uint64_t, KeyedHash> done;
   bool bailedOut = false;
   std::string bailOut;
   size_t bailOutLine = 0;

@@ -1,5 +1,7 @@
 #include "model/baseline.h"
 
+#include <algorithm>
+
 #include "model/json_format.h"
 
 Baseline::Baseline() {}
@@ -38,6 +40,13 @@ bool Baseline::keepBytes(std::string_view form, Span* span) {
   return true;
 }
 
+Baseline::Span Baseline::cellBytesAt(size_t k) const {
+  const auto at = std::lower_bound(cellBytes_.begin(), cellBytes_.end(), k,
+                                   [](const std::pair<size_t, Span>& c,
+                                      size_t cell) { return c.first < cell; });
+  return at != cellBytes_.end() && at->first == k ? at->second : Span{0, kNull};
+}
+
 void Baseline::dropTo(Mark mark) {
   cells_.resize(mark.cells);
   cellBytes_.resize(mark.cellBytes);
@@ -46,8 +55,6 @@ void Baseline::dropTo(Mark mark) {
 }
 
 void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
-  // A row whose results are all well formed gives no bytes.
-  cellBytes_.resize(cells_.size(), Span{0, kNull});
   if (!withOutcomes) {
     outcomes_.resize(cells_.size(), Outcome::Unknown);
     lacksOutcomes_ = true;

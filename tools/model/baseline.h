@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/outcome.h"
@@ -79,18 +80,27 @@ class Baseline {
   }
   std::string_view resultKey(size_t r, size_t b) const {
     const size_t k = r * files_.size() + b;
-    return key(cellBytes_[k], cells_[k]);
+    return key(cellBytesAt(k), cells_[k]);
   }
-  /// The bytes of the name of test row \a r, and of its result in column
-  /// \a b, where the document holds them; hasNameBytes and hasResultBytes
-  /// are false where it does not (a well-formed text).
+  /// The bytes of the file and heading of column \a b, of the name of test
+  /// row \a r, and of its result in column \a b, where the document holds
+  /// them; the has...Bytes are false where it does not (a well-formed
+  /// text).
+  bool hasFileBytes(size_t b) const { return fileBytes_[b].size != kNull; }
+  std::string_view fileBytes(size_t b) const { return bytesOf(fileBytes_[b]); }
+  bool hasHeadingBytes(size_t b) const {
+    return headingBytes_[b].size != kNull;
+  }
+  std::string_view headingBytes(size_t b) const {
+    return bytesOf(headingBytes_[b]);
+  }
   bool hasNameBytes(size_t r) const { return nameBytes_[r].size != kNull; }
   std::string_view nameBytes(size_t r) const { return bytesOf(nameBytes_[r]); }
   bool hasResultBytes(size_t r, size_t b) const {
-    return cellBytes_[r * files_.size() + b].size != kNull;
+    return cellBytesAt(r * files_.size() + b).size != kNull;
   }
   std::string_view resultBytes(size_t r, size_t b) const {
-    return bytesOf(cellBytes_[r * files_.size() + b]);
+    return bytesOf(cellBytesAt(r * files_.size() + b));
   }
   /// The format version that the document gives.
   uint64_t format() const { return format_; }
@@ -125,14 +135,12 @@ class Baseline {
   }
   /// Adds the next result of the row being read, and the next outcome.
   void addCell(Span result) { cells_.push_back(result); }
-  /// Adds the bytes of the next result of the row being read.
-  void addCellBytes(Span bytes) {
-    cellBytes_.push_back(bytes);
-    knowsBytes_ = true;
-  }
-  /// The bytes of results added since \a mark.
-  size_t cellBytesSince(Mark mark) const {
-    return cellBytes_.size() - mark.cellBytes;
+  /// Adds \a bytes, the bytes of the result of cell \a cell (counted over
+  /// the rows as the results are, from the row's Mark on); nothing for
+  /// null.
+  void addCellBytes(size_t cell, Span bytes) {
+    if (bytes.size != kNull)
+      cellBytes_.push_back({cell, bytes});
   }
   /// Tells that a row gave the bytes of its results (null where every one
   /// is well formed).
@@ -151,7 +159,6 @@ class Baseline {
   void dropTo(Mark mark);
   /// Ends a test row named \a name, with the bytes of the name; \a
   /// withOutcomes false when it gave none, whose outcomes are then Unknown.
-  /// The row's results have no bytes where it gave none.
   void addRow(Span name, Span nameBytes, bool withOutcomes);
 
  private:
@@ -165,6 +172,8 @@ class Baseline {
   std::string_view key(Span bytes, Span span) const {
     return text(bytes.size != kNull ? bytes : span);
   }
+  /// The bytes of the result of cell \a k (of cells_), kNull for none.
+  Span cellBytesAt(size_t k) const;
   /// The bytes kept in \a span, without kBytesKey.
   std::string_view bytesOf(Span span) const {
     return span.size == kNull ? std::string_view() : text(span).substr(1);
@@ -184,7 +193,9 @@ class Baseline {
   std::vector<Span> fileBytes_;
   std::vector<Span> headingBytes_;
   std::vector<Span> nameBytes_;
-  std::vector<Span> cellBytes_;
+  /// The bytes of the results that have them, few as they are, by cell in
+  /// the order of cells_.
+  std::vector<std::pair<size_t, Span>> cellBytes_;
   /// The outcomes, cell for cell of cells_.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;
