@@ -110,7 +110,8 @@ class MarkdownForm {
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when false).
-  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  void listFile(const std::string& name, const std::string& file, bool missing,
+                TextBuffer& out);
   /// Decides what each part keeps within the limit, and the note that
   /// says what was left out.
   void fit(uint64_t headSize);

@@ -82,11 +82,12 @@ void SourcePageWriter::writePage() {
     writeLine(text_.view());
     writeLine("");
     const std::array<std::string, 2> files = item.listedFiles();
-    bool headerListed = listFile(files[0], true);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    bool headerListed = listFile(files[0], names[0], true);
     if (refused())
       break;
-    if (!listFile(files[1], headerListed) && !refused())
-      reportCannotOpen(nameFromNarrow(files[1]), Dots::Page);
+    if (!listFile(files[1], names[1], headerListed) && !refused())
+      reportCannotOpen(names[1], Dots::Page);
     if (!item.remark().empty()) {
       writePageText(item.remark());
       writeLine("");
@@ -94,9 +95,9 @@ void SourcePageWriter::writePage() {
   }
 }
 
-bool SourcePageWriter::listFile(const std::string& name, bool showName) {
-  // The item's text names the file, which the messages name as the system.
-  const std::string file = nameFromNarrow(name);
+bool SourcePageWriter::listFile(const std::string& name,
+                                const std::string& file, bool showName) {
+  // \a file is the name as the system is given it, which the messages give.
   try {
     SourceListing in(converter_);
     bool isOutput = false;

@@ -49,7 +49,8 @@ class SourcePageWriter {
   void writePage();
   /// Lists the file \a name, under a name line when \a showName; false
   /// when the file cannot be opened.
-  bool listFile(const std::string& name, bool showName);
+  bool listFile(const std::string& name, const std::string& file,
+                bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
   /// writeLine for \a text as page text at \a place (appendWikiMarkup),
