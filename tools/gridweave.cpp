@@ -434,9 +434,12 @@ int App::gate() {
   if (failOn_ == FailOn::Differ) {
     RowModel rows(store_, tableWriter_.options(), LinkRule::None);
     rows.survey();
-    if (rows.differing().empty())
+    // By bytes, as ever: a row whose texts agree differs for no text.
+    const size_t differing =
+        rows.differing().size() - rows.differingInOutcomeAlone();
+    if (differing == 0)
       return 0;
-    reportRowsDiffer(rows.differing().size(), rows.testRows());
+    reportRowsDiffer(differing, rows.testRows());
     return 2;
   }
   // A test that the item list lacks is new to the baseline, which has no

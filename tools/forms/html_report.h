@@ -66,6 +66,17 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
+  /// Adds the classes col1, col2... of the columns where the test row \a row
+  /// is odd or changed, which the choice of a column keeps.
+  void columnClasses(const TableRow& row);
+  /// Adds the links of the differing row at movesAt_ to the previous and
+  /// the next differing row.
+  void moves();
+  /// Writes the choice of a column whose odd (or changed) rows alone are
+  /// shown, and the rules that it sets, one per column; nothing for fewer
+  /// than two columns.
+  bool writeColumnChoice();
+  bool writeColumnRules();
   /// Adds the cells of a test row \a row; testCellsOf, with \a kBaseline
   /// for a row compared with a baseline.
   void testCells(const TableRow& row);
@@ -73,7 +84,8 @@ class HtmlReport {
   void testCellsOf(const TableRow& row);
   /// The columns from \a j on that share the cell of column \a j in a row
   /// of a cell per column: its neighbours of the same result, none of them
-  /// odd or changed (which stand alone), up to the end of a printed line.
+  /// odd or changed (which stand alone), all of one outcome, up to the end
+  /// of a printed line.
   template <bool kBaseline>
   size_t runFrom(const TableRow& row, size_t j) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
@@ -92,7 +104,8 @@ class HtmlReport {
   /// Builds the opening tag of the group of body rows that begins at item
   /// \a i, into group_, and where it ends, into groupEnd_.
   void openGroup(size_t i);
-  /// Writes the style sheet \a style, a rule per line.
+  /// Writes the style sheet \a style, a rule per line (or the script, a
+  /// line of it per line).
   bool writeStyle(std::string_view style);
 
   // What changed since the baseline, where there is one (html_baseline.cpp);
@@ -155,7 +168,7 @@ class HtmlReport {
   bool writeSources();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when empty).
-  bool listFile(const std::string& name, bool missing);
+  bool listFile(const std::string& name, const std::string& file, bool missing);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 
@@ -181,6 +194,9 @@ class HtmlReport {
   /// The rules of the outcomes' marks and totals, written where a column
   /// keeps outcomes.
   static const char kOutcomeStyle[];
+  /// The report's script (html_script.cpp): the view kept in the address,
+  /// jumps landed and focused, the keys.
+  static const char kScript[];
   /// The most rows of a group, and the most cells that a group takes more
   /// rows while it holds fewer.
   static constexpr size_t kGroupRows = 256;
@@ -210,6 +226,8 @@ class HtmlReport {
   size_t printColumns_;
   /// The next of rows_.differing() that a group has not counted.
   size_t nextDiffering_;
+  /// The position in rows_.differing() of the next differing row written.
+  size_t movesAt_;
   /// The item after the last row of the group being written; the opening
   /// tag of the next group.
   size_t groupEnd_;

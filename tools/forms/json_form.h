@@ -124,6 +124,9 @@ class JsonForm {
   /// result \a j: as read, every character, where the code page could not
   /// hold it, which is well formed; gives true for that.
   bool cell(size_t n, size_t j, std::string_view text);
+  /// string for an item's \a text, or its text as \a read (null: none),
+  /// where the code page could not hold it; gives true for that.
+  bool itemText(const std::string* read, std::string_view text);
   static constexpr size_t kNoItem = static_cast<size_t>(-1);
   /// Adds the baseline's key \a key and the cells \a cells whose outcomes
   /// regressed or were fixed, a line each; null where the baseline gives no

@@ -151,6 +151,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     head_.append(".");
   }
   endLine(head_);
+  addColumns();
   addTotals();
   addUnlisted();
   if (rows_.baseline()) {
@@ -172,6 +173,24 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addColumns() {
+  const size_t width = rows_.columnCount();
+  if (width == 0)
+    return;
+  endLine(head_);
+  head_.append("Columns: ");
+  for (size_t j = 0; j < width; ++j) {
+    if (j > 0)
+      head_.append(", ");
+    inlineText(rows_.columnName(j), head_);
+    head_.append(" (");
+    inlineName(store_.resultName(j), head_);
+    head_.append(")");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addUnlisted() {
@@ -598,19 +617,30 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
 
 void MarkdownForm::addLabel(const TableRow& row, TextBuffer& out) {
   const ItemBrief& item = *row.item;
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const auto name = [&] {
+    if (read)
+      inlineUtf8(read->item, out);
+    else
+      inlineText(item.item(), out);
+  };
   out.append(' ');
   if (row.link) {
     out.append('[');
-    inlineText(item.item(), out);
+    name();
     out.append("](#a");
     out.append(std::to_string(row.link));
     out.append(')');
   } else {
-    inlineText(item.item(), out);
+    name();
   }
   if (row.showsBrief && !item.brief().empty()) {
     out.append("<br>");
-    inlineText(item.brief(), out);
+    if (read)
+      inlineUtf8(read->brief, out);
+    else
+      inlineText(item.brief(), out);
   }
   out.append(" |");
 }
@@ -641,8 +671,9 @@ void MarkdownForm::addListings() {
     out.append("</summary>");
     endLine(out);
     const std::array<std::string, 2> files = item.listedFiles();
-    listFile(files[0], false, out);
-    listFile(files[1], true, out);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    listFile(files[0], names[0], false, out);
+    listFile(files[1], names[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -650,13 +681,13 @@ void MarkdownForm::addListings() {
   }
 }
 
-void MarkdownForm::listFile(const std::string& name, bool missing,
-                            TextBuffer& out) {
+void MarkdownForm::listFile(const std::string& name, const std::string& file,
+                            bool missing, TextBuffer& out) {
   if (refused())
     return;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput);
   // A file that is an output ends the document, which is then dropped.
   if (isOutput)
     return;

@@ -116,7 +116,8 @@ class MarkdownForm {
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when false).
-  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  void listFile(const std::string& name, const std::string& file, bool missing,
+                TextBuffer& out);
   /// Decides what each part keeps within the limit, and the note that
   /// says what was left out.
   void fit(uint64_t headSize);
@@ -128,6 +129,9 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head each column's name and, beside it, its file as it
+  /// was named.
+  void addColumns();
   /// Adds to the head the tests that the result files name and the item
   /// list lacks: how many, and the first kUnlistedShown names.
   void addUnlisted();
