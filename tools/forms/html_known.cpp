@@ -35,8 +35,10 @@ bool HtmlReport::writeKnown() {
   const std::vector<KnownEntry>& entries = known->entries();
   line_.append("<p class=\"counts\">Known list ");
   text(known->name(), TextMode::Listing);
-  line_.append(" on ");
-  line_.append(RunTime::dateOf(known->day()));
+  if (known->dayGiven()) {
+    line_.append(" on ");
+    line_.append(RunTime::dateOf(known->day()));
+  }
   line_.append(": known: <b id=\"known\">");
   number(known->known().size());
   line_.append("</b>, no longer failing: <b id=\"no-longer-failing\">");

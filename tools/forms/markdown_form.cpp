@@ -159,6 +159,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addOutcomeChanges();
   }
   addKnown();
+  addHistory();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);

@@ -94,6 +94,9 @@ class MarkdownForm {
   /// Adds to the head the known list's counts and lists, with --known
   /// (markdown_known.cpp).
   void addKnown();
+  /// Adds to the head what the history tells, with --history
+  /// (markdown_history.cpp).
+  void addHistory();
   /// Adds the mark of cell \a j of item \a i where the known list knows
   /// it, with its entry's note.
   void addKnownMark(size_t i, size_t j, TextBuffer& out);

@@ -28,8 +28,10 @@ void MarkdownForm::addKnown() {
   endLine(head_);
   head_.append("Known list ");
   inlineName(known->name(), head_);
-  head_.append(" on ");
-  head_.append(RunTime::dateOf(known->day()));
+  if (known->dayGiven()) {
+    head_.append(" on ");
+    head_.append(RunTime::dateOf(known->day()));
+  }
   head_.append(": ");
   head_.append(std::to_string(known->known().size()));
   head_.append(" known, ");
