@@ -381,9 +381,7 @@ void reportLaterHistory(std::string_view name, uint64_t version, int known) {
                                 std::to_string(known) + "."));
 }
 
-void reportMissingHistory() {
-  writeMessage("--history requires a file name.");
-}
+void reportMissingHistory() { writeMessage("--history requires a file name."); }
 
 void reportRowsDiffer(size_t differing, size_t tests) {
   writeMessage("--fail-on=differ: " + std::to_string(differing) + " of " +

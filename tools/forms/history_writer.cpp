@@ -15,8 +15,7 @@ bool HistoryWriter::write(const RunHistory& history, const std::string& name) {
   if (!openOutput(file_, name_, Dots::Table))
     return false;
   return fillOutput(
-      file_, name_, [&] { return writeTo(history); },
-      [&] { out_.release(); });
+      file_, name_, [&] { return writeTo(history); }, [&] { out_.release(); });
 }
 
 bool HistoryWriter::commit() { return commitOutput(file_, name_); }

@@ -95,8 +95,7 @@ bool HtmlReport::writeHistory() {
     line_.append("</p><ul class=\"history ");
     line_.append(kind);
     ok = line("\">");
-    for (size_t k = 0; k < cells.size() && k < RunHistory::kListed && ok;
-         ++k) {
+    for (size_t k = 0; k < cells.size() && k < RunHistory::kListed && ok; ++k) {
       const RunHistory::Cell& cell = cells[k];
       const RunHistory::Figures figures =
           history->figures(cell.item, cell.column);

@@ -355,7 +355,8 @@ bool HtmlReport::writeSummary() {
   // up to the next stop.
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
-      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() && writeHistory() &&
+      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
+      writeHistory() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "

@@ -50,8 +50,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],") && writeUnlisted() && writeKnown() &&
-       writeHistory();
+  ok = ok && line("],") && writeUnlisted() && writeKnown() && writeHistory();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");

@@ -60,8 +60,7 @@ bool JsonForm::writeHistory() {
   // The last row is still in line_.
   ok = ok && (first || line()) && line("],");
   const auto cells = [&](std::string_view key,
-                         const std::vector<RunHistory::Cell>& list,
-                         bool last) {
+                         const std::vector<RunHistory::Cell>& list, bool last) {
     line_.append('"');
     line_.append(key);
     line_.append("\": [");

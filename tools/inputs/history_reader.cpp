@@ -126,12 +126,13 @@ bool HistoryReader::readLines(LineReader& in, const std::string& name) {
       rest.remove_prefix(blank + 1);
       const size_t end = rest.find(' ');
       const std::string_view time = rest.substr(0, end);
-      const std::string_view label =
-          end == std::string_view::npos ? std::string_view()
-                                        : rest.substr(end + 1);
+      const std::string_view label = end == std::string_view::npos
+                                         ? std::string_view()
+                                         : rest.substr(end + 1);
       if (time.empty())
         return refuse();
-      history_.addRun({runNumber, time == "-" ? std::string() : std::string(time),
+      history_.addRun({runNumber,
+                       time == "-" ? std::string() : std::string(time),
                        std::string(label)});
       ++runs;
     } else if (after(line, "column", &rest) && headed &&

@@ -105,8 +105,8 @@ void RunHistory::addTable(const ResultStore& store, const std::string& label,
     const std::string name(item.item());
     auto at = testIndex_.find(name);
     if (at == testIndex_.end()) {
-      addTest(name, std::vector<std::string>(columns_.size(),
-                                             std::string(runs_.size(), kAbsent)));
+      addTest(name, std::vector<std::string>(
+                        columns_.size(), std::string(runs_.size(), kAbsent)));
       seen.push_back(false);
       at = testIndex_.find(name);
     }
@@ -235,8 +235,9 @@ void RunHistory::summarise(const ResultStore& store) {
       failing.push_back({now.since, {i, j}});
     }
   }
-  std::stable_sort(failing.begin(), failing.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(
+      failing.begin(), failing.end(),
+      [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < failing.size() && k < kListed; ++k)
     longestFailing_.push_back(failing[k].second);
 }

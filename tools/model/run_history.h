@@ -34,7 +34,7 @@ class RunHistory {
   /// A run of the window.
   struct Run {
     uint64_t number;
-    std::string time;  ///< --run-time, empty for none
+    std::string time;   ///< --run-time, empty for none
     std::string label;  ///< --run-label, empty for none
   };
   /// A column: its heading (empty for none) and its result file.
@@ -44,9 +44,9 @@ class RunHistory {
   };
   /// What the window tells of a cell of the run.
   struct Figures {
-    size_t runs = 0;    ///< the runs it was in, this one included
-    size_t flips = 0;   ///< the changes of outcome between them
-    size_t since = 0;   ///< the run (of runs()) since which it is as now
+    size_t runs = 0;     ///< the runs it was in, this one included
+    size_t flips = 0;    ///< the changes of outcome between them
+    size_t since = 0;    ///< the run (of runs()) since which it is as now
     bool flaky = false;  ///< pass, then failure, then pass again
   };
   /// A cell of the run named in a summary: its item and column.
