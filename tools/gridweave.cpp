@@ -54,8 +54,7 @@ const char* const kMoreOptionLines[] = {
     "  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's",
     "  --history=F  Keep the last runs' outcomes in F, this run added",
     "  --run-label=T The run's label in the history",
-    "  --pass-flaky --fail-on=regressed passes over what the history calls "
-    "flaky",
+    "  --pass-flaky --fail-on=regressed passes over flaky cells",
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",

@@ -35,7 +35,7 @@ HELP = (USAGE[:-1] +
         b"  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's\n"
         b"  --history=F  Keep the last runs' outcomes in F, this run added\n"
         b"  --run-label=T The run's label in the history\n"
-        b"  --pass-flaky --fail-on=regressed passes over what the history calls flaky\n"
+        b"  --pass-flaky --fail-on=regressed passes over flaky cells\n"
         b"  --heading=T  T heads the next result file's column\n"
         b"  --no-item-list Every name a result file; rows from the results\n"
         b"  --utf8       Inputs without a byte-order mark are UTF-8\n"

@@ -6,7 +6,7 @@
 namespace {
 
 /// The bytes gathered before a write.
-constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kBlock = size_t{256} * 1024;
 
 }  // namespace
 

@@ -90,11 +90,7 @@ bool HtmlReport::writeHistory() {
                         bool since) {
     if (cells.empty() || !ok)
       return;
-    line_.append("<p>");
-    line_.append(title);
-    line_.append("</p><ul class=\"history ");
-    line_.append(kind);
-    ok = line("\">");
+    ok = openList(title, "history", kind);
     for (size_t k = 0; k < cells.size() && k < RunHistory::kListed && ok; ++k) {
       const RunHistory::Cell& cell = cells[k];
       const RunHistory::Figures figures =

@@ -154,6 +154,10 @@ class HtmlReport {
   void knownMark(const TableRow& row, size_t j, size_t span);
   /// Writes the known list's counts and lists, with --known.
   bool writeKnown();
+  /// Writes the \a title of a list of the summary and opens it, of the
+  /// classes \a list and \a kind (html_known.cpp).
+  bool openList(std::string_view title, std::string_view list,
+                std::string_view kind);
   /// Adds the strip of the last outcomes of cell \a j of \a row, a cell
   /// of its own (\a span 1), with --history (html_history.cpp).
   void historyStrip(const TableRow& row, size_t j, size_t span);

@@ -62,13 +62,7 @@ void MarkdownForm::addHistory() {
         head_.append(" runs)");
       }
     }
-    if (cells.size() > kListed) {
-      head_.append(" and ");
-      head_.append(std::to_string(cells.size() - kListed));
-      head_.append(" more");
-    }
-    head_.append('.');
-    endLine(head_);
+    endList(cells.size(), kListed);
   };
   list("New failures:", history->newFailures(), true);
   list("Flaky:", history->flaky(), false);

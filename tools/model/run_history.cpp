@@ -1,6 +1,7 @@
 #include "model/run_history.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "model/result_store.h"
 
@@ -126,7 +127,8 @@ void RunHistory::addTable(const ResultStore& store, const std::string& label,
 void RunHistory::trim() {
   if (runs_.size() > kMaxRuns) {
     const size_t drop = runs_.size() - kMaxRuns;
-    runs_.erase(runs_.begin(), runs_.begin() + drop);
+    runs_.erase(runs_.begin(),
+                runs_.begin() + static_cast<std::ptrdiff_t>(drop));
     for (Test& test : tests_)
       for (std::string& letters : test.letters)
         letters.erase(0, drop);
