@@ -186,28 +186,13 @@ void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
     text(value);
     return;
   }
-  // Character by character: a run that the code page holds as text, each
-  // character that it lacks as a decimal character reference.
+  // A run that the code page holds as text, each character that it lacks
+  // as a decimal character reference.
   if (!unicode_)
     unicode_ = std::make_unique<UnicodeText>();
-  const std::string& utf8 = *exact;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string run, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
-    const std::string_view character(utf8.data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      text(run);
-      run.clear();
-      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                   ";");
-    }
-    at += n;
-  }
-  text(run);
+  unicode_->inRuns(
+      *exact, [&](std::string_view run) { text(run); },
+      [&](std::string_view reference) { line_.append(reference); });
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
