@@ -180,8 +180,10 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
 }
 
 void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
-  const std::string* exact =
-      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  readText(store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr, value);
+}
+
+void HtmlReport::readText(const std::string* exact, std::string_view value) {
   if (!exact) {
     text(value);
     return;
@@ -577,12 +579,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       number(row.link);
       line_.append("\">");
     }
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(row.index);
+    readText(read ? &read->item : nullptr, item.item());
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
       line_.append("<span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     if (row.differs()) {

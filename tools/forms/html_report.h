@@ -54,6 +54,9 @@ class HtmlReport {
   /// code page could not hold it, every character as read, one that the
   /// code page lacks as a decimal character reference.
   void cell(size_t n, size_t j, std::string_view value);
+  /// text for \a value, or for its text as read (\a exact, null for none)
+  /// as cell writes it.
+  void readText(const std::string* exact, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
