@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
@@ -180,6 +181,8 @@ class HtmlReport {
   TextBuffer line_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// OutputFile::lineEnd, looked up once.
   std::string_view lineEnd_;
   /// The result columns of a printed line.

@@ -610,7 +610,7 @@ void MarkdownForm::listFile(const std::string& name, bool missing,
   Opening found;
   FileId id;
   const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id);
+  const bool opened = in.open(file, &found, &id, &directories_);
   // A file that is an output ends the document, which is then dropped.
   if (guard_ && !guard_->checkListed(file, found, id))
     return;

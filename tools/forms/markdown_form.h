@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "forms/table_options.h"
@@ -164,6 +165,8 @@ class MarkdownForm {
   /// narrow code page first, as the other forms list them.
   Utf8Encoder encoder_;
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   std::string_view lineEnd_;
 };
 

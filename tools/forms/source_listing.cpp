@@ -3,8 +3,14 @@
 SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
-bool SourceListing::open(const std::string& name, Opening* found, FileId* id) {
+bool SourceListing::open(const std::string& name, Opening* found, FileId* id,
+                         DirectoryNames* directories) {
   utf_ = false;
+  if (directories && !directories->mayExist(name)) {
+    if (found)
+      *found = Opening::Missing;
+    return false;
+  }
   // Headers, and on a page made before its sources, sources too, are often
   // missing: each name is looked at before it is opened.
   if (!in_.open(name, found, id, true))

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "inputs/line_reader.h"
 #include "platform/utf8_converter.h"
 
@@ -23,9 +24,10 @@ class SourceListing {
 
   /// Opens \a name, looked at first; false when it cannot be opened.
   /// \a found and \a id tell what opening found and where the file that
-  /// opened is.
+  /// opened is.  With \a directories, a name that its directory shows to be
+  /// missing is found missing without a look.
   bool open(const std::string& name, Opening* found = nullptr,
-            FileId* id = nullptr);
+            FileId* id = nullptr, DirectoryNames* directories = nullptr);
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the file or after a read error.
   bool next(std::string_view* line);

@@ -100,7 +100,7 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
     SourceListing in(converter_);
     Opening found;
     FileId id;
-    const bool opened = in.open(file, &found, &id);
+    const bool opened = in.open(file, &found, &id, &directories_);
     // A file that is an output ends the page, which is then dropped.
     if ((guard_ && !guard_->checkListed(file, found, id)) || !opened)
       return false;

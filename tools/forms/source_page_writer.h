@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
@@ -65,6 +66,8 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// The line being written.
   std::string line_;
   /// The text of a heading, brief or name line, as the wiki is to read it.
