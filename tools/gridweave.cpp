@@ -16,7 +16,8 @@
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
-      failOn_(FailOn::Nothing), noItemList_(false) {
+      failOn_(FailOn::Nothing), noItemList_(false), firstHeaded_(false),
+      headingPending_(false) {
   tableWriter_.setGuard(&guard_);
   sourcePageWriter_.setGuard(&guard_);
 }
@@ -46,6 +47,7 @@ const char* const kMoreOptionLines[] = {
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
+    "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
     "  --help       This help, on standard output.",
@@ -106,6 +108,17 @@ int App::version() {
 
 void App::addResultFile(const std::string& name) {
   resultFiles_.push_back(name);
+  takeHeading(resultFiles_.size() - 1);
+}
+
+void App::takeHeading(size_t first) {
+  headings_.resize(resultFiles_.size());
+  headed_.resize(resultFiles_.size());
+  if (!headingPending_ || first >= resultFiles_.size())
+    return;
+  headings_[first] = pendingHeading_;
+  headed_[first] = true;
+  headingPending_ = false;
 }
 
 bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
@@ -208,6 +221,11 @@ bool App::parseLongOption(const std::string& optionText) {
     baselineFile_ = value;
     return true;
   }
+  if (valueOf("heading")) {
+    pendingHeading_ = value;
+    headingPending_ = true;
+    return true;
+  }
   if (optionText == "no-item-list") {
     noItemList_ = true;
     return true;
@@ -286,14 +304,25 @@ int App::run(const std::vector<std::string>& args) {
     } else if (!haveItemBriefFile) {
       itemBriefFile = arg;
       haveItemBriefFile = true;
-    } else if (!expandResultPattern(arg, &resultFiles_)) {
-      reportNoFileMatches(arg);
-      return 1;
+      firstHeading_ = pendingHeading_;
+      firstHeaded_ = headingPending_;
+      headingPending_ = false;
+    } else {
+      const size_t first = resultFiles_.size();
+      if (!expandResultPattern(arg, &resultFiles_)) {
+        reportNoFileMatches(arg);
+        return 1;
+      }
+      takeHeading(first);
     }
   }
   // Options alone name no item-brief file: show how to call the program.
   if (!haveItemBriefFile)
     return usage();
+  if (headingPending_) {
+    reportHeadingWithoutFile(pendingHeading_);
+    return 1;
+  }
   const bool sinceBaseline =
       failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
   if (sinceBaseline && baselineFile_.empty()) {
@@ -316,16 +345,26 @@ int App::run(const std::vector<std::string>& args) {
   if (results) {
     std::vector<std::string> names{itemBriefFile};
     names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
-    if (!reader_.readResultsAlone(names))
+    std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
+                                                          : nullptr};
+    for (size_t k = 0; k < resultFiles_.size(); ++k)
+      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+    if (!reader_.readResultsAlone(names, headings))
       return 1;
     // The results name no briefs.
     tableWriter_.setBriefColumn(false);
   } else {
+    // A heading before the item-brief file is the first result file's.
+    if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
+      headings_[0] = firstHeading_;
+      headed_[0] = true;
+    }
     if (!reader_.readItemBriefs(itemBriefFile))
       return 1;
     flushMessages();
-    for (const std::string& name : resultFiles_) {
-      if (!reader_.readResult(name))
+    for (size_t k = 0; k < resultFiles_.size(); ++k) {
+      if (!reader_.readResult(resultFiles_[k],
+                              headed_[k] ? &headings_[k] : nullptr))
         return 1;
       flushMessages();
     }

@@ -32,6 +32,9 @@ class App {
   bool parseLongOption(const std::string& optionText);
   /// Appends a result file name.
   void addResultFile(const std::string& name);
+  /// Gives a --heading that waits for its file to the result files from
+  /// the \a first on, the first of them, where any were added.
+  void takeHeading(size_t first);
   /// Writes the usage text to standard error; gives 1.
   int usage();
   /// Writes the usage text and the options it leaves out to standard
@@ -83,6 +86,15 @@ class App {
   FailOn failOn_;
   /// True with --no-item-list: the first name is a result file too.
   bool noItemList_;
+  /// Per result file, the heading that --heading gave it, and whether it
+  /// gave one; then the heading given before the first name, and one that
+  /// waits for the next name.
+  std::vector<std::string> headings_;
+  std::vector<bool> headed_;
+  std::string firstHeading_;
+  bool firstHeaded_;
+  std::string pendingHeading_;
+  bool headingPending_;
 };
 
 #endif  // GRIDWEAVE_GRIDWEAVE_H_

@@ -247,7 +247,15 @@ run_column() {
             echo "summary,$passed of $total programs ran"
         fi
     } > "$1.txt"
-    results="$results$1.txt$nl"
+    # The column's heading in the table names the column where that is not
+    # the compiler's own name, so that columns of one compiler (flags, a
+    # runner) are told apart: "gcc-m32 (gcc 12.2.0)".
+    compiler="${2##*/} $version"
+    case $1 in
+        "${2##*/}") column_heading=$compiler ;;
+        *) column_heading="$1 ($compiler)" ;;
+    esac
+    results="$results--heading=$column_heading$nl$1.txt$nl"
 }
 
 columns=
@@ -312,7 +320,8 @@ else
     done
 fi
 
-# $results holds the result file names, a line each.
+# $results holds the result file names, a line each, each after the
+# --heading of its column.
 IFS=$nl
 run_gridweave -pukitbl -sCompilerSources -otable.txt items.txt $results
 # The report lists the page's sources too (and writes the same page again).

@@ -246,6 +246,11 @@ def check_third_suite(binary):
         table = json.load(open(os.path.join(out, "table.json"), encoding="utf-8"))
         if [c["file"] for c in table["columns"]] != [c + ".txt" for c in texts]:
             problems.append("third suite: table.json has the columns %r" % table["columns"])
+        # Two columns of one compiler are told apart by their names.
+        headings = [c["heading"] for c in table["columns"]]
+        if [h.split(" (")[0] for h in headings] != list(texts) or \
+                not all(h.startswith(c + " (") for h, c in zip(headings, texts)):
+            problems.append("third suite: the headings %r do not name the columns" % headings)
         # The shipped rules give each text its outcome.
         outcomes = dict((r["name"].encode(), r["outcomes"][0]) for r in table["rows"]
                         if r["kind"] == "test")

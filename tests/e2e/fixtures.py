@@ -30,6 +30,7 @@ HELP = (USAGE[:-1] +
         b"  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)\n"
         b"               or an outcome regressed (X=regressed) since --baseline\n"
         b"  --rules=F    Outcomes of own result texts by the rules of F\n"
+        b"  --heading=T  T heads the next result file's column\n"
         b"  --no-item-list Every name a result file; rows from the results\n"
         b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
         b"  --help       This help, on standard output.\n"

@@ -144,6 +144,19 @@ CASES = [
     Case("--fail-on refused in a response file", ["items.txt", "-rresp"],
          dict(WORKED, resp=b"a.txt\n--fail-on=new\n"),
          stderr=b"--fail-on requires differ, changed or regressed: 'new'\nresp (2) : error\n", status=1),
+    # --heading names the next result file's column, on the command line
+    # and in a response file, where it takes the rest of its line; a
+    # heading with a comma is quoted, being no text of the file.
+    Case("--heading names the next result file's column",
+         ["--heading=gcc 12, -m32", "items.txt", "a.txt", "-rresp", "--heading=", "b.txt"],
+         dict(WORKED, resp=b"--heading=clang 16 -O2 \nb.txt\n"),
+         stdout=b'[test],description,"gcc 12, -m32",clang 16 -O2,,\n'
+                b'[basic],basic tests,"gcc 12, -m32",clang 16 -O2,,\n'
+                b"hello.c,prints a greeting,ok,warning,warning,\n"
+                b"summary,overall,all 12 tests passed,all 12 tests passed,"
+                b"all 12 tests passed,\n"),
+    Case("--heading with no result file after it", ["items.txt", "a.txt", "--heading=x"],
+         WORKED, stderr=b"--heading=x names no result file after it.\n", status=1),
     Case("--no-item-list takes no value", ["--no-item-list=yes"] + INPUTS, WORKED,
          stderr=b"Unkown option '--no-item-list=yes'\n", status=1),
     Case("--no-item-list in a response file", ["items.txt", "-rresp"],

@@ -532,3 +532,68 @@ CASES += [
                         b"gcc.sum (16): error: not found 'todo.c'\n"
                         b"gcc.sum (17): error: not found 'gone.c'\n"),
 ]
+
+# Visual Studio's TRX, in the shape vstest writes it (--logger trx): UTF-8
+# with a mark, its namespace, the results before the definitions that name
+# their tests, a data-driven test's inner results as several results of one
+# test, and a result whose test has no definition, known by its testName.
+TRX = (b'\xef\xbb\xbf<?xml version="1.0" encoding="utf-8"?>\r\n'
+       b'<TestRun id="6b1c7d2a-0000-4000-8000-000000000001" name="ci@BUILD01 2024-01-15 10:00:00"'
+       b' runUser="BUILD01\\ci" xmlns="http://microsoft.com/schemas/VisualStudio/TeamTest/2010">\r\n'
+       b'  <Times creation="2024-01-15T10:00:00" start="2024-01-15T10:00:00"'
+       b' finish="2024-01-15T10:00:01" />\r\n'
+       b'  <Results>\r\n'
+       b'    <UnitTestResult executionId="e1" testId="t1" testName="Adds" computerName="BUILD01"'
+       b' duration="00:00:00.0010000" outcome="Passed" testListId="l1" />\r\n'
+       b'    <UnitTestResult executionId="e2" testId="t2" testName="Fails" outcome="Failed">\r\n'
+       b'      <Output>\r\n        <StdOut>checking</StdOut>\r\n        <ErrorInfo>\r\n'
+       b'          <Message>Expected: 3\r\nActual: 2, as ever</Message>\r\n'
+       b'          <StackTrace>at sample.cpp:8</StackTrace>\r\n'
+       b'        </ErrorInfo>\r\n      </Output>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e3" testId="t3" testName="Skips" outcome="NotExecuted" />\r\n'
+       b'    <UnitTestResult executionId="e4" testId="t4" testName="Rows" outcome="Failed"'
+       b' resultType="DataDrivenTest">\r\n      <InnerResults>\r\n'
+       b'        <UnitTestResult executionId="e5" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (1)" outcome="Passed" resultType="DataDrivenDataRow" />\r\n'
+       b'        <UnitTestResult executionId="e6" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (2)" outcome="Failed" resultType="DataDrivenDataRow">\r\n'
+       b'          <Output><ErrorInfo><Message>row 2</Message></ErrorInfo></Output>\r\n'
+       b'        </UnitTestResult>\r\n'
+       b'        <UnitTestResult executionId="e7" parentExecutionId="e4" testId="t4"'
+       b' testName="Rows (3)" outcome="Failed" resultType="DataDrivenDataRow" />\r\n'
+       b'      </InnerResults>\r\n    </UnitTestResult>\r\n'
+       b'    <UnitTestResult executionId="e8" testId="t9" testName="Orphan" outcome="Timeout" />\r\n'
+       b'    <UnitTestResult executionId="e9" testId="t5" testName="Odd" outcome="Strange" />\r\n'
+       b'  </Results>\r\n'
+       b'  <TestDefinitions>\r\n' +
+       b''.join(b'    <UnitTest name="%s" storage="c:\\build\\tests.exe" id="%s">\r\n'
+                b'      <Execution id="x%s" />\r\n'
+                b'      <TestMethod codeBase="c:\\build\\tests.exe"'
+                b' adapterTypeName="executor://GoogleTestAdapter/v1" className="%s" name="%s" />\r\n'
+                b'    </UnitTest>\r\n' % (n, i, i, c, n)
+                for i, c, n in [(b"t1", b"Math", b"Adds"), (b"t2", b"Math", b"Fails"),
+                                (b"t3", b"Math", b"Skips"),
+                                (b"t4", b"Data.Tests, Data, Version=1.0.0.0", b"Rows"),
+                                (b"t5", b"", b"Odd")]) +
+       b'  </TestDefinitions>\r\n'
+       b'  <ResultSummary outcome="Failed"><Counters total="6" executed="5" passed="1"'
+       b' failed="3" /></ResultSummary>\r\n'
+       b'</TestRun>\r\n')
+CASES += [
+    Case("Visual Studio's TRX", ["-nobrief", "i.txt", "r.trx"],
+         {"i.txt": b"[t],d\nMath.Adds,1\nMath.Fails,2\nMath.Skips,3\nData.Tests.Rows,4\n"
+                   b"Orphan,5\nOdd,6\n", "r.trx": TRX},
+         stdout=b"[t],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    # With no item list, as a first file.
+    Case("TRX with no item list", ["r.trx"], {"r.trx": TRX},
+         stdout=b"[test],r.trx,\nMath.Adds,passed,\n"
+                b'Math.Fails,"failed: Expected: 3 Actual: 2, as ever",\n'
+                b"Math.Skips,not executed,\nData.Tests.Rows,failed: row 2 (2 of 3),\n"
+                b"Orphan,timeout,\nOdd,Strange,\n", skip_on=[NO_XML]),
+    Case("TRX outcomes", ["-json", "r.trx"], {"r.trx": TRX}, stdout=None,
+         check=outcomes_are([["pass"], ["fail"], ["skip"], ["fail"], ["timeout"], ["unknown"]]),
+         skip_on=[NO_XML]),
+]

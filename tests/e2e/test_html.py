@@ -8,7 +8,7 @@ import re
 
 import html_check
 from case import ANY, Case
-from fixtures import DOUBLE_BYTES, INPUTS, SINGLE_BYTE, WORKED
+from fixtures import DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, WORKED, converts_to
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -626,6 +626,24 @@ CASES += [
              [test_row(1, name_cell(b"x.c", b"b"), [cell(
                  b"\x80<span class=\"ctl\">\\x81</span>\x85<span class=\"ctl\">\\x8D</span>\x8e"
                  b"<span class=\"ctl\">\\x8F\\x90\\x9D</span>\x9f")])]))),
+    # A byte that the code page leaves undefined, and a lead byte without
+    # the rest of its character, are bytes of no character, shown as such.
+    Case("a byte that 1251 leaves undefined", ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,\x97\x98\x99\n"},
+         stdout=None, env={"LC_ALL": "ru_RU.CP1251"}, skip_on=["windows"],
+         needs=converts_to("ru_RU.CP1251", "\u0416", b"\xc6"), check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(
+                 b"\x97<span class=\"ctl\">\\x98</span>\x99")])]))),
+] + [
+    Case("a lead byte alone in the report in " + cp.name, ["-html", "i.txt", "r.txt"],
+         {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,cut " + cp.starts[0] + b"\n"},
+         stdout=None, check=parts_are(table=table(
+             [b"<tr><th>d</th><th></th></tr>"],
+             [test_row(1, name_cell(b"x.c", b"b"), [cell(
+                 b"cut <span class=\"ctl\">\\x%02X</span>" % cp.starts[0][0])])])),
+         **cp.settings)
+    for cp in LEAD_BYTES
 ]
 
 # Every C0 and C1 control, format character and noncharacter at once, in a

@@ -231,6 +231,11 @@ void reportNotTestResults(std::string_view file, size_t line,
                quoted(root, " is no test runner's XML"));
 }
 
+void reportHeadingWithoutFile(std::string_view heading) {
+  writeMessage("--heading=" + std::string(heading) +
+               " names no result file after it.");
+}
+
 void reportNoXmlParser(std::string_view file) {
   writeMessage(shown(file) + ": error: no XML parser in this build");
 }

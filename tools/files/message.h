@@ -63,6 +63,8 @@ void reportXmlTooDeep(std::string_view file, size_t line, size_t depth);
 /// FILE (N): error: root element 'NAME' is no test runner's XML
 void reportNotTestResults(std::string_view file, size_t line,
                           std::string_view root);
+/// --heading=TEXT names no result file after it.
+void reportHeadingWithoutFile(std::string_view heading);
 /// FILE: error: no XML parser in this build
 void reportNoXmlParser(std::string_view file);
 /// 'PATTERN' matches no file. (Windows: a result file pattern)

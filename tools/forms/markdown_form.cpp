@@ -1,6 +1,8 @@
 #include "forms/markdown_form.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -54,6 +56,16 @@ bool isMarked(Sight sight, unsigned char first, bool listing) {
   }
 }
 
+/// True when one of the eight bytes at \a p is no printable ASCII: a
+/// control byte, DEL or a byte above 0x7F.
+bool mayBeUnseen(const unsigned char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (((word - kOnes * 0x20) & ~word) | word | (word + kOnes)) &
+         (kOnes << 7);
+}
+
 /// Writes \a text, of the code page or (\a utf8) in UTF-8, to \a out by
 /// what a reader sees of it: each run of what isMarked in one <kbd>, its
 /// controls and bytes by value ("\x85"), its invisible characters by code
@@ -71,6 +83,11 @@ void writeBySight(std::string_view text, bool utf8, bool listing,
   size_t done = 0;
   size_t at = 0;
   while (at < n) {
+    // Printable ASCII, eight bytes at a time where there are eight.
+    if (at + 8 <= n && !mayBeUnseen(p + at)) {
+      at += 8;
+      continue;
+    }
     if (p[at] >= 0x20 && p[at] < 0x7F) {
       ++at;
       continue;

@@ -109,11 +109,14 @@ uint64_t wordAt(const unsigned char* p) {
   return word;
 }
 
+/// A one in each byte of a word, and its high bit.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = kOnes << 7;
+
 /// True when one of the bytes of \a word is \a b.
 bool hasByte(uint64_t word, unsigned char b) {
-  const uint64_t ones = 0x0101010101010101ull;
-  const uint64_t v = word ^ (ones * b);
-  return ((v - ones) & ~v & (ones << 7)) != 0;
+  const uint64_t v = word ^ (kOnes * b);
+  return ((v - kOnes) & ~v & kHighs) != 0;
 }
 
 /// Appends \a text with every character \a c in it (an ASCII byte; none
@@ -134,12 +137,16 @@ void appendReferencing(TextBuffer& out, std::string_view text, int c,
     copied = i + 1;
   };
   for (size_t i = 0; i < n;) {
-    // Page text is mostly plain ASCII, passed eight bytes at a time.
+    // Page text is mostly plain ASCII, passed eight bytes at a time: those
+    // with no control byte (NUL and CR among them), no byte above 0x7F
+    // where that may begin a longer character, and no c.
     while (i + 8 <= n) {
       const uint64_t word = wordAt(bytes + i);
-      if ((!single && (word & 0x8080808080808080ull)) || hasByte(word, 0) ||
-          (c >= 0 && hasByte(word, static_cast<unsigned char>(c))) ||
-          (listing && hasByte(word, '\r')))
+      uint64_t look = (word - kOnes * 0x20) & ~word;
+      if (!single)
+        look |= word;
+      if ((look & kHighs) ||
+          (c >= 0 && hasByte(word, static_cast<unsigned char>(c))))
         break;
       i += 8;
     }

@@ -118,11 +118,12 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
   return reportReadError(in, name);
 }
 
-bool InputReader::readResult(const std::string& name) {
+bool InputReader::readResult(const std::string& name,
+                             const std::string* heading) {
   return guarded(name, [&] {
     LineReader own;
     LineReader* in = open(own, name);
-    return in && readResultInput(*in, name);
+    return in && readResultInput(*in, name, heading);
   });
 }
 
@@ -138,7 +139,9 @@ bool InputReader::collect(LineReader& in, const std::string& name,
                 : readResultLinesInto(in, **tally);
 }
 
-bool InputReader::readResultsAlone(const std::vector<std::string>& names) {
+bool InputReader::readResultsAlone(
+    const std::vector<std::string>& names,
+    const std::vector<const std::string*>& headings) {
   std::vector<std::unique_ptr<ResultTally>> tallies(names.size());
   for (size_t k = 0; k < names.size(); ++k) {
     const bool read = guarded(names[k], [&] {
@@ -148,6 +151,8 @@ bool InputReader::readResultsAlone(const std::vector<std::string>& names) {
     });
     if (!read)
       return false;
+    if (k < headings.size() && headings[k])
+      tallies[k]->fixHeading(*headings[k]);
   }
   first_.reset();
   // The tests of no suite come first, then each suite in the order first
@@ -192,14 +197,15 @@ bool InputReader::readResultsAlone(const std::vector<std::string>& names) {
   return true;
 }
 
-bool InputReader::readResultInput(LineReader& in, const std::string& name) {
+bool InputReader::readResultInput(LineReader& in, const std::string& name,
+                                  const std::string* heading) {
   // The file's first bytes tell its format.
   std::string head;
   if (!in.peek(ResultFormat::kHeadSize, &head))
     return reportReadError(in, name);
   if (const ResultFormat* format = ResultFormat::of(head))
-    return ResultFormat::readResult(*format, in, name, store_);
-  if (!readResultLines(in, name))
+    return ResultFormat::readResult(*format, in, name, store_, heading);
+  if (!readResultLines(in, name, heading))
     return false;
   if (rules_)
     giveOutcomes(*rules_);
@@ -231,7 +237,8 @@ bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
   return reportReadError(in, tally.file());
 }
 
-bool InputReader::readResultLines(LineReader& in, const std::string& name) {
+bool InputReader::readResultLines(LineReader& in, const std::string& name,
+                                  const std::string* heading) {
   store_.addResult(name);
   // The lines of a block are handed over in groups, each line with its
   // number for a message.
@@ -259,6 +266,8 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name) {
         }
     }
   }
+  if (heading && store_.itemCount() > 1)
+    store_.setHeading(*heading, true);
   store_.finishResult();
   return reportReadError(in, name);
 }

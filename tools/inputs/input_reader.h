@@ -37,7 +37,9 @@ class InputReader {
   /// suite (a JUnit testsuite, a DejaGnu tool) a section row above its
   /// tests, and item 1 the heading row; then a column per file.  False
   /// when a file cannot be opened or read, or is refused.
-  bool readResultsAlone(const std::vector<std::string>& names);
+  /// \a headings, where not empty, gives each file's --heading.
+  bool readResultsAlone(const std::vector<std::string>& names,
+                        const std::vector<const std::string*>& headings = {});
 
   /// Reads the item-brief file \a name and fixes the item list; false when
   /// the file cannot be opened or read.  In both files a byte-order mark at
@@ -45,8 +47,10 @@ class InputReader {
   bool readItemBriefs(const std::string& name);
   /// Reads one result file into a new result column, in the format its
   /// first bytes tell (see ResultFormat); false when the file cannot be
-  /// opened or read, or is refused.
-  bool readResult(const std::string& name);
+  /// opened or read, or is refused.  A \a heading (--heading) is the
+  /// column's heading, whatever the file says.
+  bool readResult(const std::string& name,
+                  const std::string* heading = nullptr);
 
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
@@ -56,10 +60,12 @@ class InputReader {
   /// unknown.
   void setRules(const OutcomeRules* rules) { rules_ = rules; }
   /// readResult on an input that is open already.
-  bool readResultInput(LineReader& in, const std::string& name);
+  bool readResultInput(LineReader& in, const std::string& name,
+                       const std::string* heading = nullptr);
   /// Reads the lines of a result file in gridweave's own format, open
   /// already.
-  bool readResultLines(LineReader& in, const std::string& name);
+  bool readResultLines(LineReader& in, const std::string& name,
+                       const std::string* heading = nullptr);
   /// Reads the lines of a result file in gridweave's own format, open
   /// already, into \a tally.
   bool readResultLinesInto(LineReader& in, ResultTally& tally);

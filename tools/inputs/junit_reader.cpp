@@ -8,6 +8,7 @@
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
+#include "inputs/trx_reader.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
@@ -273,6 +274,15 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     }
     if (node.kind == XmlNode::Kind::Start) {
       ++depth;
+      // Visual Studio's TRX is read by a reader of its own.
+      if (depth == 1 && TrxReader::isRun(node.name)) {
+        const bool read = TrxReader::readRun(xml, tally);
+        if (xml.fault() != XmlFault::None) {
+          reportFault(xml, tally.file());
+          return false;
+        }
+        return read;
+      }
       if (depth == 1 && !isSuite(node.name)) {
         reportNotTestResults(tally.file(), node.line, narrow(node.name));
         return false;

@@ -27,6 +27,13 @@ void ResponseFile::openBytes(std::string_view bytes, const std::string& name) {
   in_.openBytes(bytes);
 }
 
+namespace {
+
+/// The option whose value is the rest of its line.
+constexpr std::string_view kHeading = "--heading=";
+
+}  // namespace
+
 bool ResponseFile::next(ResponseToken* token) {
   for (;;) {
     while (at_ < line_.size() && InputReader::isSpace(line_[at_]))
@@ -35,6 +42,12 @@ bool ResponseFile::next(ResponseToken* token) {
       size_t end = at_;
       while (end < line_.size() && !InputReader::isSpace(line_[end]))
         ++end;
+      // A heading may hold blanks: it takes the rest of its line.
+      if (line_.substr(at_, kHeading.size()) == kHeading) {
+        end = line_.size();
+        while (end > at_ && InputReader::isSpace(line_[end - 1]))
+          --end;
+      }
       const size_t from = line_[at_] == '-' ? at_ + 1 : at_;
       token->option = from != at_;
       token->text = line_.substr(from, end - from);

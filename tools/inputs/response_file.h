@@ -20,8 +20,10 @@ struct ResponseToken {
 /// Reads a response file token by token.  Each line is split at runs of
 /// white space; a token that begins with "#" makes it and the rest of its
 /// line a comment, one that begins with "-" is an option, and every other
-/// token is a result file name.  There is no quoting.  A byte-order mark at
-/// the very start marks UTF-16 or UTF-8 text, which LineReader converts.
+/// token is a result file name.  There is no quoting; a --heading= option
+/// takes the rest of its line, blanks included, as its value.  A byte-order
+/// mark at the very start marks UTF-16 or UTF-8 text, which LineReader
+/// converts.
 class ResponseFile {
  public:
   ResponseFile();

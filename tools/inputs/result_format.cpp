@@ -70,8 +70,11 @@ const ResultFormat* ResultFormat::of(std::string_view bytes) {
 }
 
 bool ResultFormat::readResult(const ResultFormat& format, LineReader& in,
-                              const std::string& name, ResultStore& store) {
+                              const std::string& name, ResultStore& store,
+                              const std::string* heading) {
   ResultTally tally(store, name, format.outcome);
+  if (heading)
+    tally.fixHeading(*heading);
   if (!readInto(format, in, tally))
     return false;
   tally.finish();

@@ -49,10 +49,12 @@ struct ResultFormat {
   /// head; null for gridweave's own format.
   static const ResultFormat* of(std::string_view head);
   /// Reads the result file \a in, named \a name, in the format \a format
-  /// into a new column of \a store; false when the file is refused or
-  /// cannot be read, the message written.
+  /// into a new column of \a store, headed \a heading where that is given;
+  /// false when the file is refused or cannot be read, the message
+  /// written.
   static bool readResult(const ResultFormat& format, LineReader& in,
-                         const std::string& name, ResultStore& store);
+                         const std::string& name, ResultStore& store,
+                         const std::string* heading = nullptr);
   /// Reads the result file \a in in the format \a format into \a tally,
   /// which is not finished; false when the file is refused or cannot be
   /// read, the message written.

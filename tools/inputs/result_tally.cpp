@@ -83,7 +83,13 @@ void ResultTally::setSection(std::string_view name) {
 }
 
 void ResultTally::setHeading(std::string_view text) {
-  heading_ = wholeText(text);
+  if (!headingFixed_)
+    heading_ = wholeText(text);
+}
+
+void ResultTally::fixHeading(std::string_view text) {
+  heading_ = std::string(text);
+  headingFixed_ = true;
 }
 
 void ResultTally::appendText(std::string_view text, std::string& out) const {
@@ -188,7 +194,7 @@ void ResultTally::finish() {
       store_.keepOutcomes();
   }
   if (store_.itemCount() > 1)
-    store_.setHeading(heading_);
+    store_.setHeading(heading_, headingFixed_);
   std::string text;
   for (const Test& test : tests_) {
     std::string_view kept(texts_.data() + test.textAt, test.textSize);

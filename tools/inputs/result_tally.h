@@ -55,6 +55,9 @@ class ResultTally {
   ResultTally(const ResultTally&) = delete;
   ResultTally& operator=(const ResultTally&) = delete;
 
+  /// Makes \a outcome give the outcome of a result by its rank: a format
+  /// read on top of another's (TRX on the XML reader) has ranks of its own.
+  void setOutcomes(Outcome (*outcome)(int rank)) { outcome_ = outcome; }
   /// The result file's name, as messages give it.
   const std::string& file() const { return file_; }
   /// The store, for the questions a reader asks of the items.
@@ -63,6 +66,9 @@ class ResultTally {
   /// The text of the column's heading, the cell of item 1; the file's name
   /// unless it is set.
   void setHeading(std::string_view text);
+  /// Makes \a text the heading, as the user gave it (--heading): the
+  /// format's own is passed over.
+  void fixHeading(std::string_view text);
   /// A result of the test \a name with the text \a text, found on line \a
   /// line; a lower \a rank is a worse result.  A name that no item bears is
   /// reported, as a result line of gridweave's own format is, and kept as
@@ -126,6 +132,8 @@ class ResultTally {
   const std::string& file_;
   Outcome (*outcome_)(int rank);
   std::string heading_;
+  /// True once the user gave the heading.
+  bool headingFixed_ = false;
   /// True until finish where the column is added only then.
   bool collect_;
   /// The suites named, the first the empty name of none, and the one that

@@ -161,6 +161,9 @@ class Result1 {
   /// True when the texts come from a test runner's file, which holds them
   /// whole, commas included, rather than from gridweave's own lines.
   bool fromRunner() const { return fromRunner_; }
+  /// True when the user gave the heading (--heading), which is no text of
+  /// gridweave's own lines either.
+  bool userHeading() const { return userHeading_; }
   /// True when a text was set in cell \a n, the empty text included: the
   /// result file has a line for the item.
   bool hasLine(size_t n) const {
@@ -256,6 +259,7 @@ class Result1 {
   /// True once finish has laid the texts out: no cell changes any more.
   bool finished_;
   bool fromRunner_;
+  bool userHeading_ = false;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -307,10 +311,12 @@ class ResultStore {
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
   void setResults(ResultLine* lines, size_t count);
-  /// Sets the text of item 1, the column's heading, in the last result.
-  void setHeading(std::string_view text) {
+  /// Sets the text of item 1, the column's heading, in the last result;
+  /// \a user for one that the user gave (--heading).
+  void setHeading(std::string_view text, bool user = false) {
     GW_ASSERT(itemBriefsFixed_ && !results_.empty() && itemBriefs_.size() > 1);
     results_.back().setText(1, text);
+    results_.back().userHeading_ = user;
   }
   /// Ends the filling of the last result.
   void finishResult();
@@ -360,6 +366,11 @@ class ResultStore {
   const std::string& resultName(size_t idx) const {
     GW_ASSERT(idx < results_.size());
     return results_[idx].name();
+  }
+  /// True when the user gave the heading of result \a idx (--heading).
+  bool userHeading(size_t idx) const {
+    GW_ASSERT(idx < results_.size());
+    return results_[idx].userHeading();
   }
   /// True when the texts of result \a idx come from a test runner's file.
   bool fromRunner(size_t idx) const {

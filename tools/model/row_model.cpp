@@ -11,8 +11,11 @@ RowModel::RowModel(const ResultStore& store, const RowOptions& options,
   headTexts_.resize(width_);
   blockTexts_.resize(kBlock * width_);
   fromRunner_.reset(new bool[width_ + 1]());
-  for (size_t j = 0; j < width_; ++j)
+  headFromRunner_.reset(new bool[width_ + 1]());
+  for (size_t j = 0; j < width_; ++j) {
     fromRunner_[j] = store_.fromRunner(j);
+    headFromRunner_[j] = fromRunner_[j] || store_.userHeading(j);
+  }
   if (apart_) {
     headMissing_.reset(new bool[width_]());
     blockMissing_.reset(new bool[kBlock * width_]());

@@ -88,7 +88,8 @@ struct TableRow {
   /// AsEmpty.
   const bool* missing;
   /// Per cell of texts: true where its column comes from a test runner's
-  /// file, whose texts are whole, commas included.
+  /// file, whose texts are whole, commas included (for a heading, also one
+  /// that the user gave).
   const bool* fromRunner;
   /// The label cell: whether there is one (not with -notestname), and in a
   /// test row whether the brief is shown beside the name (not with
@@ -260,8 +261,10 @@ class RowModel {
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
-  /// Per column, whether it comes from a test runner's file.
+  /// Per column, whether its texts come from a test runner's file, and
+  /// whether its heading does or the user gave it.
   std::unique_ptr<bool[]> fromRunner_;
+  std::unique_ptr<bool[]> headFromRunner_;
   /// Under MissingRule::Apart, their missing marks, cell for cell.
   std::unique_ptr<bool[]> headMissing_;
   std::unique_ptr<bool[]> blockMissing_;
@@ -324,7 +327,7 @@ inline bool RowModel::next(TableRow& row) {
                 : kind > Plain
                     ? headMissing_.get()
                     : blockMissing_.get() + (i - 1) % kBlock * width_;
-  row.fromRunner = fromRunner_.get();
+  row.fromRunner = kind > Plain ? headFromRunner_.get() : fromRunner_.get();
   row.hasLabel = options_.testNameColumn;
   row.showsBrief = options_.briefColumn;
   row.labelIsBrief = kind > Plain && briefLabels(item);
