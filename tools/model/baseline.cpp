@@ -1,5 +1,7 @@
 #include "model/baseline.h"
 
+#include <cstring>
+
 #include "model/json_format.h"
 
 Baseline::Baseline() {}
@@ -15,6 +17,7 @@ void Baseline::clear(const std::string& name) {
   headingBytes_.clear();
   nameBytes_.clear();
   cellBytes_.clear();
+  cellBytesFrom_ = 0;
   outcomes_.clear();
   format_ = 0;
   lacksOutcomes_ = false;
@@ -22,6 +25,11 @@ void Baseline::clear(const std::string& name) {
 }
 
 Baseline::Span Baseline::keep(std::string_view text) {
+  if (text.size() <= sizeof(size_t)) {
+    Span span{0, kInline | text.size()};
+    std::memcpy(&span.at, text.data(), text.size());
+    return span;
+  }
   const Span span{bytes_.size(), text.size()};
   bytes_ += text;
   return span;
@@ -38,16 +46,29 @@ bool Baseline::keepBytes(std::string_view form, Span* span) {
   return true;
 }
 
+void Baseline::addCellBytes(Span bytes, Mark row) {
+  if (cellBytes_.empty())
+    cellBytesFrom_ = row.cells;
+  // The rows between that gave none.
+  if (cellBytesFrom_ + cellBytes_.size() < row.cells)
+    cellBytes_.resize(row.cells - cellBytesFrom_, Span{0, kNull});
+  cellBytes_.push_back(bytes);
+  knowsBytes_ = true;
+}
+
 void Baseline::dropTo(Mark mark) {
   cells_.resize(mark.cells);
-  cellBytes_.resize(mark.cellBytes);
+  if (cellBytesFrom_ + cellBytes_.size() > mark.cells)
+    cellBytes_.resize(mark.cells > cellBytesFrom_ ? mark.cells - cellBytesFrom_
+                                                  : 0);
   outcomes_.resize(mark.outcomes);
   bytes_.resize(mark.bytes);
 }
 
 void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
   // A row whose results are all well formed gives no bytes.
-  cellBytes_.resize(cells_.size(), Span{0, kNull});
+  if (!cellBytes_.empty())
+    cellBytes_.resize(cells_.size() - cellBytesFrom_, Span{0, kNull});
   if (!withOutcomes) {
     outcomes_.resize(cells_.size(), Outcome::Unknown);
     lacksOutcomes_ = true;

@@ -26,13 +26,16 @@ class Baseline {
     size_t size;
   };
   static constexpr size_t kNull = static_cast<size_t>(-1);
+  /// A Span whose size has this bit lies in the Span itself, in the bytes
+  /// of at: a text of at most sizeof(size_t) bytes (most results), which
+  /// so takes no bytes of the table's own.
+  static constexpr size_t kInline = ~(kNull >> 1);
   /// Where the cells, outcomes and bytes kept so far end, to drop a row
   /// read in part (dropTo).
   struct Mark {
     size_t cells;
     size_t outcomes;
     size_t bytes;
-    size_t cellBytes;
   };
   /// What begins a key (headingKey, rowKey, resultKey) that holds the
   /// bytes of a text that is not well formed: no UTF-8 begins so.
@@ -79,7 +82,7 @@ class Baseline {
   }
   std::string_view resultKey(size_t r, size_t b) const {
     const size_t k = r * files_.size() + b;
-    return key(cellBytes_[k], cells_[k]);
+    return key(cellBytesAt(k), cells_[k]);
   }
   /// The bytes of the name of test row \a r, and of its result in column
   /// \a b, where the document holds them; hasNameBytes and hasResultBytes
@@ -87,10 +90,10 @@ class Baseline {
   bool hasNameBytes(size_t r) const { return nameBytes_[r].size != kNull; }
   std::string_view nameBytes(size_t r) const { return bytesOf(nameBytes_[r]); }
   bool hasResultBytes(size_t r, size_t b) const {
-    return cellBytes_[r * files_.size() + b].size != kNull;
+    return cellBytesAt(r * files_.size() + b).size != kNull;
   }
   std::string_view resultBytes(size_t r, size_t b) const {
-    return bytesOf(cellBytes_[r * files_.size() + b]);
+    return bytesOf(cellBytesAt(r * files_.size() + b));
   }
   /// The format version that the document gives.
   uint64_t format() const { return format_; }
@@ -109,7 +112,8 @@ class Baseline {
   void clear(const std::string& name);
   /// Sets the format version that the document gives.
   void setFormat(uint64_t format) { format_ = format; }
-  /// Keeps \a text; gives where it was kept.
+  /// Keeps \a text; gives where it was kept, or the text itself where it
+  /// is short.
   Span keep(std::string_view text);
   /// Keeps the bytes that \a form, in JsonFormat's form of bytes, stands
   /// for, as a key (kBytesKey before them) in \a span; false when \a form
@@ -125,23 +129,19 @@ class Baseline {
   }
   /// Adds the next result of the row being read, and the next outcome.
   void addCell(Span result) { cells_.push_back(result); }
-  /// Adds the bytes of the next result of the row being read.
-  void addCellBytes(Span bytes) {
-    cellBytes_.push_back(bytes);
-    knowsBytes_ = true;
-  }
+  /// Adds the bytes of the next result of the row that began at \a row.
+  void addCellBytes(Span bytes, Mark row);
   /// The bytes of results added since \a mark.
   size_t cellBytesSince(Mark mark) const {
-    return cellBytes_.size() - mark.cellBytes;
+    const size_t end = cellBytesFrom_ + cellBytes_.size();
+    return cellBytes_.empty() || end < mark.cells ? 0 : end - mark.cells;
   }
   /// Tells that a row gave the bytes of its results (null where every one
   /// is well formed).
   void setKnowsBytes() { knowsBytes_ = true; }
   void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
   /// Where the row being read begins.
-  Mark mark() const {
-    return {cells_.size(), outcomes_.size(), bytes_.size(), cellBytes_.size()};
-  }
+  Mark mark() const { return {cells_.size(), outcomes_.size(), bytes_.size()}; }
   /// The results and the outcomes added since \a mark.
   size_t cellsSince(Mark mark) const { return cells_.size() - mark.cells; }
   size_t outcomesSince(Mark mark) const {
@@ -155,15 +155,25 @@ class Baseline {
   void addRow(Span name, Span nameBytes, bool withOutcomes);
 
  private:
-  /// The text of \a span; empty for a null.
-  std::string_view text(Span span) const {
-    return span.size == kNull
-               ? std::string_view()
-               : std::string_view(bytes_).substr(span.at, span.size);
+  /// The text of \a span, which a short one lies in; empty for a null.
+  std::string_view text(const Span& span) const {
+    if (span.size == kNull)
+      return std::string_view();
+    if (span.size & kInline)
+      return std::string_view(reinterpret_cast<const char*>(&span.at),
+                              span.size & ~kInline);
+    return std::string_view(bytes_).substr(span.at, span.size);
   }
   /// The key of a text \a span whose bytes are kept in \a bytes.
-  std::string_view key(Span bytes, Span span) const {
+  std::string_view key(const Span& bytes, const Span& span) const {
     return text(bytes.size != kNull ? bytes : span);
+  }
+  /// The bytes of the result \a k of cells_, where the document holds
+  /// them.
+  Span cellBytesAt(size_t k) const {
+    return k >= cellBytesFrom_ && k - cellBytesFrom_ < cellBytes_.size()
+               ? cellBytes_[k - cellBytesFrom_]
+               : Span{0, kNull};
   }
   /// The bytes kept in \a span, without kBytesKey.
   std::string_view bytesOf(Span span) const {
@@ -184,7 +194,10 @@ class Baseline {
   std::vector<Span> fileBytes_;
   std::vector<Span> headingBytes_;
   std::vector<Span> nameBytes_;
+  /// The bytes of the results from result cellBytesFrom_ on: from the first
+  /// row that gives bytes (most documents give none).
   std::vector<Span> cellBytes_;
+  size_t cellBytesFrom_ = 0;
   /// The outcomes, cell for cell of cells_.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;
