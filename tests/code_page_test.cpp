@@ -134,7 +134,7 @@ constexpr uint32_t kAllC1 = 0xFFFFFFFF;
 TEST_P(C1ControlsTest, AreTheCodePagesOwn) {
   const Controls& c = GetParam();
   UsingCodePage page(c.posix, c.windows);
-  if (!page.loaded())
+  if (!page.loaded() || !page.converts())
     GTEST_SKIP() << "the platform has no code page " << c.name;
   const CodePageCharacters& characters = codePageCharacters();
   uint32_t found = 0;
@@ -190,7 +190,7 @@ class NoCharacterTest : public testing::TestWithParam<Lone> {};
 TEST_P(NoCharacterTest, IsTold) {
   const Lone& c = GetParam();
   UsingCodePage page(c.posix, c.windows);
-  if (!page.loaded())
+  if (!page.loaded() || !page.converts())
     GTEST_SKIP() << "the platform has no code page " << c.name;
   const CodePageCharacters& characters = codePageCharacters();
   for (const std::string& text : c.alone) {
@@ -287,7 +287,7 @@ TEST(SightTest, EachCharacterIsSeenOrNot) {
   };
   for (const auto& c : cases) {
     UsingCodePage page(c.posix, c.windows);
-    if (!page.loaded())
+    if (!page.loaded() || !page.converts())
       continue;
     const Glyph glyph = codePageCharacters().see(
         reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size());

@@ -1,9 +1,13 @@
 #include "model/name_index.h"
 
+#include "model/keyed_hash.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 TEST(NameIndexTest, FindsWhatWasEntered) {
@@ -92,4 +96,20 @@ TEST(NameIndexTest, NamesWhoseTagsMatchAreStillTwo) {
   EXPECT_EQ(1, index.find(first));
   EXPECT_EQ(2, index.find(second));
   EXPECT_FALSE(index.insert(first, 3));
+}
+
+// The tables of the standard library keyed by an input take KeyedHash:
+// numbers that all fall into one bucket of libstdc++'s table under
+// std::hash (multiples of its bucket counts 85,229 and 172,933) spread as
+// any others.
+TEST(KeyedHashTest, CraftedNumbersSpreadOverTheBuckets) {
+  std::unordered_set<uint64_t, KeyedHash> numbers;
+  for (uint64_t i = 1; i <= 100000; ++i)
+    numbers.insert(i * 85229 * 172933);
+  size_t largest = 0;
+  for (size_t b = 0; b < numbers.bucket_count(); ++b)
+    largest = std::max(largest, numbers.bucket_size(b));
+  EXPECT_LE(largest, 16u);
+  // Two seeds key two different hashes of a text.
+  EXPECT_NE(KeyedHash(1)("name"), KeyedHash(2)("name"));
 }

@@ -144,7 +144,8 @@ TEST(OutputFileSignalTest, EveryEndingSignalLeavesTheOldFileOrTheNew) {
                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,      SIGPOLL,
                          SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX};
   const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / "output_file_signal";
+      std::filesystem::path(testing::TempDir()) /
+      ("output_file_signal." + std::to_string(getpid()));
   const std::string old(100000, 'o');
   for (int sig : signals) {
     for (When when :
@@ -178,13 +179,15 @@ TEST(OutputFileSignalTest, EveryEndingSignalLeavesTheOldFileOrTheNew) {
       }
     }
   }
+  std::filesystem::remove_all(dir);
 }
 
 // The file size limit, which the system signals with SIGXFSZ, fails the
 // write that passes it: the run reports it, and the old file stays.
 TEST(OutputFileSignalTest, TheFileSizeLimitFailsTheWrite) {
   const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / "output_file_limit";
+      std::filesystem::path(testing::TempDir()) /
+      ("output_file_limit." + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "table.txt", std::ios::binary) << "old\n";
@@ -206,4 +209,5 @@ TEST(OutputFileSignalTest, TheFileSizeLimitFailsTheWrite) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ("old\n", contentOf(dir / "table.txt"));
   EXPECT_EQ(0, newFilesIn(dir));
+  std::filesystem::remove_all(dir);
 }

@@ -11,6 +11,16 @@
 
 namespace {
 
+/// What the survey found of a row, any column of the most common text
+/// taken as column 0: of a row's cells of that text, any one may be named.
+RowCommon kindOf(RowCommon common) {
+  return common.hasColumn() ? RowCommon::at(0) : common;
+}
+constexpr RowCommon holds = RowCommon::holding();
+constexpr RowCommon agrees = RowCommon::agreement();
+constexpr RowCommon tie = RowCommon::tie();
+constexpr RowCommon column = RowCommon::at(0);
+
 /// A store of \a items (name, brief) and of \a columns, each the texts of
 /// the items in order ("" for no line, "-" for an empty text).
 struct Fixture {
@@ -153,12 +163,10 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
   RowModel& model = f.walk(RowOptions(), LinkRule::None, true);
   EXPECT_EQ(6u, model.testRows());
   EXPECT_EQ((std::vector<size_t>{3, 5, 8, 9}), model.differing());
-  const int32_t common[] = {
-      TableRow::kHolds,  TableRow::kAgrees, 0, TableRow::kHolds, TableRow::kTie,
-      TableRow::kAgrees, TableRow::kHolds,  0, TableRow::kTie};
-  // Of a row's cells of the most common text, any one may be named.
+  const RowCommon common[] = {holds,  agrees, column, holds, tie,
+                              agrees, holds,  column, tie};
   for (size_t k = 0; k < 9; ++k)
-    EXPECT_EQ(common[k], std::min(f.rows[k].common, 0)) << items[k].first;
+    EXPECT_TRUE(common[k] == kindOf(f.rows[k].common)) << items[k].first;
   EXPECT_TRUE(f.rows[2].odd(3));
   EXPECT_FALSE(f.rows[2].odd(4));
   EXPECT_EQ("a", f.rows[2].commonText());
@@ -179,21 +187,21 @@ TEST(RowModelTest, SurveyFindsTheMostCommonTextOddAndTiedCells) {
 
 TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   // Per row: four cells ("" no line, "-" the empty text), and what the
-  // survey finds under each rule: the common column (0 for any, kTie,
-  // kAgrees), and under Apart the odd cells.
+  // survey finds under each rule (kindOf: a column, a tie, agreement), and
+  // under Apart the odd cells.
   struct Row {
     const char* name;
     std::vector<std::string> cells;
-    int32_t asEmpty, apart;
+    RowCommon asEmpty, apart;
     std::vector<bool> oddApart;
   };
   const std::vector<Row> rows = {
-      {"none", {"", "", "", ""}, TableRow::kAgrees, TableRow::kAgrees, {}},
-      {"empty", {"-", "-", "-", "-"}, TableRow::kAgrees, TableRow::kAgrees, {}},
-      {"both", {"-", "", "-", "-"}, TableRow::kAgrees, 0, {0, 1, 0, 0}},
-      {"split", {"-", "", "-", ""}, TableRow::kAgrees, TableRow::kTie, {}},
-      {"odd", {"ok", "ok", "-", ""}, TableRow::kTie, 0, {0, 0, 1, 1}},
-      {"against", {"", "ok", "", "-"}, 0, 0, {0, 1, 0, 1}},
+      {"none", {"", "", "", ""}, agrees, agrees, {}},
+      {"empty", {"-", "-", "-", "-"}, agrees, agrees, {}},
+      {"both", {"-", "", "-", "-"}, agrees, column, {0, 1, 0, 0}},
+      {"split", {"-", "", "-", ""}, agrees, tie, {}},
+      {"odd", {"ok", "ok", "-", ""}, tie, column, {0, 0, 1, 1}},
+      {"against", {"", "ok", "", "-"}, column, column, {0, 1, 0, 1}},
   };
   std::vector<std::pair<std::string, std::string>> items = {{"[t]", ""}};
   for (const Row& row : rows)
@@ -211,13 +219,13 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
     for (size_t k = 0; k < rows.size(); ++k) {
       const TableRow& row = f.rows[k + 1];
       const Row& want = rows[k];
-      EXPECT_EQ(apart ? want.apart : want.asEmpty, std::min(row.common, 0))
+      EXPECT_TRUE((apart ? want.apart : want.asEmpty) == kindOf(row.common))
           << want.name << apart;
       EXPECT_EQ(apart, row.missing != nullptr);
       for (size_t j = 0; j < 4; ++j) {
         EXPECT_EQ(apart && want.cells[j].empty(), row.isMissing(j))
             << want.name << j;
-        if (apart && row.common >= 0) {
+        if (apart && row.common.hasColumn()) {
           EXPECT_EQ(want.oddApart[j], row.odd(j)) << want.name << j;
         }
       }
@@ -235,11 +243,11 @@ TEST(RowModelTest, AMissingResultApartFromTheEmptyText) {
   Fixture g({{"[t]", ""}, {"many", ""}}, wide);
   g.walk(RowOptions(), LinkRule::None, true, MissingRule::Apart);
   const TableRow& many = g.rows[1];
-  ASSERT_GE(many.common, 0);
-  EXPECT_TRUE(many.isMissing(static_cast<size_t>(many.common)));
+  ASSERT_TRUE(many.common.hasColumn());
+  EXPECT_TRUE(many.isMissing(many.common.column()));
   EXPECT_TRUE(many.odd(3) && many.odd(5) && !many.odd(1));
   g.walk(RowOptions(), LinkRule::None, true);
-  ASSERT_GE(g.rows[1].common, 0);
+  ASSERT_TRUE(g.rows[1].common.hasColumn());
   EXPECT_TRUE(!g.rows[1].odd(3) && !g.rows[1].odd(0) && g.rows[1].odd(5));
 }
 

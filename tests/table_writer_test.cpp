@@ -11,8 +11,9 @@ TEST(TableWriterTest, RowKinds) {
     store.addItemBrief(name, "", "");
   store.fixItemBriefs();
   TableWriter writer(&store);
-  RowKind kinds[] = {Heading, Section, Heading, Heading,
-                     Section, Plain,   Plain,   Section};
+  const RowKind kinds[] = {RowKind::Heading, RowKind::Section, RowKind::Heading,
+                           RowKind::Heading, RowKind::Section, RowKind::Plain,
+                           RowKind::Plain,   RowKind::Section};
   for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i)
     EXPECT_EQ(kinds[i], writer.rowKind(i + 1)) << names[i];
 }

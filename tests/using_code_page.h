@@ -23,6 +23,18 @@ class UsingCodePage {
 
   bool loaded() const { return loaded_; }
 
+  /// False where the platform has the code page but cannot convert its
+  /// bytes (qemu's s390x glibc lacks the converters): no byte from 0xA0 on
+  /// of a code page of single bytes is a character there.
+  bool converts() const {
+    if (characters_.kind() != CodePageCharacters::Kind::SingleByte)
+      return true;
+    for (int b = 0xA0; b < 256; ++b)
+      if (!characters_.isNoCharacter(static_cast<unsigned char>(b)))
+        return true;
+    return false;
+  }
+
  private:
   CodePageCharacters characters_;
   bool loaded_;

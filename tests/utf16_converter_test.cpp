@@ -61,7 +61,7 @@ TEST(Utf16ConverterTest, Conversion) {
     if (i == 8191) {
       many += bytes("\x3D\xD8\x00\xDE");
       manyUtf8 += "\xF0\x9F\x98\x80";
-      many1252 += "??";
+      many1252 += "?";
     }
     many += bytes("\xE9\0");
     manyUtf8 += "\xC3\xA9";
@@ -80,14 +80,14 @@ TEST(Utf16ConverterTest, Conversion) {
        bytes("a\r\n\0")},
       {bytes("\0a\0\xE9"), BE, true, 4, "a\xC3\xA9", "a\xE9"},
       {bytes("\xAC\x20"), LE, true, 2, "\xE2\x82\xAC", "\x80"},
-      // A surrogate pair is one character, which 1252 lacks.
-      {bytes("\x3D\xD8\x00\xDE"), LE, true, 4, "\xF0\x9F\x98\x80", "??"},
-      {bytes("\xD8\x3D\xDE\x00"), BE, true, 4, "\xF0\x9F\x98\x80", "??"},
+      // A surrogate pair is one character, which 1252 lacks: one "?".
+      {bytes("\x3D\xD8\x00\xDE"), LE, true, 4, "\xF0\x9F\x98\x80", "?"},
+      {bytes("\xD8\x3D\xDE\x00"), BE, true, 4, "\xF0\x9F\x98\x80", "?"},
       // Lone surrogates: a high one before a letter, before another high
       // one, at the end; a low one alone.
       {bytes("\x3D\xD8z\0"), LE, true, 4, "?z", "?z"},
       {bytes("\x3D\xD8\x3D\xD8\x00\xDE"), LE, true, 6, "?\xF0\x9F\x98\x80",
-       "???"},
+       "??"},
       {bytes("z\0\x3D\xD8"), LE, true, 4, "z?", "z?"},
       {bytes("\x00\xDE\xE9\x00"), LE, true, 4, "?\xC3\xA9", "?\xE9"},
       // An odd last byte, alone and after a high surrogate.

@@ -86,15 +86,12 @@ def converts_to(locale, text, encoded):
 class CodePage:
     """A narrow code page that UTF-16 inputs are converted to: the settings
     of a case that runs under it (env, skip_on and needs for Case), and what
-    it makes of SAMPLE as a text, and as a word of the command line or of a
-    response file (word: on Windows one "?" for each character that the code
-    page lacks, never a near letter)."""
+    it makes of SAMPLE."""
 
-    def __init__(self, name, env, skip_on, sample, needs=None, word=None):
+    def __init__(self, name, env, skip_on, sample, needs=None):
         self.name = name
         self.settings = dict(env=env, skip_on=skip_on, needs=needs)
         self.sample = sample
-        self.word = sample if word is None else word
 
 
 # Letters in and out of Latin-1 and code page 932, and a character beyond the
@@ -111,12 +108,10 @@ CODE_PAGES = [
     CodePage("the C locale", {"LC_ALL": "C"}, ["windows"], SAMPLE.encode()),
     CodePage("Latin-1", {"LC_ALL": LATIN1}, ["windows"], b"caf\xe9/?/?/?",
              converts_to(LATIN1, "caf\u00e9", b"caf\xe9")),
-    # Windows turns a missing letter of a text into a near one where it has
-    # one, and a surrogate pair into two "?".
-    CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/??",
-             word=b"caf\xe9/\x80/?/?"),
-    CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"cafe/?/\x82\xa0/??",
-             word=b"caf?/?/\x82\xa0/?"),
+    # A character that the code page lacks is one "?" on Windows too, never
+    # a near letter, one for a surrogate pair as well.
+    CodePage("code page 1252", {}, ["posix"], b"caf\xe9/\x80/?/?"),
+    CodePage("code page 932", {"LC_ALL": "ja_JP.UTF-8"}, ["posix"], b"caf?/?/\x82\xa0/?"),
 ]
 
 # For a case about bytes, the settings of a code page of single bytes, in
@@ -296,10 +291,14 @@ _LIST = rb'\[(?:' + _VALUE + rb'(?:, ' + _VALUE + rb')*)?\]'
 def with_bytes_keys(document):
     """document, a -json table whose texts are all well formed, with the
     null bytes keys beside its texts: the columns' file and heading, the
-    rows' name, brief, remark, results and common, the baseline's was and
-    its gone rows' name and results."""
+    rows' name, brief, remark, results and common, the baseline's columns,
+    its was and its gone rows' name and results."""
     out = []
     for line in document.split(b"\n"):
+        if line.startswith(b'"baseline": '):
+            line = re.sub(rb'\{"file": (' + _VALUE + rb'), "heading": (' + _VALUE + rb')\}',
+                          rb'{"file": \1, "file_bytes": null, "heading": \2, "heading_bytes": null}',
+                          line)
         if line.startswith(b'{"file": ') and b'"totals"' in line:
             line = re.sub(rb'"(file|heading)": (' + _VALUE + rb')', rb'"\1": \2, "\1_bytes": null',
                           line)

@@ -86,14 +86,14 @@ CASES += [
     Case("an option of a UTF-16 response file in " + cp.name, ["items.txt", "-rresp"],
          files(utf16("-pukitbl -l%s\r\na b\r\n" % SAMPLE),
                **{"items.txt": b"[t],d\nx,b\n", "a": b"x," + LONG, "b": b"x," + LONG}),
-         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.word), **cp.settings)
+         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.sample), **cp.settings)
     for cp in CODE_PAGES] + [
     # So is one that begins with a UTF-8 mark.
     Case("an option of a UTF-8 response file with a mark in " + cp.name,
          ["items.txt", "-rresp"],
          files(utf8("-pukitbl -l%s\r\na b\r\n" % SAMPLE),
                **{"items.txt": b"[t],d\nx,b\n", "a": b"x," + LONG, "b": b"x," + LONG}),
-         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.word), **cp.settings)
+         stdout=b"|~d|||h\n|x &br(); b|%s|%s|\n" % (LONG, cp.sample), **cp.settings)
     for cp in CODE_PAGES]
 
 # Windows: the names of a Unicode response file reach the system whole,

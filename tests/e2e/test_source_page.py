@@ -196,13 +196,14 @@ CASES = [
                 # above U+10FFFF and a surrogate: every byte is replaced
                 b" " + b"\xef\xbf\xbd" * 4 + b"|" + b"\xef\xbf\xbd" * 3 + b"\n\n"),
         env={"LC_ALL": "C.UTF-8"}), skip_on=["windows"]),
-    # A surrogate pair gives two "?" and a missing letter may get a near one.
+    # A file with a mark is read as Unicode text: a character that the code
+    # page lacks is one "?".
     Case("utf listing in the ANSI code page 1252", **one_source(
         b"[t],d\nutf.c,b\n",
         {"utf.c": b"\xef\xbb\xbfcaf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\r\n\xff bad \xc3(\r\n"
                   b"\xef\xbb\xbfagain\r\n", "utf.h": b"\xef\xbb\xbf\r\n"},
         section(1, b"utf.c", b"b", b"[utf.h]\n \n\n"
-                b"[utf.c]\n caf\xe9 \x80 ?? O\n ? bad ?(\n ?again\n\n"),
+                b"[utf.c]\n caf\xe9 \x80 ? ?\n ? bad ?(\n ?again\n\n"),
         env={"LANG": "C"}), skip_on=["posix"]),
     Case("utf listing in the C locale", **one_source(
         b"[t],d\nutf.c,b\n",

@@ -48,7 +48,7 @@ struct CsvForm {
       out.append(',');
     });
   }
-  /// Adds what ends \a row before its line end: nothing.
+  /// Adds what ends a row before its line end: nothing.
   void endRow(const TableRow&, TextBuffer&) {}
 };
 

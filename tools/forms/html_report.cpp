@@ -387,7 +387,7 @@ void HtmlReport::openGroup(size_t i) {
   size_t k = i;
   const BaselineComparison* baseline = rows_.baseline();
   while (k < store_.itemCount() && rows < kGroupRows && cells < kGroupCells) {
-    bool wide = store_.itemBrief(k).rowKind() != Plain;
+    bool wide = store_.itemBrief(k).rowKind() != RowKind::Plain;
     if (nextDiffering_ < differing.size() && differing[nextDiffering_] == k) {
       ++nextDiffering_;
       ++shown;
@@ -637,7 +637,7 @@ bool HtmlReport::writeSources() {
     // The header first, as on the page.
     ok = line("</summary>") && listFile(item.headerName(), false) &&
          listFile(std::string(item.item()), true);
-    if (item.rowKind() == Plain) {
+    if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
       ok = ok && line("\">Back to the row</a></p>");

@@ -102,8 +102,12 @@ bool JsonForm::writeBaseline() {
   for (size_t b = 0; b < baseline.columnCount(); ++b) {
     line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
     utf8String(baseline.file(b));
+    line_.append(", \"file_bytes\": ");
+    bytesOrNull(baseline.hasFileBytes(b), baseline.fileBytes(b));
     line_.append(", \"heading\": ");
     utf8String(baseline.heading(b), baseline.hasHeading(b));
+    line_.append(", \"heading_bytes\": ");
+    bytesOrNull(baseline.hasHeadingBytes(b), baseline.headingBytes(b));
     line_.append('}');
   }
   line_.append("], \"matched\": [");
@@ -138,10 +142,7 @@ bool JsonForm::writeBaseline() {
     line_.append("{\"name\": ");
     utf8String(baseline.rowName(r));
     line_.append(", \"name_bytes\": ");
-    if (baseline.hasNameBytes(r))
-      bytesString(baseline.nameBytes(r));
-    else
-      line_.append("null");
+    bytesOrNull(baseline.hasNameBytes(r), baseline.nameBytes(r));
     line_.append(", \"results\": [");
     bool anyBytes = false;
     for (size_t b = 0; b < baseline.columnCount(); ++b) {
@@ -156,10 +157,7 @@ bool JsonForm::writeBaseline() {
     } else {
       for (size_t b = 0; b < baseline.columnCount(); ++b) {
         line_.append(b > 0 ? ", " : "[");
-        if (baseline.hasResultBytes(r, b))
-          bytesString(baseline.resultBytes(r, b));
-        else
-          line_.append("null");
+        bytesOrNull(baseline.hasResultBytes(r, b), baseline.resultBytes(r, b));
       }
       line_.append(']');
     }
@@ -353,10 +351,7 @@ void JsonForm::addBytes(std::string_view name, std::string_view text,
                         bool present) {
   line_.append(", ");
   key(name);
-  if (present && encoder_.replaced())
-    bytesString(text);
-  else
-    line_.append("null");
+  bytesOrNull(present && encoder_.replaced(), text);
 }
 
 void JsonForm::addResults() {
@@ -383,10 +378,7 @@ void JsonForm::addResults() {
   }
   for (size_t j = 0; j < cells_.size(); ++j) {
     line_.append(j > 0 ? ", " : "[");
-    if (replacedCells_[j])
-      bytesString(cells_[j]);
-    else
-      line_.append("null");
+    bytesOrNull(replacedCells_[j], cells_[j]);
   }
   line_.append(']');
 }
@@ -396,8 +388,12 @@ void JsonForm::wasBytes(const BaselineComparison& compared, size_t i,
   const Baseline& baseline = compared.baseline();
   const size_t r = compared.baselineRow(i);
   const size_t b = compared.baselineColumn(j);
-  if (baseline.hasResultBytes(r, b))
-    bytesString(baseline.resultBytes(r, b));
+  bytesOrNull(baseline.hasResultBytes(r, b), baseline.resultBytes(r, b));
+}
+
+void JsonForm::bytesOrNull(bool present, std::string_view bytes) {
+  if (present)
+    bytesString(bytes);
   else
     line_.append("null");
 }

@@ -107,6 +107,8 @@ class JsonForm {
   void addResults();
   /// Adds \a bytes in JsonFormat's form of bytes, as a JSON string.
   void bytesString(std::string_view bytes);
+  /// bytesString, or null where \a present is false.
+  void bytesOrNull(bool present, std::string_view bytes);
   /// Adds the baseline's bytes of the result that cell \a j of row \a i
   /// had, null where they are not held.
   void wasBytes(const BaselineComparison& compared, size_t i, size_t j);

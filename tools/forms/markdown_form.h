@@ -119,7 +119,7 @@ class MarkdownForm {
   std::string note() const;
   /// Writes \a bytes a line per write; false when a write failed.
   bool writeLines(std::string_view bytes);
-  /// Writes the first \a kept items of \a part within its frame.
+  /// Writes the items of \a part that it keeps (kept) within its frame.
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }

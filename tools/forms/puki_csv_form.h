@@ -22,7 +22,7 @@ struct PukiCsvForm {
       appendCsvCell(text, runner, out);
     });
   }
-  /// Adds what ends \a row before its line end: nothing.
+  /// Adds what ends a row before its line end: nothing.
   void endRow(const TableRow&, TextBuffer&) {}
 };
 

@@ -9,6 +9,7 @@
 #include "inputs/outcome_rules.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
+#include "model/keyed_hash.h"
 #include "model/result_store.h"
 
 namespace {
@@ -165,7 +166,7 @@ bool InputReader::readResultsAlone(
     bool fromRunner;
   };
   std::vector<Named> tests;
-  std::unordered_set<std::string_view> seen;
+  std::unordered_set<std::string_view, KeyedHash> seen;
   for (const auto& tally : tallies) {
     for (size_t i = 0; i < tally->testCount(); ++i) {
       if (!seen.insert(tally->testName(i)).second)

@@ -132,7 +132,7 @@ std::string_view trimmed(std::string_view text) {
 /// converted into a buffer of the caller's.
 class Narrow {
  public:
-  Narrow() : same_(textsAreUtf8()) {}
+  Narrow() : same_(textsAreUtf8()), utf8_(Utf8Converter::Lacking::Mark) {}
   std::string_view operator()(std::string_view text, std::string& to) {
     if (same_)
       return text;

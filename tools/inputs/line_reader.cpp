@@ -109,7 +109,7 @@ void LineReader::start() {
       begin_ = scan_ = mark;
       return;
     }
-    utf8_ = std::make_unique<Utf8Converter>();
+    utf8_ = std::make_unique<Utf8Converter>(Utf8Converter::Lacking::Mark);
   }
   unicode_ = true;
   raw_.assign(first);

@@ -87,13 +87,13 @@ bool wellFormed(IXmlReader* r) {
     ok = prefixDeclared(r) && SUCCEEDED(r->GetQualifiedName(&text, &length));
     if (!ok)
       break;
-    std::wstring name(text, length);
-    for (const std::wstring& before : names)
-      ok = ok && before != name;
-    names.push_back(std::move(name));
+    names.emplace_back(text, length);
   }
   r->MoveToElement();
-  return ok;
+  // Sorted, a name that comes twice stands beside itself: no element's
+  // attributes cost more than a sort of their names.
+  std::sort(names.begin(), names.end());
+  return ok && std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
 /// The stream that XmlLite reads the document from: an ISequentialStream

@@ -84,9 +84,18 @@ class Baseline {
     const size_t k = r * files_.size() + b;
     return key(cellBytesAt(k), cells_[k]);
   }
-  /// The bytes of the name of test row \a r, and of its result in column
-  /// \a b, where the document holds them; hasNameBytes and hasResultBytes
-  /// are false where it does not (a well-formed text).
+  /// The bytes of the file and heading of column \a b, of the name of test
+  /// row \a r, and of its result in column \a b, where the document holds
+  /// them; the has...Bytes are false where it does not (a well-formed
+  /// text).
+  bool hasFileBytes(size_t b) const { return fileBytes_[b].size != kNull; }
+  std::string_view fileBytes(size_t b) const { return bytesOf(fileBytes_[b]); }
+  bool hasHeadingBytes(size_t b) const {
+    return headingBytes_[b].size != kNull;
+  }
+  std::string_view headingBytes(size_t b) const {
+    return bytesOf(headingBytes_[b]);
+  }
   bool hasNameBytes(size_t r) const { return nameBytes_[r].size != kNull; }
   std::string_view nameBytes(size_t r) const { return bytesOf(nameBytes_[r]); }
   bool hasResultBytes(size_t r, size_t b) const {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "model/baseline.h"
+#include "model/keyed_hash.h"
 #include "model/result_store.h"
+#include "model/section_walk.h"
 #include "platform/file_name.h"
 #include "platform/utf8_encoder.h"
 
@@ -29,7 +31,7 @@ std::string withSlashes(std::string name) {
 
 /// Per key, how many columns left unmatched have it, and the last of them.
 using KeyCounts =
-    std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>, KeyedHash>;
 
 /// Counts the keys \a keys of the columns that \a matched leaves (kNone).
 KeyCounts countKeys(const std::vector<std::string>& keys,
@@ -142,7 +144,7 @@ void BaselineComparison::compare(const ResultStore& store,
   // Per name, the first of the baseline's rows of that name still to be
   // matched; each row leads to the next of its name.
   const size_t rowCount = baseline.rowCount();
-  std::unordered_map<std::string_view, size_t> firstOf;
+  std::unordered_map<std::string_view, size_t, KeyedHash> firstOf;
   std::vector<size_t> nextOf(rowCount, kNone);
   for (size_t r = rowCount; r-- > 0;) {
     const auto [at, added] = firstOf.emplace(baseline.rowKey(r), r);
@@ -163,7 +165,7 @@ void BaselineComparison::compare(const ResultStore& store,
   std::string held;
   for (size_t i = 1; i < itemCount; ++i) {
     const ItemBrief& item = store.itemBrief(i);
-    if (item.rowKind() != Plain)
+    if (item.rowKind() != RowKind::Plain)
       continue;
     isTest_[i] = true;
     CellChange* cells = cells_.data() + i * width_;
@@ -204,24 +206,16 @@ void BaselineComparison::compare(const ResultStore& store,
   for (size_t r = 0; r < rowCount; ++r)
     if (!matched[r])
       goneRows_.push_back(r);
-  // A heading or section row holds a change of a test row below it, up to
-  // the next such row of its kind or above, as the survey holds the rows
-  // that differ.
-  size_t heading = 0;
-  size_t section = 0;
+  // A heading or section row holds a change of a test row below it, as the
+  // survey holds the rows that differ.
+  SectionWalk walk;
   for (size_t i = 1; i < itemCount; ++i) {
     const RowKind kind = store.itemBrief(i).rowKind();
-    if (kind == Heading) {
-      heading = i;
-      section = 0;
-    } else if (kind == Section) {
-      section = i;
-    } else if (rowChanges_[i] != RowChange::Same) {
-      rowChanges_[heading] = RowChange::Changed;
-      rowChanges_[section] = RowChange::Changed;
-    }
+    walk.meet(i, kind);
+    if (kind == RowKind::Plain && rowChanges_[i] != RowChange::Same)
+      walk.forEachHolder(
+          [this](size_t holder) { rowChanges_[holder] = RowChange::Changed; });
   }
-  rowChanges_[0] = RowChange::Same;
   regressed_.clear();
   fixed_.clear();
   outcomesCompared_ = baseline.hasOutcomes();

@@ -111,8 +111,8 @@ class BaselineComparison {
   /// Compares the outcomes of every cell, of both tables' test rows and
   /// columns, by the rule of regressions.
   void compareOutcomes(const ResultStore& store);
-  /// Keeps the cell of \a was becoming \a now where it regressed or was
-  /// fixed.
+  /// Keeps \a cell, its outcome's change from was to now, where it
+  /// regressed or was fixed.
   void addOutcome(const OutcomeCell& cell);
 
   const Baseline* baseline_;

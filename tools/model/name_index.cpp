@@ -1,8 +1,5 @@
 #include "model/name_index.h"
 
-#include <chrono>
-#include <random>
-
 namespace {
 
 /// Slots to start with: room for 819 names, beyond the item list of a
@@ -13,37 +10,18 @@ const size_t kFirstSlots = 1024;
 /// runs.  Four fifths keep an item list of 200,000 names in 8 MiB.
 bool isCrowded(size_t count, size_t slots) { return count * 5 > slots * 4; }
 
-using name_index_detail::mix;
-
-/// Odd constants with as many one bits as zero bits, so that every bit of
-/// the seed reaches both keys.
-const uint64_t kOdd0 = 0xA0761D6478BD642Full;
-const uint64_t kOdd1 = 0xE7037ED1A0B428DBull;
-
-uint64_t drawSeed() {
-  try {
-    std::random_device device;
-    return static_cast<uint64_t>(device()) << 32 ^ device();
-  } catch (...) {
-    // No source of randomness: the clock and the address of a local still
-    // differ from run to run.
-    int local = 0;
-    return static_cast<uint64_t>(
-               std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           reinterpret_cast<uintptr_t>(&local);
-  }
-}
-
 }  // namespace
 
-NameIndex::NameIndex() : NameIndex(drawSeed(), kFirstSlots) {}
-
-NameIndex::NameIndex(uint64_t seed, size_t slots)
-    : slots_(slots), mask_(slots - 1), count_(0) {
+NameIndex::NameIndex()
+    : slots_(kFirstSlots), mask_(kFirstSlots - 1), count_(0) {
   for (Slot& slot : slots_)
     slot.position = -1;
-  seed_[0] = mix(seed ^ kOdd0, kOdd1);
-  seed_[1] = mix(seed ^ kOdd1, kOdd0) | 1;
+}
+
+NameIndex::NameIndex(uint64_t seed, size_t slots)
+    : slots_(slots), mask_(slots - 1), count_(0), hash_(seed) {
+  for (Slot& slot : slots_)
+    slot.position = -1;
 }
 
 void NameIndex::reserve(size_t count) {

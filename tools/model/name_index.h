@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/keyed_hash.h"
 #include "platform/machine.h"
 
 /// Maps byte strings to positions with open addressing and linear probing.
@@ -65,67 +66,18 @@ class NameIndex {
   std::vector<Slot> slots_;
   size_t mask_;
   size_t count_;
-  /// The keys of the hash.
-  uint64_t seed_[2];
+  KeyedHash hash_;
 };
 
 // Inline implementations: every line of every input looks a name up.
 
-namespace name_index_detail {
-
-inline uint64_t load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-inline uint64_t load32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-/// The mixing step of the hash, as in wyhash.
-inline uint64_t mix(uint64_t a, uint64_t b) { return foldedProduct(a, b); }
-
-}  // namespace name_index_detail
-
 inline uint64_t NameIndex::hashOf(std::string_view name) const {
-  using namespace name_index_detail;
-  const char* p = name.data();
-  const size_t n = name.size();
-  uint64_t seed = seed_[0];
-  uint64_t a, b;
-  // Short names, nearly all of them, in a few overlapping loads.
-  if (n <= 16) {
-    if (n >= 4) {
-      const size_t step = (n >> 3) << 2;
-      a = load32(p) << 32 | load32(p + step);
-      b = load32(p + n - 4) << 32 | load32(p + n - 4 - step);
-    } else if (n > 0) {
-      const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-      a = static_cast<uint64_t>(u[0]) << 16 |
-          static_cast<uint64_t>(u[n >> 1]) << 8 | u[n - 1];
-      b = 0;
-    } else {
-      a = b = 0;
-    }
-  } else {
-    size_t left = n;
-    while (left > 16) {
-      seed = mix(load64(p) ^ seed_[1], load64(p + 8) ^ seed);
-      p += 16;
-      left -= 16;
-    }
-    a = load64(p + left - 16);
-    b = load64(p + left - 8);
-  }
-  return mix(seed_[1] ^ n, mix(a ^ seed_[1], b ^ seed));
+  return hash_(name);
 }
 
 inline bool NameIndex::holds(const Slot& slot, std::string_view name,
                              uint32_t tag) {
-  using namespace name_index_detail;
+  using namespace keyed_hash_detail;
   if (slot.tag != tag || slot.length != name.size())
     return false;
   const char* p = name.data();

@@ -10,7 +10,7 @@ OutcomeTotals::OutcomeTotals(const ResultStore& store)
     known_[j] = store.hasOutcomes(j);
     size_t* counts = &counts_[j * kOutcomeCount];
     for (size_t i = 1; i < store.itemCount(); ++i)
-      if (store.itemBrief(i).rowKind() == Plain)
+      if (store.itemBrief(i).rowKind() == RowKind::Plain)
         ++counts[static_cast<size_t>(store.outcome(i, j))];
   }
 }

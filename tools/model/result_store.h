@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/keyed_hash.h"
 #include "model/name_index.h"
 #include "model/outcome.h"
 #include "platform/check.h"
@@ -19,7 +20,7 @@
 
 /// How the row of an item is written; a kind above Plain takes its data cells
 /// from item 1, a kind above Section is a header row of the wiki table.
-enum RowKind { Plain = 0, Section = 1, Heading = 2 };
+enum class RowKind : uint8_t { Plain, Section, Heading };
 
 /// One item: a line of the item-brief file.  Its texts are views of bytes
 /// that the store keeps for as long as it lives.  The questions that the
@@ -93,8 +94,8 @@ class ItemBrief {
   /// row, a section a section row, every other item a test row.
   RowKind rowKind() const {
     if (index_ == 1 || isHeading())
-      return Heading;
-    return isSection() ? Section : Plain;
+      return RowKind::Heading;
+    return isSection() ? RowKind::Section : RowKind::Plain;
   }
 
   /// True when \a name begins with "[".
@@ -413,7 +414,7 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  std::unordered_map<std::string, size_t> unlistedIndex_;
+  std::unordered_map<std::string, size_t, KeyedHash> unlistedIndex_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.

@@ -60,7 +60,7 @@ void RowModel::peek(size_t i, TableRow& row) const {
   row.shape = RowShape::Test;
   row.textsOf = i;
   row.fromRunner = fromRunner_.get();
-  row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  row.common = common_.empty() ? RowCommon() : common_[i];
   const auto at = std::lower_bound(differing_.begin(), differing_.end(), i);
   if (at != differing_.end() && *at == i)
     row.oddBits =
@@ -84,13 +84,12 @@ void RowModel::restart() {
   i_ = 1;
   nextOdd_ = 0;
   leading_ = true;
-  heading_ = 0;
-  section_ = 0;
+  walk_.restart();
 }
 
 size_t RowModel::headRows() const {
   size_t i = 1;
-  while (i < itemCount_ && store_.itemBrief(i).rowKind() == Heading)
+  while (i < itemCount_ && store_.itemBrief(i).rowKind() == RowKind::Heading)
     ++i;
   return i - 1;
 }
@@ -102,7 +101,7 @@ std::string_view RowModel::labelOf(size_t i) const {
 
 void RowModel::survey() {
   // Filled apart, so that next gives no odd bits while the survey walks.
-  std::vector<int32_t> common(itemCount_, TableRow::kAgrees);
+  std::vector<RowCommon> common(itemCount_);
   std::vector<size_t> differing;
   std::vector<uint64_t> bits;
   common_.clear();
@@ -111,38 +110,28 @@ void RowModel::survey() {
   oddCells_.assign(width_, 0);
   tiedCells_.assign(width_, 0);
   testRows_ = 0;
-  // The heading row and the section row above the test row at hand; 0
-  // for none.
-  size_t heading = 0;
-  size_t section = 0;
+  // The heading and section rows above the test row at hand.
+  SectionWalk walk;
   restart();
   TableRow row;
   while (next(row)) {
-    if (row.shape == RowShape::Head || row.shape == RowShape::Heading) {
-      heading = row.index;
-      section = 0;
+    walk.meet(row.index, row.item->rowKind());
+    if (!row.isTest())
       continue;
-    }
-    if (row.shape == RowShape::Section) {
-      section = row.index;
-      continue;
-    }
     ++testRows_;
-    const int32_t found = commonColumn(row.texts, row.missing);
+    const RowCommon found = commonColumn(row.texts, row.missing);
     common[row.index] = found;
-    if (found == TableRow::kAgrees)
+    if (found.agrees())
       continue;
     differing.push_back(row.index);
-    if (heading)
-      common[heading] = TableRow::kHolds;
-    if (section)
-      common[section] = TableRow::kHolds;
+    walk.forEachHolder(
+        [&common](size_t holder) { common[holder] = RowCommon::holding(); });
     const size_t first = bits.size();
     bits.resize(first + oddWords_);
     for (size_t j = 0; j < width_; ++j) {
-      if (found == TableRow::kTie) {
+      if (found.isTie()) {
         ++tiedCells_[j];
-      } else if (!row.same(j, static_cast<size_t>(found))) {
+      } else if (!row.same(j, found.column())) {
         ++oddCells_[j];
         bits[first + j / 64] |= uint64_t(1) << (j % 64);
       }
@@ -154,8 +143,8 @@ void RowModel::survey() {
   restart();
 }
 
-int32_t RowModel::commonColumn(const std::string_view* texts,
-                               const bool* missing) {
+RowCommon RowModel::commonColumn(const std::string_view* texts,
+                                 const bool* missing) {
   const size_t width = width_;
   // Two cells hold the same result: the same text, and where a missing
   // result is apart, both a line or both none.
@@ -168,7 +157,7 @@ int32_t RowModel::commonColumn(const std::string_view* texts,
   while (j < width && same(j, 0))
     ++j;
   if (j >= width)
-    return TableRow::kAgrees;
+    return RowCommon::agreement();
   // A row that differs mostly holds a few texts, counted one by one; one
   // that holds many is sorted, so that the cells of one text stand
   // together.
@@ -210,5 +199,5 @@ int32_t RowModel::commonColumn(const std::string_view* texts,
       tie = true;
     }
   }
-  return tie ? TableRow::kTie : static_cast<int32_t>(best->column);
+  return tie ? RowCommon::tie() : RowCommon::at(best->column);
 }

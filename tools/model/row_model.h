@@ -14,6 +14,7 @@
 
 #include "model/baseline_comparison.h"
 #include "model/result_store.h"
+#include "model/section_walk.h"
 
 /// What the options make of the rows, in every form.
 struct RowOptions {
@@ -63,17 +64,42 @@ inline bool sameText(std::string_view a, std::string_view b) {
 
 /// One row as the model decided it, for a form to escape and join.  Its
 /// texts are valid until the model gives the next row.
-struct TableRow {
-  /// What the survey found for a row (common): for a test row that
-  /// differs, the column of a cell that holds its most common text, or
-  /// kTie; kAgrees for a test row whose cells agree and for a heading or
-  /// section row below which, up to the next such row of its kind or above,
-  /// no test row differs; kHolds for any other heading or section row.
-  /// Without a survey every row agrees.
+/// What the survey found of a row, in the room of one int32_t: for a test
+/// row that differs, the column of a cell that holds its most common text
+/// (at), or that no text is most common (tie); for a test row whose cells
+/// agree, and for a heading or section row over which (SectionWalk) no
+/// test row differs, agreement; for any other heading or section row,
+/// holding.  Without a survey every row agrees.
+class RowCommon {
+ public:
+  constexpr RowCommon() : value_(kAgrees) {}
+  static constexpr RowCommon agreement() { return RowCommon(kAgrees); }
+  static constexpr RowCommon tie() { return RowCommon(kTie); }
+  static constexpr RowCommon holding() { return RowCommon(kHolds); }
+  static constexpr RowCommon at(size_t column) {
+    return RowCommon(static_cast<int32_t>(column));
+  }
+
+  /// True for agreement, a tie, holding.
+  bool agrees() const { return value_ == kAgrees; }
+  bool isTie() const { return value_ == kTie; }
+  bool holds() const { return value_ == kHolds; }
+  /// True when it names the column of the most common text, column().
+  bool hasColumn() const { return value_ >= 0; }
+  size_t column() const { return static_cast<size_t>(value_); }
+  bool operator==(RowCommon other) const { return value_ == other.value_; }
+  bool operator!=(RowCommon other) const { return value_ != other.value_; }
+
+ private:
   static constexpr int32_t kAgrees = -1;
   static constexpr int32_t kTie = -2;
   static constexpr int32_t kHolds = -3;
+  explicit constexpr RowCommon(int32_t value) : value_(value) {}
 
+  int32_t value_;
+};
+
+struct TableRow {
   /// The item's position in the store, and the item.
   size_t index;
   const ItemBrief* item;
@@ -108,10 +134,10 @@ struct TableRow {
   /// wiki table's "same as the left": a test row with both columns whose
   /// name has no full stop.
   bool mayRepeat;
-  /// What the survey found (kAgrees...), and for a test row that differs a
+  /// What the survey found (RowCommon), and for a test row that differs a
   /// bit per cell, set where the cell is odd (see odd); null for any other
   /// row.
-  int32_t common;
+  RowCommon common;
   const uint64_t* oddBits;
   /// The nearest section or heading row above a row, item 1 aside; 0 for
   /// none.
@@ -126,12 +152,12 @@ struct TableRow {
   bool isTest() const { return shape == RowShape::Test; }
   /// True for a test row whose results differ, and for a heading or section
   /// row above such a row.
-  bool differs() const { return common != kAgrees; }
+  bool differs() const { return !common.agrees(); }
   /// True when no text of the row is most common: every cell is tied.
-  bool tied() const { return common == kTie; }
+  bool tied() const { return common.isTie(); }
   /// The row's most common text; empty where there is none.
   std::string_view commonText() const {
-    return common >= 0 ? texts[common] : std::string_view();
+    return common.hasColumn() ? texts[common.column()] : std::string_view();
   }
   /// True when the result file of cell \a j has no line for the item, where
   /// the model tells that apart.
@@ -234,7 +260,7 @@ class RowModel {
  private:
   /// The common entry of a test row of the texts \a texts, \a missing as
   /// TableRow::missing.
-  int32_t commonColumn(const std::string_view* texts, const bool* missing);
+  RowCommon commonColumn(const std::string_view* texts, const bool* missing);
   /// Fills the missing marks of \a count rows from item \a n on, whose
   /// texts are \a texts, into \a to.
   void findMissing(size_t n, size_t count, const std::string_view* texts,
@@ -256,8 +282,8 @@ class RowModel {
   size_t i_;
   bool leading_;
   /// The heading and section rows above the next row; 0 for none.
-  size_t heading_;
-  size_t section_;
+  /// The heading and section rows above the row that next gives.
+  SectionWalk walk_;
   /// The result texts of item 1, and those of a block of rows, row by row.
   std::vector<std::string_view> headTexts_;
   std::vector<std::string_view> blockTexts_;
@@ -273,7 +299,7 @@ class RowModel {
   std::vector<bool> sharedHeading_;
   static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
-  std::vector<int32_t> common_;
+  std::vector<RowCommon> common_;
   std::vector<size_t> differing_;
   /// Per row of differing_, in its order, the odd bits of its cells
   /// (TableRow::oddBits), oddWords_ words each; the next of them that next
@@ -312,50 +338,44 @@ inline bool RowModel::next(TableRow& row) {
   }
   const ItemBrief& item = store_.itemBrief(i);
   const RowKind kind = item.rowKind();
-  if (kind != Heading)
+  if (kind != RowKind::Heading)
     leading_ = false;
   row.index = i;
   row.item = &item;
-  row.shape = kind == Plain     ? RowShape::Test
-              : kind == Section ? RowShape::Section
-              : leading_        ? RowShape::Head
-                                : RowShape::Heading;
-  row.textsOf = kind > Plain ? 1 : i;
-  row.texts = kind > Plain ? headTexts_.data()
-                           : blockTexts_.data() + (i - 1) % kBlock * width_;
+  row.shape = kind == RowKind::Plain     ? RowShape::Test
+              : kind == RowKind::Section ? RowShape::Section
+              : leading_                 ? RowShape::Head
+                                         : RowShape::Heading;
+  row.textsOf = kind > RowKind::Plain ? 1 : i;
+  row.texts = kind > RowKind::Plain
+                  ? headTexts_.data()
+                  : blockTexts_.data() + (i - 1) % kBlock * width_;
   row.missing = !apart_ ? nullptr
-                : kind > Plain
+                : kind > RowKind::Plain
                     ? headMissing_.get()
                     : blockMissing_.get() + (i - 1) % kBlock * width_;
-  row.fromRunner = kind > Plain ? headFromRunner_.get() : fromRunner_.get();
+  row.fromRunner =
+      kind > RowKind::Plain ? headFromRunner_.get() : fromRunner_.get();
   row.hasLabel = options_.testNameColumn;
   row.showsBrief = options_.briefColumn;
-  row.labelIsBrief = kind > Plain && briefLabels(item);
+  row.labelIsBrief = kind > RowKind::Plain && briefLabels(item);
   row.label = row.labelIsBrief ? item.brief() : item.item();
   // The wiki links a name with a full stop, and only a name without one
   // may say "same as the left", in a test row that shows its brief.
   const bool wikiName =
-      kind == Plain && options_.testNameColumn && options_.briefColumn;
+      kind == RowKind::Plain && options_.testNameColumn && options_.briefColumn;
   const bool fileName = wikiName && item.hasFullStop();
   row.mayRepeat = wikiName && !fileName;
   const bool linked = (links_ == LinkRule::FullStop && fileName) ||
-                      (links_ == LinkRule::Listing && kind == Plain &&
+                      (links_ == LinkRule::Listing && kind == RowKind::Plain &&
                        !options_.pageName.empty() && item.isSource());
   row.link = linked ? item.number() : 0;
-  row.common = common_.empty() ? TableRow::kAgrees : common_[i];
+  row.common = common_.empty() ? RowCommon() : common_[i];
   row.oddBits = nullptr;
   if (nextOdd_ < differing_.size() && differing_[nextOdd_] == i)
     row.oddBits = &oddBits_[nextOdd_++ * oddWords_];
-  if (kind == Heading) {
-    heading_ = i;
-    section_ = 0;
-  } else if (kind == Section) {
-    section_ = i;
-  }
-  row.group = kind != Plain  ? 0
-              : section_     ? section_
-              : heading_ > 1 ? heading_
-                             : 0;
+  walk_.meet(i, kind);
+  row.group = kind != RowKind::Plain ? 0 : walk_.group();
   const BaselineComparison* baseline = options_.baseline;
   row.changes = baseline ? baseline->cells(i) : nullptr;
   row.change = baseline ? baseline->rowChange(i) : RowChange::Same;

@@ -53,28 +53,41 @@ std::string nameFromNarrow(std::string_view text) {
   return utf8OfWide(wide);
 }
 
+void appendNarrowOfWide(std::wstring_view wide, std::string& out) {
+  if (wide.empty())
+    return;
+  // No ANSI code page holds a character beyond U+FFFF: a pair is one "?".
+  std::wstring units;
+  units.reserve(wide.size());
+  for (size_t at = 0; at < wide.size(); ++at) {
+    if (at + 1 < wide.size() && IS_HIGH_SURROGATE(wide[at]) &&
+        IS_LOW_SURROGATE(wide[at + 1])) {
+      units += L'?';
+      ++at;
+    } else {
+      units += wide[at];
+    }
+  }
+  // Under 65001 every character converts, and the flags are refused.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* lacking = utf8 ? nullptr : "?";
+  const int size = static_cast<int>(units.size());
+  const int n = WideCharToMultiByte(CP_ACP, flags, units.data(), size, nullptr,
+                                    0, lacking, nullptr);
+  if (n <= 0)
+    return;
+  const size_t at = out.size();
+  out.resize(at + n);
+  WideCharToMultiByte(CP_ACP, flags, units.data(), size, &out[at], n, lacking,
+                      nullptr);
+}
+
 std::string narrowFromName(std::string_view name) {
   if (isAscii(name) || GetACP() == CP_UTF8)
     return std::string(name);
-  // A character at a time, so that one that the code page lacks is one "?"
-  // whatever its length, and no near letter stands for it.
-  const std::wstring wide = wideOf(name);
   std::string text;
-  text.reserve(name.size());
-  for (size_t at = 0; at < wide.size();) {
-    const bool pair = at + 1 < wide.size() && IS_HIGH_SURROGATE(wide[at]) &&
-                      IS_LOW_SURROGATE(wide[at + 1]);
-    const int units = pair ? 2 : 1;
-    char bytes[8];
-    BOOL lacked = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide[at],
-                                      units, bytes, sizeof bytes, "?", &lacked);
-    if (n <= 0 || lacked)
-      text += '?';
-    else
-      text.append(bytes, n);
-    at += units;
-  }
+  appendNarrowOfWide(wideOf(name), text);
   return text;
 }
 

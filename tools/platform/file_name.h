@@ -35,6 +35,11 @@ std::wstring wideOf(std::string_view name);
 /// A UTF-16 name in UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8OfWide(std::wstring_view wide);
 
+/// Appends \a wide, UTF-16 text, to \a out in the narrow code page: each
+/// character that the code page lacks one "?" (a surrogate pair too), never
+/// a near letter.
+void appendNarrowOfWide(std::wstring_view wide, std::string& out);
+
 /// The name that the system is to be given for \a name: the name as it is,
 /// or, when its full path is too long for the plain API (260 characters
 /// and more), that path with "\\?\" ("\\?\UNC\" for a share) in front.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/file_name.h"
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t),
               "Windows' wide characters are UTF-16 units");
 
@@ -17,7 +19,13 @@ void Utf16Converter::flush(std::string& out) {
   // A flush holds at most a few thousand units, well within an int.
   const wchar_t* wide = reinterpret_cast<const wchar_t*>(units_.data());
   const int units = static_cast<int>(units_.size());
-  const UINT codePage = target_ == Target::Utf8 ? CP_UTF8 : CP_ACP;
+  if (target_ == Target::Narrow) {
+    // A character that the code page lacks is one "?".
+    appendNarrowOfWide(std::wstring_view(wide, units), out);
+    units_.clear();
+    return;
+  }
+  const UINT codePage = CP_UTF8;
   int bytes = units == 0 ? 0
                          : WideCharToMultiByte(codePage, 0, wide, units,
                                                nullptr, 0, nullptr, nullptr);

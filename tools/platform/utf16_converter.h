@@ -8,8 +8,8 @@
 
 /// Converts UTF-16 text, given as its bytes, to the narrow code page: the
 /// ANSI code page on Windows, the charset of the user's locale elsewhere.  A
-/// character that the code page lacks becomes what the platform's converter
-/// makes of it ("?", on Windows sometimes a near letter); a unit that is no
+/// character that the code page lacks becomes one "?" (a surrogate pair
+/// too, and never a near letter); a unit that is no
 /// part of a character (a lone surrogate) and an odd last byte become "?",
 /// and the conversion goes on after them.  The text may come in pieces: a
 /// character cut at the end of one piece is taken with the next.

@@ -64,7 +64,8 @@ struct Utf8Converter::State {
   std::string replacement;
 };
 
-Utf8Converter::Utf8Converter() : state_(nullptr) {}
+Utf8Converter::Utf8Converter(Lacking lacking)
+    : state_(nullptr), lacking_(lacking) {}
 
 Utf8Converter::~Utf8Converter() {
   if (state_ && state_->cd != kNotOpen)

@@ -12,7 +12,11 @@
 /// zero bytes included.
 class Utf8Converter {
  public:
-  Utf8Converter();
+  /// What a character that the code page lacks becomes (POSIX: "?"
+  /// alike): on Windows what the system makes of it, a near letter or one
+  /// "?" per UTF-16 unit (the utf listings), or one "?" (texts).
+  enum class Lacking { System, Mark };
+  explicit Utf8Converter(Lacking lacking = Lacking::System);
   ~Utf8Converter();
   Utf8Converter(const Utf8Converter&) = delete;
   Utf8Converter& operator=(const Utf8Converter&) = delete;
@@ -33,6 +37,7 @@ class Utf8Converter {
 
   /// Null until the first conversion.
   State* state_;
+  Lacking lacking_;
   /// The converted text of the last piece.
   std::string piece_;
 };
