@@ -36,11 +36,21 @@ TEST(Utf8EncoderTest, TextsOfTheCodePageInUtf8) {
        "\xC3\xAD\xC2\xA0\xE2\x82\xACx"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80",
        "\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC"},
+      // The bytes that 1252 leaves undefined, which Windows converts to C1
+      // controls, are none of its characters.
+      {"a\x81\x8D\x8F\x90\x9D\x80z",
+       "a" + fffd + fffd + fffd + fffd + fffd + fffd + "z",
+       "a" + fffd + fffd + fffd + fffd + fffd + "\xE2\x82\xACz"},
   };
   Utf8Encoder encoder;
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(utf8 ? c.utf8 : c.cp1252, encoder.encode(c.text))
         << testing::PrintToString(c.text);
+    // The text is well formed where it converts whole.
+    EXPECT_EQ(encoder.encode(c.text).find(fffd) != std::string::npos,
+              encoder.replaced())
+        << testing::PrintToString(c.text);
+  }
   // ASCII is given back as it is.
   const std::string ascii = "no conversion";
   EXPECT_EQ(ascii.data(), encoder.encode(ascii).data());

@@ -6,7 +6,7 @@ odd and tied cells, and the counts, as the manual page describes them."""
 WHITE = b" \t\n\x0b\x0c\r"
 
 # The code page 1252 bytes that name no character; Windows gives them the
-# code point of the same number.
+# code point of the same number, and gridweave U+FFFD.
 UNDEFINED_1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
 
 
@@ -33,7 +33,7 @@ def utf8_or_replacement(data):
 
 def cp1252(data):
     """data in the ANSI code page 1252, as Windows converts it."""
-    return "".join(chr(b) if b in UNDEFINED_1252 else bytes([b]).decode("cp1252")
+    return "".join("\ufffd" if b in UNDEFINED_1252 else bytes([b]).decode("cp1252")
                    for b in data)
 
 

@@ -4,8 +4,8 @@ import json
 import re
 
 from case import ANY, Case
-from fixtures import (CSV, HELP, INPUTS, LATIN1, SINGLE_BYTE, USAGE, VERSION, WORKED,
-                      converts_to)
+from fixtures import (CSV, HELP, INPUTS, LATIN1, LEAD_BYTES, SINGLE_BYTE, USAGE, VERSION,
+                      WORKED, converts_to)
 
 # A name of C1 controls, bidirectional controls and a no-break space, in
 # UTF-8, then two bytes that are C1 controls in Latin-1.
@@ -244,8 +244,16 @@ CASES = [
         ("code page 1252", "C", ["posix"], None, CP1252_SHOWN),
     ]
 ] + [
-    # A byte that the code page leaves undefined is no character, shown as
-    # the report shows it, whatever the code page's name.
+    # A lead byte without the rest of its character is no character, shown
+    # as the report shows it: the quote after it stays a quote.
+    Case("a lead byte alone in a name in " + cp.name, ["i.txt", "r.txt"],
+         {"i.txt": b"[t],d\n", "r.txt": b"cut" + cp.starts[0] + b",1\n"},
+         stdout=b"[t],d,,\n",
+         stderr=b"r.txt (1): error: not found 'cut\\x%02X'\n" % cp.starts[0][0], **cp.settings)
+    for cp in LEAD_BYTES
+] + [
+    # So is a byte that the code page leaves undefined, whatever the code
+    # page's name.
     Case("an undefined byte in a name under CP1251", ["i.txt", "r.txt"],
          {"i.txt": b"[t],d\n", "r.txt": b"a\x98b\x99\x85c,1\n"},
          env={"LC_ALL": "ru_RU.CP1251"}, stdout=b"[t],d,,\n",

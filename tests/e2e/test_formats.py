@@ -206,14 +206,46 @@ REFUSED = [
      DECLARATION + b'<!DOCTYPE t [\n<!ENTITY e SYSTEM "file:///etc/passwd">\n]>\n'
      b'<testsuite name="&e;"/>\n', b"(2): error: DOCTYPE refused"),
     ("an undefined entity", DECLARATION + b'<testsuite>\n<testcase name="&e;"/>\n</testsuite>\n',
-     b"(3): error: not well-formed XML"),
+     b"(3): error: not well-formed XML (undefined entity)"),
     ("nesting deeper than 64", DEEP, b"(66): error: XML nested deeper than 64 elements"),
     ("a tag that does not match",
      DECLARATION + b'<testsuite>\n<testcase name="a.c">\n</testsuit>\n',
-     b"(4): error: not well-formed XML"),
+     b"(4): error: not well-formed XML (mismatched tag)"),
     ("a file cut short", DECLARATION + b'<testsuite>\n<testcase name="a.c">\n',
-     b"(4): error: not well-formed XML"),
-    ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n", b"(3): error: not well-formed XML"),
+     b"(4): error: not well-formed XML (no element found)"),
+    ("two roots", DECLARATION + b"<testsuite/>\n<testsuite/>\n",
+     b"(3): error: not well-formed XML (junk after document element)"),
+    # What no XML text may hold, which both platforms refuse as expat does,
+    # whatever their XmlLite passes.
+    ("a byte of no UTF-8 character", DECLARATION + b'<testsuite>\n<testcase name="a\xffc"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a C0 control", DECLARATION + b'<testsuite>\n<testcase name="a.c">\x01</testcase>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a lone surrogate in UTF-8", DECLARATION + b'<testsuite>\n<testcase name="\xed\xa0\x80"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("U+FFFE", DECLARATION + b'<testsuite>\n<testcase name="a.c">\xef\xbf\xbe</testcase>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (invalid token)"),
+    ("a character cut short at the end", DECLARATION + b'<testsuite>\n<testcase name="a\xc3',
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a lone surrogate in UTF-16",
+     b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n<testsuite>\n'
+                    '<testcase name="a\ud800c"/>\n</testsuite>\n').encode("utf-16-le", "surrogatepass"),
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a C0 control in UTF-16",
+     b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n<testsuite>\n'
+                    '<testcase name="a.c">\x01</testcase>\n</testsuite>\n').encode("utf-16-le"),
+     b"(3): error: not well-formed XML (invalid token)"),
+    ("a reference to a character that XML lacks",
+     DECLARATION + b'<testsuite>\n<testcase name="a&#1;c"/>\n</testsuite>\n',
+     b"(3): error: not well-formed XML (invalid character reference)"),
+    ("an attribute twice", DECLARATION + b'<testsuite>\n<testcase name="a" name="b"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (duplicate attribute)"),
+    ("a prefix never declared", DECLARATION + b'<testsuite>\n<x:testcase name="a"/>\n'
+     b'</testsuite>\n', b"(3): error: not well-formed XML (unbound prefix)"),
+    # Blank lines before a declaration are recognised as XML, and the
+    # parser's to refuse.
+    ("a declaration after a blank line", b"\n" + DECLARATION + b"<testsuite/>\n",
+     b"(2): error: not well-formed XML (misplaced XML declaration)"),
     ("a root that is no test suite", DECLARATION + b"<html>\n</html>\n",
      b"(2): error: root element 'html' is no test runner's XML"),
     ("an encoding other than UTF-8 and UTF-16",
@@ -232,7 +264,7 @@ CASES += [
     # Wine's XmlLite lets faults in an element's text through.
     Case("refused XML: an undefined entity in text", ["i.txt", "r.xml"],
          {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite>\n&bogus;</testsuite>\n"},
-         stderr=b"r.xml (3): error: not well-formed XML\n", status=1,
+         stderr=b"r.xml (3): error: not well-formed XML (undefined entity)\n", status=1,
          skip_on=["windows", NO_XML]),
     Case("a build without an XML parser refuses JUnit files", ["i.txt", "r.xml"],
          {"i.txt": b"[t],d\n", "r.xml": DECLARATION + b"<testsuite/>\n"},

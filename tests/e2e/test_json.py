@@ -249,6 +249,10 @@ CASES = [
                                            "r": b"[t],r\xe9sultat\nx.c,d\xe9j\xe0 vu\n"},
          decode=lambda b: b.decode("latin-1"), env={"LC_ALL": LATIN1}, needs=SINGLE_BYTE["needs"],
          skip_on=["windows"]),
+    # The bytes that 1252 leaves undefined are U+FFFD, with their bytes.
+    data("bytes that code page 1252 leaves undefined", ["i.txt", "r"],
+         {"i.txt": b"[t],d\x81\nx\x8d.c,b\x90\n", "r": b"x\x8d.c,a\x9d\xe9\n"},
+         skip_on=["posix"]),
     data("code page 932", ["i.txt", "r"], {"i.txt": b"[t],\x82\xa0\nx.c,caf\xe9 \x81\n",
                                            "r": b"[t],\x95\\\nx.c,\x83|\x83@\n"},
          decode=lambda b: b.decode("cp932", errors="replace"),

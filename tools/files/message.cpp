@@ -206,8 +206,10 @@ void reportNoOutcome(std::string_view file, size_t line,
   writeMessage(located(file, line, ": error: no outcome ") + quoted(word, ""));
 }
 
-void reportMalformedXml(std::string_view file, size_t line) {
-  writeMessage(located(file, line, ": error: not well-formed XML"));
+void reportMalformedXml(std::string_view file, size_t line,
+                        std::string_view reason) {
+  writeMessage(located(file, line, ": error: not well-formed XML (") +
+               std::string(reason) + ")");
 }
 
 void reportXmlDoctype(std::string_view file, size_t line) {

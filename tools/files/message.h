@@ -52,8 +52,9 @@ void reportRepeatedItem(std::string_view file, size_t line,
 void reportNotFound(std::string_view file, size_t line, std::string_view item);
 /// FILE (N): error: no outcome 'WORD' (a rule of a rules file)
 void reportNoOutcome(std::string_view file, size_t line, std::string_view word);
-/// FILE (N): error: not well-formed XML
-void reportMalformedXml(std::string_view file, size_t line);
+/// FILE (N): error: not well-formed XML (REASON)
+void reportMalformedXml(std::string_view file, size_t line,
+                        std::string_view reason);
 /// FILE (N): error: DOCTYPE refused
 void reportXmlDoctype(std::string_view file, size_t line);
 /// FILE (N): error: XML encoding refused: only UTF-8 and UTF-16

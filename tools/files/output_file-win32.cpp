@@ -149,26 +149,37 @@ bool holdsItsBytes(HANDLE file) {
 }
 
 /// Whether room for \a length bytes of the file open as \a file, in the
-/// folder \a folder, is there: reserved (FileAllocationInfo), or known to
-/// be missing, or (a drive that cannot reserve: Wine's, some network ones)
-/// not known, when the free space would hold the growth.
+/// folder \a folder, is there: reserved (FileAllocationInfo, or the old
+/// clusters), or known to be missing, or (a drive that cannot reserve:
+/// Wine's, some network ones; a sparse or compressed file) not known, when
+/// the free space would hold the growth.
 InPlaceRoom reserve(HANDLE file, const std::string& folder, LONGLONG length) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size))
     return InPlaceRoom::Full;
+  // The old bytes of a sparse or compressed file need room where they are
+  // overwritten, which no allocation promises.
+  const bool holds = holdsItsBytes(file);
   // An allocation below the size would cut the file.
-  if (length <= size.QuadPart)
-    return InPlaceRoom::Reserved;
-  FILE_ALLOCATION_INFO room;
-  room.AllocationSize.QuadPart = length;
-  if (SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room))
-    return InPlaceRoom::Reserved;
-  const DWORD error = GetLastError();
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
-    return InPlaceRoom::Full;
+  if (length <= size.QuadPart) {
+    if (holds)
+      return InPlaceRoom::Reserved;
+  } else {
+    FILE_ALLOCATION_INFO room;
+    room.AllocationSize.QuadPart = length;
+    if (SetFileInformationByHandle(file, FileAllocationInfo, &room,
+                                   sizeof room)) {
+      if (holds)
+        return InPlaceRoom::Reserved;
+    } else if (GetLastError() == ERROR_DISK_FULL ||
+               GetLastError() == ERROR_HANDLE_DISK_FULL) {
+      return InPlaceRoom::Full;
+    }
+  }
   ULARGE_INTEGER free;
   if (GetDiskFreeSpaceExW(systemName(folder).c_str(), &free, nullptr,
                           nullptr) &&
+      length > size.QuadPart &&
       free.QuadPart < static_cast<ULONGLONG>(length - size.QuadPart))
     return InPlaceRoom::Full;
   return InPlaceRoom::Unknown;

@@ -1,6 +1,7 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/file_util.h"
 #include "forms/source_listing.h"
@@ -634,9 +635,9 @@ bool HtmlReport::writeSources() {
       text(item.brief());
       line_.append("</span>");
     }
-    // The header first, as on the page.
-    ok = line("</summary>") && listFile(item.headerName(), false) &&
-         listFile(std::string(item.item()), true);
+    const std::array<std::string, 2> files = item.listedFiles();
+    ok = line("</summary>") && listFile(files[0], false) &&
+         listFile(files[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -651,12 +652,11 @@ bool HtmlReport::listFile(const std::string& name, bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
-  Opening found;
-  FileId id;
-  const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id, &directories_);
+  bool isOutput = false;
+  const bool opened =
+      in.openListed(nameFromNarrow(name), guard_, &isOutput, &directories_);
   // A file that is an output ends the report, which is then dropped.
-  if (guard_ && !guard_->checkListed(file, found, id))
+  if (isOutput)
     return true;
   if (!opened) {
     if (!missing)

@@ -1,6 +1,7 @@
 #include "forms/markdown_form.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -609,9 +610,9 @@ void MarkdownForm::addListings() {
     }
     out.append("</summary>");
     endLine(out);
-    // The header first, as on the page.
-    listFile(item.headerName(), false, out);
-    listFile(std::string(item.item()), true, out);
+    const std::array<std::string, 2> files = item.listedFiles();
+    listFile(files[0], false, out);
+    listFile(files[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -624,12 +625,11 @@ void MarkdownForm::listFile(const std::string& name, bool missing,
   if (refused())
     return;
   SourceListing in(converter_);
-  Opening found;
-  FileId id;
-  const std::string file = nameFromNarrow(name);
-  const bool opened = in.open(file, &found, &id, &directories_);
+  bool isOutput = false;
+  const bool opened =
+      in.openListed(nameFromNarrow(name), guard_, &isOutput, &directories_);
   // A file that is an output ends the document, which is then dropped.
-  if (guard_ && !guard_->checkListed(file, found, id))
+  if (isOutput)
     return;
   if (!opened) {
     if (missing) {

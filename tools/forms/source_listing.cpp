@@ -21,6 +21,15 @@ bool SourceListing::open(const std::string& name, Opening* found, FileId* id,
   return true;
 }
 
+bool SourceListing::openListed(const std::string& name, OutputGuard* guard,
+                               bool* isOutput, DirectoryNames* directories) {
+  Opening found;
+  FileId id;
+  const bool opened = open(name, &found, &id, directories);
+  *isOutput = guard && !guard->checkListed(name, found, id);
+  return opened;
+}
+
 bool SourceListing::next(std::string_view* line) {
   if (!in_.next(line))
     return false;

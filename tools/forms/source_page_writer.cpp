@@ -81,11 +81,12 @@ void SourcePageWriter::writePage() {
     appendWikiBriefLine(text_, item.brief());
     writeLine(text_.view());
     writeLine("");
-    bool headerListed = listFile(item.headerName(), true);
+    const std::array<std::string, 2> files = item.listedFiles();
+    bool headerListed = listFile(files[0], true);
     if (refused())
       break;
-    if (!listFile(name, headerListed) && !refused())
-      reportCannotOpen(nameFromNarrow(name), Dots::Page);
+    if (!listFile(files[1], headerListed) && !refused())
+      reportCannotOpen(nameFromNarrow(files[1]), Dots::Page);
     if (!item.remark().empty()) {
       writePageText(item.remark());
       writeLine("");
@@ -98,11 +99,10 @@ bool SourcePageWriter::listFile(const std::string& name, bool showName) {
   const std::string file = nameFromNarrow(name);
   try {
     SourceListing in(converter_);
-    Opening found;
-    FileId id;
-    const bool opened = in.open(file, &found, &id, &directories_);
+    bool isOutput = false;
+    const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
     // A file that is an output ends the page, which is then dropped.
-    if ((guard_ && !guard_->checkListed(file, found, id)) || !opened)
+    if (isOutput || !opened)
       return false;
     if (showName) {
       text_.clear();

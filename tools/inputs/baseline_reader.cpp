@@ -142,6 +142,7 @@ class BaselineReader::Parser {
       kind_.clear();
       haveKind_ = haveName_ = haveResults_ = haveOutcomes_ = false;
       haveResultsBytes_ = false;
+      bytesInRow_ = 0;
       name_ = nameBytes_ = Span{0, kNull};
       row_ = table_.mark();
     } else if (top() != Where::Skip && reads()) {
@@ -354,7 +355,7 @@ class BaselineReader::Parser {
         Span span;
         if (!bytesOrNull(value, text, &span))
           return false;
-        table_.addCellBytes(span, row_);
+        table_.addCellBytes(row_.cells + bytesInRow_++, span);
         return true;
       }
       case Where::Outcomes: {
@@ -376,7 +377,7 @@ class BaselineReader::Parser {
     if (!haveKind_ || !haveResults_ || results != table_.columnCount())
       return unexpected();
     const size_t outcomes = table_.outcomesSince(row_);
-    const size_t bytes = table_.cellBytesSince(row_);
+    const size_t bytes = bytesInRow_;
     if ((outcomes != 0 && outcomes != results) ||
         (bytes != 0 && bytes != results))
       return unexpected();
@@ -419,9 +420,11 @@ class BaselineReader::Parser {
   bool haveResults_ = false;
   bool haveOutcomes_ = false;
   bool haveResultsBytes_ = false;
+  /// The results_bytes read in the row.
+  size_t bytesInRow_ = 0;
   Span name_{0, kNull};
   Span nameBytes_{0, kNull};
-  Baseline::Mark row_{0, 0, 0};
+  Baseline::Mark row_{0, 0, 0, 0};
 };
 
 bool BaselineReader::read(const std::string& name) {

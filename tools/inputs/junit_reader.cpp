@@ -182,7 +182,7 @@ void reportFault(const XmlReader& xml, const std::string& file) {
     case XmlFault::None:
       break;
     case XmlFault::Malformed:
-      reportMalformedXml(file, line);
+      reportMalformedXml(file, line, XmlReader::reasonText(xml.reason()));
       break;
     case XmlFault::Doctype:
       reportXmlDoctype(file, line);

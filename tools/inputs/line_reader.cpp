@@ -20,8 +20,6 @@ const size_t kKeptBuffer = 4 * kBlockSize;
 /// The buffer of the last reader to go, for the next one to read into.
 std::string spareBuffer;
 
-const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 /// What setUnmarkedUtf8 set.
 bool unmarkedUtf8 = false;
 
@@ -99,10 +97,9 @@ void LineReader::start() {
         order, unicodeAsUtf8_ ? Utf16Converter::Target::Utf8
                               : Utf16Converter::Target::Narrow);
   } else {
-    const bool marked = first.substr(0, kUtf8Mark.size()) == kUtf8Mark;
-    if (!marked && !unmarkedUtf8)
+    mark = utf8MarkLength(first);
+    if (mark == 0 && !unmarkedUtf8)
       return;
-    mark = marked ? kUtf8Mark.size() : 0;
     if (textsAreUtf8() || unicodeAsUtf8_) {
       // UTF-8 text read as UTF-8: only the mark goes.
       unicode_ = true;
@@ -198,11 +195,10 @@ bool LineReader::next(std::string_view* line) {
     const void* lf =
         scan_ < end_ ? std::memchr(base + scan_, '\n', end_ - scan_) : nullptr;
     if (lf) {
-      size_t stop = static_cast<const char*>(lf) - base;
-      size_t len = stop - begin_;
-      if (len > 0 && base[stop - 1] == '\r')
-        --len;
-      *line = std::string_view(base + begin_, len);
+      const size_t stop = static_cast<const char*>(lf) - base;
+      const char* from = base + begin_;
+      *line = std::string_view(
+          from, static_cast<size_t>(endWithoutCr(from, base + stop) - from));
       begin_ = scan_ = stop + 1;
       return true;
     }

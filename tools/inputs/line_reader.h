@@ -60,6 +60,28 @@ class LineReader {
   /// text, read as one with the mark is (--utf8); the inputs read with
   /// keepBytes are not concerned.
   static void setUnmarkedUtf8(bool on);
+
+  /// The rules of an input's text that every reader of it shares (next,
+  /// start, ResultFormat::headOf): the length of the UTF-8 byte-order mark
+  /// at the start of \a bytes, 0 for none (a UTF-16 one is
+  /// Utf16Converter::hasByteOrderMark's); and \a line, the bytes before an
+  /// LF, without the CR that ends it, where one does.
+  static size_t utf8MarkLength(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  }
+  static std::string_view withoutCr(std::string_view line) {
+    const char* begin = line.data();
+    return std::string_view(
+        begin,
+        static_cast<size_t>(endWithoutCr(begin, begin + line.size()) - begin));
+  }
+  /// withoutCr for the bytes from \a begin to \a end: where they end.
+  static const char* endWithoutCr(const char* begin, const char* end) {
+    if (end > begin && end[-1] == '\r')
+      --end;
+    return end;
+  }
+
   /// True when the input is Unicode text (UTF-16, or UTF-8 with a mark or
   /// taken for UTF-8): in UTF-8 with unicodeAsUtf8, else converted.
   bool isUnicode() const { return unicode_; }

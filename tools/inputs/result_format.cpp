@@ -38,19 +38,16 @@ ResultHead ResultFormat::headOf(std::string_view bytes, std::string* text) {
     text->clear();
     utf16.convert(bytes.substr(2), whole, *text);
   } else {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-      bytes.remove_prefix(3);
+    bytes.remove_prefix(LineReader::utf8MarkLength(bytes));
     text->assign(bytes.data(), bytes.size());
   }
   ResultHead head;
   std::string_view rest = *text;
   while (!rest.empty() && head.second.empty()) {
     const size_t lf = rest.find('\n');
-    std::string_view line = rest.substr(0, lf);
+    const std::string_view line = LineReader::withoutCr(rest.substr(0, lf));
     rest =
         lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
     if (isBlank(line))
       continue;
     (head.first.empty() ? head.first : head.second) = line;

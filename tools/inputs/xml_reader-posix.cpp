@@ -9,6 +9,37 @@
 
 namespace {
 
+/// Why expat found a document not well formed, in gridweave's words.
+XmlReason reasonOf(XML_Error error) {
+  switch (error) {
+    case XML_ERROR_INVALID_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+      return XmlReason::InvalidToken;
+    case XML_ERROR_UNCLOSED_TOKEN:
+      return XmlReason::UnclosedToken;
+    case XML_ERROR_TAG_MISMATCH:
+      return XmlReason::MismatchedTag;
+    case XML_ERROR_NO_ELEMENTS:
+      return XmlReason::NoElement;
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+      return XmlReason::JunkAfterRoot;
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+      return XmlReason::DuplicateAttribute;
+    case XML_ERROR_UNDEFINED_ENTITY:
+      return XmlReason::UndefinedEntity;
+    case XML_ERROR_BAD_CHAR_REF:
+      return XmlReason::BadCharacterReference;
+    case XML_ERROR_UNBOUND_PREFIX:
+      return XmlReason::UnboundPrefix;
+    case XML_ERROR_MISPLACED_XML_PI:
+      return XmlReason::MisplacedDeclaration;
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+      return XmlReason::UnclosedCdata;
+    default:
+      return XmlReason::Syntax;
+  }
+}
+
 /// What separates a namespace from a local name in the names that expat
 /// gives; no name or namespace holds it.
 const XML_Char kNamespaceSeparator = '\n';
@@ -203,7 +234,7 @@ struct XmlReader::State {
         const bool encoding = error == XML_ERROR_UNKNOWN_ENCODING ||
                               error == XML_ERROR_INCORRECT_ENCODING;
         reader->refuse(encoding ? XmlFault::Encoding : XmlFault::Malformed,
-                       line());
+                       line(), reasonOf(error));
       }
     }
     return true;

@@ -62,6 +62,146 @@ XmlFault faultOf(HRESULT hr) {
   }
 }
 
+/// Why XmlLite found a document not well formed, in gridweave's words.
+XmlReason reasonOf(HRESULT hr) {
+  switch (static_cast<unsigned long>(hr)) {
+    case WC_E_ELEMENTMATCH:
+      return XmlReason::MismatchedTag;
+    case WC_E_UNIQUEATTRIBUTE:
+    case WR_E_DUPLICATEATTRIBUTE:
+      return XmlReason::DuplicateAttribute;
+    case WC_E_UNDECLAREDENTITY:
+      return XmlReason::UndefinedEntity;
+    case NC_E_UNDECLAREDPREFIX:
+      return XmlReason::UnboundPrefix;
+    case WC_E_NAMECHARACTER:
+    case WC_E_NAME:
+    case NC_E_QNAMECHARACTER:
+    case WC_E_DIGIT:
+    case WC_E_HEXDIGIT:
+    case WC_E_QUOTE:
+      return XmlReason::InvalidToken;
+    // A character that XML lacks in the text itself never reaches XmlLite
+    // (see CharacterCheck): one that it finds came from a reference.
+    case WC_E_XMLCHARACTER:
+    case XML_E_INVALID_DECIMAL:
+    case XML_E_INVALID_HEXIDECIMAL:
+    case XML_E_INVALID_UNICODE:
+      return XmlReason::BadCharacterReference;
+    case MX_E_INPUTEND:
+      return XmlReason::NoElement;
+    case WC_E_XMLDECL:
+    case WC_E_LEADINGXML:
+    case WC_E_TEXTXMLDECL:
+      return XmlReason::MisplacedDeclaration;
+    case WC_E_CDSECTEND:
+      return XmlReason::UnclosedCdata;
+    default:
+      return XmlReason::Syntax;
+  }
+}
+
+/// True when the \a n characters at \a text are all characters that XML
+/// allows: no C0 control but tab, line feed and carriage return, no
+/// surrogate that is not one of a pair, neither U+FFFE nor U+FFFF.  Not
+/// every XmlLite refuses them (Wine's passes them, from a character
+/// reference too), where expat does.
+bool allowedCharacters(const WCHAR* text, UINT n) {
+  for (UINT i = 0; i < n; ++i) {
+    const unsigned c = text[i];
+    if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r'
+                 : c == 0xFFFE || c == 0xFFFF || (c >= 0xDC00 && c <= 0xDFFF))
+      return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == n || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+        return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+/// Finds, across the pieces of a document, the first byte or unit that XML
+/// text may not hold, as expat refuses it: in UTF-8, a byte of no
+/// well-formed character (an overlong form, a surrogate, one above
+/// U+10FFFF, a sequence cut short); in either, a character that
+/// allowedCharacters refuses.
+class CharacterCheck {
+ public:
+  /// The place in \a piece, the next of a document in UTF-8 (or, \a utf16,
+  /// little-endian UTF-16), of the first byte that is no allowed character;
+  /// npos for none.
+  size_t check(std::string_view piece, bool utf16) {
+    for (size_t i = 0; i < piece.size(); ++i) {
+      const unsigned b = static_cast<unsigned char>(piece[i]);
+      if (utf16) {
+        if (!haveLow_) {
+          low_ = b;
+          haveLow_ = true;
+          continue;
+        }
+        haveLow_ = false;
+        if (!unit(low_ | b << 8))
+          return i;
+      } else if (!byte(b)) {
+        return i;
+      }
+    }
+    return std::string_view::npos;
+  }
+  /// True when the document may end here: no character is cut short.
+  bool complete() const { return needed_ == 0 && !highSurrogate_; }
+
+ private:
+  bool byte(unsigned b) {
+    if (needed_ == 0) {
+      if (b < 0x80)
+        return b >= 0x20 || b == '\t' || b == '\n' || b == '\r';
+      if (b >= 0xC2 && b <= 0xDF)
+        start(b & 0x1F, 1, 0x80);
+      else if (b >= 0xE0 && b <= 0xEF)
+        start(b & 0x0F, 2, 0x800);
+      else if (b >= 0xF0 && b <= 0xF4)
+        start(b & 0x07, 3, 0x10000);
+      else
+        return false;
+      return true;
+    }
+    if ((b & 0xC0) != 0x80)
+      return false;
+    codePoint_ = codePoint_ << 6 | (b & 0x3F);
+    if (--needed_ > 0)
+      return true;
+    return codePoint_ >= least_ && codePoint_ <= 0x10FFFF &&
+           (codePoint_ < 0xD800 || codePoint_ > 0xDFFF) &&
+           codePoint_ != 0xFFFE && codePoint_ != 0xFFFF;
+  }
+  void start(unsigned bits, unsigned needed, unsigned least) {
+    codePoint_ = bits;
+    needed_ = needed;
+    least_ = least;
+  }
+  bool unit(unsigned u) {
+    if (highSurrogate_) {
+      highSurrogate_ = false;
+      return u >= 0xDC00 && u <= 0xDFFF;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      highSurrogate_ = true;
+      return true;
+    }
+    const WCHAR c = static_cast<WCHAR>(u);
+    return allowedCharacters(&c, 1);
+  }
+
+  unsigned codePoint_ = 0;
+  unsigned needed_ = 0;
+  unsigned least_ = 0;
+  unsigned low_ = 0;
+  bool haveLow_ = false;
+  bool highSurrogate_ = false;
+};
+
 /// True when the name of the node or attribute that \a r is on has no
 /// prefix, or one that is declared: a prefixed name in no namespace is
 /// undeclared.
@@ -76,8 +216,10 @@ bool prefixDeclared(IXmlReader* r) {
 
 /// The checks of well-formedness that not every XmlLite makes (Wine's does
 /// not), on the element that \a r is on: every prefix declared, no
-/// attribute twice.  Leaves \a r on the element.
-bool wellFormed(IXmlReader* r) {
+/// attribute twice, else \a reason says which.  Leaves \a r on the
+/// element.
+bool wellFormed(IXmlReader* r, XmlReason* reason) {
+  *reason = XmlReason::UnboundPrefix;
   bool ok = prefixDeclared(r);
   std::vector<std::wstring> names;
   for (HRESULT a = r->MoveToFirstAttribute(); ok && a == S_OK;
@@ -93,7 +235,10 @@ bool wellFormed(IXmlReader* r) {
   // Sorted, a name that comes twice stands beside itself: no element's
   // attributes cost more than a sort of their names.
   std::sort(names.begin(), names.end());
-  return ok && std::adjacent_find(names.begin(), names.end()) == names.end();
+  if (!ok)
+    return false;
+  *reason = XmlReason::DuplicateAttribute;
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
 /// The stream that XmlLite reads the document from: an ISequentialStream
@@ -142,6 +287,14 @@ struct XmlReader::State {
   bool lineFeedCut = false;
   /// The bytes that the stream has given XmlLite.
   size_t given = 0;
+  /// The check of the document's characters, and where it found one that
+  /// XML text may not hold: the document ends for XmlLite before it.
+  CharacterCheck characters;
+  bool invalid = false;
+  size_t invalidLine = 0;
+  /// The line of an XML declaration after blank lines, where expat refuses
+  /// it and not every XmlLite does; 0 for none.
+  size_t misplacedLine = 0;
   /// True when the element just given was empty: its End comes next, with
   /// its name, which name still holds.
   bool emptyElement = false;
@@ -173,6 +326,11 @@ struct XmlReader::State {
     pieceGiven = 0;
     std::string_view block;
     if (ended || !owner->nextBlock(&block)) {
+      if (!ended && !invalid && !carrying && !characters.complete()) {
+        // A character cut short at the document's end.
+        invalid = true;
+        invalidLine = lineFeeds + 1;
+      }
       ended = true;
       if (!carrying)
         return false;
@@ -184,6 +342,8 @@ struct XmlReader::State {
       utf16 =
           block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
       swap = block.substr(0, 2) == "\xFE\xFF";
+      if (!utf16)
+        findMisplacedDeclaration(block);
     }
     if (swap && !ended) {
       swapped.clear();
@@ -199,9 +359,36 @@ struct XmlReader::State {
         std::swap(swapped[i], swapped[i + 1]);
       block = swapped;
     }
+    const size_t bad = characters.check(block, utf16);
+    if (bad != std::string_view::npos || (ended && !characters.complete())) {
+      block = block.substr(0, std::min(bad, block.size()));
+      countLines(block);
+      invalid = true;
+      invalidLine = lineFeeds + 1;
+      ended = true;
+      piece = block;
+      return !block.empty();
+    }
     countLines(block);
     piece = block;
     return true;
+  }
+
+  /// Sets misplacedLine where \a block, the first of a UTF-8 document,
+  /// begins with white space and then an XML declaration.
+  void findMisplacedDeclaration(std::string_view block) {
+    if (block.substr(0, 3) == "\xEF\xBB\xBF")
+      block.remove_prefix(3);
+    size_t at = 0;
+    size_t lines = 1;
+    while (at < block.size() && (block[at] == ' ' || block[at] == '\t' ||
+                                 block[at] == '\r' || block[at] == '\n'))
+      lines += block[at++] == '\n';
+    const std::string_view rest = block.substr(at);
+    if (at > 0 && rest.substr(0, 5) == "<?xml" && rest.size() > 5 &&
+        (rest[5] == ' ' || rest[5] == '\t' || rest[5] == '\r' ||
+         rest[5] == '\n'))
+      misplacedLine = lines;
   }
 
   /// Counts the line feeds of \a block, the piece after the pieced bytes:
@@ -338,25 +525,49 @@ bool XmlReader::next(XmlNode* node) {
     leave();
     return true;
   }
+  // Where the stream found a character that XML text may not hold, the
+  // document ended there for XmlLite, and that is what is wrong with it.
+  const auto malformed = [&](size_t line, XmlReason reason) {
+    if (state_->misplacedLine)
+      return refuse(XmlFault::Malformed, state_->misplacedLine,
+                    XmlReason::MisplacedDeclaration);
+    if (state_->invalid)
+      return refuse(XmlFault::Malformed, state_->invalidLine,
+                    XmlReason::InvalidToken);
+    return refuse(XmlFault::Malformed, line, reason);
+  };
   for (;;) {
     XmlNodeType type;
     const HRESULT hr = r->Read(&type);
+    if (state_->misplacedLine) {
+      state_->done = true;
+      return malformed(0, XmlReason::MisplacedDeclaration);
+    }
     // Where the document ends inside an element, Wine's XmlLite gives the
     // white space before the end again and again, or no node.
     if (hr == S_OK &&
         (type == XmlNodeType_None || ++state_->reads > state_->given)) {
       state_->done = true;
-      return refuse(XmlFault::Malformed, state_->lastLine());
+      return malformed(state_->lastLine(), XmlReason::NoElement);
     }
     if (hr == S_FALSE) {
       // A document must have a root element, and close it.
       state_->done = true;
-      if (!state_->begun || depth_ > 0)
-        return refuse(XmlFault::Malformed, state_->lastLine());
+      if (!state_->begun || depth_ > 0 || state_->invalid)
+        return malformed(state_->lastLine(), XmlReason::NoElement);
       return false;
     }
-    if (FAILED(hr))
-      return refuse(faultOf(hr), state_->line());
+    if (FAILED(hr)) {
+      const XmlFault fault = faultOf(hr);
+      // What follows the root element is the syntax error that not every
+      // XmlLite names.
+      XmlReason reason = reasonOf(hr);
+      if (reason == XmlReason::Syntax && state_->begun && depth_ == 0)
+        reason = XmlReason::JunkAfterRoot;
+      if (fault == XmlFault::Malformed)
+        return malformed(state_->line(), reason);
+      return refuse(fault, state_->line());
+    }
     const WCHAR* text = nullptr;
     UINT length = 0;
     switch (type) {
@@ -381,8 +592,9 @@ bool XmlReader::next(XmlNode* node) {
         node->name = s.name;
         if (!enter(node->line))
           return false;
-        if (!wellFormed(r))
-          return refuse(XmlFault::Malformed, node->line);
+        XmlReason reason;
+        if (!wellFormed(r, &reason))
+          return malformed(node->line, reason);
         s.begun = true;
         // The strings of the attributes are kept for the next element's.
         size_t n = 0;
@@ -399,8 +611,11 @@ bool XmlReader::next(XmlNode* node) {
           attribute.second.clear();
           if (SUCCEEDED(r->GetLocalName(&text, &length)))
             appendUtf8(text, length, attribute.first);
-          if (SUCCEEDED(r->GetValue(&text, &length)))
+          if (SUCCEEDED(r->GetValue(&text, &length))) {
+            if (!allowedCharacters(text, length))
+              return malformed(node->line, XmlReason::BadCharacterReference);
             appendUtf8(text, length, attribute.second);
+          }
         }
         for (size_t i = 0; i < n; ++i)
           node->attributes.emplace_back(s.attributes[i].first,
@@ -427,8 +642,11 @@ bool XmlReader::next(XmlNode* node) {
         node->line = state_->line();
         node->name = std::string_view();
         s.text.clear();
-        if (SUCCEEDED(r->GetValue(&text, &length)))
+        if (SUCCEEDED(r->GetValue(&text, &length))) {
+          if (!allowedCharacters(text, length))
+            return malformed(node->line, XmlReason::BadCharacterReference);
           appendUtf8(text, length, s.text);
+        }
         node->text = s.text;
         return true;
       default:

@@ -20,7 +20,8 @@ std::string_view XmlNode::attribute(std::string_view name) const {
 
 XmlReader::XmlReader()
     : state_(nullptr), source_(nullptr), bytesGiven_(0), utf16_(false),
-      depth_(0), fault_(XmlFault::None), faultLine_(0) {}
+      depth_(0), fault_(XmlFault::None), faultLine_(0),
+      reason_(XmlReason::Syntax) {}
 
 void XmlReader::open(std::string_view bytes) {
   source_ = nullptr;
@@ -99,10 +100,41 @@ bool XmlReader::declared(std::string_view encoding, size_t line) {
   return refuse(XmlFault::Encoding, line);
 }
 
-bool XmlReader::refuse(XmlFault fault, size_t line) {
+bool XmlReader::refuse(XmlFault fault, size_t line, XmlReason reason) {
   if (fault_ == XmlFault::None) {
     fault_ = fault;
     faultLine_ = line;
+    reason_ = reason;
   }
   return false;
+}
+
+std::string_view XmlReader::reasonText(XmlReason reason) {
+  switch (reason) {
+    case XmlReason::Syntax:
+      break;
+    case XmlReason::InvalidToken:
+      return "invalid token";
+    case XmlReason::UnclosedToken:
+      return "unclosed token";
+    case XmlReason::MismatchedTag:
+      return "mismatched tag";
+    case XmlReason::NoElement:
+      return "no element found";
+    case XmlReason::JunkAfterRoot:
+      return "junk after document element";
+    case XmlReason::DuplicateAttribute:
+      return "duplicate attribute";
+    case XmlReason::UndefinedEntity:
+      return "undefined entity";
+    case XmlReason::BadCharacterReference:
+      return "invalid character reference";
+    case XmlReason::UnboundPrefix:
+      return "unbound prefix";
+    case XmlReason::MisplacedDeclaration:
+      return "misplaced XML declaration";
+    case XmlReason::UnclosedCdata:
+      return "unclosed CDATA section";
+  }
+  return "syntax error";
 }

@@ -4,6 +4,7 @@
 #define GRIDWEAVE_XML_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,26 @@ enum class XmlFault {
   NoParser,   ///< this build has no XML parser
   Unread,     ///< its file could not be read to its end (the reader of the
               ///< file says so, LineReader::failed)
+};
+
+/// Why a document is not well formed, in gridweave's own words: a short
+/// fixed list that the errors of both platforms' parsers are mapped to
+/// (reasonOf in xml_reader-posix.cpp and xml_reader-win32.cpp), so that the
+/// messages agree.
+enum class XmlReason : uint8_t {
+  Syntax,                 ///< "syntax error": any other
+  InvalidToken,           ///< "invalid token": a byte or character that no
+                          ///< XML text may hold, a name that cannot be one
+  UnclosedToken,          ///< "unclosed token"
+  MismatchedTag,          ///< "mismatched tag"
+  NoElement,              ///< "no element found": it ends too soon
+  JunkAfterRoot,          ///< "junk after document element"
+  DuplicateAttribute,     ///< "duplicate attribute"
+  UndefinedEntity,        ///< "undefined entity"
+  BadCharacterReference,  ///< "invalid character reference"
+  UnboundPrefix,          ///< "unbound prefix"
+  MisplacedDeclaration,   ///< "misplaced XML declaration"
+  UnclosedCdata,          ///< "unclosed CDATA section"
 };
 
 /// One node of a document, as XmlReader gives it; every text in UTF-8, a
@@ -84,6 +105,10 @@ class XmlReader {
   XmlFault fault() const { return fault_; }
   /// The line where reading was refused.
   size_t faultLine() const { return faultLine_; }
+  /// Why a Malformed document is not well formed.
+  XmlReason reason() const { return reason_; }
+  /// The words of \a reason, as the messages give them.
+  static std::string_view reasonText(XmlReason reason);
 
   /// True for the encoding names that a declaration may give (in any
   /// letter case): UTF-16 for a document that begins with its byte-order
@@ -110,9 +135,10 @@ class XmlReader {
   /// Checks the encoding that the declaration on \a line names; false,
   /// refused, for one that is not read.
   bool declared(std::string_view encoding, size_t line);
-  /// Stops reading for \a fault on \a line, unless it stopped already;
-  /// gives false.
-  bool refuse(XmlFault fault, size_t line);
+  /// Stops reading for \a fault on \a line (Malformed: for \a reason),
+  /// unless it stopped already; gives false.
+  bool refuse(XmlFault fault, size_t line,
+              XmlReason reason = XmlReason::Syntax);
 
   State* state_;
   /// Where the document comes from: a file's reader, else bytes_, of
@@ -125,6 +151,7 @@ class XmlReader {
   size_t depth_;
   XmlFault fault_;
   size_t faultLine_;
+  XmlReason reason_;
 };
 
 #endif  // GRIDWEAVE_XML_READER_H_

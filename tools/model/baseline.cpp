@@ -1,5 +1,6 @@
 #include "model/baseline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/json_format.h"
@@ -17,7 +18,6 @@ void Baseline::clear(const std::string& name) {
   headingBytes_.clear();
   nameBytes_.clear();
   cellBytes_.clear();
-  cellBytesFrom_ = 0;
   outcomes_.clear();
   format_ = 0;
   lacksOutcomes_ = false;
@@ -46,29 +46,21 @@ bool Baseline::keepBytes(std::string_view form, Span* span) {
   return true;
 }
 
-void Baseline::addCellBytes(Span bytes, Mark row) {
-  if (cellBytes_.empty())
-    cellBytesFrom_ = row.cells;
-  // The rows between that gave none.
-  if (cellBytesFrom_ + cellBytes_.size() < row.cells)
-    cellBytes_.resize(row.cells - cellBytesFrom_, Span{0, kNull});
-  cellBytes_.push_back(bytes);
-  knowsBytes_ = true;
+Baseline::Span Baseline::cellBytesAt(size_t k) const {
+  const auto at = std::lower_bound(cellBytes_.begin(), cellBytes_.end(), k,
+                                   [](const std::pair<size_t, Span>& c,
+                                      size_t cell) { return c.first < cell; });
+  return at != cellBytes_.end() && at->first == k ? at->second : Span{0, kNull};
 }
 
 void Baseline::dropTo(Mark mark) {
   cells_.resize(mark.cells);
-  if (cellBytesFrom_ + cellBytes_.size() > mark.cells)
-    cellBytes_.resize(mark.cells > cellBytesFrom_ ? mark.cells - cellBytesFrom_
-                                                  : 0);
+  cellBytes_.resize(mark.cellBytes);
   outcomes_.resize(mark.outcomes);
   bytes_.resize(mark.bytes);
 }
 
 void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
-  // A row whose results are all well formed gives no bytes.
-  if (!cellBytes_.empty())
-    cellBytes_.resize(cells_.size() - cellBytesFrom_, Span{0, kNull});
   if (!withOutcomes) {
     outcomes_.resize(cells_.size(), Outcome::Unknown);
     lacksOutcomes_ = true;

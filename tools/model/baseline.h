@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/outcome.h"
@@ -36,6 +37,7 @@ class Baseline {
     size_t cells;
     size_t outcomes;
     size_t bytes;
+    size_t cellBytes;
   };
   /// What begins a key (headingKey, rowKey, resultKey) that holds the
   /// bytes of a text that is not well formed: no UTF-8 begins so.
@@ -138,19 +140,21 @@ class Baseline {
   }
   /// Adds the next result of the row being read, and the next outcome.
   void addCell(Span result) { cells_.push_back(result); }
-  /// Adds the bytes of the next result of the row that began at \a row.
-  void addCellBytes(Span bytes, Mark row);
-  /// The bytes of results added since \a mark.
-  size_t cellBytesSince(Mark mark) const {
-    const size_t end = cellBytesFrom_ + cellBytes_.size();
-    return cellBytes_.empty() || end < mark.cells ? 0 : end - mark.cells;
+  /// Adds \a bytes, the bytes of the result of cell \a cell (counted over
+  /// the rows as the results are, from the row's Mark on); nothing for
+  /// null.
+  void addCellBytes(size_t cell, Span bytes) {
+    if (bytes.size != kNull)
+      cellBytes_.push_back({cell, bytes});
   }
   /// Tells that a row gave the bytes of its results (null where every one
   /// is well formed).
   void setKnowsBytes() { knowsBytes_ = true; }
   void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
   /// Where the row being read begins.
-  Mark mark() const { return {cells_.size(), outcomes_.size(), bytes_.size()}; }
+  Mark mark() const {
+    return {cells_.size(), outcomes_.size(), bytes_.size(), cellBytes_.size()};
+  }
   /// The results and the outcomes added since \a mark.
   size_t cellsSince(Mark mark) const { return cells_.size() - mark.cells; }
   size_t outcomesSince(Mark mark) const {
@@ -160,7 +164,6 @@ class Baseline {
   void dropTo(Mark mark);
   /// Ends a test row named \a name, with the bytes of the name; \a
   /// withOutcomes false when it gave none, whose outcomes are then Unknown.
-  /// The row's results have no bytes where it gave none.
   void addRow(Span name, Span nameBytes, bool withOutcomes);
 
  private:
@@ -177,13 +180,8 @@ class Baseline {
   std::string_view key(const Span& bytes, const Span& span) const {
     return text(bytes.size != kNull ? bytes : span);
   }
-  /// The bytes of the result \a k of cells_, where the document holds
-  /// them.
-  Span cellBytesAt(size_t k) const {
-    return k >= cellBytesFrom_ && k - cellBytesFrom_ < cellBytes_.size()
-               ? cellBytes_[k - cellBytesFrom_]
-               : Span{0, kNull};
-  }
+  /// The bytes of the result of cell \a k (of cells_), kNull for none.
+  Span cellBytesAt(size_t k) const;
   /// The bytes kept in \a span, without kBytesKey.
   std::string_view bytesOf(Span span) const {
     return span.size == kNull ? std::string_view() : text(span).substr(1);
@@ -203,10 +201,9 @@ class Baseline {
   std::vector<Span> fileBytes_;
   std::vector<Span> headingBytes_;
   std::vector<Span> nameBytes_;
-  /// The bytes of the results from result cellBytesFrom_ on: from the first
-  /// row that gives bytes (most documents give none).
-  std::vector<Span> cellBytes_;
-  size_t cellBytesFrom_ = 0;
+  /// The bytes of the results that have them, few as they are, by cell in
+  /// the order of cells_.
+  std::vector<std::pair<size_t, Span>> cellBytes_;
   /// The outcomes, cell for cell of cells_.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;

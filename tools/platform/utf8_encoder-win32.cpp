@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
+
+#include "platform/code_page.h"
 
 /// The ANSI code page, looked up once; UTF-8 (65001) texts are taken as
 /// they are.
@@ -50,16 +53,25 @@ std::string_view Utf8Encoder::convert(std::string_view text) {
   std::vector<wchar_t>& wide = state_->wide;
   wide.clear();
   const UINT cp = state_->codePage;
+  // The system converts a byte that an ANSI code page leaves undefined (0x81
+  // of 1252) to the C1 control of its value: such a byte is no character,
+  // and becomes U+FFFD as well.
+  const CodePageCharacters& characters = codePageCharacters();
   if (text.size() > INT_MAX / 4 ||
-      !widen(cp, text.data(), static_cast<int>(text.size()), wide)) {
+      !widen(cp, text.data(), static_cast<int>(text.size()), wide) ||
+      std::any_of(wide.begin(), wide.end(),
+                  [](wchar_t c) { return c >= 0x80 && c < 0xA0; })) {
     wide.clear();
     size_t at = 0;
     while (at < text.size()) {
-      const size_t len = IsDBCSLeadByteEx(cp, static_cast<BYTE>(text[at])) &&
-                                 at + 1 < text.size()
-                             ? 2
-                             : 1;
-      if (widen(cp, text.data() + at, static_cast<int>(len), wide)) {
+      const unsigned char b = static_cast<unsigned char>(text[at]);
+      const size_t len =
+          IsDBCSLeadByteEx(cp, b) && at + 1 < text.size() ? 2 : 1;
+      if (len == 1 && characters.isNoCharacter(b)) {
+        wide.push_back(0xFFFD);
+        replaced_ = true;
+        ++at;
+      } else if (widen(cp, text.data() + at, static_cast<int>(len), wide)) {
         at += len;
       } else {
         wide.push_back(0xFFFD);
