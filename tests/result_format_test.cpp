@@ -16,6 +16,8 @@
 #include "inputs/tap_reader.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
+#include "platform/utf8_converter.h"
 #include "using_code_page.h"
 #include "utf16_text.h"
 
@@ -395,7 +397,11 @@ TEST(JUnitReaderTest, ALongMessageGivesTheCellOfItsWholeText) {
     const ResultFormat kJUnit = {&JUnitReader::recognises, &JUnitReader::read,
                                  &JUnitReader::outcomeOf};
     ASSERT_TRUE(ResultFormat::readResult(kJUnit, in, "r.xml", store));
-    EXPECT_EQ(ResultTally::wholeText(c.text), store.result(2, 0))
+    // The cell is the whole text in the narrow code page, cut there.
+    std::string narrow = c.text;
+    if (!textsAreUtf8())
+      Utf8Converter(Utf8Converter::Lacking::Mark).convert(c.text, narrow);
+    EXPECT_EQ(ResultTally::wholeText(narrow), store.result(2, 0))
         << c.children.substr(0, 40);
   }
 }
