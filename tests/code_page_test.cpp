@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Characters{"C", "C", nullptr, "\xc3\xa9\xc3", {2, 1}},
         Characters{
             "Latin-1", "en_US.ISO-8859-1", "1252", "\xe9\x81\x5c", {1, 1, 1}}),
-    [](const testing::TestParamInfo<Characters>& info) {
-      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
-      for (const char* c = info.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    CodePageTestName());
 
 namespace {
 
@@ -158,12 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Controls{"GBK", "zh_CN.GBK", "936", 0, kAllC1 & ~1u},
         Controls{"UTF-8", "C.UTF-8", "65001", 0, kAllC1},
         Controls{"C", "C", nullptr, 0, kAllC1}),
-    [](const testing::TestParamInfo<Controls>& info) {
-      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
-      for (const char* c = info.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    CodePageTestName());
 
 namespace {
 
@@ -242,12 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
              "65001",
              {},
              {"\xe9", "\xc3", "\xe3\x81|", "\x80"}}),
-    [](const testing::TestParamInfo<Lone>& info) {
-      std::string name = std::isdigit(info.param.name[0]) ? "CodePage" : "";
-      for (const char* c = info.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    CodePageTestName());
 
 // What a reader sees of a character, in every kind of code page: the one
 // rule that the report, -md and the messages ask.

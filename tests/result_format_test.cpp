@@ -321,6 +321,29 @@ TEST(ResultFormatTest, EachFormatsWordsGiveTheirOutcomes) {
       continue;
     EXPECT_EQ(outcomeOf(c.bytes, c.item), c.outcome) << c.bytes;
   }
+  // TRX's words.
+  const struct {
+    const char* word;
+    const char* outcome;
+  } trx[] = {
+      {"Passed", "pass"},          {"PassedButRunAborted", "pass"},
+      {"Completed", "pass"},       {"Failed", "fail"},
+      {"Error", "error"},          {"Aborted", "error"},
+      {"Disconnected", "error"},   {"Timeout", "timeout"},
+      {"NotExecuted", "skip"},     {"NotRunnable", "skip"},
+      {"Inconclusive", "unknown"}, {"Pending", "unknown"},
+      {"Strange", "unknown"},
+  };
+  for (const auto& c : trx) {
+    if (!xmlRead)
+      break;
+    const std::string bytes =
+        std::string(
+            "<?xml version=\"1.0\"?><TestRun><Results><UnitTestResult "
+            "testId=\"t\" testName=\"a\" outcome=\"") +
+        c.word + "\"/></Results></TestRun>";
+    EXPECT_EQ(outcomeOf(bytes, "a"), c.outcome) << c.word;
+  }
 }
 
 // The table of regressions, as the manual page prints it.

@@ -265,3 +265,47 @@ TEST(RowModelTest, AColumnsNameIsItsHeadingOrItsNumber) {
   Fixture none({}, {{}, {}});
   EXPECT_EQ("column 2", none.walk(RowOptions(), LinkRule::None).columnName(1));
 }
+
+// Outcomes: a row whose cells differ in outcome differs, though its texts
+// agree; one that fails in every column is counted apart; the summaries
+// list the rows whose outcomes differ first.
+TEST(RowModelTest, OutcomesDifferAndFailEverywhere) {
+  ResultStore store;
+  for (const char* item : {"[t]", "a", "b", "c", "d"})
+    store.addItemBrief(item, "", "");
+  store.fixItemBriefs();
+  const struct {
+    const char* item;
+    const char* texts[2];
+    Outcome outcomes[2];
+  } cells[] = {
+      {"a", {"skipped", "other"}, {Outcome::Skip, Outcome::Skip}},
+      {"b", {"skipped", "skipped"}, {Outcome::Skip, Outcome::Xfail}},
+      {"c", {"FAIL", "ERROR"}, {Outcome::Fail, Outcome::Error}},
+      {"d", {"ok", "ok"}, {Outcome::Pass, Outcome::Unknown}},
+  };
+  for (size_t j = 0; j < 2; ++j) {
+    store.addResult("r");
+    store.keepOutcomes();
+    for (const auto& c : cells)
+      store.setResult(c.item, c.texts[j], c.outcomes[j]);
+    store.finishResult();
+  }
+  RowOptions options;
+  RowModel model(store, options, LinkRule::None);
+  model.survey();
+  EXPECT_TRUE(model.keepsOutcomes());
+  EXPECT_EQ(model.differing(), (std::vector<size_t>{2, 3, 4}));
+  EXPECT_EQ(model.outcomeDiffering(), (std::vector<size_t>{3, 4}));
+  EXPECT_EQ(model.differingOutcomesFirst(), (std::vector<size_t>{3, 4, 2}));
+  EXPECT_EQ(model.failingEverywhere(), 1u);
+  EXPECT_EQ(model.differingInOutcomeAlone(), 1u);
+  EXPECT_TRUE(model.failsEverywhere(4));
+  // The row of one text: it differs, with no odd cell.
+  TableRow row;
+  model.peek(3, row);
+  EXPECT_TRUE(row.differs());
+  EXPECT_FALSE(row.odd(0) || row.odd(1));
+  // An unknown outcome differs from none.
+  EXPECT_FALSE(model.outcomesDiffer(5));
+}

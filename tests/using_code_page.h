@@ -2,6 +2,7 @@
 #ifndef GRIDWEAVE_TESTS_USING_CODE_PAGE_H_
 #define GRIDWEAVE_TESTS_USING_CODE_PAGE_H_
 
+#include <cctype>
 #include <string>
 
 #include "platform/code_page.h"
@@ -38,6 +39,21 @@ class UsingCodePage {
  private:
   CodePageCharacters characters_;
   bool loaded_;
+};
+
+/// Names the cases of a test over code pages after their parameter's code
+/// page (its member name): its letters and digits, "_" for any other byte,
+/// and "CodePage" before a number ("CodePage932").
+struct CodePageTestName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    const char* page = info.param.name;
+    std::string name =
+        std::isdigit(static_cast<unsigned char>(page[0])) ? "CodePage" : "";
+    for (const char* c = page; *c; ++c)
+      name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+  }
 };
 
 #endif  // GRIDWEAVE_TESTS_USING_CODE_PAGE_H_

@@ -409,11 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleByte{"Big5", "zh_TW.BIG5", "950", "\xa4\x5c", "\xca\x7c",
                    "\xca\x7d", "\xca\x7e", "\xa4\x40", "\xa4\x5b", "\xa4\x5d",
                    "\xa4\x43"}),
-    [](const testing::TestParamInfo<DoubleByte>& info) {
-      return std::string(info.param.name == std::string("932")
-                             ? "CodePage932"
-                             : info.param.name);
-    });
+    CodePageTestName());
 
 namespace {
 
@@ -493,11 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "\x95\x32"},
                     LeadByte{"Big5", "zh_TW.BIG5", "950", "\xa4"},
                     LeadByte{"EUC_JP", "ja_JP.EUC-JP", nullptr, "\xa4"}),
-    [](const testing::TestParamInfo<LeadByte>& info) {
-      return std::string(info.param.name == std::string("932")
-                             ? "CodePage932"
-                             : info.param.name);
-    });
+    CodePageTestName());
 
 // A NUL, which the wiki's HTML drops, is "\x00" wherever a text stands, and
 // in a listing a CR that does not end the line, which the wiki drops, is

@@ -30,6 +30,9 @@ HELP = (USAGE[:-1] +
         b"  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)\n"
         b"               or an outcome regressed (X=regressed) since --baseline\n"
         b"  --rules=F    Outcomes of own result texts by the rules of F\n"
+        b"  --known=F    Mark the known results that F lists\n"
+        b"  --strict-known Status 2 if a known failure now passes\n"
+        b"  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's\n"
         b"  --heading=T  T heads the next result file's column\n"
         b"  --no-item-list Every name a result file; rows from the results\n"
         b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
@@ -311,3 +314,17 @@ def with_bytes_keys(document):
                           + b", ".join([b"null"] * len(re.findall(_VALUE, m.group(1)))) + b']', line)
         out.append(line)
     return b"\n".join(out)
+# A text of every kind that a code page may lack: an emoji (beyond U+FFFF),
+# Hebrew, Latin letters, a kanji and a katakana; as PowerShell's ">" writes
+# it (UTF-16), and as a JUnit file gives it (UTF-8, the suite's name too).
+UNICODE_TEXT = "emoji \U0001F600 Hebrew \u05e9\u05dc\u05d5\u05dd \u00e9 \u00fc \u8868 \u30dd"
+UNICODE_RESULTS = {
+    "i.txt": b"[t],d\nx.c,b\n",
+    "ps.txt": b"\xff\xfe" + ("x.c,%s\r\n" % UNICODE_TEXT).encode("utf-16-le"),
+    "ju.xml": ('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="s \u05e9">'
+               '<testcase name="x.c"><failure message="%s"/></testcase></testsuite>\n'
+               % UNICODE_TEXT).encode()}
+UNICODE_ARGS = ["i.txt", "ps.txt", "ju.xml"]
+# What the two columns hold, as read.
+UNICODE_CELLS = [UNICODE_TEXT, "failed: " + UNICODE_TEXT]
+

@@ -16,7 +16,8 @@ import subprocess
 import html_check
 import md_check
 from case import ANY, Case
-from fixtures import LATIN1, SINGLE_BYTE, with_bytes_keys
+from fixtures import (CODE_PAGES, LATIN1, SINGLE_BYTE, UNICODE_ARGS, UNICODE_RESULTS, UNICODE_TEXT,
+                      with_bytes_keys)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -356,7 +357,8 @@ CHANGED_JSON = with_bytes_keys(
     b'"was": ["ok"], "new": []}\n'
     b'],\n'
     b'"unlisted": [],\n'
-    b'"counts": {"tests": 3, "differing": 1, "odd": [0, 0], "tied": [1, 1]},\n'
+    b'"counts": {"tests": 3, "differing": 1, "outcomes_differing": 0, "fails_everywhere": 0, '
+    b'"odd": [0, 0], "tied": [1, 1]},\n'
     b'"baseline": {"file": "base.json", "columns": [{"file": "old/a.txt", "heading": "A 1"}, '
     b'{"file": "old/b.txt", "heading": "B 1"}], "matched": [0, 1], "new_columns": [], '
     b'"gone_columns": [], "changed_rows": 1, "changed_cells": 1, "new_rows": 0, '
@@ -367,6 +369,8 @@ CHANGED_MD = (
     b'# suite\n'
     b'\n'
     b'Test rows: 3. Rows whose results differ: 1.\n'
+    b'\n'
+    b'Columns: A 1 (a.txt), B 1 (b.txt).\n'
     b'\n'
     b"Since the baseline 'base.json': 1 row changed (1 cell).\n"
     b'\n'
@@ -528,12 +532,12 @@ CASES = (
              b"of every row.\n\nOdd cells, whose text is not their row's most common text, "
              b"are in bold; in a row where no text is most common, every cell is in "
              b"italics.\n"),
-        Case("one changed cell: the Markdown within 680 bytes",
-             ["-md", "--max-bytes=680", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
+        Case("one changed cell: the Markdown within 720 bytes",
+             ["-md", "--max-bytes=720", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
              EXACT, stdout=None, check=lambda root, out, err: None if
              b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\r\n"
              in out.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n") and
-             b"Left out to keep this document within 680 bytes: 1 of 1 rows whose" in out
+             b"Left out to keep this document within 720 bytes: 1 of 1 rows whose" in out
              else "the table of changed rows is not kept first: %r" % out),
         # The wiki and comma-separated forms ignore the baseline.
         Case("-pukitbl ignores the baseline", ["-pukitbl", "--baseline=base.json", "items.txt",
@@ -809,3 +813,22 @@ CASES.append(Case(
     created={"statuses": ANY, "ci/accepted.json": ANY, "summary1.md": ANY, "summary2.md": ANY,
              "report.html": ANY, "table.json": ANY},
     check=job_outputs, programs=["cmark-gfm"]))
+
+# A baseline of a Unicode input, as -json writes it under UTF-8 (on Linux),
+# holds the characters; the same inputs compare clean with it in any code
+# page, also where the code page lacks some of them.
+UNICODE_BASELINE = (
+    '{"gridweave_format": 2,\n"columns": [\n'
+    '{"file": "ps.txt", "heading": null},\n{"file": "ju.xml", "heading": "s \u05e9"}\n'
+    '],\n"rows": [\n'
+    '{"kind": "head", "name": "[t]", "brief": "d", "remark": "", "link": null, '
+    '"results": [null, "s \u05e9"]},\n'
+    '{"kind": "test", "name": "x.c", "brief": "b", "remark": "", "link": 1, '
+    '"results": ["%s", "failed: %s"]}\n'
+    ']}\n' % (UNICODE_TEXT, UNICODE_TEXT)).encode()
+CASES += [
+    Case("a UTF-8 baseline of Unicode inputs compares clean in " + cp.name,
+         ["-json", "--baseline=base.json", "--fail-on=changed", "-oout.json"] + UNICODE_ARGS,
+         dict(UNICODE_RESULTS, **{"base.json": UNICODE_BASELINE}), created={"out.json": ANY},
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]

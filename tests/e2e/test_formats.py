@@ -482,17 +482,24 @@ CASES += [
     for cp in DOUBLE_BYTES]
 
 
-def outcomes_are(table):
+def outcomes_are(table, counts=None):
     """A check that the -json document on standard output gives each test
-    row, in order, the outcomes of \a table (a list of per-column lists)."""
+    row, in order, the outcomes of \a table (a list of per-column lists),
+    and where given the \a counts of rows whose outcomes differ and of rows
+    that fail everywhere."""
     def check(root, out, err):
-        rows = [r["outcomes"] for r in json.loads(out)["rows"] if r["kind"] == "test"]
-        return None if rows == table else "outcomes %r, not %r" % (rows, table)
+        document = json.loads(out)
+        rows = [r["outcomes"] for r in document["rows"] if r["kind"] == "test"]
+        if rows != table:
+            return "outcomes %r, not %r" % (rows, table)
+        got = (document["counts"]["outcomes_differing"], document["counts"]["fails_everywhere"])
+        return None if counts is None or got == counts else "counts %r, not %r" % (got, counts)
     return check
 
 
 # The same suite through JUnit, TAP and DejaGnu: each runner's own words, and
-# one outcome per test in every column.
+# one outcome per test in every column, so that no row's outcomes differ
+# (though every row's texts do) and div.c fails everywhere.
 SAME_JUNIT = (b'<testsuite name="suite">'
               b'<testcase name="hello.c"/>'
               b'<testcase name="div.c"><failure message="division by zero"/></testcase>'
@@ -506,7 +513,7 @@ CASES += [
          ["-json", "items.txt", "run.xml", "run.tap", "gcc.sum"],
          {"items.txt": SUITE, "run.xml": SAME_JUNIT, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM},
          shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
-         check=outcomes_are(SAME_OUTCOMES), skip_on=[NO_XML]),
+         check=outcomes_are(SAME_OUTCOMES, counts=(0, 1)), skip_on=[NO_XML]),
 ]
 
 # No item list: when the first file is a test runner's (or with
@@ -628,4 +635,49 @@ CASES += [
     Case("TRX outcomes", ["-json", "r.trx"], {"r.trx": TRX}, stdout=None,
          check=outcomes_are([["pass"], ["fail"], ["skip"], ["fail"], ["timeout"], ["unknown"]]),
          skip_on=[NO_XML]),
+]
+
+# One suite's runners in one table, with no item list written by hand:
+# CTest, GoogleTest and pytest as they ran here, and TRX; each column named
+# as the user names it.
+RUNNERS = [runners.ctest_junit(), runners.gtest_xml(), runners.pytest_xml()]
+if any(data is None for data, _ in RUNNERS):
+    CASES.append(Case("every runner in one table", [], {}, shell='echo "skip: %s" >&2; exit 77'
+                      % next(reason for data, reason in RUNNERS if data is None),
+                      stdout=None, stderr=None, status=77, skip_on=[NO_XML]))
+else:
+    HEADS = b"ctest,gtest,pytest,vstest,\n"
+    CASES.append(Case(
+        "every runner in one table",
+        ["--heading=ctest", "ctest.xml", "--heading=gtest", "gtest.xml", "--heading=pytest",
+         "pytest.xml", "--heading=vstest", "r.trx"],
+        {"ctest.xml": RUNNERS[0][0], "gtest.xml": RUNNERS[1][0], "pytest.xml": RUNNERS[2][0],
+         "r.trx": TRX},
+        stdout=b"[test]," + HEADS +
+        b"Data.Tests.Rows,,,,failed: row 2 (2 of 3),\nOrphan,,,,timeout,\nOdd,,,,Strange,\n"
+        b"[" + CTEST_NAME + b"]," + HEADS +
+        b'hello.c,passed,,,,\ndiv.c,"failed: division by zero, line 3",,,,\n'
+        b"net.c,skipped: SKIP_RETURN_CODE=77,,,,\ntodo.c,skipped: disabled,,,,\n"
+        b"gone.c,skipped: Unable to find executable,,,,\n"
+        b"[Math]," + HEADS + b"Math.Adds,,passed,,passed,\n" +
+        b'Math.Fails,,"failed: sample.cpp:%d Expected equality of these values: 3 1 + 1 Which'
+        b' is: 2 one plus one, as ever",,"failed: Expected: 3 Actual: 2, as ever",\n' % FAIL_LINE +
+        b"Math.Skips,,skipped: sample.cpp:%d not <here> & now,,not executed,\n" % SKIP_LINE +
+        b"Math.DISABLED_Off,,skipped: notrun,,,\n"
+        b"[Other]," + HEADS +
+        b"Other.Throws,,failed: unknown file Unknown C++ exception thrown in the test body.,,,\n"
+        b"[pytest]," + HEADS +
+        b"test_calc.test_add,,,passed,,\n"
+        b'test_calc.test_div,,,"failed: AssertionError: expected 3, got 2 assert (1 + 1) == 3",,\n'
+        b"test_calc.test_net,,,skipped: no network,,\n"
+        b"test_calc.test_todo,,,skipped: not written yet,,\n"
+        b'test_calc.test_db,,,"error: failed on setup with ""ConnectionError: refused, twice""",,\n',
+        skip_on=[NO_XML]))
+
+# With no item list, a runner's names are cells of its own: quoted where
+# they hold a comma, and a name in brackets is a test row like any other.
+CASES += [
+    Case("a runner's names as rows", ["r.tap"],
+         {"r.tap": b"TAP version 13\nok 1 - a, b\nnot ok 2 - [x] y\nok 3 - \"q\" z # SKIP no\n"},
+         stdout=b'[test],r.tap,\n"a, b",ok,\n[x] y,not ok,\n"""q"" z",ok # SKIP no,\n'),
 ]

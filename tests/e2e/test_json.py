@@ -11,7 +11,8 @@ import subprocess
 
 import table_oracle
 from case import ANY, Case
-from fixtures import (HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, WORKED, generated,
+from fixtures import (CODE_PAGES, HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, UNICODE_ARGS,
+                      UNICODE_CELLS, UNICODE_RESULTS, UNICODE_TEXT, WORKED, generated, utf16,
                       with_bytes_keys)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
@@ -28,7 +29,7 @@ def unknown_totals(tests):
     """The totals of a column of gridweave's own texts read without rules:
     every test's outcome unknown."""
     return dict((o, tests if o == "unknown" else 0) for o in OUTCOMES)
-COUNT_KEYS = ["tests", "differing", "odd", "tied"]
+COUNT_KEYS = ["tests", "differing", "outcomes_differing", "fails_everywhere", "odd", "tied"]
 
 
 def ordered(pairs):
@@ -120,6 +121,7 @@ def expected(table, decode, no_name, no_brief, listed):
                                                    for j in range(table.width)])}
                      for name, texts in table.unlisted.items()],
         "counts": {"tests": table.tests, "differing": len(table.differing),
+                   "outcomes_differing": 0, "fails_everywhere": 0,
                    "odd": table.odd_cells, "tied": table.tied_cells}}
 
 
@@ -196,7 +198,8 @@ WORKED_JSON = with_bytes_keys(
     b'{"kind": "test", "name": "summary", "brief": "overall", "remark": "", "link": 2, '
     b'"results": ["all 12 tests passed", "all 12 tests passed"], '
     b'"outcomes": ["unknown", "unknown"], "common": "all 12 tests passed", "odd": [], "tied": [], "sources": []}\n'
-    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}\n}\n')
+    b'],\n"unlisted": [],\n"counts": {"tests": 2, "differing": 1, "outcomes_differing": 0, '
+    b'"fails_everywhere": 0, "odd": [0, 0], "tied": [1, 1]}\n}\n')
 
 # What JSON must escape, and bytes that are no UTF-8: a lone continuation
 # byte, a lead byte cut short (at the end too), an overlong form, a
@@ -258,3 +261,35 @@ CASES = [
          decode=lambda b: b.decode("cp932", errors="replace"),
          env={"LC_ALL": "ja_JP.UTF-8"}, skip_on=["posix"]),
 ]
+
+# A Unicode input's texts keep every character in -json, whatever the code
+# page: what the code page lacks is no "?" there.
+def unicode_cells(root, out, err):
+    doc = json.loads(out)
+    row = [r for r in doc["rows"] if r["name"] == "x.c"][0]
+    if row["results"] != UNICODE_CELLS:
+        return "the results are %r" % row["results"]
+    if doc["columns"][1]["heading"] != "s \u05e9":
+        return "the JUnit column's heading is %r" % doc["columns"][1]["heading"]
+    return None
+
+
+CASES += [
+    Case("a Unicode input's texts whole in " + cp.name, ["-json"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None, check=unicode_cells,
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]
+
+# So do an item-brief file's: its names, briefs and remarks.
+def unicode_item(root, out, err):
+    row = [r for r in json.loads(out)["rows"] if r["kind"] == "test"][0]
+    got = [row["name"], row["brief"], row["remark"]]
+    want = ["x\u05e9.c", UNICODE_TEXT, "r \u05e9"]
+    return None if got == want else "the item is %r, not %r" % (got, want)
+
+
+CASES += [
+    Case("a Unicode item-brief file's texts whole in " + cp.name, ["-json", "i.txt"],
+         {"i.txt": utf16("[t],d\r\nx\u05e9.c,%s,r \u05e9\r\n" % UNICODE_TEXT)}, stdout=None,
+         check=unicode_item, **cp.settings)
+    for cp in CODE_PAGES]

@@ -10,7 +10,8 @@ import re
 
 import md_check
 from case import ANY, Case
-from fixtures import HOSTILE, INPUTS, WORKED, generated
+from fixtures import (CODE_PAGES, HOSTILE, INPUTS, UNICODE_ARGS, UNICODE_CELLS, UNICODE_RESULTS,
+                      WORKED, generated)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
@@ -56,6 +57,7 @@ def md(name, args, files, stdout=None, out_file=None, shown_args=None, cut=None,
 
 WORKED_MD = (
     b"# description\n\nTest rows: 2. Rows whose results differ: 1.\n\n"
+    b"Columns: compiler A (a.txt), compiler B (b.txt).\n\n"
     b"Odd cells, whose text is not their row's most common text, are in bold; in a row "
     b"where no text is most common, every cell is in italics.\n\n"
     b"| Section | description | compiler A | compiler B |\n| --- | --- | --- | --- |\n"
@@ -289,4 +291,37 @@ def outcomes_shown(root, out, err):
 CASES += [
     Case("outcomes: totals first, a mark per cell",
          ["-md", "--rules=rules", "i.txt", "run.tap", "own"], OUTCOME_RUN, stdout=None, check=outcomes_shown, programs=["cmark-gfm"]),
+]
+# So does -md.
+CASES += [
+    Case("a Unicode input's texts whole in -md in " + cp.name, ["-md"] + UNICODE_ARGS,
+         UNICODE_RESULTS, stdout=None,
+         check=lambda root, out, err: None if all(
+             (" %s |" % c).encode() in re.sub(rb"<[^>]*>", b"", out)
+             for c in UNICODE_CELLS) else "-md holds %r" % out[-600:],
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]
+
+
+# The rows whose outcomes differ first, then those whose texts alone differ;
+# both counted, and the rows that fail everywhere apart.
+def outcome_order(root, out, err):
+    line = (b"Test rows: 3. Rows whose results differ: 3. Rows whose outcomes differ: 1. "
+            b"Rows that fail everywhere: 1.")
+    if line not in out:
+        return "no %r" % line
+    tables = list(md_check.render(out).find_all("table"))
+    _, rows = md_check.table_cells(tables[1])
+    names = [r[0].text().split("\n")[0].strip() for r in rows]
+    return None if names == ["b.c", "a.c", "c.c"] else "differing rows %r" % names
+
+
+CASES += [
+    Case("outcomes: the rows whose outcomes differ first",
+         ["-md", "-nobrief", "--rules=rules", "i.txt", "r1", "r2"],
+         {"i.txt": b"[t],suite\na.c,1\nb.c,2\nc.c,3\n",
+          "r1": b"a.c,ok\nb.c,ok\nc.c,exit status 1\n",
+          "r2": b"a.c,ok (1 warning)\nb.c,exit status 1\nc.c,exit status 2\n",
+          "rules": b"fail exit status *\npass ok*\n"},
+         stdout=None, check=outcome_order, programs=["cmark-gfm"]),
 ]

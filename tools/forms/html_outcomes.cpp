@@ -39,6 +39,12 @@ const char HtmlReport::kOutcomeStyle[] = R"css(
 .o.expect{color:var(--expect)}
 table.totals td{text-align:right}
 ul.outcomes{margin:.2em 0 .6em;padding-left:1.2em}
+tr.fails-everywhere>th[scope=row]{border-left:4px solid var(--fail)}
+#only-outcomes{margin:0 .4em .8em 1.2em}
+#only-outcomes:checked~table.results>tbody>tr:not(.outcomes-differ){display:none}
+#only-outcomes:checked~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+#only-outcomes:checked~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
+@media print{#only-outcomes,label[for=only-outcomes]{display:none}}
 )css";
 
 bool HtmlReport::showsOutcomes() const {
@@ -76,6 +82,32 @@ bool HtmlReport::writeTotals() {
     ok = line("</td></tr>");
   }
   return ok && line("</tbody></table>");
+}
+
+void HtmlReport::outcomeCounts() {
+  if (!rows_.keepsOutcomes())
+    return;
+  line_.append(
+      "</b>. Rows whose outcomes differ: <b id=\"outcomes-differing\">");
+  number(rows_.outcomeDiffering().size());
+  line_.append("</b>. Rows that fail everywhere: <b id=\"fails-everywhere\">");
+  number(rows_.failingEverywhere());
+}
+
+bool HtmlReport::writeOutcomesBox() {
+  if (!rows_.keepsOutcomes())
+    return true;
+  return line(
+      "<input type=\"checkbox\" id=\"only-outcomes\">"
+      "<label for=\"only-outcomes\">Show only the rows whose outcomes "
+      "differ</label>");
+}
+
+void HtmlReport::outcomeClasses(const TableRow& row) {
+  if (rows_.outcomesDiffer(row.index))
+    line_.append(" outcomes-differ");
+  if (rows_.failsEverywhere(row.index))
+    line_.append(" fails-everywhere");
 }
 
 void HtmlReport::outcomeMark(const TableRow& row, size_t j) {

@@ -1,5 +1,6 @@
 #include "forms/json_form.h"
 
+#include <array>
 #include <string>
 
 #include "model/baseline.h"
@@ -31,12 +32,12 @@ bool JsonForm::writeTo(OutputFile& out) {
     line_.append(", ");
     key(JsonFormat::kHeadingKey);
     const bool hasHeading = store_.itemCount() > 1 && store_.hasResult(1, j);
-    if (hasHeading)
-      string(store_.result(1, j));
-    else
+    const bool exact = hasHeading && cell(1, j, store_.result(1, j));
+    if (!hasHeading)
       line_.append("null");
     addBytes(JsonFormat::kHeadingBytesKey,
-             hasHeading ? store_.result(1, j) : std::string_view(), hasHeading);
+             hasHeading ? store_.result(1, j) : std::string_view(),
+             hasHeading && !exact);
     addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
@@ -49,11 +50,15 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],") && writeUnlisted();
+  ok = ok && line("],") && writeUnlisted() && writeKnown();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
   number(rows_.differing().size());
+  line_.append(", \"outcomes_differing\": ");
+  number(rows_.outcomeDiffering().size());
+  line_.append(", \"fails_everywhere\": ");
+  number(rows_.failingEverywhere());
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
     for (size_t j = 0; j < width; ++j) {
@@ -81,6 +86,7 @@ bool JsonForm::writeUnlisted() {
     key(JsonFormat::kResultsKey);
     cells_.clear();
     present_.clear();
+    cellsOf_ = kNoItem;
     for (size_t j = 0; j < rows_.columnCount(); ++j) {
       const bool named = j < test.named.size() && test.named[j];
       cells_.push_back(named ? std::string_view(test.texts[j])
@@ -263,20 +269,23 @@ void JsonForm::addRow(const TableRow& row) {
   line_.append(JsonFormat::kRowKinds[static_cast<int>(row.shape)]);
   line_.append("\", ");
   key(JsonFormat::kNameKey);
-  if (row.hasLabel)
-    string(item.item());
-  else
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const bool readName =
+      row.hasLabel && itemText(read ? &read->item : nullptr, item.item());
+  if (!row.hasLabel)
     line_.append("null");
-  addBytes(JsonFormat::kNameBytesKey, item.item(), row.hasLabel);
+  addBytes(JsonFormat::kNameBytesKey, item.item(), row.hasLabel && !readName);
   line_.append(", \"brief\": ");
-  if (row.showsBrief)
-    string(item.brief());
-  else
+  const bool readBrief =
+      row.showsBrief && itemText(read ? &read->brief : nullptr, item.brief());
+  if (!row.showsBrief)
     line_.append("null");
-  addBytes("brief_bytes", item.brief(), row.showsBrief);
+  addBytes("brief_bytes", item.brief(), row.showsBrief && !readBrief);
   line_.append(", \"remark\": ");
-  string(item.remark());
-  addBytes("remark_bytes", item.remark());
+  const bool readRemark =
+      itemText(read ? &read->remark : nullptr, item.remark());
+  addBytes("remark_bytes", item.remark(), !readRemark);
   line_.append(", \"link\": ");
   if (item.number() > 0)
     number(static_cast<size_t>(item.number()));
@@ -286,6 +295,7 @@ void JsonForm::addRow(const TableRow& row) {
   key(JsonFormat::kResultsKey);
   cells_.clear();
   present_.clear();
+  cellsOf_ = row.textsOf;
   for (size_t j = 0; j < width; ++j) {
     cells_.push_back(row.texts[j]);
     present_.push_back(store_.hasResult(row.textsOf, j));
@@ -308,11 +318,12 @@ void JsonForm::addRow(const TableRow& row) {
   const std::string_view common = !hasCommon      ? std::string_view()
                                   : row.differs() ? row.commonText()
                                                   : row.texts[0];
-  if (hasCommon)
-    string(common);
-  else
+  const bool exact =
+      hasCommon &&
+      cell(row.textsOf, row.differs() ? row.common.column() : 0, common);
+  if (!hasCommon)
     line_.append("null");
-  addBytes("common_bytes", common, hasCommon);
+  addBytes("common_bytes", common, hasCommon && !exact);
   // The odd cells, or every cell of a tied row.
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
@@ -328,9 +339,17 @@ void JsonForm::addRow(const TableRow& row) {
   }
   line_.append("], \"sources\": [");
   if (!options_.pageName.empty() && item.isSource()) {
-    string(item.headerName());
-    line_.append(", ");
-    string(item.item());
+    if (read && namesAreUtf8()) {
+      const std::array<std::string, 2> files =
+          store_.listedFileNames(row.index);
+      utf8String(files[0]);
+      line_.append(", ");
+      utf8String(files[1]);
+    } else {
+      string(item.headerName());
+      line_.append(", ");
+      string(item.item());
+    }
   }
   line_.append("]");
   if (rows_.baseline())
@@ -362,9 +381,9 @@ void JsonForm::addResults() {
     if (j > 0)
       line_.append(", ");
     if (present_[j]) {
-      string(cells_[j]);
-      replacedCells_[j] = encoder_.replaced();
-      anyReplaced = anyReplaced || encoder_.replaced();
+      const bool exact = cell(cellsOf_, j, cells_[j]);
+      replacedCells_[j] = !exact && encoder_.replaced();
+      anyReplaced = anyReplaced || replacedCells_[j];
     } else {
       line_.append("null");
     }
@@ -412,6 +431,27 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+bool JsonForm::itemText(const std::string* read, std::string_view text) {
+  if (!read) {
+    string(text);
+    return false;
+  }
+  utf8String(*read);
+  return true;
+}
+
+bool JsonForm::cell(size_t n, size_t j, std::string_view text) {
+  const std::string* exact = n != kNoItem && store_.hasExactTexts(j)
+                                 ? store_.exactText(n, j)
+                                 : nullptr;
+  if (!exact) {
+    string(text);
+    return false;
+  }
+  utf8String(*exact);
+  return true;
 }
 
 void JsonForm::name(std::string_view name) {

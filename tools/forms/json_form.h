@@ -36,7 +36,8 @@
 ///      ["hello.h", "hello.c"]},
 ///     ...
 ///     ],
-///     "counts": {"tests": 2, "differing": 1, "odd": [0, 0], "tied": [1, 1]}
+///     "counts": {"tests": 2, "differing": 1, "outcomes_differing": 0,
+///      "fails_everywhere": 0, "odd": [0, 0], "tied": [1, 1]}
 ///     }
 ///
 /// (each row on one line).  Beside each text its bytes where it is not well
@@ -90,6 +91,8 @@ class JsonForm {
   /// Writes the tests that the result files name and the item list lacks,
   /// each with its texts per column; false when a write failed.
   bool writeUnlisted();
+  /// Writes the known list's part, with --known (json_known.cpp).
+  bool writeKnown();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
@@ -117,6 +120,14 @@ class JsonForm {
   /// string for a file name, which is UTF-8 where names are, so that the
   /// document holds every name exactly.
   void name(std::string_view name);
+  /// string for \a text, the cell of item \a n (kNoItem: of no item) in
+  /// result \a j: as read, every character, where the code page could not
+  /// hold it, which is well formed; gives true for that.
+  bool cell(size_t n, size_t j, std::string_view text);
+  /// string for an item's \a text, or its text as \a read (null: none),
+  /// where the code page could not hold it; gives true for that.
+  bool itemText(const std::string* read, std::string_view text);
+  static constexpr size_t kNoItem = static_cast<size_t>(-1);
   /// Adds the baseline's key \a key and the cells \a cells whose outcomes
   /// regressed or were fixed, a line each; null where the baseline gives no
   /// outcomes.  False when a write failed.
@@ -142,6 +153,8 @@ class JsonForm {
   /// null), and whether each did not convert.
   std::vector<std::string_view> cells_;
   std::vector<bool> present_;
+  /// The item whose cells cells_ holds, for their texts as read; kNoItem.
+  size_t cellsOf_ = kNoItem;
   std::vector<bool> replacedCells_;
   /// A text in the form of bytes, being written.
   std::string form_;

@@ -143,13 +143,22 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   head_.append(". Rows whose results differ: ");
   head_.append(std::to_string(rows_.differing().size()));
   head_.append(".");
+  if (rows_.keepsOutcomes()) {
+    head_.append(" Rows whose outcomes differ: ");
+    head_.append(std::to_string(rows_.outcomeDiffering().size()));
+    head_.append(". Rows that fail everywhere: ");
+    head_.append(std::to_string(rows_.failingEverywhere()));
+    head_.append(".");
+  }
   endLine(head_);
+  addColumns();
   addTotals();
   addUnlisted();
   if (rows_.baseline()) {
     addBaselineCounts();
     addOutcomeChanges();
   }
+  addKnown();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -164,6 +173,24 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addColumns() {
+  const size_t width = rows_.columnCount();
+  if (width == 0)
+    return;
+  endLine(head_);
+  head_.append("Columns: ");
+  for (size_t j = 0; j < width; ++j) {
+    if (j > 0)
+      head_.append(", ");
+    inlineText(rows_.columnName(j), head_);
+    head_.append(" (");
+    inlineName(store_.resultName(j), head_);
+    head_.append(")");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addUnlisted() {
@@ -223,6 +250,7 @@ void MarkdownForm::addRows() {
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
+  Part textsOnly;
   while (rows_.next(row)) {
     // Item 1's row heads the tables (and is a test row of the baseline's
     // where its name is no section's).
@@ -242,11 +270,24 @@ void MarkdownForm::addRows() {
     }
     if (!row.isTest() || !row.differs())
       continue;
+    // The rows whose outcomes differ come first, those that differ only in
+    // their texts after them.
     ++differing_.count;
-    if (!differing_.full(limit)) {
-      addRow(row, withGroups, differing_.bytes);
-      differing_.ends.push_back(differing_.bytes.size());
+    Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
+                     ? textsOnly
+                     : differing_;
+    if (!part.full(limit)) {
+      addRow(row, withGroups, part.bytes);
+      part.ends.push_back(part.bytes.size());
     }
+  }
+  size_t from = 0;
+  for (const size_t end : textsOnly.ends) {
+    if (differing_.full(limit))
+      break;
+    differing_.bytes.append(textsOnly.bytes.view().substr(from, end - from));
+    differing_.ends.push_back(differing_.bytes.size());
+    from = end;
   }
   if (!baseline)
     return;
@@ -416,11 +457,12 @@ void MarkdownForm::addOutcomeChanges() {
 
 void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
   const Outcome outcome = store_.outcome(i, j);
-  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
-    return;
-  out.append("<code>");
-  out.append(Outcomes::name(outcome));
-  out.append("</code> ");
+  if (Outcomes::isKnown(outcome) && outcome != Outcome::None) {
+    out.append("<code>");
+    out.append(Outcomes::name(outcome));
+    out.append("</code> ");
+  }
+  addKnownMark(i, j, out);
 }
 
 void MarkdownForm::addResult(std::string_view text, bool present,
@@ -451,7 +493,10 @@ void MarkdownForm::addChangedRow(const TableRow& row, TextBuffer& out) {
   for (size_t j = 0; j < rows_.columnCount(); ++j) {
     out.append(' ');
     addOutcome(row.index, j, out);
-    addResult(row.texts[j], store_.hasResult(row.index, j), out);
+    if (store_.hasResult(row.index, j))
+      inlineCell(row.index, j, row.texts[j], out);
+    else
+      addResult(row.texts[j], false, out);
     if (row.changed(j)) {
       out.append("<br>");
       addWas(compared.was(row.index, j), compared.hadResult(row.index, j), out);
@@ -502,7 +547,7 @@ void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
   }
   for (size_t j = 0; j < width; ++j) {
     out.append(' ');
-    inlineText(rows_.heading(j), out);
+    inlineCell(1, j, rows_.heading(j), out);
     if (withChanges &&
         rows_.baseline()->baselineColumn(j) == BaselineComparison::kNone)
       out.append(" <i>(new)</i>");
@@ -520,12 +565,14 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
   const size_t width = rows_.columnCount();
   // A cell's text, in the element \a tag where it is not empty; a result
   // file's missing line is marked, as a control byte is; a test's cell
-  // \a j begins with the mark of its outcome.
+  // \a j begins with the mark of its outcome (not with \a outcome false),
+  // and every cell \a j shows its text as read where the code page could
+  // not hold it.
   auto cell = [&](std::string_view text, std::string_view tag, bool missing,
-                  size_t j = BaselineComparison::kNone) {
+                  size_t j = BaselineComparison::kNone, bool outcome = true) {
     const bool tagged = !tag.empty() && (missing || !text.empty());
     out.append(' ');
-    if (j != BaselineComparison::kNone)
+    if (j != BaselineComparison::kNone && outcome)
       addOutcome(row.index, j, out);
     if (tagged) {
       out.append('<');
@@ -534,8 +581,10 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     }
     if (missing)
       out.append("<kbd>no result</kbd>");
-    else
+    else if (j == BaselineComparison::kNone)
       inlineText(text, out);
+    else
+      inlineCell(row.textsOf, j, text, out);
     if (tagged) {
       out.append("</");
       out.append(tag);
@@ -551,7 +600,7 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
     if (row.hasLabel)
       cell(row.label, "b", false);
     for (size_t j = 0; j < width; ++j)
-      cell(row.texts[j], "b", false);
+      cell(row.texts[j], "b", false, j, false);
     endLine(out);
     return;
   }
@@ -568,19 +617,30 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
 
 void MarkdownForm::addLabel(const TableRow& row, TextBuffer& out) {
   const ItemBrief& item = *row.item;
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const auto name = [&] {
+    if (read)
+      inlineUtf8(read->item, out);
+    else
+      inlineText(item.item(), out);
+  };
   out.append(' ');
   if (row.link) {
     out.append('[');
-    inlineText(item.item(), out);
+    name();
     out.append("](#a");
     out.append(std::to_string(row.link));
     out.append(')');
   } else {
-    inlineText(item.item(), out);
+    name();
   }
   if (row.showsBrief && !item.brief().empty()) {
     out.append("<br>");
-    inlineText(item.brief(), out);
+    if (read)
+      inlineUtf8(read->brief, out);
+    else
+      inlineText(item.brief(), out);
   }
   out.append(" |");
 }
@@ -611,8 +671,9 @@ void MarkdownForm::addListings() {
     out.append("</summary>");
     endLine(out);
     const std::array<std::string, 2> files = item.listedFiles();
-    listFile(files[0], false, out);
-    listFile(files[1], true, out);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    listFile(files[0], names[0], false, out);
+    listFile(files[1], names[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -620,14 +681,13 @@ void MarkdownForm::addListings() {
   }
 }
 
-void MarkdownForm::listFile(const std::string& name, bool missing,
-                            TextBuffer& out) {
+void MarkdownForm::listFile(const std::string& name, const std::string& file,
+                            bool missing, TextBuffer& out) {
   if (refused())
     return;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened =
-      in.openListed(nameFromNarrow(name), guard_, &isOutput, &directories_);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the document, which is then dropped.
   if (isOutput)
     return;
@@ -762,6 +822,16 @@ void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
   writeBySight(text, false, false, out, [&](std::string_view run) {
     escapeInline(encoder_.encode(run), out);
   });
+}
+
+void MarkdownForm::inlineCell(size_t n, size_t j, std::string_view text,
+                              TextBuffer& out) {
+  const std::string* exact =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  if (exact)
+    inlineUtf8(*exact, out);
+  else
+    inlineText(text, out);
 }
 
 void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {

@@ -92,6 +92,12 @@ class MarkdownForm {
   /// Adds to the head the cells whose outcomes regressed and were fixed
   /// since the baseline, where it gives outcomes.
   void addOutcomeChanges();
+  /// Adds to the head the known list's counts and lists, with --known
+  /// (markdown_known.cpp).
+  void addKnown();
+  /// Adds the mark of cell \a j of item \a i where the known list knows
+  /// it, with its entry's note.
+  void addKnownMark(size_t i, size_t j, TextBuffer& out);
   /// Adds the name of the run's column \a j, or where that is kNone the
   /// baseline's column \a b: its heading, else its file.
   void addColumnName(size_t j, size_t b, TextBuffer& out);
@@ -111,7 +117,8 @@ class MarkdownForm {
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when false).
-  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  void listFile(const std::string& name, const std::string& file, bool missing,
+                TextBuffer& out);
   /// Decides what each part keeps within the limit, and the note that
   /// says what was left out.
   void fit(uint64_t headSize);
@@ -123,6 +130,9 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head each column's name and, beside it, its file as it
+  /// was named.
+  void addColumns();
   /// Adds to the head the tests that the result files name and the item
   /// list lacks: how many, and the first kUnlistedShown names.
   void addUnlisted();
@@ -135,6 +145,9 @@ class MarkdownForm {
   void inlineUtf8(std::string_view utf8, TextBuffer& out);
   /// inlineText for a file name, which is UTF-8 where names are.
   void inlineName(std::string_view name, TextBuffer& out);
+  /// inlineText for \a text, the cell of item \a n in result \a j: every
+  /// character as read where the code page could not hold it.
+  void inlineCell(size_t n, size_t j, std::string_view text, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.

@@ -79,6 +79,7 @@ bool DejaGnuReader::recognises(const ResultHead& head) {
 }
 
 bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
+  tally.takeLinesOf(in);
   bool tests = false;
   std::string_view line;
   size_t lineNo = 0;

@@ -1,7 +1,9 @@
 #include "inputs/input_reader.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "files/message.h"
@@ -11,6 +13,7 @@
 #include "inputs/result_tally.h"
 #include "model/keyed_hash.h"
 #include "model/result_store.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -43,6 +46,36 @@ bool guarded(const std::string& name, Read read) {
   return false;
 }
 
+/// A group of lines of a Unicode file, in UTF-8: each name and text goes to
+/// the code page, and a text that it cannot hold whole is kept as read as
+/// well.
+class UnicodeLines {
+ public:
+  /// Makes \a lines name and hold their texts in the code page.
+  void toNarrow(ResultLine* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      unicode_.toNarrow(lines[i].item, &narrow_[2 * i]);
+      read_[i] = lines[i].text;
+      lost_[i] = !unicode_.toNarrow(lines[i].text, &narrow_[2 * i + 1]);
+      lines[i].item = narrow_[2 * i];
+      lines[i].text = narrow_[2 * i + 1];
+    }
+  }
+  /// Keeps, for the lines set, the texts that the code page lost.
+  void keepLost(ResultStore& store, const ResultLine* lines,
+                size_t count) const {
+    for (size_t i = 0; i < count; ++i)
+      if (lines[i].found && lost_[i])
+        store.setExactText(lines[i].item, lines[i].text, read_[i]);
+  }
+
+ private:
+  UnicodeText unicode_;
+  std::string narrow_[2 * InputReader::kGroup];
+  std::string_view read_[InputReader::kGroup];
+  bool lost_[InputReader::kGroup] = {};
+};
+
 }  // namespace
 
 InputReader::InputReader(ResultStore& store) : store_(store) {}
@@ -62,6 +95,9 @@ LineReader* InputReader::open(LineReader& own, const std::string& name) {
 bool InputReader::openFirst(const std::string& name, bool* results) {
   return guarded(name, [&] {
     first_.reset(new LineReader);
+    // Unicode text comes in UTF-8, so that a text keeps what the code page
+    // lacks, whichever the first input turns out to be.
+    first_->unicodeAsUtf8(UnicodeText::keepsExactTexts());
     firstName_ = name;
     std::string head;
     if (!openInput(*first_, name))
@@ -93,12 +129,18 @@ void InputReader::split(std::string_view line,
 bool InputReader::readItemBriefs(const std::string& name) {
   return guarded(name, [&] {
     LineReader own;
+    own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
     return in && readItemBriefLines(*in, name);
   });
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
+  std::unique_ptr<UnicodeText> unicode;
+  if (in.isUnicodeInUtf8() && UnicodeText::keepsExactTexts())
+    unicode = std::make_unique<UnicodeText>();
+  std::string narrow[3];
+  std::string_view read[3];
   std::vector<std::string_view> clms;
   std::string_view line;
   size_t lineNo = 0;
@@ -109,11 +151,21 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
     split(line, clms, 3);
     if (clms.size() < 2 || clms[0].empty())
       continue;
-    const std::string_view remark =
-        clms.size() > 2 ? clms[2] : std::string_view();
-    if (!store_.addItemBrief(clms[0], clms[1], remark))
+    if (clms.size() < 3)
+      clms.push_back(std::string_view());
+    // Unicode text, in UTF-8: its fields go to the code page, and are kept
+    // as read where it could not hold one whole.
+    bool lost = false;
+    for (size_t k = 0; unicode && k < 3; ++k) {
+      lost = !unicode->toNarrow(clms[k], &narrow[k]) || lost;
+      read[k] = clms[k];
+      clms[k] = narrow[k];
+    }
+    if (!store_.addItemBrief(clms[0], clms[1], clms[2]))
       reportRepeatedItem(name, lineNo, clms[0],
                          ItemBrief::isSectionName(clms[0]));
+    if (lost)
+      store_.setExactItem(read[0], read[1], read[2]);
   }
   store_.fixItemBriefs();
   return reportReadError(in, name);
@@ -123,6 +175,9 @@ bool InputReader::readResult(const std::string& name,
                              const std::string* heading) {
   return guarded(name, [&] {
     LineReader own;
+    // Unicode text comes in UTF-8, so that a text keeps what the code page
+    // lacks.
+    own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
     return in && readResultInput(*in, name, heading);
   });
@@ -222,6 +277,7 @@ void InputReader::giveOutcomes(const OutcomeRules& rules) {
 }
 
 bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
+  tally.takeLinesOf(in);
   std::string_view block;
   size_t lineNo = 0;
   std::string_view item, text;
@@ -241,11 +297,25 @@ bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {
 bool InputReader::readResultLines(LineReader& in, const std::string& name,
                                   const std::string* heading) {
   store_.addResult(name);
+  if (in.isUnicodeInUtf8() && UnicodeText::keepsExactTexts())
+    setResultLines<true>(in, name);
+  else
+    setResultLines<false>(in, name);
+  if (heading && store_.itemCount() > 1)
+    store_.setHeading(*heading, true);
+  store_.finishResult();
+  return reportReadError(in, name);
+}
+
+template <bool kUnicode>
+void InputReader::setResultLines(LineReader& in, const std::string& name) {
   // The lines of a block are handed over in groups, each line with its
   // number for a message.
-  const size_t kGroup = 32;
   ResultLine lines[kGroup];
   size_t lineNos[kGroup];
+  // Only Unicode text has its lines converted: the other kind's loop is the
+  // one it always was.
+  std::conditional_t<kUnicode, UnicodeLines, bool> unicode{};
   std::string_view block;
   size_t lineNo = 0;
   while (in.nextBlock(&block)) {
@@ -259,7 +329,11 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name,
         if (cutResultLine(scan, p, &lines[count].item, &lines[count].text))
           lineNos[count++] = lineNo;
       }
+      if constexpr (kUnicode)
+        unicode.toNarrow(lines, count);
       store_.setResults(lines, count);
+      if constexpr (kUnicode)
+        unicode.keepLost(store_, lines, count);
       for (size_t i = 0; i < count; ++i)
         if (!lines[i].found) {
           reportNotFound(name, lineNos[i], lines[i].item);
@@ -267,8 +341,4 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name,
         }
     }
   }
-  if (heading && store_.itemCount() > 1)
-    store_.setHeading(*heading, true);
-  store_.finishResult();
-  return reportReadError(in, name);
 }

@@ -20,6 +20,9 @@ class ResultTally;
 /// store, reporting problems of the input on standard error.
 class InputReader {
  public:
+  /// The lines of a result file handed to the store at once.
+  static constexpr size_t kGroup = 32;
+
   explicit InputReader(ResultStore& store);
   ~InputReader();
   InputReader(const InputReader&) = delete;
@@ -69,6 +72,11 @@ class InputReader {
   /// Reads the lines of a result file in gridweave's own format, open
   /// already, into \a tally.
   bool readResultLinesInto(LineReader& in, ResultTally& tally);
+  /// Sets the cells of the last result from the lines of \a in, in groups;
+  /// \a kUnicode for Unicode text in UTF-8, whose lines go to the code page
+  /// first.
+  template <bool kUnicode>
+  void setResultLines(LineReader& in, const std::string& name);
 
   /// Cuts \a line at every comma into trimmed fields; a last field is kept
   /// only when it held at least one byte before trimming.  Fields after the

@@ -12,6 +12,7 @@
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -256,6 +257,11 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   XmlReader xml;
   xml.open(in);
   Narrow narrow;
+  // The texts go to the tally as read, in UTF-8, which keeps what the code
+  // page lacks (where texts are not UTF-8 already); the names are matched
+  // in the code page.
+  const bool keepsRead = UnicodeText::keepsExactTexts();
+  tally.takeUtf8(false, keepsRead);
   const ResultStore& store = tally.store();
   // A result goes to the tally as its testcase ends: the tally's column is
   // filled only once the whole document has been read.  The messages of
@@ -314,7 +320,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         const std::string_view name = node.attribute("name");
         suites.emplace_back(trimmed(narrow(name, converted)));
         if (!headed && !name.empty()) {
-          tally.setHeading(narrow(squeezed(name)));
+          tally.setHeading(keepsRead ? squeezed(name) : narrow(squeezed(name)));
           headed = true;
         }
       } else if (caseDepth == 0 && node.name == "testcase") {
@@ -386,7 +392,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         text = childWord;
         if (!message.empty()) {
           text += ": ";
-          text += narrow(message, converted);
+          text += keepsRead ? message : narrow(message, converted);
         }
         wantsReason = childRank < ExpectedFailure && saysNothing(message);
         caseWord = childWord;
@@ -405,7 +411,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         if (!reason.empty()) {
           text = caseWord;
           text += ": ";
-          text += narrow(reason, converted);
+          text +=
+              keepsRead ? std::string_view(reason) : narrow(reason, converted);
         }
       }
       if (retries > 0)

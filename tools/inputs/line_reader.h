@@ -85,6 +85,8 @@ class LineReader {
   /// True when the input is Unicode text (UTF-16, or UTF-8 with a mark or
   /// taken for UTF-8): in UTF-8 with unicodeAsUtf8, else converted.
   bool isUnicode() const { return unicode_; }
+  /// True when the input is Unicode text given in UTF-8 by unicodeAsUtf8.
+  bool isUnicodeInUtf8() const { return unicode_ && unicodeAsUtf8_; }
 
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the input or after a read error.

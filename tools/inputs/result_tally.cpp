@@ -3,6 +3,7 @@
 #include "files/message.h"
 #include "inputs/input_reader.h"
 #include "inputs/junit_reader.h"
+#include "inputs/line_reader.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 
@@ -82,9 +83,52 @@ void ResultTally::setSection(std::string_view name) {
   sections_.emplace_back(name);
 }
 
+namespace {
+
+/// ResultTally::wholeText for a text in UTF-8, cut after a whole character.
+std::string wholeUtf8Text(std::string_view text) {
+  std::string out = ResultTally::wholeText(text);
+  const std::string_view cut = ResultTally::kCutMark;
+  if (out.size() > ResultTally::kMaxText) {
+    // wholeText cut after a character of the code page; so many bytes, or
+    // fewer, end a UTF-8 character too.
+    size_t n = out.size() - cut.size();
+    while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80)
+      --n;
+    out.resize(n);
+    out += cut;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ResultTally::takeLinesOf(const LineReader& in) {
+  const bool utf8 = in.isUnicodeInUtf8() && UnicodeText::keepsExactTexts();
+  takeUtf8(utf8, utf8);
+}
+
+std::string_view ResultTally::narrowText(std::string_view text) {
+  lost_.clear();
+  if (!utf8Texts_)
+    return text;
+  if (!unicode_.toNarrow(text, &text_))
+    lost_ = wholeUtf8Text(text);
+  return text_;
+}
+
+void ResultTally::keepLost(size_t place) {
+  if (!lost_.empty())
+    read_[place] = lost_;
+  else if (!read_.empty())
+    read_.erase(place);
+}
+
 void ResultTally::setHeading(std::string_view text) {
-  if (!headingFixed_)
-    heading_ = wholeText(text);
+  if (headingFixed_)
+    return;
+  heading_ = wholeText(narrowText(text));
+  headingRead_ = lost_;
 }
 
 void ResultTally::fixHeading(std::string_view text) {
@@ -101,13 +145,18 @@ void ResultTally::appendText(std::string_view text, std::string& out) const {
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
                       size_t line) {
+  if (utf8Names_) {
+    unicode_.toNarrow(name, &name_);
+    name = name_;
+  }
+  text = narrowText(text);
   name = InputReader::trim(name.data(), name.data() + name.size());
   if (name.empty())
     return;
   if (!collect_) {
     const int32_t item = store_.itemPosition(name);
     if (item >= 0) {
-      addAt(static_cast<size_t>(item), text, rank);
+      addNarrowAt(static_cast<size_t>(item), text, rank);
       return;
     }
     // A test that the item list lacks is reported, and kept for the counts.
@@ -121,6 +170,7 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
     appendText(text, texts_);
     test.textSize = texts_.size() - test.textAt;
     test.rank = rank;
+    keepLost(place);
     return;
   }
   count(place, text, rank);
@@ -148,6 +198,10 @@ size_t ResultTally::placeOfName(std::string_view name, bool listed,
 }
 
 void ResultTally::addAt(size_t item, std::string_view text, int rank) {
+  addNarrowAt(item, narrowText(text), rank);
+}
+
+void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
   if (testOf_.empty()) {
     testOf_.swap(spareTestOf_);
     testOf_.assign(store_.itemCount(), 0);
@@ -160,6 +214,7 @@ void ResultTally::addAt(size_t item, std::string_view text, int rank) {
         store_.itemBrief(item).item(), static_cast<uint32_t>(item), rank, 1, 1,
         at, texts_.size() - at, static_cast<uint32_t>(section_), true});
     place = static_cast<uint32_t>(tests_.size());
+    keepLost(place - 1);
     return;
   }
   count(place - 1, text, rank);
@@ -171,6 +226,7 @@ void ResultTally::count(size_t place, std::string_view text, int rank) {
     test.textAt = texts_.size();
     appendText(text, texts_);
     test.textSize = texts_.size() - test.textAt;
+    keepLost(place);
   };
   if (!outcome_) {
     // Of two lines of a name the last one wins, as in any own file.
@@ -193,15 +249,21 @@ void ResultTally::finish() {
     if (fromRunner())
       store_.keepOutcomes();
   }
-  if (store_.itemCount() > 1)
+  if (store_.itemCount() > 1) {
     store_.setHeading(heading_, headingFixed_);
+    if (!headingRead_.empty() && !headingFixed_)
+      store_.setExactText(store_.itemBrief(1).item(), heading_, headingRead_);
+  }
   std::string text;
-  for (const Test& test : tests_) {
+  for (size_t k = 0; k < tests_.size(); ++k) {
+    const Test& test = tests_[k];
     std::string_view kept(texts_.data() + test.textAt, test.textSize);
+    std::string tail;
     if (test.count > 1) {
       text.assign(kept.data(), kept.size());
-      text += " (" + std::to_string(test.worst) + " of " +
-              std::to_string(test.count) + ")";
+      tail = " (" + std::to_string(test.worst) + " of " +
+             std::to_string(test.count) + ")";
+      text += tail;
       kept = text;
     }
     if (!test.listed)
@@ -214,6 +276,9 @@ void ResultTally::finish() {
       store_.setResult(test.item, kept, outcome_(test.rank));
     else
       store_.setResult(test.item, kept);
+    const auto read = read_.empty() ? read_.end() : read_.find(k);
+    if (read != read_.end() && test.listed)
+      store_.setExactText(test.item, kept, read->second + tail);
   }
   store_.finishResult();
 }

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/name_index.h"
 #include "model/outcome.h"
+#include "platform/unicode_text.h"
 
+class LineReader;
 class ResultStore;
 
 /// Gathers the results that the reader of a test runner's format finds in
@@ -63,6 +66,18 @@ class ResultTally {
   /// The store, for the questions a reader asks of the items.
   const ResultStore& store() const { return store_; }
 
+  /// With \a names, the names that add is given are UTF-8 (lines of a
+  /// Unicode file), and with \a texts the texts that add, addAt and
+  /// setHeading are given (those too, and XML's): each goes to the code page,
+  /// and a text that it cannot hold whole is kept as read as well
+  /// (ResultStore::setExactText).
+  void takeUtf8(bool names, bool texts) {
+    utf8Names_ = names;
+    utf8Texts_ = texts;
+  }
+  /// takeUtf8 for the lines of \a in: names and texts in UTF-8 where \a in
+  /// gives Unicode text so.
+  void takeLinesOf(const LineReader& in);
   /// The text of the column's heading, the cell of item 1; the file's name
   /// unless it is set.
   void setHeading(std::string_view text);
@@ -123,6 +138,14 @@ class ResultTally {
   void appendText(std::string_view text, std::string& out) const;
   /// Counts a result of the test at \a place of tests_.
   void count(size_t place, std::string_view text, int rank);
+  /// \a text in the code page where texts come in UTF-8, with what it
+  /// lost kept in lost_; else \a text.
+  std::string_view narrowText(std::string_view text);
+  /// Keeps lost_ as the text as read of the test at \a place, whose text
+  /// has just been set (or forgets the one it had).
+  void keepLost(size_t place);
+  /// addAt for a text in the code page.
+  void addNarrowAt(size_t item, std::string_view text, int rank);
   /// The place in tests_ of the test named \a name that no item bears, or
   /// of a run without an item list; a new test where there is none, \a
   /// listed as given.
@@ -132,6 +155,20 @@ class ResultTally {
   const std::string& file_;
   Outcome (*outcome_)(int rank);
   std::string heading_;
+  /// The heading as read, where the code page could not hold it.
+  std::string headingRead_;
+  /// What takeUtf8 set.
+  bool utf8Names_ = false;
+  bool utf8Texts_ = false;
+  UnicodeText unicode_;
+  /// The narrow forms of the name and text at hand, and the text at hand
+  /// as read where the code page lacks some of it (else empty).
+  std::string name_;
+  std::string text_;
+  std::string lost_;
+  /// The texts as read of the tests that the code page could not hold, by
+  /// their place in tests_.
+  std::unordered_map<size_t, std::string> read_;
   /// True once the user gave the heading.
   bool headingFixed_ = false;
   /// True until finish where the column is added only then.

@@ -184,6 +184,7 @@ bool TapReader::recognises(const ResultHead& head) {
 }
 
 bool TapReader::read(LineReader& in, ResultTally& tally) {
+  tally.takeLinesOf(in);
   uint64_t plan = 0;
   bool planned = false;
   uint64_t last = 0;

@@ -61,6 +61,16 @@ std::string_view runKey(Utf8Encoder& encoder, std::string_view text, bool bytes,
   return held;
 }
 
+/// runKey for the text of item \a n in result \a j: every character as
+/// read, where the code page could not hold it.
+std::string_view cellKey(const ResultStore& store, Utf8Encoder& encoder,
+                         size_t n, size_t j, bool bytes, std::string& held) {
+  const std::string* exact =
+      store.hasExactTexts(j) ? store.exactText(n, j) : nullptr;
+  return exact ? std::string_view(*exact)
+               : runKey(encoder, store.result(n, j), bytes, held);
+}
+
 }  // namespace
 
 BaselineComparison::BaselineComparison()
@@ -84,7 +94,7 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   std::vector<std::string> runFiles(width_);
   for (size_t j = 0; j < width_; ++j) {
     if (store.itemCount() > 1 && store.hasResult(1, j))
-      runHeadings[j] = runKey(encoder, store.result(1, j), bytes, held);
+      runHeadings[j] = cellKey(store, encoder, 1, j, bytes, held);
     const std::string& name = store.resultName(j);
     runPaths[j] = withSlashes(
         namesAreUtf8() ? name
@@ -140,7 +150,18 @@ void BaselineComparison::compare(const ResultStore& store,
   newColumns_.clear();
   goneColumns_.clear();
   matchColumns(store);
+  matchRows(store);
+  compareCells(store);
+  markHolders(store);
+  regressed_.clear();
+  fixed_.clear();
+  outcomesCompared_ = baseline.hasOutcomes();
+  if (outcomesCompared_)
+    compareOutcomes(store);
+}
 
+void BaselineComparison::matchRows(const ResultStore& store) {
+  const Baseline& baseline = *baseline_;
   // Per name, the first of the baseline's rows of that name still to be
   // matched; each row leads to the next of its name.
   const size_t rowCount = baseline.rowCount();
@@ -154,12 +175,9 @@ void BaselineComparison::compare(const ResultStore& store,
     }
   }
   std::vector<bool> matched(rowCount, false);
-
   const size_t itemCount = store.itemCount();
   rows_.assign(itemCount, kNone);
-  rowChanges_.assign(itemCount, RowChange::Same);
   isTest_.assign(itemCount, false);
-  cells_.assign(itemCount * width_, CellChange::Same);
   Utf8Encoder encoder;
   const bool bytes = baseline.knowsBytes();
   std::string held;
@@ -168,19 +186,39 @@ void BaselineComparison::compare(const ResultStore& store,
     if (item.rowKind() != RowKind::Plain)
       continue;
     isTest_[i] = true;
-    CellChange* cells = cells_.data() + i * width_;
     const auto at = firstOf.find(runKey(encoder, item.item(), bytes, held));
-    if (at == firstOf.end() || at->second == kNone) {
+    if (at == firstOf.end() || at->second == kNone)
+      continue;
+    const size_t r = at->second;
+    at->second = nextOf[r];
+    matched[r] = true;
+    rows_[i] = r;
+  }
+  for (size_t r = 0; r < rowCount; ++r)
+    if (!matched[r])
+      goneRows_.push_back(r);
+}
+
+void BaselineComparison::compareCells(const ResultStore& store) {
+  const Baseline& baseline = *baseline_;
+  const size_t itemCount = store.itemCount();
+  rowChanges_.assign(itemCount, RowChange::Same);
+  cells_.assign(itemCount * width_, CellChange::Same);
+  Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
+  for (size_t i = 1; i < itemCount; ++i) {
+    if (!isTest_[i])
+      continue;
+    CellChange* cells = cells_.data() + i * width_;
+    const size_t r = rows_[i];
+    if (r == kNone) {
       std::fill(cells, cells + width_, CellChange::New);
       rowChanges_[i] = RowChange::New;
       ++newRows_;
       changed_.push_back(i);
       continue;
     }
-    const size_t r = at->second;
-    at->second = nextOf[r];
-    matched[r] = true;
-    rows_[i] = r;
     size_t changedHere = 0;
     for (size_t j = 0; j < width_; ++j) {
       const size_t b = columns_[j];
@@ -190,7 +228,7 @@ void BaselineComparison::compare(const ResultStore& store,
       }
       const bool has = store.hasResult(i, j);
       if (has == baseline.hasResult(r, b) &&
-          (!has || runKey(encoder, store.result(i, j), bytes, held) ==
+          (!has || cellKey(store, encoder, i, j, bytes, held) ==
                        baseline.resultKey(r, b)))
         continue;
       cells[j] = CellChange::Changed;
@@ -203,24 +241,19 @@ void BaselineComparison::compare(const ResultStore& store,
     changedCells_ += changedHere;
     changed_.push_back(i);
   }
-  for (size_t r = 0; r < rowCount; ++r)
-    if (!matched[r])
-      goneRows_.push_back(r);
+}
+
+void BaselineComparison::markHolders(const ResultStore& store) {
   // A heading or section row holds a change of a test row below it, as the
   // survey holds the rows that differ.
   SectionWalk walk;
-  for (size_t i = 1; i < itemCount; ++i) {
+  for (size_t i = 1; i < store.itemCount(); ++i) {
     const RowKind kind = store.itemBrief(i).rowKind();
     walk.meet(i, kind);
     if (kind == RowKind::Plain && rowChanges_[i] != RowChange::Same)
       walk.forEachHolder(
           [this](size_t holder) { rowChanges_[holder] = RowChange::Changed; });
   }
-  regressed_.clear();
-  fixed_.clear();
-  outcomesCompared_ = baseline.hasOutcomes();
-  if (outcomesCompared_)
-    compareOutcomes(store);
 }
 
 void BaselineComparison::addOutcome(const OutcomeCell& cell) {

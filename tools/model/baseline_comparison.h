@@ -106,8 +106,18 @@ class BaselineComparison {
   }
 
  private:
-  /// Matches the run's columns with the baseline's.
+  /// The steps of compare, in this order.  Matches the run's columns with
+  /// the baseline's.
   void matchColumns(const ResultStore& store);
+  /// Matches each test row of the run with the baseline's row of its name,
+  /// the k-th with the k-th; the baseline's rows left are gone.
+  void matchRows(const ResultStore& store);
+  /// Compares the cells of each test row matched, and counts what changed;
+  /// a row not matched is new.
+  void compareCells(const ResultStore& store);
+  /// Marks each heading or section row that holds a test row that changed
+  /// or is new (SectionWalk).
+  void markHolders(const ResultStore& store);
   /// Compares the outcomes of every cell, of both tables' test rows and
   /// columns, by the rule of regressions.
   void compareOutcomes(const ResultStore& store);

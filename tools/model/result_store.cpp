@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/check.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -43,10 +44,28 @@ std::vector<std::string> ResultStore::listedFiles() const {
   for (size_t i = 1; i < itemBriefs_.size(); ++i) {
     if (!itemBriefs_[i].isSource())
       continue;
-    for (std::string& name : itemBriefs_[i].listedFiles())
+    for (std::string& name : listedFileNames(i))
       names.push_back(std::move(name));
   }
   return names;
+}
+
+std::array<std::string, 2> ResultStore::listedFileNames(size_t n) const {
+  const ItemBrief& item = itemBrief(n);
+  const ExactItem* exact = namesAreUtf8() ? exactItem(n) : nullptr;
+  if (!exact)
+    return {nameFromNarrow(item.headerName()), nameFromNarrow(item.item())};
+  // The suffix that makes the header's name is ASCII, the same in both.
+  std::string header = exact->item;
+  header[header.size() - ItemBrief::sourceSuffixLength(item.item())] = 'h';
+  return {header, exact->item};
+}
+
+void ResultStore::setExactItem(std::string_view item, std::string_view brief,
+                               std::string_view remark) {
+  GW_ASSERT(!itemBriefsFixed_ && itemBriefs_.size() > 1);
+  exactItems_[itemBriefs_.size() - 1] =
+      ExactItem{std::string(item), std::string(brief), std::string(remark)};
 }
 
 char* StoreArena::allocate(size_t n) {
@@ -226,6 +245,26 @@ void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 void ResultStore::addResult(std::string_view name, bool fromRunner) {
   GW_ASSERT(itemBriefsFixed_);
   results_.emplace_back(name, itemBriefs_.size(), arena_, fromRunner);
+}
+
+void ResultStore::setExactText(std::string_view item, std::string_view narrow,
+                               std::string_view utf8) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t n = itemIndex_.find(item);
+  if (n < 0)
+    return;
+  exact_.resize(results_.size());
+  exact_.back()[static_cast<size_t>(n)] =
+      ExactText{std::string(narrow), std::string(utf8)};
+}
+
+const std::string* ResultStore::exactText(size_t n, size_t idx) const {
+  if (!hasExactTexts(idx))
+    return nullptr;
+  const auto found = exact_[idx].find(n);
+  return found != exact_[idx].end() && found->second.narrow == result(n, idx)
+             ? &found->second.utf8
+             : nullptr;
 }
 
 void ResultStore::setResults(ResultLine* lines, size_t count) {

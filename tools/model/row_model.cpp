@@ -110,6 +110,15 @@ void RowModel::survey() {
   oddCells_.assign(width_, 0);
   tiedCells_.assign(width_, 0);
   testRows_ = 0;
+  outcomeFlags_.clear();
+  outcomeDiffering_.clear();
+  failingEverywhere_ = 0;
+  outcomeAlone_ = 0;
+  bool outcomes = false;
+  for (size_t j = 0; j < width_; ++j)
+    outcomes = outcomes || store_.hasOutcomes(j);
+  if (outcomes)
+    outcomeFlags_.assign(itemCount_, 0);
   // The heading and section rows above the test row at hand.
   SectionWalk walk;
   restart();
@@ -119,7 +128,22 @@ void RowModel::survey() {
     if (!row.isTest())
       continue;
     ++testRows_;
-    const RowCommon found = commonColumn(row.texts, row.missing);
+    RowCommon found = commonColumn(row.texts, row.missing);
+    if (outcomes) {
+      const uint8_t flags = outcomeFlagsOf(row.index);
+      outcomeFlags_[row.index] = flags;
+      if (flags & kOutcomesDiffer) {
+        outcomeDiffering_.push_back(row.index);
+        // Cells of one text whose outcomes differ: the row differs, with
+        // no odd cell.
+        if (found.agrees() && width_ > 0) {
+          found = RowCommon::at(0);
+          ++outcomeAlone_;
+        }
+      }
+      if (flags & kFailsEverywhere)
+        ++failingEverywhere_;
+    }
     common[row.index] = found;
     if (found.agrees())
       continue;
@@ -141,6 +165,34 @@ void RowModel::survey() {
   differing_ = std::move(differing);
   oddBits_ = std::move(bits);
   restart();
+}
+
+uint8_t RowModel::outcomeFlagsOf(size_t i) const {
+  bool known = false;
+  Outcome first = Outcome::Unknown;
+  uint8_t flags = width_ > 0 ? kFailsEverywhere : 0;
+  for (size_t j = 0; j < width_; ++j) {
+    const Outcome outcome = store_.outcome(i, j);
+    if (!Outcomes::isFailure(outcome))
+      flags &= static_cast<uint8_t>(~kFailsEverywhere);
+    if (!Outcomes::isKnown(outcome))
+      continue;
+    if (known && outcome != first)
+      flags |= kOutcomesDiffer;
+    first = known ? first : outcome;
+    known = true;
+  }
+  return flags;
+}
+
+std::vector<size_t> RowModel::differingOutcomesFirst() const {
+  std::vector<size_t> rows;
+  rows.reserve(differing_.size());
+  for (int outcomes = 1; outcomes >= 0; --outcomes)
+    for (size_t i : differing_)
+      if (outcomesDiffer(i) == (outcomes == 1))
+        rows.push_back(i);
+  return rows;
 }
 
 RowCommon RowModel::commonColumn(const std::string_view* texts,

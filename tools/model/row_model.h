@@ -230,6 +230,32 @@ class RowModel {
   /// differ in order, and per column its odd and its tied cells.
   size_t testRows() const { return testRows_; }
   const std::vector<size_t>& differing() const { return differing_; }
+  /// What the survey found of outcomes, where a column keeps them: the
+  /// test rows whose cells differ in outcome (two cells of known outcomes,
+  /// none included, that are not the same; such a row differs whatever
+  /// its texts), in order, and those whose every cell failed (fail, error,
+  /// crash, timeout), which agree but do not pass.
+  const std::vector<size_t>& outcomeDiffering() const {
+    return outcomeDiffering_;
+  }
+  size_t failingEverywhere() const { return failingEverywhere_; }
+  /// How many differing rows agree in their texts and differ in their
+  /// outcomes alone; --fail-on=differ, which goes by bytes, leaves them
+  /// out.
+  size_t differingInOutcomeAlone() const { return outcomeAlone_; }
+  /// True when the survey found a column that keeps outcomes.
+  bool keepsOutcomes() const { return !outcomeFlags_.empty(); }
+  /// True for the test row of item \a i when its outcomes differ, and when
+  /// it fails everywhere, as the survey found.
+  bool outcomesDiffer(size_t i) const {
+    return !outcomeFlags_.empty() && (outcomeFlags_[i] & kOutcomesDiffer);
+  }
+  bool failsEverywhere(size_t i) const {
+    return !outcomeFlags_.empty() && (outcomeFlags_[i] & kFailsEverywhere);
+  }
+  /// The differing test rows, those whose outcomes differ first, each kind
+  /// in order: the order in which the summaries list them.
+  std::vector<size_t> differingOutcomesFirst() const;
   size_t oddCells(size_t column) const { return oddCells_[column]; }
   size_t tiedCells(size_t column) const { return tiedCells_[column]; }
 
@@ -301,6 +327,16 @@ class RowModel {
   /// Per item, what the survey found; empty without a survey.
   std::vector<RowCommon> common_;
   std::vector<size_t> differing_;
+  /// Per item, kOutcomesDiffer and kFailsEverywhere; empty where no column
+  /// keeps outcomes or without a survey.
+  static constexpr uint8_t kOutcomesDiffer = 1;
+  static constexpr uint8_t kFailsEverywhere = 2;
+  std::vector<uint8_t> outcomeFlags_;
+  std::vector<size_t> outcomeDiffering_;
+  size_t failingEverywhere_ = 0;
+  size_t outcomeAlone_ = 0;
+  /// The outcome flags of the test row of item \a i.
+  uint8_t outcomeFlagsOf(size_t i) const;
   /// Per row of differing_, in its order, the odd bits of its cells
   /// (TableRow::oddBits), oddWords_ words each; the next of them that next
   /// gives.

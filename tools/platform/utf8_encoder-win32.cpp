@@ -67,11 +67,8 @@ std::string_view Utf8Encoder::convert(std::string_view text) {
       const unsigned char b = static_cast<unsigned char>(text[at]);
       const size_t len =
           IsDBCSLeadByteEx(cp, b) && at + 1 < text.size() ? 2 : 1;
-      if (len == 1 && characters.isNoCharacter(b)) {
-        wide.push_back(0xFFFD);
-        replaced_ = true;
-        ++at;
-      } else if (widen(cp, text.data() + at, static_cast<int>(len), wide)) {
+      if (!(len == 1 && characters.isNoCharacter(b)) &&
+          widen(cp, text.data() + at, static_cast<int>(len), wide)) {
         at += len;
       } else {
         wide.push_back(0xFFFD);
