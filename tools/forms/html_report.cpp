@@ -756,10 +756,11 @@ bool HtmlReport::writeSources() {
     line_.append("<details id=\"a");
     number(item.number());
     line_.append("\"><summary>");
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    readText(read ? &read->item : nullptr, item.item());
     if (options_.briefColumn && !item.brief().empty()) {
       line_.append(" <span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();
