@@ -262,7 +262,19 @@ bool HtmlReport::writeHead() {
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
+void HtmlReport::columnName(size_t j) {
+  // A heading that the code page could not hold is named as read.
+  const std::string name = rows_.columnName(j);
+  const std::string* read = store_.itemCount() > 1 && store_.hasExactTexts(j)
+                                ? store_.exactText(1, j)
+                                : nullptr;
+  if (!read) {
+    text(name);
+    return;
+  }
+  readText(read, {});
+  text(std::string_view(name).substr(rows_.heading(j).size()));
+}
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
