@@ -245,6 +245,16 @@ READ_DOM = r"""(() => {
   // A name cell's name: its text before the brief and the note.
   const own = th => [...th.childNodes].filter(n => !(n.classList && (n.classList.contains("brief")
                       || n.classList.contains("cols")))).map(n => n.textContent).join("");
+  // A result cell's text, without the mark of its outcome and the blank
+  // after it.
+  const result = td => { let s = "", after = false;
+    for (const n of td.childNodes) {
+      if (n.classList && n.classList.contains("o")) { after = true; continue; }
+      const t = n.textContent;
+      s += after && t.startsWith(" ") ? t.slice(1) : t;
+      after = false;
+    }
+    return s; };
   const rows = [];
   for (const tr of document.querySelectorAll("table.results > tbody > tr[id]")) {
     const differs = tr.classList.contains("differs");
@@ -255,7 +265,7 @@ READ_DOM = r"""(() => {
       note: th ? text(th.querySelector(".cols")) : null,
       cells: [...tr.querySelectorAll("td")].map(td => {
         const mark = td.querySelector("mark");
-        return [td.className, td.textContent, td.colSpan,
+        return [td.className, result(td), td.colSpan,
                 mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
                 text(td.querySelector(":scope > b:first-child"))];
       })});
@@ -273,7 +283,7 @@ READ_DOM = r"""(() => {
     files: [...d.querySelectorAll("p.file")].map(text),
     first: [...d.querySelectorAll("pre")].map(p => p.textContent.split("\n")[0]),
   }));
-  const columns = [...document.querySelectorAll("table.columns > tbody > tr")].map(
+  const columns = [...document.querySelectorAll("table.columns:not(.totals) > tbody > tr")].map(
     tr => [...tr.children].map(c => c.textContent));
   const names = [...document.querySelectorAll("th[scope=row] > a")].map(
     a => [a.textContent, a.getAttribute("href")]);
