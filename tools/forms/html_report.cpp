@@ -180,34 +180,21 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
 }
 
 void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
-  const std::string* exact =
-      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  readText(store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr, value);
+}
+
+void HtmlReport::readText(const std::string* exact, std::string_view value) {
   if (!exact) {
     text(value);
     return;
   }
-  // Character by character: a run that the code page holds as text, each
-  // character that it lacks as a decimal character reference.
+  // A run that the code page holds as text, each character that it lacks
+  // as a decimal character reference.
   if (!unicode_)
     unicode_ = std::make_unique<UnicodeText>();
-  const std::string& utf8 = *exact;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string run, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
-    const std::string_view character(utf8.data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      text(run);
-      run.clear();
-      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                   ";");
-    }
-    at += n;
-  }
-  text(run);
+  unicode_->inRuns(
+      *exact, [&](std::string_view run) { text(run); },
+      [&](std::string_view reference) { line_.append(reference); });
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
@@ -248,7 +235,8 @@ bool HtmlReport::writeHead() {
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
        (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
-       (!showsOutcomes() || writeStyle(kOutcomeStyle));
+       (!showsOutcomes() || writeStyle(kOutcomeStyle)) &&
+       (!options_.known || writeStyle(kKnownStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -353,7 +341,7 @@ bool HtmlReport::writeSummary() {
   // up to the next stop.
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
-      writeBaselineCounts() && writeOutcomeChanges() &&
+      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -592,12 +580,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       number(row.link);
       line_.append("\">");
     }
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(row.index);
+    readText(read ? &read->item : nullptr, item.item());
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
       line_.append("<span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     if (row.differs()) {
@@ -691,6 +680,7 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       line_.append(">");
     }
     outcomeMark(row, j);
+    knownMark(row, j, span);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -700,11 +690,12 @@ void HtmlReport::testCellsOf(const TableRow& row) {
 
 template <bool kBaseline>
 size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
-  // An odd or a changed cell stands alone, a run holds one outcome, and it
-  // ends where a printed line does, so that on paper no cell reaches past
-  // its line.
-  const auto alone = [&row](size_t k) {
-    return row.odd(k) || (kBaseline && row.changed(k));
+  // An odd, a changed or a known cell stands alone, a run holds one
+  // outcome, and it ends where a printed line does, so that on paper no
+  // cell reaches past its line.
+  const auto alone = [&row, this](size_t k) {
+    return row.odd(k) || (kBaseline && row.changed(k)) ||
+           (options_.known && options_.known->knownAt(row.index, k));
   };
   if (alone(j))
     return 1;
@@ -791,7 +782,7 @@ bool HtmlReport::listFile(const std::string& name, const std::string& file,
     return true;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(file, guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the report, which is then dropped.
   if (isOutput)
     return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
@@ -54,6 +55,9 @@ class HtmlReport {
   /// code page could not hold it, every character as read, one that the
   /// code page lacks as a decimal character reference.
   void cell(size_t n, size_t j, std::string_view value);
+  /// text for \a value, or for its text as read (\a exact, null for none)
+  /// as cell writes it.
+  void readText(const std::string* exact, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
@@ -148,6 +152,12 @@ class HtmlReport {
   /// outcome's word, in its colour, where it is known and the cell has a
   /// result.
   void outcomeMark(const TableRow& row, size_t j);
+  /// Adds the mark of the first known cell of the \a span cells from \a j
+  /// of \a row, with its entry's note (html_known.cpp); a known cell stands
+  /// alone but in a row shown once across the columns.
+  void knownMark(const TableRow& row, size_t j, size_t span);
+  /// Writes the known list's counts and lists, with --known.
+  bool writeKnown();
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();
@@ -182,6 +192,8 @@ class HtmlReport {
   /// The report's style sheet, a rule per line (html_style.cpp), and the
   /// rules that only a report with a baseline has.
   static const char kStyle[];
+  /// The rules of the known list's marks, with --known.
+  static const char kKnownStyle[];
   static const char kBaselineStyle[];
   /// The rules of the outcomes' marks and totals, written where a column
   /// keeps outcomes.
@@ -210,6 +222,8 @@ class HtmlReport {
   TextBuffer line_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// For the texts that the code page could not hold; made when one is met.
   std::unique_ptr<UnicodeText> unicode_;
   /// OutputFile::lineEnd, looked up once.

@@ -158,6 +158,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addBaselineCounts();
     addOutcomeChanges();
   }
+  addKnown();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -456,11 +457,12 @@ void MarkdownForm::addOutcomeChanges() {
 
 void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
   const Outcome outcome = store_.outcome(i, j);
-  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
-    return;
-  out.append("<code>");
-  out.append(Outcomes::name(outcome));
-  out.append("</code> ");
+  if (Outcomes::isKnown(outcome) && outcome != Outcome::None) {
+    out.append("<code>");
+    out.append(Outcomes::name(outcome));
+    out.append("</code> ");
+  }
+  addKnownMark(i, j, out);
 }
 
 void MarkdownForm::addResult(std::string_view text, bool present,
@@ -685,7 +687,7 @@ void MarkdownForm::listFile(const std::string& name, const std::string& file,
     return;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(file, guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the document, which is then dropped.
   if (isOutput)
     return;

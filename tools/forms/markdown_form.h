@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "forms/table_options.h"
@@ -91,6 +92,12 @@ class MarkdownForm {
   /// Adds to the head the cells whose outcomes regressed and were fixed
   /// since the baseline, where it gives outcomes.
   void addOutcomeChanges();
+  /// Adds to the head the known list's counts and lists, with --known
+  /// (markdown_known.cpp).
+  void addKnown();
+  /// Adds the mark of cell \a j of item \a i where the known list knows
+  /// it, with its entry's note.
+  void addKnownMark(size_t i, size_t j, TextBuffer& out);
   /// Adds the name of the run's column \a j, or where that is kNone the
   /// baseline's column \a b: its heading, else its file.
   void addColumnName(size_t j, size_t b, TextBuffer& out);
@@ -171,6 +178,8 @@ class MarkdownForm {
   /// narrow code page first, as the other forms list them.
   Utf8Encoder encoder_;
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   std::string_view lineEnd_;
 };
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
 #include "forms/wiki_text.h"
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 class ResultStore;
@@ -66,6 +68,10 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
+  /// For the texts of an item that the code page could not hold.
+  UnicodeText unicode_;
   /// The line being written.
   std::string line_;
   /// The text of a heading, brief or name line, as the wiki is to read it.
