@@ -158,6 +158,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addBaselineCounts();
     addOutcomeChanges();
   }
+  addKnown();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -456,11 +457,12 @@ void MarkdownForm::addOutcomeChanges() {
 
 void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
   const Outcome outcome = store_.outcome(i, j);
-  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
-    return;
-  out.append("<code>");
-  out.append(Outcomes::name(outcome));
-  out.append("</code> ");
+  if (Outcomes::isKnown(outcome) && outcome != Outcome::None) {
+    out.append("<code>");
+    out.append(Outcomes::name(outcome));
+    out.append("</code> ");
+  }
+  addKnownMark(i, j, out);
 }
 
 void MarkdownForm::addResult(std::string_view text, bool present,
@@ -615,19 +617,30 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
 
 void MarkdownForm::addLabel(const TableRow& row, TextBuffer& out) {
   const ItemBrief& item = *row.item;
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const auto name = [&] {
+    if (read)
+      inlineUtf8(read->item, out);
+    else
+      inlineText(item.item(), out);
+  };
   out.append(' ');
   if (row.link) {
     out.append('[');
-    inlineText(item.item(), out);
+    name();
     out.append("](#a");
     out.append(std::to_string(row.link));
     out.append(')');
   } else {
-    inlineText(item.item(), out);
+    name();
   }
   if (row.showsBrief && !item.brief().empty()) {
     out.append("<br>");
-    inlineText(item.brief(), out);
+    if (read)
+      inlineUtf8(read->brief, out);
+    else
+      inlineText(item.brief(), out);
   }
   out.append(" |");
 }
@@ -658,8 +671,9 @@ void MarkdownForm::addListings() {
     out.append("</summary>");
     endLine(out);
     const std::array<std::string, 2> files = item.listedFiles();
-    listFile(files[0], false, out);
-    listFile(files[1], true, out);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    listFile(files[0], names[0], false, out);
+    listFile(files[1], names[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -667,13 +681,13 @@ void MarkdownForm::addListings() {
   }
 }
 
-void MarkdownForm::listFile(const std::string& name, bool missing,
-                            TextBuffer& out) {
+void MarkdownForm::listFile(const std::string& name, const std::string& file,
+                            bool missing, TextBuffer& out) {
   if (refused())
     return;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the document, which is then dropped.
   if (isOutput)
     return;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "forms/table_options.h"
@@ -91,6 +92,12 @@ class MarkdownForm {
   /// Adds to the head the cells whose outcomes regressed and were fixed
   /// since the baseline, where it gives outcomes.
   void addOutcomeChanges();
+  /// Adds to the head the known list's counts and lists, with --known
+  /// (markdown_known.cpp).
+  void addKnown();
+  /// Adds the mark of cell \a j of item \a i where the known list knows
+  /// it, with its entry's note.
+  void addKnownMark(size_t i, size_t j, TextBuffer& out);
   /// Adds the name of the run's column \a j, or where that is kNone the
   /// baseline's column \a b: its heading, else its file.
   void addColumnName(size_t j, size_t b, TextBuffer& out);
@@ -110,7 +117,8 @@ class MarkdownForm {
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when false).
-  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  void listFile(const std::string& name, const std::string& file, bool missing,
+                TextBuffer& out);
   /// Decides what each part keeps within the limit, and the note that
   /// says what was left out.
   void fit(uint64_t headSize);
@@ -170,6 +178,8 @@ class MarkdownForm {
   /// narrow code page first, as the other forms list them.
   Utf8Encoder encoder_;
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   std::string_view lineEnd_;
 };
 
