@@ -77,7 +77,7 @@ def column_rules(columns):
         if j:
             rules += b"#column-%d:checked~table.results>tbody>tr.col%d{display:flex}\n" % (j, j)
         rules += (b"#column-%d:checked~.choices>label[for=column-%d]{background:var(--target);"
-                  b"border-color:var(--link)}\n#column-%d:focus-visible~.choices>label"
+                  b"border-color:var(--link);font-weight:600;text-decoration:underline}\n#column-%d:focus-visible~.choices>label"
                   b"[for=column-%d]{outline:2px solid var(--link)}\n" % (j, j, j, j))
     return rules + b"}\n"
 

@@ -447,7 +447,8 @@ bool HtmlReport::writeColumnChoice() {
 bool HtmlReport::writeColumnRules() {
   // Per column, what its radio button does on screen: the rows odd there
   // are shown (the style sheet hides the others), and its label shows that
-  // it is chosen or focused.  Each rule ends in a class or a tag, so that
+  // it is chosen (in a weight and a line as well as colours, which forced
+  // colours keep) or focused.  Each rule ends in a class or a tag, so that
   // the browser asks it of those elements alone.
   const size_t width = rows_.columnCount();
   if (width < 2)
@@ -460,7 +461,8 @@ bool HtmlReport::writeColumnRules() {
                 "{display:flex}");
     ok = ok &&
          line("#column-" + n + ":checked~.choices>label[for=column-" + n +
-              "]{background:var(--target);border-color:var(--link)}") &&
+              "]{background:var(--target);border-color:var(--link);"
+              "font-weight:600;text-decoration:underline}") &&
          line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
               "]{outline:2px solid var(--link)}");
   }
