@@ -26,7 +26,8 @@ the time of the tab key's first press (as the page opens, after opening at
 the address of a row, after a click on a row), and for the tall sets the
 median and 90th-percentile time of a frame while the window scrolls 600
 pixels a frame, and the time of a search of the page (window.find, which
-lays out every group once) with the renderer's peak memory after it.
+lays out every group once) with the renderer's peak memory after it; for
+20,000 x 100 its rows that differ printed (pages, size, time).
 
 Checked against the input files, read here as gridweave reads them (on the
 large sets every row that differs and a sample of the others): the
@@ -42,7 +43,11 @@ to the row", a source's block) leaves its target below the sticky head, with
 the box ticked too (and after a search), in the dark scheme and in forced
 colours; the last column's odd (or tied) cell is the element found at its
 centre once scrolled into view, in a window 1,280 and 400 pixels wide and
-in print; after a jump or a click the tab key's next stop is near; the head stays
+in print; after a jump or a click the tab key's next stop is near; the keys
+n and p, and each row's next and previous links, reach the right rows, focused
+and below the head, with a column chosen too, which shows the rows odd there;
+the key c copies a row's texts; an address with a view gives it back; the
+page with the box ticked is as high after a search as before; the head stays
 at the top and the names at the left while the table scrolls; the box hides
 the rows that agree; the box is the first stop of the tab key; every text
 and mark is 4.5:1 to what it stands on as drawn, in both schemes; forced
