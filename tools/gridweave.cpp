@@ -9,6 +9,7 @@
 #include "files/output_guard.h"
 #include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
@@ -47,6 +48,9 @@ const char* const kMoreOptionLines[] = {
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
+    "  --known=F    Mark the known results that F lists",
+    "  --strict-known Status 2 if a known failure now passes",
+    "  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's",
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
@@ -242,6 +246,25 @@ bool App::parseLongOption(const std::string& optionText) {
     rulesFile_ = value;
     return true;
   }
+  if (valueOf("known")) {
+    if (value.empty()) {
+      reportMissingKnown();
+      return false;
+    }
+    knownFile_ = value;
+    return true;
+  }
+  if (optionText == "strict-known") {
+    strictKnown_ = true;
+    return true;
+  }
+  if (valueOf("run-time")) {
+    if (!runTime_.parse(value)) {
+      reportBadRunTime(value);
+      return false;
+    }
+    return true;
+  }
   if (valueOf("fail-on")) {
     if (value == "differ") {
       failOn_ = FailOn::Differ;
@@ -335,6 +358,8 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     reader_.setRules(&rules_);
   }
+  if (!readKnownList())
+    return 1;
   // The messages of each input go out once it has been read.
   flushMessages();
   // A test runner's file first, or --no-item-list, makes the rows from the
@@ -380,6 +405,7 @@ int App::run(const std::vector<std::string>& args) {
   }
   if (!checkOutputs(itemBriefFile))
     return 1;
+  matchKnownList();
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
   if (!baselineFile_.empty() &&
@@ -398,6 +424,8 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     inputs.push_back(baselineFile_);
   if (!rulesFile_.empty())
     inputs.push_back(rulesFile_);
+  if (!knownFile_.empty())
+    inputs.push_back(knownFile_);
   return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
                       itemBriefFile, resultFiles_, inputs);
 }
@@ -424,12 +452,55 @@ int App::gate() {
                        comparison_.goneColumns().size(), unlisted);
     return 2;
   }
-  if (failOn_ == FailOn::Regressed && !comparison_.regressed().empty()) {
-    reportRegressedSince(baselineFile_, comparison_.regressed().size(),
-                         comparison_.fixed().size());
+  if (failOn_ == FailOn::Regressed) {
+    // A known result is no regression.
+    size_t regressed = 0;
+    for (const BaselineComparison::OutcomeCell& cell : comparison_.regressed())
+      if (cell.item == BaselineComparison::kNone ||
+          cell.column == BaselineComparison::kNone ||
+          !known_.knownAt(cell.item, cell.column))
+        ++regressed;
+    if (regressed > 0) {
+      reportRegressedSince(baselineFile_, regressed,
+                           comparison_.fixed().size());
+      return 2;
+    }
+  }
+  if (strictKnown_ && !known_.noLongerFailing().empty()) {
+    reportKnownNoLongerFail(known_.noLongerFailing().size());
     return 2;
   }
   return 0;
+}
+
+bool App::readKnownList() {
+  if (knownFile_.empty())
+    return true;
+  if (!KnownListReader(known_).read(knownFile_))
+    return false;
+  tableWriter_.setKnown(&known_);
+  return true;
+}
+
+void App::matchKnownList() {
+  if (knownFile_.empty())
+    return;
+  KnownListReader::match(store_, runTime_, known_);
+  const std::vector<KnownEntry>& entries = known_.entries();
+  for (const KnownFailures::Cell& cell : known_.noLongerFailing()) {
+    const bool headed =
+        store_.itemCount() > 1 && store_.hasResult(1, cell.column);
+    reportNoLongerFailing(
+        knownFile_, entries[cell.entry].line,
+        store_.itemBrief(cell.item).item(),
+        headed ? store_.result(1, cell.column)
+               : std::string_view(store_.resultName(cell.column)));
+  }
+  for (size_t e : known_.expired())
+    reportKnownExpired(knownFile_, entries[e].line, entries[e].test,
+                       RunTime::dateOf(entries[e].until));
+  for (size_t e : known_.unmatched())
+    reportKnownUnmatched(knownFile_, entries[e].line, entries[e].test);
 }
 
 int App::writeOutputs() {

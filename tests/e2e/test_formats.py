@@ -673,3 +673,11 @@ else:
         b"test_calc.test_todo,,,skipped: not written yet,,\n"
         b'test_calc.test_db,,,"error: failed on setup with ""ConnectionError: refused, twice""",,\n',
         skip_on=[NO_XML]))
+
+# With no item list, a runner's names are cells of its own: quoted where
+# they hold a comma, and a name in brackets is a test row like any other.
+CASES += [
+    Case("a runner's names as rows", ["r.tap"],
+         {"r.tap": b"TAP version 13\nok 1 - a, b\nnot ok 2 - [x] y\nok 3 - \"q\" z # SKIP no\n"},
+         stdout=b'[test],r.tap,\n"a, b",ok,\n[x] y,not ok,\n"""q"" z",ok # SKIP no,\n'),
+]

@@ -414,4 +414,14 @@ CASES += [
     for cp in CODE_PAGES
     for codec in [{"Latin-1": "latin-1", "code page 1252": "cp1252",
                    "code page 932": "cp932"}.get(cp.name, "utf-8")]
+] + [
+    # So do a Unicode item-brief file's names and briefs.
+    Case("a Unicode item-brief file's texts in the wiki's table in " + cp.name,
+         ["-pukitbl", "i.txt"], {"i.txt": utf16("[t],d\r\nx\u05e9,%s\r\n" % UNICODE_TEXT)},
+         stdout=b"|~d|h\n|%s &br(); %s|\n"
+         % (wiki_encoded("x\u05e9", codec), wiki_encoded(UNICODE_TEXT, codec)),
+         **cp.settings)
+    for cp in CODE_PAGES
+    for codec in [{"Latin-1": "latin-1", "code page 1252": "cp1252",
+                   "code page 932": "cp932"}.get(cp.name, "utf-8")]
 ]

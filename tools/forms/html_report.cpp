@@ -248,7 +248,8 @@ bool HtmlReport::writeHead() {
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
        (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
-       (!showsOutcomes() || writeStyle(kOutcomeStyle));
+       (!showsOutcomes() || writeStyle(kOutcomeStyle)) &&
+       (!options_.known || writeStyle(kKnownStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -353,7 +354,7 @@ bool HtmlReport::writeSummary() {
   // up to the next stop.
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
-      writeBaselineCounts() && writeOutcomeChanges() &&
+      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -693,6 +694,7 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       line_.append(">");
     }
     outcomeMark(row, j);
+    knownMark(row, j, span);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -702,11 +704,12 @@ void HtmlReport::testCellsOf(const TableRow& row) {
 
 template <bool kBaseline>
 size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
-  // An odd or a changed cell stands alone, a run holds one outcome, and it
-  // ends where a printed line does, so that on paper no cell reaches past
-  // its line.
-  const auto alone = [&row](size_t k) {
-    return row.odd(k) || (kBaseline && row.changed(k));
+  // An odd, a changed or a known cell stands alone, a run holds one
+  // outcome, and it ends where a printed line does, so that on paper no
+  // cell reaches past its line.
+  const auto alone = [&row, this](size_t k) {
+    return row.odd(k) || (kBaseline && row.changed(k)) ||
+           (options_.known && options_.known->knownAt(row.index, k));
   };
   if (alone(j))
     return 1;

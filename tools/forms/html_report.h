@@ -148,6 +148,12 @@ class HtmlReport {
   /// outcome's word, in its colour, where it is known and the cell has a
   /// result.
   void outcomeMark(const TableRow& row, size_t j);
+  /// Adds the mark of the first known cell of the \a span cells from \a j
+  /// of \a row, with its entry's note (html_known.cpp); a known cell stands
+  /// alone but in a row shown once across the columns.
+  void knownMark(const TableRow& row, size_t j, size_t span);
+  /// Writes the known list's counts and lists, with --known.
+  bool writeKnown();
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();
@@ -182,6 +188,8 @@ class HtmlReport {
   /// The report's style sheet, a rule per line (html_style.cpp), and the
   /// rules that only a report with a baseline has.
   static const char kStyle[];
+  /// The rules of the known list's marks, with --known.
+  static const char kKnownStyle[];
   static const char kBaselineStyle[];
   /// The rules of the outcomes' marks and totals, written where a column
   /// keeps outcomes.

@@ -91,6 +91,8 @@ class JsonForm {
   /// Writes the tests that the result files name and the item list lacks,
   /// each with its texts per column; false when a write failed.
   bool writeUnlisted();
+  /// Writes the known list's part, with --known (json_known.cpp).
+  bool writeKnown();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.

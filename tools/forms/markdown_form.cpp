@@ -158,6 +158,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addBaselineCounts();
     addOutcomeChanges();
   }
+  addKnown();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -456,11 +457,12 @@ void MarkdownForm::addOutcomeChanges() {
 
 void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
   const Outcome outcome = store_.outcome(i, j);
-  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
-    return;
-  out.append("<code>");
-  out.append(Outcomes::name(outcome));
-  out.append("</code> ");
+  if (Outcomes::isKnown(outcome) && outcome != Outcome::None) {
+    out.append("<code>");
+    out.append(Outcomes::name(outcome));
+    out.append("</code> ");
+  }
+  addKnownMark(i, j, out);
 }
 
 void MarkdownForm::addResult(std::string_view text, bool present,

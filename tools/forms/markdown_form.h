@@ -91,6 +91,12 @@ class MarkdownForm {
   /// Adds to the head the cells whose outcomes regressed and were fixed
   /// since the baseline, where it gives outcomes.
   void addOutcomeChanges();
+  /// Adds to the head the known list's counts and lists, with --known
+  /// (markdown_known.cpp).
+  void addKnown();
+  /// Adds the mark of cell \a j of item \a i where the known list knows
+  /// it, with its entry's note.
+  void addKnownMark(size_t i, size_t j, TextBuffer& out);
   /// Adds the name of the run's column \a j, or where that is kNone the
   /// baseline's column \a b: its heading, else its file.
   void addColumnName(size_t j, size_t b, TextBuffer& out);

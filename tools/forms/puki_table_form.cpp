@@ -18,31 +18,8 @@ bool PukiTableForm::appendRead(const TableRow& row, size_t j, TextBuffer& out) {
       store_.hasExactTexts(j) ? store_.exactText(row.textsOf, j) : nullptr;
   if (!read)
     return false;
-  if (!unicode_)
-    unicode_ = std::make_unique<UnicodeText>();
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(read->data());
-  std::string run, narrow;
-  WikiPlace place = WikiPlace::Cell;
-  const auto flush = [&](WikiPlace next) {
-    if (!run.empty())
-      appendWikiLiteral(out, run, place);
-    run.clear();
-    place = next;
-  };
-  for (size_t at = 0; at < read->size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, read->size() - at));
-    const std::string_view character(read->data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      flush(WikiPlace::CellInside);
-      out.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                 ";");
-    }
-    at += n;
-  }
-  flush(WikiPlace::CellInside);
+  appendWikiLiteralRead(out, *read, WikiPlace::Cell, WikiPlace::CellInside,
+                        unicode());
   return true;
 }
 
@@ -63,27 +40,46 @@ void PukiTableForm::addRow(const TableRow& row, size_t width, TextBuffer& out) {
   }
 }
 
+UnicodeText& PukiTableForm::unicode() {
+  if (!unicode_)
+    unicode_ = std::make_unique<UnicodeText>();
+  return *unicode_;
+}
+
 void PukiTableForm::labelCell(const TableRow& row, TextBuffer& out) {
-  // Names are shown as they were read; briefs are wiki text.
+  // Names are shown as they were read; briefs are wiki text.  An item whose
+  // texts the code page could not hold has them written as read.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const auto name = [&](std::string_view text, WikiPlace place) {
+    if (read)
+      appendWikiLiteralRead(out, read->item, place, WikiPlace::CellInside,
+                            unicode());
+    else
+      appendWikiLiteral(out, text, place);
+  };
+  const auto brief = [&](std::string_view text, WikiPlace place) {
+    appendWikiMarkup(out, read ? unicode().withReferences(read->brief) : text,
+                     place);
+  };
   if (!row.isTest()) {
     out.append("|~");
     if (row.labelIsBrief)
-      appendWikiMarkup(out, row.label, WikiPlace::HeaderCell);
+      brief(row.label, WikiPlace::HeaderCell);
     else
-      appendWikiLiteral(out, row.label, WikiPlace::HeaderCell);
+      name(row.label, WikiPlace::HeaderCell);
     return;
   }
-  const std::string_view name = row.item->item();
+  const std::string_view item = row.item->item();
   out.append('|');
   if (!row.showsBrief) {
-    appendWikiLiteral(out, name, WikiPlace::Cell);
+    name(item, WikiPlace::Cell);
     return;
   }
   if (!row.link) {
-    appendWikiLiteral(out, name, WikiPlace::CellStart);
+    name(item, WikiPlace::CellStart);
   } else {
     out.append("[[");
-    appendWikiLiteral(out, name, WikiPlace::Link);
+    name(item, WikiPlace::Link);
     out.append('>');
     appendWikiMarkup(out, pageName_, WikiPlace::CellInside);
     out.append("#a");
@@ -91,5 +87,5 @@ void PukiTableForm::labelCell(const TableRow& row, TextBuffer& out) {
     out.append("]]");
   }
   out.append(" &br(); ");
-  appendWikiMarkup(out, row.item->brief(), WikiPlace::CellInside);
+  brief(row.item->brief(), WikiPlace::CellInside);
 }

@@ -49,6 +49,8 @@ class PukiTableForm {
   /// writes them, each character that it lacks as "&#N;", which the wiki
   /// shows as the character; false, appending nothing, for any other cell.
   bool appendRead(const TableRow& row, size_t j, TextBuffer& out);
+  /// The converter of texts as read, made when one is met.
+  UnicodeText& unicode();
 
   const std::string& pageName_;
   const ResultStore& store_;

@@ -70,15 +70,26 @@ void SourcePageWriter::writePage() {
       continue;
     const std::string name(item.item());
     // Names are shown as they are; the brief is the maintainer's wiki text.
+    // Texts that the code page could not hold are written as read, each
+    // character that it lacks as a reference.
+    const ResultStore::ExactItem* read = store_.exactItem(i);
     text_.clear();
     text_.append("*** &aname(a");
     text_.append(std::to_string(item.number()));
     text_.append(");  ");
-    appendWikiLiteral(text_, name, WikiPlace::PageAfterBlank);
+    if (read)
+      appendWikiLiteralRead(text_, read->item, WikiPlace::PageAfterBlank,
+                            WikiPlace::PageInside, unicode_);
+    else
+      appendWikiLiteral(text_, name, WikiPlace::PageAfterBlank);
     writeLine(text_.view());
     writeLine("");
     text_.clear();
-    appendWikiBriefLine(text_, item.brief());
+    std::string held;
+    appendWikiBriefLine(
+        text_,
+        read ? std::string_view(held = unicode_.withReferences(read->brief))
+             : item.brief());
     writeLine(text_.view());
     writeLine("");
     const std::array<std::string, 2> files = item.listedFiles();
@@ -89,7 +100,9 @@ void SourcePageWriter::writePage() {
     if (!listFile(files[1], names[1], headerListed) && !refused())
       reportCannotOpen(names[1], Dots::Page);
     if (!item.remark().empty()) {
-      writePageText(item.remark());
+      writePageText(
+          read ? std::string_view(held = unicode_.withReferences(read->remark))
+               : item.remark());
       writeLine("");
     }
   }

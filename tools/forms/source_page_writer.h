@@ -10,6 +10,7 @@
 #include "files/output_steps.h"
 #include "forms/wiki_text.h"
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 class ResultStore;
@@ -66,6 +67,8 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
+  /// For the texts of an item that the code page could not hold.
+  UnicodeText unicode_;
   /// The line being written.
   std::string line_;
   /// The text of a heading, brief or name line, as the wiki is to read it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/output_mode.h"
+#include "model/known_failures.h"
 #include "model/row_model.h"
 
 /// The options of the table: those of its rows (RowOptions), the form and
@@ -19,6 +20,9 @@ struct TableOptions : RowOptions {
   std::string sameAsLeft = "same as the left";
   /// The most bytes of a -md document (--max-bytes).
   uint64_t maxBytes = 1000000;
+  /// The known list (--known) and what the table made of it; null
+  /// without one.
+  const KnownFailures* known = nullptr;
 };
 
 #endif  // GRIDWEAVE_TABLE_OPTIONS_H_

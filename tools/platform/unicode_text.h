@@ -28,6 +28,11 @@ class UnicodeText {
   /// when \a utf8 is not well-formed (its narrow text is then all there is).
   bool toNarrow(std::string_view utf8, std::string* narrow);
 
+  /// \a utf8 in the code page with each character that it lacks as a
+  /// decimal character reference ("&#128512;"), for wiki text, whose
+  /// markup the references are.
+  std::string withReferences(std::string_view utf8);
+
   /// The code point of \a character, one well-formed UTF-8 character.
   static uint32_t codePointOf(std::string_view character);
 
