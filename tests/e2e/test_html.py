@@ -935,3 +935,16 @@ CASES += [
          UNICODE_RESULTS, stdout=None, check=unicode_report,
          **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
     for cp in CODE_PAGES]
+
+
+# Neighbours that the code page shows alike but that a Unicode file held as
+# two characters keep a cell each, each with its character.
+CASES.append(Case(
+    "neighbours of one text as read share a cell, not of one text as shown",
+    ["-html", "i.txt", "r0.txt", "r1.txt", "r2.txt", "r3.txt"],
+    {"i.txt": b"[t],d\nx.c,b\n", "r0.txt": b"x.c,ok\n",
+     "r1.txt": b"\xef\xbb\xbfx.c,\xe4\xb8\x80\n", "r2.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n",
+     "r3.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n"},
+    stdout=None, check=lambda root, out, err: None if re.search(
+        rb"<td class=\"odd\">ok</td><td>&#19968;</td><td colspan=\"2\">&#20108;</td>", out)
+    else "the cells are %r" % re.findall(rb"<td.*?</td>", out), **SINGLE_BYTE))

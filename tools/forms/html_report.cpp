@@ -716,9 +716,20 @@ size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
   size_t k = j + 1;
   while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
          row.same(j, k) &&
-         store_.outcome(row.index, k) == store_.outcome(row.index, j))
+         store_.outcome(row.index, k) == store_.outcome(row.index, j) &&
+         sameExactText(row.index, j, k))
     ++k;
   return k - j;
+}
+
+bool HtmlReport::sameExactText(size_t n, size_t j, size_t k) const {
+  if (!store_.hasExactTexts(j) && !store_.hasExactTexts(k))
+    return true;
+  const std::string* a =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  const std::string* b =
+      store_.hasExactTexts(k) ? store_.exactText(n, k) : nullptr;
+  return a == b || (a && b && *a == *b);
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {
