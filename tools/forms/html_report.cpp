@@ -180,34 +180,21 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
 }
 
 void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
-  const std::string* exact =
-      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  readText(store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr, value);
+}
+
+void HtmlReport::readText(const std::string* exact, std::string_view value) {
   if (!exact) {
     text(value);
     return;
   }
-  // Character by character: a run that the code page holds as text, each
-  // character that it lacks as a decimal character reference.
+  // A run that the code page holds as text, each character that it lacks
+  // as a decimal character reference.
   if (!unicode_)
     unicode_ = std::make_unique<UnicodeText>();
-  const std::string& utf8 = *exact;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string run, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
-    const std::string_view character(utf8.data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      text(run);
-      run.clear();
-      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                   ";");
-    }
-    at += n;
-  }
-  text(run);
+  unicode_->inRuns(
+      *exact, [&](std::string_view run) { text(run); },
+      [&](std::string_view reference) { line_.append(reference); });
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
@@ -275,7 +262,19 @@ bool HtmlReport::writeHead() {
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
+void HtmlReport::columnName(size_t j) {
+  // A heading that the code page could not hold is named as read.
+  const std::string name = rows_.columnName(j);
+  const std::string* read = store_.itemCount() > 1 && store_.hasExactTexts(j)
+                                ? store_.exactText(1, j)
+                                : nullptr;
+  if (!read) {
+    text(name);
+    return;
+  }
+  readText(read, {});
+  text(std::string_view(name).substr(rows_.heading(j).size()));
+}
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
@@ -595,12 +594,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       number(row.link);
       line_.append("\">");
     }
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(row.index);
+    readText(read ? &read->item : nullptr, item.item());
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
       line_.append("<span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     if (row.differs()) {
@@ -781,10 +781,11 @@ bool HtmlReport::writeSources() {
     line_.append("<details id=\"a");
     number(item.number());
     line_.append("\"><summary>");
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    readText(read ? &read->item : nullptr, item.item());
     if (options_.briefColumn && !item.brief().empty()) {
       line_.append(" <span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();
@@ -807,7 +808,7 @@ bool HtmlReport::listFile(const std::string& name, const std::string& file,
     return true;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(file, guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the report, which is then dropped.
   if (isOutput)
     return true;

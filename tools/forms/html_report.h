@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
@@ -56,6 +57,9 @@ class HtmlReport {
   /// code page could not hold it, every character as read, one that the
   /// code page lacks as a decimal character reference.
   void cell(size_t n, size_t j, std::string_view value);
+  /// text for \a value, or for its text as read (\a exact, null for none)
+  /// as cell writes it.
+  void readText(const std::string* exact, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
@@ -223,6 +227,8 @@ class HtmlReport {
   TextBuffer line_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// For the texts that the code page could not hold; made when one is met.
   std::unique_ptr<UnicodeText> unicode_;
   /// OutputFile::lineEnd, looked up once.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "forms/table_options.h"
@@ -147,6 +148,9 @@ class MarkdownForm {
   /// inlineText for \a text, the cell of item \a n in result \a j: every
   /// character as read where the code page could not hold it.
   void inlineCell(size_t n, size_t j, std::string_view text, TextBuffer& out);
+  /// inlineText for the name of column \a j (RowModel::columnName), its
+  /// heading as inlineCell writes it.
+  void inlineColumnName(size_t j, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.
@@ -177,6 +181,8 @@ class MarkdownForm {
   /// narrow code page first, as the other forms list them.
   Utf8Encoder encoder_;
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   std::string_view lineEnd_;
 };
 

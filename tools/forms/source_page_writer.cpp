@@ -114,7 +114,7 @@ bool SourcePageWriter::listFile(const std::string& name,
   try {
     SourceListing in(converter_);
     bool isOutput = false;
-    const bool opened = in.openListed(file, guard_, &isOutput);
+    const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
     // A file that is an output ends the page, which is then dropped.
     if (isOutput || !opened)
       return false;

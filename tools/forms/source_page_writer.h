@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
@@ -67,6 +68,8 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// For the texts of an item that the code page could not hold.
   UnicodeText unicode_;
   /// The line being written.
