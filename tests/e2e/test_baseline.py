@@ -744,6 +744,11 @@ CASES += sum([
                                                          "items.txt", "a.txt", "b.txt"],
          EXACT, stdout=None, check=lambda root, out, err: None
          if json.loads(out)["baseline"]["regressed"] is None else "regressed is not null"),
+    # A table of no columns gives its rows' outcomes all the same.
+    Case("regressed? a table of no columns", [], {"items.txt": OUT_ITEMS},
+         shell='"$@" -json -obase.json items.txt && exec "$@" --fail-on=regressed '
+               '--baseline=base.json items.txt', stdout=b"[t],suite,\na.c,1,\nb.c,2,\nc.c,3,\n",
+         created={"base.json": ANY}),
     Case("--fail-on=regressed without --baseline", ["--fail-on=regressed", "items.txt", "a.txt"],
          RUN, stderr=b"--fail-on=regressed requires --baseline.\n", status=1),
 ]

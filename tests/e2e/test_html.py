@@ -10,7 +10,8 @@ import re
 import html_check
 from case import ANY, Case
 from fixtures import (CODE_PAGES, DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, UNICODE_ARGS,
-                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, converts_to)
+                      UNICODE_CELLS, UNICODE_RESULTS, UNICODE_TEXT, WORKED, converts_to,
+                      utf16)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -77,7 +78,7 @@ def column_rules(columns):
         if j:
             rules += b"#column-%d:checked~table.results>tbody>tr.col%d{display:flex}\n" % (j, j)
         rules += (b"#column-%d:checked~.choices>label[for=column-%d]{background:var(--target);"
-                  b"border-color:var(--link)}\n#column-%d:focus-visible~.choices>label"
+                  b"border-color:var(--link);font-weight:600;text-decoration:underline}\n#column-%d:focus-visible~.choices>label"
                   b"[for=column-%d]{outline:2px solid var(--link)}\n" % (j, j, j, j))
     return rules + b"}\n"
 
@@ -922,16 +923,37 @@ CASES.append(Case("outcomes: totals before the rows, a mark per cell",
                   stdout=None, check=outcomes_shown))
 # And -html, in the code page's charset: a character that it lacks is a
 # decimal character reference, which the browser shows as the character.
-def unicode_report(root, out, err):
-    charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
-    codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
-    shown = html.unescape(out.decode(codec))
-    missing = [c for c in UNICODE_CELLS if c not in shown]
-    return "the report lacks %r" % missing if missing else None
+def shows(*texts):
+    """A check that the report, read in its charset, shows each of texts."""
+    def check(root, out, err):
+        charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
+        codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
+        shown = html.unescape(out.decode(codec))
+        missing = [t for t in texts if t not in shown]
+        return "the report lacks %r" % missing if missing else None
+    return check
 
 
 CASES += [
     Case("a Unicode input's texts whole in -html in " + cp.name, ["-html"] + UNICODE_ARGS,
-         UNICODE_RESULTS, stdout=None, check=unicode_report,
+         UNICODE_RESULTS, stdout=None, check=shows(*UNICODE_CELLS),
          **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES] + [
+    # So do a Unicode item-brief file's names and briefs.
+    Case("a Unicode item-brief file's texts whole in -html in " + cp.name, ["-html", "i.txt"],
+         {"i.txt": utf16("[t],d\r\nx\u05e9.c,%s\r\n" % UNICODE_TEXT)}, stdout=None,
+         check=shows("x\u05e9.c", UNICODE_TEXT), **cp.settings)
     for cp in CODE_PAGES]
+
+
+# Neighbours that the code page shows alike but that a Unicode file held as
+# two characters keep a cell each, each with its character.
+CASES.append(Case(
+    "neighbours of one text as read share a cell, not of one text as shown",
+    ["-html", "i.txt", "r0.txt", "r1.txt", "r2.txt", "r3.txt"],
+    {"i.txt": b"[t],d\nx.c,b\n", "r0.txt": b"x.c,ok\n",
+     "r1.txt": b"\xef\xbb\xbfx.c,\xe4\xb8\x80\n", "r2.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n",
+     "r3.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n"},
+    stdout=None, check=lambda root, out, err: None if re.search(
+        rb"<td class=\"odd\">ok</td><td>&#19968;</td><td colspan=\"2\">&#20108;</td>", out)
+    else "the cells are %r" % re.findall(rb"<td.*?</td>", out), **SINGLE_BYTE))

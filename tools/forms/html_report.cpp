@@ -180,34 +180,21 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
 }
 
 void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
-  const std::string* exact =
-      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  readText(store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr, value);
+}
+
+void HtmlReport::readText(const std::string* exact, std::string_view value) {
   if (!exact) {
     text(value);
     return;
   }
-  // Character by character: a run that the code page holds as text, each
-  // character that it lacks as a decimal character reference.
+  // A run that the code page holds as text, each character that it lacks
+  // as a decimal character reference.
   if (!unicode_)
     unicode_ = std::make_unique<UnicodeText>();
-  const std::string& utf8 = *exact;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string run, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
-    const std::string_view character(utf8.data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      text(run);
-      run.clear();
-      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                   ";");
-    }
-    at += n;
-  }
-  text(run);
+  unicode_->inRuns(
+      *exact, [&](std::string_view run) { text(run); },
+      [&](std::string_view reference) { line_.append(reference); });
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
@@ -275,7 +262,19 @@ bool HtmlReport::writeHead() {
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
+void HtmlReport::columnName(size_t j) {
+  // A heading that the code page could not hold is named as read.
+  const std::string name = rows_.columnName(j);
+  const std::string* read = store_.itemCount() > 1 && store_.hasExactTexts(j)
+                                ? store_.exactText(1, j)
+                                : nullptr;
+  if (!read) {
+    text(name);
+    return;
+  }
+  readText(read, {});
+  text(std::string_view(name).substr(rows_.heading(j).size()));
+}
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
@@ -448,7 +447,8 @@ bool HtmlReport::writeColumnChoice() {
 bool HtmlReport::writeColumnRules() {
   // Per column, what its radio button does on screen: the rows odd there
   // are shown (the style sheet hides the others), and its label shows that
-  // it is chosen or focused.  Each rule ends in a class or a tag, so that
+  // it is chosen (in a weight and a line as well as colours, which forced
+  // colours keep) or focused.  Each rule ends in a class or a tag, so that
   // the browser asks it of those elements alone.
   const size_t width = rows_.columnCount();
   if (width < 2)
@@ -461,7 +461,8 @@ bool HtmlReport::writeColumnRules() {
                 "{display:flex}");
     ok = ok &&
          line("#column-" + n + ":checked~.choices>label[for=column-" + n +
-              "]{background:var(--target);border-color:var(--link)}") &&
+              "]{background:var(--target);border-color:var(--link);"
+              "font-weight:600;text-decoration:underline}") &&
          line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
               "]{outline:2px solid var(--link)}");
   }
@@ -593,12 +594,13 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       number(row.link);
       line_.append("\">");
     }
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(row.index);
+    readText(read ? &read->item : nullptr, item.item());
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
       line_.append("<span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     if (row.differs()) {
@@ -714,9 +716,20 @@ size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
   size_t k = j + 1;
   while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
          row.same(j, k) &&
-         store_.outcome(row.index, k) == store_.outcome(row.index, j))
+         store_.outcome(row.index, k) == store_.outcome(row.index, j) &&
+         sameExactText(row.index, j, k))
     ++k;
   return k - j;
+}
+
+bool HtmlReport::sameExactText(size_t n, size_t j, size_t k) const {
+  if (!store_.hasExactTexts(j) && !store_.hasExactTexts(k))
+    return true;
+  const std::string* a =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  const std::string* b =
+      store_.hasExactTexts(k) ? store_.exactText(n, k) : nullptr;
+  return a == b || (a && b && *a == *b);
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {
@@ -768,10 +781,11 @@ bool HtmlReport::writeSources() {
     line_.append("<details id=\"a");
     number(item.number());
     line_.append("\"><summary>");
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    readText(read ? &read->item : nullptr, item.item());
     if (options_.briefColumn && !item.brief().empty()) {
       line_.append(" <span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();

@@ -184,7 +184,7 @@ void MarkdownForm::addColumns() {
   for (size_t j = 0; j < width; ++j) {
     if (j > 0)
       head_.append(", ");
-    inlineText(rows_.columnName(j), head_);
+    inlineColumnName(j, head_);
     head_.append(" (");
     inlineName(store_.resultName(j), head_);
     head_.append(")");
@@ -338,7 +338,7 @@ void MarkdownForm::addBaselineCounts() {
       head_.append(k > 0 ? ", " : "");
       const size_t c = columns[k];
       if (run && !rows_.heading(c).empty())
-        inlineText(rows_.heading(c), head_);
+        inlineCell(1, c, rows_.heading(c), head_);
       else if (run)
         inlineName(store_.resultName(c), head_);
       else
@@ -396,7 +396,7 @@ void MarkdownForm::addTotals() {
 void MarkdownForm::addColumnName(size_t j, size_t b, TextBuffer& out) {
   if (j != BaselineComparison::kNone) {
     if (!rows_.heading(j).empty())
-      inlineText(rows_.heading(j), out);
+      inlineCell(1, j, rows_.heading(j), out);
     else
       inlineName(store_.resultName(j), out);
     return;
@@ -822,6 +822,18 @@ void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
   writeBySight(text, false, false, out, [&](std::string_view run) {
     escapeInline(encoder_.encode(run), out);
   });
+}
+
+void MarkdownForm::inlineColumnName(size_t j, TextBuffer& out) {
+  // The heading as inlineCell writes it, then what columnName adds to it.
+  const std::string name = rows_.columnName(j);
+  const std::string_view heading = rows_.heading(j);
+  if (heading.empty()) {
+    inlineText(name, out);
+    return;
+  }
+  inlineCell(1, j, heading, out);
+  inlineText(std::string_view(name).substr(heading.size()), out);
 }
 
 void MarkdownForm::inlineCell(size_t n, size_t j, std::string_view text,

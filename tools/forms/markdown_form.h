@@ -148,6 +148,9 @@ class MarkdownForm {
   /// inlineText for \a text, the cell of item \a n in result \a j: every
   /// character as read where the code page could not hold it.
   void inlineCell(size_t n, size_t j, std::string_view text, TextBuffer& out);
+  /// inlineText for the name of column \a j (RowModel::columnName), its
+  /// heading as inlineCell writes it.
+  void inlineColumnName(size_t j, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.

@@ -563,26 +563,14 @@ bool isWikiLineMarkup(std::string_view text) {
 void appendWikiLiteralRead(TextBuffer& out, std::string_view read,
                            WikiPlace place, WikiPlace inside,
                            UnicodeText& unicode) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(read.data());
-  std::string run, narrow;
-  const auto flush = [&] {
-    if (!run.empty())
-      appendWikiLiteral(out, run, place);
-    run.clear();
-    place = inside;
-  };
-  for (size_t at = 0; at < read.size();) {
-    size_t n = utf8SequenceLength(p + at, read.size() - at);
-    n = n == 0 ? 1 : n;
-    const std::string_view character = read.substr(at, n);
-    if (unicode.toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      flush();
-      out.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                 ";");
-    }
-    at += n;
-  }
-  flush();
+  unicode.inRuns(
+      read,
+      [&](std::string_view run) {
+        appendWikiLiteral(out, run, place);
+        place = inside;
+      },
+      [&](std::string_view reference) {
+        out.append(reference);
+        place = inside;
+      });
 }

@@ -387,7 +387,9 @@ class BaselineReader::Parser {
     }
     if (!haveName_ || name_.size == kNull)
       return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
-    table_.addRow(name_, nameBytes_, outcomes != 0);
+    // A row of no columns gives its outcomes with an empty list.
+    table_.addRow(name_, nameBytes_,
+                  outcomes != 0 || (haveOutcomes_ && results == 0));
     return true;
   }
 

@@ -21,18 +21,9 @@ uint32_t UnicodeText::codePointOf(std::string_view character) {
 }
 
 std::string UnicodeText::withReferences(std::string_view utf8) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string out, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    size_t n = utf8SequenceLength(p + at, utf8.size() - at);
-    n = n == 0 ? 1 : n;
-    const std::string_view character = utf8.substr(at, n);
-    if (toNarrow(character, &narrow))
-      out += narrow;
-    else
-      out += "&#" + std::to_string(codePointOf(character)) + ";";
-    at += n;
-  }
+  std::string out;
+  const auto append = [&](std::string_view text) { out += text; };
+  inRuns(utf8, append, append);
   return out;
 }
 
