@@ -155,6 +155,8 @@ class MarkdownForm {
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);
+  /// htmlText for a text in UTF-8 already (an item's as read).
+  void htmlUtf8(std::string_view utf8, TextBuffer& out);
   /// Adds \a utf8, in which nothing is to be marked, to \a out with the
   /// escapes of inline text.
   static void escapeInline(std::string_view utf8, TextBuffer& out);
