@@ -236,7 +236,8 @@ bool HtmlReport::writeHead() {
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
        (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
        (!showsOutcomes() || writeStyle(kOutcomeStyle)) &&
-       (!options_.known || writeStyle(kKnownStyle));
+       (!options_.known || writeStyle(kKnownStyle)) &&
+       (!options_.history || writeStyle(kHistoryStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -354,6 +355,7 @@ bool HtmlReport::writeSummary() {
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
       writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
+      writeHistory() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -702,6 +704,8 @@ void HtmlReport::testCellsOf(const TableRow& row) {
     }
     outcomeMark(row, j);
     knownMark(row, j, span);
+    if (!once)
+      historyStrip(row, j, span);
     cellText(row, j);
     if (changed)
       wasText(row, j);

@@ -159,6 +159,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addOutcomeChanges();
   }
   addKnown();
+  addHistory();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -443,13 +444,7 @@ void MarkdownForm::addOutcomeChanges() {
           head_.append(Outcomes::name(cell.now));
           head_.append(')');
         }
-        if (cells.size() > kListed) {
-          head_.append(" and ");
-          head_.append(std::to_string(cells.size() - kListed));
-          head_.append(" more");
-        }
-        head_.append('.');
-        endLine(head_);
+        endList(cells.size(), kListed);
       };
   list("Regressed:", compared.regressed());
   list("Fixed:", compared.fixed());

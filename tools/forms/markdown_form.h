@@ -95,6 +95,13 @@ class MarkdownForm {
   /// Adds to the head the known list's counts and lists, with --known
   /// (markdown_known.cpp).
   void addKnown();
+  /// Adds to the head what the history tells, with --history
+  /// (markdown_history.cpp).
+  void addHistory();
+  /// Ends a list of the head that names at most \a listed of its \a count
+  /// entries: how many more, a full stop, the line's end
+  /// (markdown_known.cpp).
+  void endList(size_t count, size_t listed);
   /// Adds the mark of cell \a j of item \a i where the known list knows
   /// it, with its entry's note.
   void addKnownMark(size_t i, size_t j, TextBuffer& out);
