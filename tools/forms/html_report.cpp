@@ -455,17 +455,24 @@ bool HtmlReport::writeColumnRules() {
   const size_t width = rows_.columnCount();
   if (width < 2)
     return true;
+  // A rule "#column-J<selector>J<body>" about column j, made in line_.
+  const auto rule = [this](size_t j, std::string_view selector,
+                           std::string_view body) {
+    line_.append("#column-");
+    number(j);
+    line_.append(selector);
+    number(j);
+    return line(body);
+  };
   bool ok = line("@media screen{");
   for (size_t j = 0; j <= width && ok; ++j) {
-    const std::string n = std::to_string(j);
     if (j > 0)
-      ok = line("#column-" + n + ":checked~table.results>tbody>tr.col" + n +
-                "{display:flex}");
+      ok = rule(j, ":checked~table.results>tbody>tr.col", "{display:flex}");
     ok = ok &&
-         line("#column-" + n + ":checked~.choices>label[for=column-" + n +
+         rule(j, ":checked~.choices>label[for=column-",
               "]{background:var(--target);border-color:var(--link);"
               "font-weight:600;text-decoration:underline}") &&
-         line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
+         rule(j, ":focus-visible~.choices>label[for=column-",
               "]{outline:2px solid var(--link)}");
   }
   return ok && line("}");
