@@ -192,7 +192,7 @@ def job_kept(root, out, err):
     statuses = open(os.path.join(root, "statuses"), "rb").read().split()
     if statuses != [b"0", b"2", b"0", b"2", b"0"]:
         problems.append("the statuses %r" % statuses)
-    history = open(os.path.join(root, "ci/history.txt"), "rb").read().split(b"\n")
+    history = open(os.path.join(root, "ci/history.txt"), "rb").read().splitlines()
     runs = [line for line in history if line.startswith(b"run ")]
     if runs != [b"run %d - %d" % (k, k) for k in range(1, 6)]:
         problems.append("the runs %r" % runs)
