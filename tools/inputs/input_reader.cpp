@@ -131,7 +131,10 @@ bool InputReader::readItemBriefs(const std::string& name) {
     LineReader own;
     own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
-    return in && readItemBriefLines(*in, name);
+    const bool read = in && readItemBriefLines(*in, name);
+    // The first input's buffer goes on to the result files.
+    first_.reset();
+    return read;
   });
 }
 

@@ -159,8 +159,11 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
       addNarrowAt(static_cast<size_t>(item), text, rank);
       return;
     }
-    // A test that the item list lacks is reported, and kept for the counts.
+    // A test that the item list lacks is reported, and kept for the counts
+    // where a form or the gate asks for them.
     reportNotFound(file_, line, name);
+    if (!store_.keepsUnlisted())
+      return;
   }
   bool added = false;
   const size_t place = placeOfName(name, collect_, &added);
