@@ -26,7 +26,8 @@ the time of the tab key's first press (as the page opens, after opening at
 the address of a row, after a click on a row), and for the tall sets the
 median and 90th-percentile time of a frame while the window scrolls 600
 pixels a frame, and the time of a search of the page (window.find, which
-lays out every group once) with the renderer's peak memory after it.
+lays out every group once) with the renderer's peak memory after it; for
+20,000 x 100 its rows that differ printed (pages, size, time).
 
 Checked against the input files, read here as gridweave reads them (on the
 large sets every row that differs and a sample of the others): the
@@ -42,7 +43,11 @@ to the row", a source's block) leaves its target below the sticky head, with
 the box ticked too (and after a search), in the dark scheme and in forced
 colours; the last column's odd (or tied) cell is the element found at its
 centre once scrolled into view, in a window 1,280 and 400 pixels wide and
-in print; after a jump or a click the tab key's next stop is near; the head stays
+in print; after a jump or a click the tab key's next stop is near; the keys
+n and p, and each row's next and previous links, reach the right rows, focused
+and below the head, with a column chosen too, which shows the rows odd there;
+the key c copies a row's texts; an address with a view gives it back; the
+page with the box ticked is as high after a search as before; the head stays
 at the top and the names at the left while the table scrolls; the box hides
 the rows that agree; the box is the first stop of the tab key; every text
 and mark is 4.5:1 to what it stands on as drawn, in both schemes; forced
@@ -411,6 +416,8 @@ FORCED_MARKS = r"""(() => {
   found.gap = gap && gap.borderLeftStyle + " " + gap.borderLeftWidth;
   const word = e => { const c = getComputedStyle(e, "::before").content;
                       return c && c != "none" && c != "normal" ? JSON.parse(c) : ""; };
+  const chosen = style(".choices > label[for=column-0]");
+  found.chosen = chosen && chosen.textDecorationLine;
   found.words = [...document.querySelectorAll("td.odd, td.tie")].slice(0, 50).map(word).concat(
     [...document.querySelectorAll("td .note")].slice(0, 50).map(e => e.textContent));
   return found;
@@ -775,6 +782,8 @@ def check_forced(browser, name):
         if found[mark] is not None and not (found[mark].startswith(style + " ")
                                             and found[mark].split()[1] != "0px"):
             problems.append("%s: in forced colours the %s mark is %r" % (name, mark, found[mark]))
+    if found["chosen"] is not None and "underline" not in found["chosen"]:
+        problems.append("%s: in forced colours the chosen column is %r" % (name, found["chosen"]))
     if any(w not in ("odd ", "tied ", "empty", "no result") for w in found["words"]):
         problems.append("%s: the words of marks are %r" % (name, found["words"][:5]))
     return problems
@@ -831,6 +840,25 @@ def check_last_column(browser, url, name):
             problems.append("%s: the printed table is %d px wide" % (where, found["page"]))
     browser.page("Emulation.setEmulatedMedia", media="", features=[])
     return problems
+
+
+# The sets whose rows that differ are printed, for the figures.
+PRINTED = ("20000x100",)
+
+
+def check_print(browser, name, figures):
+    """The rows that differ printed (the box ticked), untagged: the pages,
+    the size and the time are figures."""
+    browser.evaluate("document.getElementById('only-differences').click()")
+    start = time.monotonic()
+    data = base64.b64decode(browser.page("Page.printToPDF", preferCSSPageSize=True,
+                                         printBackground=True, generateTaggedPDF=False)["data"])
+    seconds = time.monotonic() - start
+    browser.evaluate("document.getElementById('only-differences').click()")
+    pages = len(re.findall(rb"/Type\s*/Page[^s]", data))
+    figures.append("the rows that differ printed: %d pages, %d KiB, %.1f s"
+                   % (pages, len(data) // 1024, seconds))
+    return [] if pages else ["%s: the rows that differ print no page" % name]
 
 
 def check_search(browser, expected, name, figures):
@@ -915,6 +943,18 @@ def check_moves(browser, expected, name, url):
         press(browser, key)
         if not reached(want, "the key %s" % key):
             break
+    # The key c copies the focused row's texts: its name and a text per
+    # column, a tab between them, without the brief, the notes and the marks'
+    # words.
+    browser.page("Browser.grantPermissions", permissions=["clipboardReadWrite",
+                                                        "clipboardSanitizedWrite"])
+    browser.page("Emulation.setFocusEmulationEnabled", enabled=True)
+    press(browser, "c")
+    copied = browser.evaluate("navigator.clipboard.readText()")
+    row = rows[order[1]]
+    want = "\t".join([visible(row["name"])] + [c[0] for c in row["cells"] for _ in range(c[4])])
+    if copied != want and name != "example":
+        say("the key c copies %r, not %r" % (copied[:200], want[:200]))
     browser.evaluate("document.querySelector('#r%d .moves a[rel=next]').click()" % order[1])
     reached(order[2], "the next link of r%d" % order[1])
     browser.evaluate("document.querySelector('#r%d .moves a[rel=prev]').click()" % order[2])
@@ -1076,6 +1116,8 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
                            % (statistics.median(times), sorted(times)[int(len(times) * 0.9)]))
         if scroll:
             problems += check_search(browser, expected, name, figures)
+        if name in PRINTED:
+            problems += check_print(browser, name, figures)
         place = browser.evaluate(SCROLL_MIDDLE)
         if name != "example":
             problems += check_sticky(place, name)

@@ -78,7 +78,7 @@ def column_rules(columns):
         if j:
             rules += b"#column-%d:checked~table.results>tbody>tr.col%d{display:flex}\n" % (j, j)
         rules += (b"#column-%d:checked~.choices>label[for=column-%d]{background:var(--target);"
-                  b"border-color:var(--link)}\n#column-%d:focus-visible~.choices>label"
+                  b"border-color:var(--link);font-weight:600;text-decoration:underline}\n#column-%d:focus-visible~.choices>label"
                   b"[for=column-%d]{outline:2px solid var(--link)}\n" % (j, j, j, j))
     return rules + b"}\n"
 
@@ -944,3 +944,16 @@ CASES += [
          {"i.txt": utf16("[t],d\r\nx\u05e9.c,%s\r\n" % UNICODE_TEXT)}, stdout=None,
          check=shows("x\u05e9.c", UNICODE_TEXT), **cp.settings)
     for cp in CODE_PAGES]
+
+
+# Neighbours that the code page shows alike but that a Unicode file held as
+# two characters keep a cell each, each with its character.
+CASES.append(Case(
+    "neighbours of one text as read share a cell, not of one text as shown",
+    ["-html", "i.txt", "r0.txt", "r1.txt", "r2.txt", "r3.txt"],
+    {"i.txt": b"[t],d\nx.c,b\n", "r0.txt": b"x.c,ok\n",
+     "r1.txt": b"\xef\xbb\xbfx.c,\xe4\xb8\x80\n", "r2.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n",
+     "r3.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n"},
+    stdout=None, check=lambda root, out, err: None if re.search(
+        rb"<td class=\"odd\">ok</td><td>&#19968;</td><td colspan=\"2\">&#20108;</td>", out)
+    else "the cells are %r" % re.findall(rb"<td.*?</td>", out), **SINGLE_BYTE))

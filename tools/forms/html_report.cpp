@@ -447,7 +447,8 @@ bool HtmlReport::writeColumnChoice() {
 bool HtmlReport::writeColumnRules() {
   // Per column, what its radio button does on screen: the rows odd there
   // are shown (the style sheet hides the others), and its label shows that
-  // it is chosen or focused.  Each rule ends in a class or a tag, so that
+  // it is chosen (in a weight and a line as well as colours, which forced
+  // colours keep) or focused.  Each rule ends in a class or a tag, so that
   // the browser asks it of those elements alone.
   const size_t width = rows_.columnCount();
   if (width < 2)
@@ -460,7 +461,8 @@ bool HtmlReport::writeColumnRules() {
                 "{display:flex}");
     ok = ok &&
          line("#column-" + n + ":checked~.choices>label[for=column-" + n +
-              "]{background:var(--target);border-color:var(--link)}") &&
+              "]{background:var(--target);border-color:var(--link);"
+              "font-weight:600;text-decoration:underline}") &&
          line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
               "]{outline:2px solid var(--link)}");
   }
@@ -714,9 +716,20 @@ size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
   size_t k = j + 1;
   while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
          row.same(j, k) &&
-         store_.outcome(row.index, k) == store_.outcome(row.index, j))
+         store_.outcome(row.index, k) == store_.outcome(row.index, j) &&
+         sameExactText(row.index, j, k))
     ++k;
   return k - j;
+}
+
+bool HtmlReport::sameExactText(size_t n, size_t j, size_t k) const {
+  if (!store_.hasExactTexts(j) && !store_.hasExactTexts(k))
+    return true;
+  const std::string* a =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  const std::string* b =
+      store_.hasExactTexts(k) ? store_.exactText(n, k) : nullptr;
+  return a == b || (a && b && *a == *b);
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {

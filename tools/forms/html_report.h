@@ -18,16 +18,18 @@
 #include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
-/// Writes the -html report: one standalone HTML document (no script,
-/// nothing fetched) with a summary of the rows whose results differ, the
-/// table with the odd cells of each such row marked (see RowModel, which
-/// tells a missing result from an empty text here), and with -s the
-/// listings of the source page below it.
+/// Writes the -html report: one standalone HTML document (nothing fetched,
+/// and a script that nothing needs, html_script.cpp) with a summary of the
+/// rows whose results differ, the table with the odd cells of each such row
+/// marked (see RowModel, which tells a missing result from an empty text
+/// here), and with -s the listings of the source page below it.
 ///
 /// The document grows with the differences: a test row whose results agree
 /// has one cell across the result columns; a row that differs has a cell
-/// per column, says which columns are odd, and marks in each odd cell the
-/// part of its text that differs from the row's most common text.  The
+/// per column or per run of neighbours of one result, says which columns
+/// are odd, links to the previous and the next such row, and marks in each
+/// odd cell the part of its text that differs from the row's most common
+/// text.  Every test row is a stop of the tab key.  The
 /// body's rows come in groups (tbody) that the browser lays out only near
 /// the window.  With a baseline the report also shows what changed since
 /// it (html_baseline.cpp); without one, not a byte of that.
@@ -88,10 +90,13 @@ class HtmlReport {
   void testCellsOf(const TableRow& row);
   /// The columns from \a j on that share the cell of column \a j in a row
   /// of a cell per column: its neighbours of the same result, none of them
-  /// odd or changed (which stand alone), all of one outcome, up to the end
-  /// of a printed line.
+  /// odd or changed (which stand alone), all of one outcome and one exact
+  /// text, up to the end of a printed line.
   template <bool kBaseline>
   size_t runFrom(const TableRow& row, size_t j) const;
+  /// True when cells \a j and \a k of item \a n show one text as it was
+  /// read: neither keeps an exact text, or both keep the same.
+  bool sameExactText(size_t n, size_t j, size_t k) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);

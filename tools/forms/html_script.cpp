@@ -5,7 +5,8 @@
 // and takes such a fragment back; it lands every jump below the sticky head
 // and focuses the row it reaches, so that the tab key goes on from there;
 // and it gives the keys n and p (the next and the previous row that
-// differs and is shown) and c (copies the texts of the focused row).
+// differs and is shown) and c (copies the texts of the focused row, a text
+// per column, a tab between them).
 #include "forms/html_report.h"
 
 const char HtmlReport::kScript[] = R"js(
@@ -115,10 +116,11 @@ document.addEventListener("keydown", e => {
   } else if (e.key == "c" && focusedRow()) {
     const row = focusedRow();
     const name = row.querySelector("th");
-    const texts = [...row.children].map(cell => {
+    // A text per column: a cell that spans several, once for each.
+    const texts = [...row.children].flatMap(cell => {
       const copy = cell.cloneNode(true);
       for (const extra of copy.querySelectorAll(".brief, .cols, .moves, .since")) extra.remove();
-      return copy.textContent;
+      return Array(cell.colSpan || 1).fill(copy.textContent);
     });
     navigator.clipboard.writeText(texts.join("\t")).then(
       () => { said.textContent = "Copied: " + (name ? texts[0] : row.id) + "."; },
