@@ -47,6 +47,63 @@ struct OwnHandlers {
   }
 } ownHandlers;
 
+/// True when \a sig, sent to a child that holds it and then lets it go to a
+/// handler that raises it again with its default action, as the run does,
+/// ends the child as itself: an emulator (qemu) keeps some signals for its
+/// own use, and takes a fault's (SIGILL, SIGFPE) for a fault of its own.
+bool delivered(int sig) {
+  int set[2];
+  if (pipe(set) != 0)
+    return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(sig, [](int caught) {
+      signal(caught, SIG_DFL);
+      raise(caught);
+    });
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    // Held, and let go once it waits, as a write in place holds it.
+    sigset_t held, pending;
+    sigemptyset(&held);
+    sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+    if (::write(set[1], "s", 1) != 1)
+      _exit(4);
+    for (int wait = 0; wait < 200; ++wait) {
+      if (sigpending(&pending) == 0 && sigismember(&pending, sig) == 1)
+        break;
+      usleep(10000);
+    }
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+    for (;;)
+      pause();
+  }
+  ::close(set[1]);
+  char byte;
+  int status = 0;
+  const bool ready = child > 0 && ::read(set[0], &byte, 1) == 1;
+  ::close(set[0]);
+  if (child <= 0)
+    return false;
+  kill(child, ready ? sig : SIGKILL);
+  // A signal that the emulator keeps never comes: the child is ended after
+  // two seconds.
+  pid_t ended = 0;
+  for (int wait = 0; wait < 200 && ended == 0; ++wait) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0)
+      usleep(10000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+  }
+  return ended == child && ready && WIFSIGNALED(status) &&
+         WTERMSIG(status) == sig;
+}
+
 /// The child's ends of the pipes: it tells the parent that it waits
 /// (ready), and waits until the parent has sent the signal (go closed).
 int ready = -1;
@@ -91,11 +148,11 @@ enum class When {
 /// process as \a when says; its wait status, or -1 where the signal has a
 /// handler of its own.
 int runSignalled(const std::filesystem::path& dir, int sig, When when) {
+  if (sigismember(&ownHandlers.set, sig) == 1 || !delivered(sig))
+    return -1;
   int toParent[2], toChild[2];
   if (pipe(toParent) != 0 || pipe(toChild) != 0)
     return -2;
-  if (sigismember(&ownHandlers.set, sig) == 1)
-    return -1;
   const std::string table = (dir / "table.txt").string();
   const pid_t child = fork();
   if (child == 0) {
@@ -158,7 +215,7 @@ TEST(OutputFileSignalTest, EveryEndingSignalLeavesTheOldFileOrTheNew) {
       }
       const int status = runSignalled(dir, sig, when);
       if (status == -1)
-        continue;  // the signal has a handler of its own here
+        continue;  // a handler of its own, or an emulator's, has it here
       const std::string what = std::string(strsignal(sig)) + " " +
                                std::to_string(static_cast<int>(when));
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)

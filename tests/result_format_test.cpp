@@ -16,6 +16,8 @@
 #include "inputs/tap_reader.h"
 #include "inputs/xml_reader.h"
 #include "model/result_store.h"
+#include "platform/code_page.h"
+#include "platform/utf8_converter.h"
 #include "using_code_page.h"
 #include "utf16_text.h"
 
@@ -319,6 +321,29 @@ TEST(ResultFormatTest, EachFormatsWordsGiveTheirOutcomes) {
       continue;
     EXPECT_EQ(outcomeOf(c.bytes, c.item), c.outcome) << c.bytes;
   }
+  // TRX's words.
+  const struct {
+    const char* word;
+    const char* outcome;
+  } trx[] = {
+      {"Passed", "pass"},          {"PassedButRunAborted", "pass"},
+      {"Completed", "pass"},       {"Failed", "fail"},
+      {"Error", "error"},          {"Aborted", "error"},
+      {"Disconnected", "error"},   {"Timeout", "timeout"},
+      {"NotExecuted", "skip"},     {"NotRunnable", "skip"},
+      {"Inconclusive", "unknown"}, {"Pending", "unknown"},
+      {"Strange", "unknown"},
+  };
+  for (const auto& c : trx) {
+    if (!xmlRead)
+      break;
+    const std::string bytes =
+        std::string(
+            "<?xml version=\"1.0\"?><TestRun><Results><UnitTestResult "
+            "testId=\"t\" testName=\"a\" outcome=\"") +
+        c.word + "\"/></Results></TestRun>";
+    EXPECT_EQ(outcomeOf(bytes, "a"), c.outcome) << c.word;
+  }
 }
 
 // The table of regressions, as the manual page prints it.
@@ -357,5 +382,49 @@ TEST(OutcomeTest, RegressionsAndFixes) {
     const Outcome outcome = static_cast<Outcome>(k);
     EXPECT_TRUE(Outcomes::parse(Outcomes::name(outcome), &parsed));
     EXPECT_EQ(parsed, outcome);
+  }
+}
+
+// A message or text of any length gives the cell that the whole of it
+// gives: the reader keeps only as much of it as a cell can hold.
+TEST(JUnitReaderTest, ALongMessageGivesTheCellOfItsWholeText) {
+  XmlReader probe;
+  probe.open("<a/>");
+  if (probe.fault() == XmlFault::NoParser)
+    GTEST_SKIP() << "this build has no XML parser";
+  UsingCodePage page("C.UTF-8", "65001");
+  ASSERT_TRUE(page.loaded());
+  std::string longText;
+  for (int i = 0; longText.size() < 30000; ++i)
+    longText += i % 7 == 0 ? "  \xe6\x97\xa5\t"
+                           : "\xf0\x9d\x84\x9e"
+                             "ab ";
+  const struct {
+    std::string children;
+    std::string text;
+  } cases[] = {
+      {"<failure message=\"" + longText + "\"/>", "failed: " + longText},
+      {"<error message=\"failed\">" + longText + "</error>",
+       "error: " + longText},
+      {"<failure message=\"" + longText.substr(0, 4090) + "\"/><flakyFailure/>",
+       "failed: " + longText.substr(0, 4090) + " (retried: 1 failed)"},
+  };
+  for (const auto& c : cases) {
+    ResultStore store;
+    InputReader reader(store);
+    LineReader in;
+    in.openBytes("[t],d\na.c,1\n");
+    ASSERT_TRUE(reader.readItemBriefLines(in, "items"));
+    in.openBytes("<testsuite name=\"s\"><testcase name=\"a.c\">" + c.children +
+                 "</testcase></testsuite>\n");
+    const ResultFormat kJUnit = {&JUnitReader::recognises, &JUnitReader::read,
+                                 &JUnitReader::outcomeOf};
+    ASSERT_TRUE(ResultFormat::readResult(kJUnit, in, "r.xml", store));
+    // The cell is the whole text in the narrow code page, cut there.
+    std::string narrow = c.text;
+    if (!textsAreUtf8())
+      Utf8Converter(Utf8Converter::Lacking::Mark).convert(c.text, narrow);
+    EXPECT_EQ(ResultTally::wholeText(narrow), store.result(2, 0))
+        << c.children.substr(0, 40);
   }
 }

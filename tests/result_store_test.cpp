@@ -62,6 +62,38 @@ TEST(ItemBriefTest, QuestionsAskedOfAnItem) {
   EXPECT_FALSE(store.itemBrief(0).takesNumber());
 }
 
+// Without an item list, what the results named decides an item's row,
+// whatever its name looks like; the heading item is known by its place
+// alone, so that a test of its name is a row of its own.
+TEST(ResultStoreTest, ItemsThatTheResultsNamed) {
+  ResultStore store;
+  store.addHeadingItem("[test]");
+  EXPECT_TRUE(store.addFoundItem("[test]", false, true));
+  EXPECT_TRUE(store.addFoundItem("[=x] y", false, true));
+  EXPECT_TRUE(store.addFoundItem("Math", true, true));
+  EXPECT_TRUE(store.addFoundItem("a.c", false, false));
+  EXPECT_FALSE(store.addFoundItem("a.c", false, true));
+  store.fixItemBriefs();
+  ASSERT_EQ(6u, store.itemCount());
+  const RowKind kinds[] = {RowKind::Plain, RowKind::Heading, RowKind::Plain,
+                           RowKind::Plain, RowKind::Section, RowKind::Plain};
+  for (size_t n = 1; n < store.itemCount(); ++n)
+    EXPECT_EQ(kinds[n], store.itemBrief(n).rowKind()) << n;
+  EXPECT_TRUE(store.itemBrief(3).takesNumber());
+  EXPECT_FALSE(store.itemBrief(4).takesNumber());
+  EXPECT_TRUE(store.itemBrief(5).isSource());
+  EXPECT_TRUE(store.itemBrief(3).fromRunner());
+  EXPECT_FALSE(store.itemBrief(5).fromRunner());
+  store.addResult("r", true);
+  store.setHeading("run", true);
+  EXPECT_TRUE(store.setResult("[test]", "passed"));
+  store.finishResult();
+  EXPECT_EQ("run", store.result(1, 0));
+  EXPECT_EQ("passed", store.result(2, 0));
+  EXPECT_TRUE(store.userHeading(0));
+  EXPECT_TRUE(store.fromRunner(0));
+}
+
 TEST(ResultStoreTest, ItemsKeepTheirOrderAndPositions) {
   ResultStore store;
   EXPECT_TRUE(store.addItemBrief("a", "A", ""));

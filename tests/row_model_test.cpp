@@ -299,6 +299,7 @@ TEST(RowModelTest, OutcomesDifferAndFailEverywhere) {
   EXPECT_EQ(model.outcomeDiffering(), (std::vector<size_t>{3, 4}));
   EXPECT_EQ(model.differingOutcomesFirst(), (std::vector<size_t>{3, 4, 2}));
   EXPECT_EQ(model.failingEverywhere(), 1u);
+  EXPECT_EQ(model.differingInOutcomeAlone(), 1u);
   EXPECT_TRUE(model.failsEverywhere(4));
   // The row of one text: it differs, with no odd cell.
   TableRow row;

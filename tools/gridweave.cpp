@@ -9,6 +9,8 @@
 #include "files/output_guard.h"
 #include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/history_reader.h"
+#include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
 #include "platform/command_line.h"
@@ -47,6 +49,12 @@ const char* const kMoreOptionLines[] = {
     "  --fail-on=X  Status 2 if rows differ (X=differ), changed (X=changed)",
     "               or an outcome regressed (X=regressed) since --baseline",
     "  --rules=F    Outcomes of own result texts by the rules of F",
+    "  --known=F    Mark the known results that F lists",
+    "  --strict-known Status 2 if a known failure now passes",
+    "  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's",
+    "  --history=F  Keep the last runs' outcomes in F, this run added",
+    "  --run-label=T The run's label in the history",
+    "  --pass-flaky --fail-on=regressed passes over flaky cells",
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
@@ -242,6 +250,41 @@ bool App::parseLongOption(const std::string& optionText) {
     rulesFile_ = value;
     return true;
   }
+  if (valueOf("known")) {
+    if (value.empty()) {
+      reportMissingKnown();
+      return false;
+    }
+    knownFile_ = value;
+    return true;
+  }
+  if (optionText == "strict-known") {
+    strictKnown_ = true;
+    return true;
+  }
+  if (valueOf("history")) {
+    if (value.empty()) {
+      reportMissingHistory();
+      return false;
+    }
+    historyFile_ = value;
+    return true;
+  }
+  if (optionText == "pass-flaky") {
+    passFlaky_ = true;
+    return true;
+  }
+  if (valueOf("run-label")) {
+    runLabel_ = value;
+    return true;
+  }
+  if (valueOf("run-time")) {
+    if (!runTime_.parse(value)) {
+      reportBadRunTime(value);
+      return false;
+    }
+    return true;
+  }
   if (valueOf("fail-on")) {
     if (value == "differ") {
       failOn_ = FailOn::Differ;
@@ -335,6 +378,8 @@ int App::run(const std::vector<std::string>& args) {
       return 1;
     reader_.setRules(&rules_);
   }
+  if (!readKnownList())
+    return 1;
   // The messages of each input go out once it has been read.
   flushMessages();
   // A test runner's file first, or --no-item-list, makes the rows from the
@@ -380,6 +425,14 @@ int App::run(const std::vector<std::string>& args) {
   }
   if (!checkOutputs(itemBriefFile))
     return 1;
+  if (!historyFile_.empty() && !HistoryReader(history_).read(historyFile_))
+    return 1;
+  flushMessages();
+  matchKnownList();
+  if (!historyFile_.empty()) {
+    history_.addTable(store_, runLabel_, runTime_.text());
+    tableWriter_.setHistory(&history_);
+  }
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
   if (!baselineFile_.empty() &&
@@ -398,6 +451,16 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     inputs.push_back(baselineFile_);
   if (!rulesFile_.empty())
     inputs.push_back(rulesFile_);
+  if (!knownFile_.empty())
+    inputs.push_back(knownFile_);
+  // The history is an input of the table and the page, and an output that
+  // may overwrite no input.
+  if (!historyFile_.empty() &&
+      !historyGuard_.check(historyFile_, std::string(), itemBriefFile,
+                           resultFiles_, inputs))
+    return false;
+  if (!historyFile_.empty())
+    inputs.push_back(historyFile_);
   return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
                       itemBriefFile, resultFiles_, inputs);
 }
@@ -406,9 +469,12 @@ int App::gate() {
   if (failOn_ == FailOn::Differ) {
     RowModel rows(store_, tableWriter_.options(), LinkRule::None);
     rows.survey();
-    if (rows.differing().empty())
+    // By bytes, as ever: a row whose texts agree differs for no text.
+    const size_t differing =
+        rows.differing().size() - rows.differingInOutcomeAlone();
+    if (differing == 0)
       return 0;
-    reportRowsDiffer(rows.differing().size(), rows.testRows());
+    reportRowsDiffer(differing, rows.testRows());
     return 2;
   }
   // A test that the item list lacks is new to the baseline, which has no
@@ -421,12 +487,57 @@ int App::gate() {
                        comparison_.goneColumns().size(), unlisted);
     return 2;
   }
-  if (failOn_ == FailOn::Regressed && !comparison_.regressed().empty()) {
-    reportRegressedSince(baselineFile_, comparison_.regressed().size(),
-                         comparison_.fixed().size());
+  if (failOn_ == FailOn::Regressed) {
+    // A known result is no regression, nor with --pass-flaky a flaky one.
+    size_t regressed = 0;
+    for (const BaselineComparison::OutcomeCell& cell : comparison_.regressed())
+      if (cell.item == BaselineComparison::kNone ||
+          cell.column == BaselineComparison::kNone ||
+          (!known_.knownAt(cell.item, cell.column) &&
+           !(passFlaky_ && !historyFile_.empty() &&
+             history_.isFlaky(cell.item, cell.column))))
+        ++regressed;
+    if (regressed > 0) {
+      reportRegressedSince(baselineFile_, regressed,
+                           comparison_.fixed().size());
+      return 2;
+    }
+  }
+  if (strictKnown_ && !known_.noLongerFailing().empty()) {
+    reportKnownNoLongerFail(known_.noLongerFailing().size());
     return 2;
   }
   return 0;
+}
+
+bool App::readKnownList() {
+  if (knownFile_.empty())
+    return true;
+  if (!KnownListReader(known_).read(knownFile_))
+    return false;
+  tableWriter_.setKnown(&known_);
+  return true;
+}
+
+void App::matchKnownList() {
+  if (knownFile_.empty())
+    return;
+  KnownListReader::match(store_, runTime_, known_);
+  const std::vector<KnownEntry>& entries = known_.entries();
+  for (const KnownFailures::Cell& cell : known_.noLongerFailing()) {
+    const bool headed =
+        store_.itemCount() > 1 && store_.hasResult(1, cell.column);
+    reportNoLongerFailing(
+        knownFile_, entries[cell.entry].line,
+        store_.itemBrief(cell.item).item(),
+        headed ? store_.result(1, cell.column)
+               : std::string_view(store_.resultName(cell.column)));
+  }
+  for (size_t e : known_.expired())
+    reportKnownExpired(knownFile_, entries[e].line, entries[e].test,
+                       RunTime::dateOf(entries[e].until));
+  for (size_t e : known_.unmatched())
+    reportKnownUnmatched(knownFile_, entries[e].line, entries[e].test);
 }
 
 int App::writeOutputs() {
@@ -441,11 +552,26 @@ int App::writeOutputs() {
     sourcePageWriter_.abandon();
     return 1;
   }
-  if (!tableWriter_.commit()) {
+  // The history, with the run added, once the table and the page are
+  // written; put in place after them.
+  const bool hasHistory = !historyFile_.empty();
+  if (hasHistory && !historyWriter_.write(history_, historyFile_)) {
+    tableWriter_.abandon();
     sourcePageWriter_.abandon();
     return 1;
   }
-  return sourcePageWriter_.commit() && pageWritten ? 0 : 1;
+  if (!tableWriter_.commit()) {
+    sourcePageWriter_.abandon();
+    if (hasHistory)
+      historyWriter_.abandon();
+    return 1;
+  }
+  if (!sourcePageWriter_.commit() || !pageWritten) {
+    if (hasHistory)
+      historyWriter_.abandon();
+    return 1;
+  }
+  return !hasHistory || historyWriter_.commit() ? 0 : 1;
 }
 
 int main(int argc, char** argv) {

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "files/output_guard.h"
+#include "forms/history_writer.h"
 #include "forms/source_page_writer.h"
 #include "forms/table_writer.h"
 #include "inputs/input_reader.h"
 #include "inputs/outcome_rules.h"
 #include "model/baseline.h"
 #include "model/baseline_comparison.h"
+#include "model/known_failures.h"
 #include "model/result_store.h"
+#include "model/run_history.h"
+#include "model/run_time.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
 /// table, in the form chosen, and the source page.
@@ -59,6 +63,11 @@ class App {
   /// 0, or 2 after its message when the gate of --fail-on fails.
   int gate();
 
+  /// Reads the --known list, before the results; false after its message.
+  bool readKnownList();
+  /// Finds the known list's entries in the table and says what is no
+  /// longer failing, expired or unmatched.
+  void matchKnownList();
   /// What --fail-on fails on: nothing, rows whose results differ,
   /// anything that changed since the baseline, or a cell whose outcome
   /// regressed since it.
@@ -84,6 +93,24 @@ class App {
   Baseline baseline_;
   BaselineComparison comparison_;
   FailOn failOn_;
+  /// The --known file (empty for none), its entries and what the table
+  /// made of them, and whether a known failure that passes fails the gate
+  /// (--strict-known).
+  std::string knownFile_;
+  KnownFailures known_;
+  bool strictKnown_ = false;
+  /// The run's time (--run-time), or today's date.
+  RunTime runTime_;
+  /// The --history file (empty for none), the history read from it with
+  /// the run added, its writer, and the check that it overwrites no input;
+  /// the run's --run-label.
+  std::string historyFile_;
+  RunHistory history_;
+  HistoryWriter historyWriter_;
+  OutputGuard historyGuard_;
+  std::string runLabel_;
+  /// --pass-flaky: the gate passes over what the history calls flaky.
+  bool passFlaky_ = false;
   /// True with --no-item-list: the first name is a result file too.
   bool noItemList_;
   /// Per result file, the heading that --heading gave it, and whether it

@@ -16,24 +16,38 @@ The reports (the sets; --sets picks some by name):
   writes its top, middle, filtered, dark, forced-colours and printed views;
 - "20000x100" and "200000x10": runs that differ on about one row in thirty
   (bench/gen differ ITEMS FILES);
-- "2000x100": runs that differ on every row (bench/gen ITEMS FILES).
+- "2000x100": runs that differ on every row (bench/gen ITEMS FILES);
+- "20000x100 30%": runs that differ on about three rows in ten (bench/gen
+  differ ITEMS FILES 30).
 
 Each opens in a browser of its own.  Printed, never asserted: the size, the
 time to the load event, the renderer's peak memory (VmHWM of its process),
-and for the tall sets the median and 90th-percentile time of a frame while
-the window scrolls 600 pixels a frame.
+the time of the tab key's first press (as the page opens, after opening at
+the address of a row, after a click on a row), and for the tall sets the
+median and 90th-percentile time of a frame while the window scrolls 600
+pixels a frame, and the time of a search of the page (window.find, which
+lays out every group once) with the renderer's peak memory after it; for
+20,000 x 100 its rows that differ printed (pages, size, time).
 
 Checked against the input files, read here as gridweave reads them (on the
 large sets every row that differs and a sample of the others): the
 summary's counts and links, each differing row's odd columns named in its
 row and beside its link, every cell's text with what cannot be seen shown
 (controls as \\xHH, invisible characters as U+XXXX), its mark (odd, tied)
-with its hidden word, empty apart from no result, the part of an odd text
-that differs marked, a row that agrees written once across the columns;
+with its word for screen readers, empty apart from no result, the part of
+an odd text that differs marked, a row that agrees written once across the
+columns and neighbours of one result in a row that differs sharing a cell;
 every link's target present, each source listed in the block its name links
 to.  In the browser: every jump (a summary link, a URL ending in #rN, "back
 to the row", a source's block) leaves its target below the sticky head, with
-the box ticked too, in the dark scheme and in forced colours; the head stays
+the box ticked too (and after a search), in the dark scheme and in forced
+colours; the last column's odd (or tied) cell is the element found at its
+centre once scrolled into view, in a window 1,280 and 400 pixels wide and
+in print; after a jump or a click the tab key's next stop is near; the keys
+n and p, and each row's next and previous links, reach the right rows, focused
+and below the head, with a column chosen too, which shows the rows odd there;
+the key c copies a row's texts; an address with a view gives it back; the
+page with the box ticked is as high after a search as before; the head stays
 at the top and the names at the left while the table scrolls; the box hides
 the rows that agree; the box is the first stop of the tab key; every text
 and mark is 4.5:1 to what it stands on as drawn, in both schemes; forced
@@ -242,9 +256,26 @@ class Browser:
 READ_DOM = r"""(() => {
   const want = WANT;
   const text = e => e ? e.textContent : null;
+  // The word of a cell's mark, for screen readers: the style sheet's, by
+  // the cell's mark (asked of the first cell of each, since asking every
+  // cell's pseudo-element leaves Chromium unable to tell, later, which
+  // rows of a group not laid out are shown).
+  const words = {};
+  const word = td => {
+    const mark = td.classList.contains("odd") ? "odd" : td.classList.contains("tie") ? "tie" : "";
+    if (!(mark in words)) {
+      const c = getComputedStyle(td, "::before").content;
+      words[mark] = c && c != "none" && c != "normal" ? JSON.parse(c) : null;
+    }
+    return words[mark];
+  };
+  // A cell's own text: but its outcome's mark (and the blank after it).
+  const cellText = td => { const mark = td.querySelector(":scope > span.o");
+                      const t = td.textContent;
+                      return mark ? t.replace(mark.textContent + " ", "") : t; };
   // A name cell's name: its text before the brief and the note.
   const own = th => [...th.childNodes].filter(n => !(n.classList && (n.classList.contains("brief")
-                      || n.classList.contains("cols")))).map(n => n.textContent).join("");
+                      || n.classList.contains("cols") || n.classList.contains("moves")))).map(n => n.textContent).join("");
   const rows = [];
   for (const tr of document.querySelectorAll("table.results > tbody > tr[id]")) {
     const differs = tr.classList.contains("differs");
@@ -253,11 +284,12 @@ READ_DOM = r"""(() => {
     rows.push({id: tr.id, cls: tr.className, differs,
       name: th ? own(th) : null, brief: th ? text(th.querySelector(".brief")) : null,
       note: th ? text(th.querySelector(".cols")) : null,
+      moves: th ? [...th.querySelectorAll(".moves a")].map(a => [a.rel, a.getAttribute("href")]) : null,
       cells: [...tr.querySelectorAll("td")].map(td => {
         const mark = td.querySelector("mark");
-        return [td.className, td.textContent, td.colSpan,
+        return [td.className, cellText(td), td.colSpan,
                 mark ? (mark.classList.contains("gap") ? "" : mark.textContent) : null,
-                text(td.querySelector(":scope > b:first-child"))];
+                word(td)];
       })});
   }
   const links = [...document.querySelectorAll("a[href^='#']")].map(a => ({
@@ -273,7 +305,7 @@ READ_DOM = r"""(() => {
     files: [...d.querySelectorAll("p.file")].map(text),
     first: [...d.querySelectorAll("pre")].map(p => p.textContent.split("\n")[0]),
   }));
-  const columns = [...document.querySelectorAll("table.columns > tbody > tr")].map(
+  const columns = [...document.querySelectorAll(".summary table.columns > tbody > tr")].map(
     tr => [...tr.children].map(c => c.textContent));
   const names = [...document.querySelectorAll("th[scope=row] > a")].map(
     a => [a.textContent, a.getAttribute("href")]);
@@ -348,7 +380,7 @@ COLOURS = r"""(() => {
   const scope = [...document.querySelectorAll("h1, p, label, .summary *, .legend *")]
     .concat(rows.flatMap(tr => [tr, ...tr.querySelectorAll("*")]));
   for (const e of scope) {
-    if (e.matches("td > b:first-child") || ![...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
+    if (![...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
       continue;
     pairs.push([e.tagName + "." + e.className, rgb(getComputedStyle(e).color).slice(0, 3), back(e)]);
   }
@@ -382,7 +414,12 @@ FORCED_MARKS = r"""(() => {
   found.mark = mark && mark.borderTopStyle + " " + mark.borderTopWidth;
   const gap = style("td mark.gap");
   found.gap = gap && gap.borderLeftStyle + " " + gap.borderLeftWidth;
-  found.words = [...document.querySelectorAll("td > b:first-child, td .note")].slice(0, 50).map(e => e.textContent);
+  const word = e => { const c = getComputedStyle(e, "::before").content;
+                      return c && c != "none" && c != "normal" ? JSON.parse(c) : ""; };
+  const chosen = style(".choices > label[for=column-0]");
+  found.chosen = chosen && chosen.textDecorationLine;
+  found.words = [...document.querySelectorAll("td.odd, td.tie")].slice(0, 50).map(word).concat(
+    [...document.querySelectorAll("td .note")].slice(0, 50).map(e => e.textContent));
   return found;
 })()"""
 
@@ -516,7 +553,7 @@ def shared_cells(cells, texts, width):
 
 def expected_report(items, results):
     """The test rows of the report as the inputs say, by number: each row's
-    name, brief, cells (what each shows, its mark, its hidden word, the part
+    name, brief, cells (what each shows, its mark, its word for screen readers, the part
     marked, its colspan), whether it differs, its note; the per-column
     counts; the differing rows in order."""
     width = len(results)
@@ -552,6 +589,7 @@ def expected_report(items, results):
             cells = []
             common = leaders[0] if len(leaders) == 1 else None
             oddones = []
+            odd_at = [j for j, t in enumerate(texts) if len(leaders) == 1 and t != common]
             for j, t in enumerate(texts):
                 if len(leaders) > 1:
                     cells.append((shown(t), "tie", "tied ", None, 1, kind(t)))
@@ -569,7 +607,7 @@ def expected_report(items, results):
                 oddones[:10]) + (" and %d more" % (len(oddones) - 10) if len(oddones) > 10 else ""))
             order.append(number)
         rows[number] = {"name": name, "brief": brief, "cells": cells, "differs": differs,
-                        "note": note}
+                        "note": note, "odd": odd_at if differs else []}
     return rows, odd, tied, order
 
 
@@ -605,13 +643,19 @@ def check_report(dom, expected, name):
         if got["differs"] != want["differs"]:
             say("the row of %r is %smarked as differing"
                 % (label, "" if want["differs"] else "not "))
+        if got["name"] is not None and got["differs"] and len(order) > 1:
+            k = order.index(int(got["id"][1:]))
+            moves = ([["prev", "#r%d" % order[k - 1]]] if k > 0 else []) + (
+                [["next", "#r%d" % order[k + 1]]] if k + 1 < len(order) else [])
+            if got["moves"] != moves:
+                say("the row of %r moves to %r, not %r" % (label, got["moves"], moves))
         if got["name"] is not None and got["note"] != want["note"]:
             say("the row of %r says %r, expected %r" % (label, got["note"], want["note"]))
         cells = []
         for cls, text, colspan, part, word in got["cells"]:
             marks = [c for c in cls.split() if c in ("odd", "tie")]
             kinds = [c for c in cls.split() if c in ("missing", "empty")]
-            cells.append((text[len(word or ""):], marks[0] if marks else "", word, part, colspan,
+            cells.append((text, marks[0] if marks else "", word, part, colspan,
                           kinds[0] if kinds else ""))
         if cells != want["cells"]:
             apart = [(g, w) for g, w in zip(cells, want["cells"]) if g != w][:2]
@@ -738,6 +782,8 @@ def check_forced(browser, name):
         if found[mark] is not None and not (found[mark].startswith(style + " ")
                                             and found[mark].split()[1] != "0px"):
             problems.append("%s: in forced colours the %s mark is %r" % (name, mark, found[mark]))
+    if found["chosen"] is not None and "underline" not in found["chosen"]:
+        problems.append("%s: in forced colours the chosen column is %r" % (name, found["chosen"]))
     if any(w not in ("odd ", "tied ", "empty", "no result") for w in found["words"]):
         problems.append("%s: the words of marks are %r" % (name, found["words"][:5]))
     return problems
@@ -793,6 +839,155 @@ def check_last_column(browser, url, name):
         elif media and found["page"] > width:
             problems.append("%s: the printed table is %d px wide" % (where, found["page"]))
     browser.page("Emulation.setEmulatedMedia", media="", features=[])
+    return problems
+
+
+# The sets whose rows that differ are printed, for the figures.
+PRINTED = ("20000x100",)
+
+
+def check_print(browser, name, figures):
+    """The rows that differ printed (the box ticked), untagged: the pages,
+    the size and the time are figures."""
+    browser.evaluate("document.getElementById('only-differences').click()")
+    start = time.monotonic()
+    data = base64.b64decode(browser.page("Page.printToPDF", preferCSSPageSize=True,
+                                         printBackground=True, generateTaggedPDF=False)["data"])
+    seconds = time.monotonic() - start
+    browser.evaluate("document.getElementById('only-differences').click()")
+    pages = len(re.findall(rb"/Type\s*/Page[^s]", data))
+    figures.append("the rows that differ printed: %d pages, %d KiB, %.1f s"
+                   % (pages, len(data) // 1024, seconds))
+    return [] if pages else ["%s: the rows that differ print no page" % name]
+
+
+def check_search(browser, expected, name, figures):
+    """A search of the page for the last test's name, from the top, as a
+    reader's search lays out every group of rows once: its time and the
+    renderer's peak memory after it are figures.  Then, with the box ticked,
+    each jump lands below the head."""
+    rows, _, _, order = expected
+    last = rows[max(rows)]["name"].decode()
+    ticked = ("(document.getElementById('only-differences').click(), scrollTo(0, 0), "
+              "document.documentElement.scrollHeight)")
+    before = browser.evaluate(ticked)
+    browser.evaluate("(getSelection().removeAllRanges(), "
+                     "document.getElementById('only-differences').click(), scrollTo(0, 0), 0)")
+    start = time.monotonic()
+    found = browser.evaluate("window.find(%s)" % json.dumps(last))
+    figures.append("a search %.2f s, renderer peak %d MiB after it"
+                   % (time.monotonic() - start, browser.renderer_peak_kib() // 1024))
+    problems = [] if found else ["%s: a search does not find %r" % (name, last)]
+    browser.evaluate("getSelection().removeAllRanges()")
+    # Every group was laid out by the search; with the box ticked the page
+    # is about as high as before it (the rows shown laid out or not), the
+    # groups as high as the rows they leave, not as they were.
+    after = browser.evaluate(ticked)
+    if abs(after - before) > 0.25 * before:
+        problems.append("%s: with the box ticked the page is %d px high after a search, %d "
+                        "before" % (name, after, before))
+    targets = [("click", "#r%d" % n) for n in sorted({order[0], order[len(order) // 2],
+                                                      order[-1]})] if order else []
+    problems += check_jumps(browser, targets, name + " (only differences, after a search)")
+    browser.evaluate("document.getElementById('only-differences').click()")
+    return problems
+
+
+def press(browser, key):
+    for kind in ("keyDown", "keyUp"):
+        extra = {"text": key} if kind == "keyDown" else {}
+        browser.page("Input.dispatchKeyEvent", type=kind, key=key, code="Key" + key.upper(),
+                     windowsVirtualKeyCode=ord(key.upper()), **extra)
+
+
+# Where the reader is after a move: the fragment, the row marked as reached
+# and focused, and where it stands against the head.
+REACHED = r"""(() => {
+  const at = document.querySelector("table.results > tbody > tr.at");
+  const head = document.querySelector("table.results > thead").getBoundingClientRect();
+  return {hash: location.hash, at: at && at.id,
+          focused: document.activeElement && document.activeElement.id,
+          top: at ? at.getBoundingClientRect().top : null, headBottom: head.bottom,
+          height: innerHeight};
+})()"""
+
+
+def choose_column(browser, column):
+    """Chooses the column (from 1; 0 for any) by a click on its label."""
+    browser.evaluate("document.querySelector('.choices > label[for=column-%d]').click()" % column)
+
+
+def check_moves(browser, expected, name, url):
+    """The keys n and p, and a row's next and previous links, go to the
+    next and the previous row that differs, focus it below the head and
+    keep it in the address; with a column chosen, only rows odd in that
+    column are shown and visited; an address that holds the view gives it
+    back."""
+    rows, odd, _, order = expected
+    problems = []
+    say = lambda text: problems.append("%s: %s" % (name, text))
+    if len(order) < 3:
+        return problems
+
+    def reached(want, how):
+        got = browser.evaluate(REACHED)
+        if got["at"] != "r%d" % want or got["focused"] != got["at"] or \
+                not got["hash"].startswith("#r%d" % want) or \
+                not got["headBottom"] - 1.5 <= got["top"] < got["height"]:
+            say("%s reaches %r, not r%d" % (how, got, want))
+            return False
+        return True
+    browser.evaluate("(history.replaceState(null, '', location.pathname), scrollTo(0, 0), 0)")
+    steps = [("n", order[0]), ("n", order[1]), ("n", order[2]), ("p", order[1])]
+    for key, want in steps:
+        press(browser, key)
+        if not reached(want, "the key %s" % key):
+            break
+    # The key c copies the focused row's texts: its name and a text per
+    # column, a tab between them, without the brief, the notes and the marks'
+    # words.
+    browser.page("Browser.grantPermissions", permissions=["clipboardReadWrite",
+                                                        "clipboardSanitizedWrite"])
+    browser.page("Emulation.setFocusEmulationEnabled", enabled=True)
+    press(browser, "c")
+    copied = browser.evaluate("navigator.clipboard.readText()")
+    row = rows[order[1]]
+    want = "\t".join([visible(row["name"])] + [c[0] for c in row["cells"] for _ in range(c[4])])
+    if copied != want and name != "example":
+        say("the key c copies %r, not %r" % (copied[:200], want[:200]))
+    browser.evaluate("document.querySelector('#r%d .moves a[rel=next]').click()" % order[1])
+    reached(order[2], "the next link of r%d" % order[1])
+    browser.evaluate("document.querySelector('#r%d .moves a[rel=prev]').click()" % order[2])
+    reached(order[1], "the previous link of r%d" % order[2])
+    # The column with the most odd cells, chosen.
+    column = max(range(len(odd)), key=lambda j: odd[j]) + 1
+    chosen = [n for n in order if column - 1 in rows[n]["odd"]]
+    if not chosen:
+        return problems
+    choose_column(browser, column)
+    shown = browser.evaluate(
+        "[...document.querySelectorAll('table.results > tbody > tr[id]')].filter("
+        "tr => getComputedStyle(tr).display != 'none').map(tr => +tr.id.slice(1))")
+    if shown != chosen:
+        say("with column %d chosen the rows shown are %r, not %r" % (column, shown[:5], chosen[:5]))
+    browser.evaluate("(history.replaceState(null, '', location.pathname), "
+                     "document.getElementById('only-differences').focus(), scrollTo(0, 0), 0)")
+    for want in chosen[:2]:
+        press(browser, "n")
+        if not reached(want, "the key n with column %d chosen" % column):
+            break
+    got = browser.evaluate("location.hash")
+    if not got.endswith("&column=%d" % column):
+        say("with column %d chosen the address ends %r" % (column, got))
+    choose_column(browser, 0)
+    # The view from an address alone.
+    browser.open("about:blank")
+    browser.open("%s#r%d&differences&column=%d" % (url, chosen[-1], column))
+    view = browser.evaluate("[document.getElementById('only-differences').checked, "
+                            "document.getElementById('column-%d').checked]" % column)
+    if view != [True, True]:
+        say("opened with the view in its address, the box and the column are %r" % view)
+    reached(chosen[-1], "the address with the view")
     return problems
 
 
@@ -854,6 +1049,8 @@ SETS = [
     ("20000x100", make_generated(["differ", "20000", "100", "tall-wide"]), 97, True, False),
     ("200000x10", make_generated(["differ", "200000", "10", "tall"]), 997, True, False),
     ("2000x100", make_generated(["2000", "100", "all-differing"]), 1, False, False),
+    ("20000x100 30%", make_generated(["differ", "20000", "100", "30", "tall-wide-30"]), 97, True,
+     False),
 ]
 
 
@@ -917,6 +1114,10 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
             times = browser.evaluate(FRAMES)
             figures.append("scrolling: a frame %.1f ms (median), %.1f ms (90%%)"
                            % (statistics.median(times), sorted(times)[int(len(times) * 0.9)]))
+        if scroll:
+            problems += check_search(browser, expected, name, figures)
+        if name in PRINTED:
+            problems += check_print(browser, name, figures)
         place = browser.evaluate(SCROLL_MIDDLE)
         if name != "example":
             problems += check_sticky(place, name)
@@ -965,6 +1166,12 @@ def check_set(chromium, binary, out, name, make, step, scroll, schemes, args):
                                 "bottom at %.1f" % (name, number, place[0], place[1]))
         finally:
             browser.close()
+    browser = Browser(chromium, os.path.join(out, "profile-" + name + "-moves"))
+    try:
+        browser.open("file://" + report)
+        problems += check_moves(browser, expected, name, "file://" + report)
+    finally:
+        browser.close()
     problems += check_stops(chromium, out, name, report, expected, figures)
     browser = Browser(chromium, os.path.join(out, "profile-" + name + "-columns"))
     try:

@@ -3,9 +3,10 @@ which parses as browsers do, strict: any parse error fails, a control or a
 noncharacter in the text among them): no element that the writer does not
 make, one results table with its head, every row of a table as wide as its
 first (a cell counting its colspan), ids that are unique, a target for
-every link, and nothing that runs or fetches (no script, no event
-attribute, no link but to a place in the document, no url() in the style
-sheet)."""
+every link, and nothing that fetches or runs but the report's one script
+(no other script, none with a source, none that asks the network or
+evaluates text, no event attribute, no link but to a place in the
+document, no url() in the style sheet)."""
 
 import sys
 
@@ -13,7 +14,7 @@ import sys
 ELEMENTS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "div", "p",
             "b", "ul", "li", "a", "input", "label", "table", "thead", "tbody", "tr", "th",
             "td", "br", "span", "section", "details", "summary", "pre", "mark", "del",
-            "code"}
+            "code", "select", "option", "script"}
 
 
 def load_html5lib():
@@ -69,6 +70,14 @@ def problems(document, html5lib):
                 found.append("<%s %s=...>" % (e.tag, name))
             elif name == "href" and not (value.startswith("#") and value[1:] in ids):
                 found.append("a link to %r" % value)
+    scripts = list(root.iter("script"))
+    if len(scripts) > 1:
+        found.append("%d scripts" % len(scripts))
+    for script in scripts:
+        asks = [w for w in ("fetch", "XMLHttpRequest", "import", "eval", "WebSocket",
+                            "sendBeacon", "Function(", "open(") if w in (script.text or "")]
+        if script.attrib or asks:
+            found.append("a script that fetches or evaluates: %r" % (script.attrib or asks))
     for style in root.iter("style"):
         if "url(" in (style.text or "") or "@import" in (style.text or ""):
             found.append("the style sheet fetches")

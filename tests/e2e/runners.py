@@ -1,6 +1,6 @@
 """Result files made by real test runners, on this machine, once per run of
-the suite: CTest's JUnit XML (ctest --output-junit) and GoogleTest's
-(--gtest_output=xml).  Each maker gives (bytes, None), or (None, the reason
+the suite: CTest's JUnit XML (ctest --output-junit), GoogleTest's
+(--gtest_output=xml) and pytest's (--junitxml).  Each maker gives (bytes, None), or (None, the reason
 it cannot be made here)."""
 
 import os
@@ -20,6 +20,16 @@ def _workdir():
         import atexit
         atexit.register(shutil.rmtree, _dir, True)
     return _dir
+
+
+def _suite_dir(name, file_name, text):
+    """A new directory for the runner \a name, holding \a text as its
+    \a file_name."""
+    root = os.path.join(_workdir(), name)
+    os.makedirs(root)
+    with open(os.path.join(root, file_name), "w") as f:
+        f.write(text)
+    return root
 
 
 def _once(name, make):
@@ -51,10 +61,7 @@ def ctest_junit():
         cmake, ctest = shutil.which("cmake"), shutil.which("ctest")
         if not cmake or not ctest:
             return None, "no cmake and ctest (apt-get install cmake)"
-        root = os.path.join(_workdir(), "ctest")
-        os.makedirs(root)
-        with open(os.path.join(root, "CMakeLists.txt"), "w") as f:
-            f.write(CTEST_PROJECT)
+        root = _suite_dir("ctest", "CMakeLists.txt", CTEST_PROJECT)
         build = os.path.join(root, "build")
         subprocess.run([cmake, "-S", root, "-B", build], check=True, timeout=300,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -89,6 +96,56 @@ def gtest_xml(failing_environment=False):
             return f.read(), None
     return _once("GoogleTest's XML report" +
                  (" with a failing environment" if failing_environment else ""), make)
+
+
+# The pytest suite: a pass, a failure whose message holds a comma, a skip,
+# an expected failure and an error in a fixture.
+PYTEST_SUITE = """import pytest
+
+
+@pytest.fixture
+def db():
+    raise ConnectionError("refused, twice")
+
+
+def test_add():
+    assert 1 + 1 == 2
+
+
+def test_div():
+    assert 1 + 1 == 3, "expected 3, got 2"
+
+
+@pytest.mark.skip(reason="no network")
+def test_net():
+    pass
+
+
+@pytest.mark.xfail(reason="not written yet")
+def test_todo():
+    assert False
+
+
+def test_db(db):
+    pass
+"""
+
+
+def pytest_xml():
+    def make():
+        python = "/usr/bin/python3"
+        if not os.path.exists(python) or subprocess.run(
+                [python, "-m", "pytest", "--version"], capture_output=True).returncode != 0:
+            return None, "no pytest for /usr/bin/python3 (apt-get install python3-pytest)"
+        root = _suite_dir("pytest", "test_calc.py", PYTEST_SUITE)
+        out = os.path.join(root, "report.xml")
+        # Its failing tests make pytest's status 1.
+        subprocess.run([python, "-m", "pytest", "-p", "no:cacheprovider", "-q",
+                        "--junitxml=" + out, "test_calc.py"], cwd=root, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out, "rb") as f:
+            return f.read(), None
+    return _once("pytest's JUnit file", make)
 
 
 def suite_name(data):

@@ -370,6 +370,8 @@ CHANGED_MD = (
     b'\n'
     b'Test rows: 3. Rows whose results differ: 1.\n'
     b'\n'
+    b'Columns: A 1 (a.txt), B 1 (b.txt).\n'
+    b'\n'
     b"Since the baseline 'base.json': 1 row changed (1 cell).\n"
     b'\n'
     b'Rows that changed since the baseline; a cell that changed shows the '
@@ -530,12 +532,12 @@ CASES = (
              b"of every row.\n\nOdd cells, whose text is not their row's most common text, "
              b"are in bold; in a row where no text is most common, every cell is in "
              b"italics.\n"),
-        Case("one changed cell: the Markdown within 680 bytes",
-             ["-md", "--max-bytes=680", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
+        Case("one changed cell: the Markdown within 720 bytes",
+             ["-md", "--max-bytes=720", "--baseline=base.json", "items.txt", "a.txt", "b.txt"],
              EXACT, stdout=None, check=lambda root, out, err: None if
              b"| changed | z.c<br>third | fail<br>was: <del>ok</del> | fail |\r\n"
              in out.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n") and
-             b"Left out to keep this document within 680 bytes: 1 of 1 rows whose" in out
+             b"Left out to keep this document within 720 bytes: 1 of 1 rows whose" in out
              else "the table of changed rows is not kept first: %r" % out),
         # The wiki and comma-separated forms ignore the baseline.
         Case("-pukitbl ignores the baseline", ["-pukitbl", "--baseline=base.json", "items.txt",
@@ -742,6 +744,11 @@ CASES += sum([
                                                          "items.txt", "a.txt", "b.txt"],
          EXACT, stdout=None, check=lambda root, out, err: None
          if json.loads(out)["baseline"]["regressed"] is None else "regressed is not null"),
+    # A table of no columns gives its rows' outcomes all the same.
+    Case("regressed? a table of no columns", [], {"items.txt": OUT_ITEMS},
+         shell='"$@" -json -obase.json items.txt && exec "$@" --fail-on=regressed '
+               '--baseline=base.json items.txt', stdout=b"[t],suite,\na.c,1,\nb.c,2,\nc.c,3,\n",
+         created={"base.json": ANY}),
     Case("--fail-on=regressed without --baseline", ["--fail-on=regressed", "items.txt", "a.txt"],
          RUN, stderr=b"--fail-on=regressed requires --baseline.\n", status=1),
 ]

@@ -294,6 +294,18 @@ CASES = [
     for how, arg in [("as typed", '"' + LONG_PATH.replace("/", "\\") + '\\r.txt"'),
                      ("after \\\\?\\", '"$win\\' + LONG_PATH.replace("/", "\\") + '\\r.txt"')]
 ] + [
+    # The table and the page made, and the table replaced, there.
+    Case("outputs on a path of %d characters" % len(LONG_PATH), [], WORKED_LONG,
+         shell='"$@" -csv "-o%s\\t.csv" items.txt && "$@" -csv "-o%s\\t.csv" "-s%s\\P" items.txt'
+         % ((LONG_PATH.replace("/", "\\"),) * 3),
+         created={LONG_PATH + "/t.csv": b"[t],d,\nx.c,b,\n", LONG_PATH + "/P.txt": ANY},
+         stderr=b"'x.c' cannot be opened...\n", skip_on=["posix"]),
+    # An output that is an input, by a name that the code page lacks.
+    Case("an output that is an input, named with what the code page lacks",
+         ["-o\u05e9.txt", "items.txt", "\u05e9.txt"],
+         {"items.txt": b"[t],d\nx.c,b\n", "\u05e9.txt": b"x.c,ok\n"},
+         env={"LC_ALL": "ja_JP.UTF-8"}, stderr=b"'?.txt' would overwrite the input '?.txt'.\n",
+         status=1, skip_on=["posix"]),
     # A current folder named with a character that the code page lacks
     # (L with a stroke, under 1252) holds the table and the page.
     Case("a current folder that the code page lacks, with -o and -s", [],

@@ -636,3 +636,48 @@ CASES += [
          check=outcomes_are([["pass"], ["fail"], ["skip"], ["fail"], ["timeout"], ["unknown"]]),
          skip_on=[NO_XML]),
 ]
+
+# One suite's runners in one table, with no item list written by hand:
+# CTest, GoogleTest and pytest as they ran here, and TRX; each column named
+# as the user names it.
+RUNNERS = [runners.ctest_junit(), runners.gtest_xml(), runners.pytest_xml()]
+if any(data is None for data, _ in RUNNERS):
+    CASES.append(Case("every runner in one table", [], {}, shell='echo "skip: %s" >&2; exit 77'
+                      % next(reason for data, reason in RUNNERS if data is None),
+                      stdout=None, stderr=None, status=77, skip_on=[NO_XML]))
+else:
+    HEADS = b"ctest,gtest,pytest,vstest,\n"
+    CASES.append(Case(
+        "every runner in one table",
+        ["--heading=ctest", "ctest.xml", "--heading=gtest", "gtest.xml", "--heading=pytest",
+         "pytest.xml", "--heading=vstest", "r.trx"],
+        {"ctest.xml": RUNNERS[0][0], "gtest.xml": RUNNERS[1][0], "pytest.xml": RUNNERS[2][0],
+         "r.trx": TRX},
+        stdout=b"[test]," + HEADS +
+        b"Data.Tests.Rows,,,,failed: row 2 (2 of 3),\nOrphan,,,,timeout,\nOdd,,,,Strange,\n"
+        b"[" + CTEST_NAME + b"]," + HEADS +
+        b'hello.c,passed,,,,\ndiv.c,"failed: division by zero, line 3",,,,\n'
+        b"net.c,skipped: SKIP_RETURN_CODE=77,,,,\ntodo.c,skipped: disabled,,,,\n"
+        b"gone.c,skipped: Unable to find executable,,,,\n"
+        b"[Math]," + HEADS + b"Math.Adds,,passed,,passed,\n" +
+        b'Math.Fails,,"failed: sample.cpp:%d Expected equality of these values: 3 1 + 1 Which'
+        b' is: 2 one plus one, as ever",,"failed: Expected: 3 Actual: 2, as ever",\n' % FAIL_LINE +
+        b"Math.Skips,,skipped: sample.cpp:%d not <here> & now,,not executed,\n" % SKIP_LINE +
+        b"Math.DISABLED_Off,,skipped: notrun,,,\n"
+        b"[Other]," + HEADS +
+        b"Other.Throws,,failed: unknown file Unknown C++ exception thrown in the test body.,,,\n"
+        b"[pytest]," + HEADS +
+        b"test_calc.test_add,,,passed,,\n"
+        b'test_calc.test_div,,,"failed: AssertionError: expected 3, got 2 assert (1 + 1) == 3",,\n'
+        b"test_calc.test_net,,,skipped: no network,,\n"
+        b"test_calc.test_todo,,,skipped: not written yet,,\n"
+        b'test_calc.test_db,,,"error: failed on setup with ""ConnectionError: refused, twice""",,\n',
+        skip_on=[NO_XML]))
+
+# With no item list, a runner's names are cells of its own: quoted where
+# they hold a comma, and a name in brackets is a test row like any other.
+CASES += [
+    Case("a runner's names as rows", ["r.tap"],
+         {"r.tap": b"TAP version 13\nok 1 - a, b\nnot ok 2 - [x] y\nok 3 - \"q\" z # SKIP no\n"},
+         stdout=b'[test],r.tap,\n"a, b",ok,\n[x] y,not ok,\n"""q"" z",ok # SKIP no,\n'),
+]

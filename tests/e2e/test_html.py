@@ -10,7 +10,8 @@ import re
 import html_check
 from case import ANY, Case
 from fixtures import (CODE_PAGES, DOUBLE_BYTES, INPUTS, LEAD_BYTES, SINGLE_BYTE, UNICODE_ARGS,
-                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, converts_to)
+                      UNICODE_CELLS, UNICODE_RESULTS, UNICODE_TEXT, WORKED, converts_to,
+                      utf16)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -24,6 +25,18 @@ def style_sheet():
 
 
 STYLE = style_sheet()
+
+
+def script():
+    """The script's lines, as the program's source holds them."""
+    with open(os.path.join(HERE, "..", "..", "tools", "forms", "html_script.cpp"), "rb") as f:
+        source = f.read()
+    code = source[source.index(b'R"js(') + 5:source.index(b')js"')]
+    return b"<script>\n" + b"".join(line + b"\n" for line in code.split(b"\n") if line) \
+        + b"</script>\n"
+
+
+SCRIPT = script()
 LEGEND = (b"<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a result other than its "
           b"row's most common one, the part of its text that differs <mark>marked</mark>; "
           b"<span class=\"tie\">tied</span> a result of a row where no result is most common; "
@@ -40,23 +53,56 @@ NO_RESULT = b"<span class=\"note\">no result</span>"
 EMPTY = b"<span class=\"note\">empty</span>"
 
 
+def choice(names):
+    """The choice of a column whose odd rows alone are shown: a radio button
+    per column (and one for any), and their labels by the columns' names;
+    none for fewer than two columns."""
+    if len(names) < 2:
+        return b""
+    return (b"".join(b"<input type=\"radio\" name=\"only-column\" id=\"column-%d\" "
+                     b"class=\"choice\"%s>\n" % (j, b" checked" if j == 0 else b"")
+                     for j in range(len(names) + 1))
+            + b"<p class=\"choices\">Show only the rows where this column is odd: "
+              b"<label for=\"column-0\">any column</label>\n"
+            + b"".join(b"<label for=\"column-%d\">%s</label>\n" % (j + 1, n)
+                       for j, n in enumerate(names))
+            + b"</p>\n")
+
+
+def column_rules(columns):
+    """The style sheet's rules of the choice of a column, on screen."""
+    if columns < 2:
+        return b""
+    rules = b"@media screen{\n"
+    for j in range(columns + 1):
+        if j:
+            rules += b"#column-%d:checked~table.results>tbody>tr.col%d{display:flex}\n" % (j, j)
+        rules += (b"#column-%d:checked~.choices>label[for=column-%d]{background:var(--target);"
+                  b"border-color:var(--link);font-weight:600;text-decoration:underline}\n#column-%d:focus-visible~.choices>label"
+                  b"[for=column-%d]{outline:2px solid var(--link)}\n" % (j, j, j, j))
+    return rules + b"}\n"
+
+
 def summary(rows, columns, links):
-    """The summary: the number of test rows, per column (heading, odd, tied),
-    and the links (number, name, which columns are odd) to the rows that
-    differ."""
+    """The summary: the number of test rows, per column (heading, file, odd,
+    tied), and the links (number, name, which columns are odd) to the rows
+    that differ."""
     text = (b"<p class=\"counts\">Test rows: <b id=\"rows\">%d</b>. Rows whose results differ: "
             b"<b id=\"differing\">%d</b>.</p>\n" % (rows, len(links)) + TOGGLE
-            + b"<div class=\"summary\">\n<div class=\"parts\">\n")
+            + choice([c[0] for c in columns]) + b"<div class=\"summary\">\n<div class=\"parts\">\n")
     if columns:
-        text += (b"<div class=\"part\">\n<table class=\"columns\">\n<thead><tr><th>Result</th>"
+        text += (b"<details class=\"part\" open>\n<summary>Odd and tied cells by column</summary>\n"
+                 b"<table class=\"columns\">\n<thead><tr><th>Result</th>"
                  b"<th>Odd cells</th><th>Tied cells</th></tr></thead>\n<tbody>\n")
-        text += b"".join(b"<tr><th>%s</th><td>%d</td><td>%d</td></tr>\n" % c for c in columns)
-        text += b"</tbody>\n</table>\n</div>\n"
+        text += b"".join(b"<tr><th>%s<br><span class=\"file\">%s</span></th>"
+                         b"<td>%d</td><td>%d</td></tr>\n" % c for c in columns)
+        text += b"</tbody>\n</table>\n</details>\n"
     if links:
-        text += b"<div class=\"part\">\n<p>Rows whose results differ:</p>\n<ul class=\"differing\">\n"
+        text += (b"<details class=\"part\" open>\n<summary>Rows whose results differ</summary>\n"
+                 b"<ul class=\"differing\">\n")
         text += b"".join(b"<li><a href=\"#r%d\">%s</a> <span class=\"cols\">%s</span></li>\n" % l
                          for l in links)
-        text += b"</ul>\n</div>\n"
+        text += b"</ul>\n</details>\n"
     return text + b"</div>\n" + LEGEND + b"</div>\n"
 
 
@@ -77,13 +123,13 @@ def cell(text, mark=b"", kind=None, colspan=None):
     classes = b" ".join(c for c in (kind, mark) if c)
     return (b"<td" + (b" colspan=\"%d\"" % colspan if colspan else b"")
             + (b" class=\"%s\"" % classes if classes else b"") + b">"
-            + {b"odd": b"<b>odd </b>", b"tie": b"<b>tied </b>"}.get(mark, b"")
             + {b"missing": NO_RESULT, b"empty": EMPTY}.get(kind, text) + b"</td>")
 
 
-def test_row(number, label, cells, differs=False):
-    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, b"differs" if differs
-                                                               else b"agrees")
+def test_row(number, label, cells, differs=False, odd=()):
+    """A test row; \a odd the columns (from 1) of its odd cells."""
+    classes = b" ".join([b"differs" if differs else b"agrees"] + [b"col%d" % j for j in odd])
+    return (b"<tr id=\"r%d\" tabindex=\"0\" class=\"%s\">" % (number, classes)
             + label + b"".join(cells) + b"</tr>")
 
 
@@ -91,7 +137,7 @@ def table(head, body, names=True):
     """The results table: the head rows, and the body's rows in one group,
     which tells how many rows it holds and how many the box for differing
     rows leaves, two for each that differs."""
-    shown = 2 * sum(b" class=\"differs\"" in r for r in body)
+    shown = 2 * sum(b" class=\"differs" in r for r in body)
     return ((b"<table class=\"results names\">\n" if names else b"<table class=\"results\">\n")
             + b"<thead>\n" + b"".join(r + b"\n" for r in head) + b"</thead>\n"
             + (b"<tbody style=\"--rows:%d;--shown:%d\">\n" % (len(body), shown) if body
@@ -118,7 +164,7 @@ def document(title, summary_part, table_part, sources=b"", charset=b"UTF-8", sho
             b"<title>" + title + b"</title>\n<style>\n" + STYLE + table_measures
             + b"</style>\n</head>\n<body>\n"
             b"<h1>" + (shown or title) + b"</h1>\n" + summary_part + table_part + sources
-            + b"</body>\n</html>\n")
+            + SCRIPT + b"</body>\n</html>\n")
 
 
 # Where each part of a report lies: from its first bytes to its last.
@@ -153,7 +199,8 @@ def parts_are(file=None, **expected):
 def title(text, columns, head_rows, shown=None, row_height=b"4em"):
     """The title part: the title, the style sheet, the measures, the h1."""
     return (b"<title>" + text + b"</title>\n<style>\n" + STYLE
-            + measures(columns, head_rows, row_height) + b"</style>\n</head>\n<body>\n<h1>"
+            + measures(columns, head_rows, row_height) + column_rules(columns)
+            + b"</style>\n</head>\n<body>\n<h1>"
             + (shown or text) + b"</h1>\n")
 
 
@@ -164,10 +211,10 @@ WORKED_TABLE = table(WORKED_HEAD, [
     test_row(1, name_cell(b"hello.c", b"prints a greeting", TIED),
              [cell(b"ok", b"tie"), cell(b"warning", b"tie")], differs=True),
     test_row(2, name_cell(b"summary", b"overall"), [cell(b"all 12 tests passed", colspan=2)])])
-WORKED_SUMMARY = summary(2, [(b"compiler A", 0, 1), (b"compiler B", 0, 1)],
+WORKED_SUMMARY = summary(2, [(b"compiler A", b"a.txt", 0, 1), (b"compiler B", b"b.txt", 0, 1)],
                          [(1, b"hello.c", TIED)])
 WORKED_REPORT = document(b"description", WORKED_SUMMARY, WORKED_TABLE,
-                         table_measures=measures(2, 1))
+                         table_measures=measures(2, 1) + column_rules(2))
 
 CASES = [
     Case("the worked example", ["-html"] + INPUTS, WORKED, stdout=WORKED_REPORT,
@@ -218,7 +265,8 @@ CASES = [
               test_row(4, name_cell(b"z.c"), [cell(b"", kind=b"missing", colspan=2)]),
               b"<tr class=\"heading agrees\"><th>[=D]</th><th>R</th><th>S</th></tr>",
               test_row(5, name_cell(b"w.c"), [cell(b"ok", colspan=2)])]),
-             summary=summary(4, [(b"R", 0, 1), (b"S", 0, 1)], [(3, b"y.cpp", TIED)]))),
+             summary=summary(4, [(b"R", b"r.txt", 0, 1), (b"S", b"s.txt", 0, 1)],
+                             [(3, b"y.cpp", TIED)]))),
     Case("no items", ["-html", "i.txt"], {"i.txt": b"no comma\n"}, stdout=None,
          check=parts_are(summary=summary(0, [], []), table=table([], []),
                          title=title(b"gridweave", 0, 0))),
@@ -236,7 +284,8 @@ CASES = [
     Case("an empty heading names its column", ["-html", "i.txt", "r.txt", "s.txt"],
          {"i.txt": b"[t],d\nx.c,b\n", "r.txt": b"x.c,1\n", "s.txt": b"[t],S\nx.c,2\n"},
          stdout=None, check=parts_are(summary=summary(
-             1, [(b"column 1", 0, 1), (b"S", 0, 1)], [(1, b"x.c", TIED)]))),
+             1, [(b"column 1", b"r.txt", 0, 1), (b"S", b"s.txt", 0, 1)],
+             [(1, b"x.c", TIED)]))),
 
     # Every text is escaped; bytes are otherwise as read.
     Case("escaping", ["-html", "i.txt", "r.txt"],
@@ -366,9 +415,10 @@ def marks_case(name, texts, marks, shown=None):
     else:
         note = odd_note(marks, headings)
         row = test_row(1, name_cell(b"x.c", b"b", note), row_cells(texts, marks, kinds, shown),
-                       differs=True)
+                       differs=True, odd=[j + 1 for j, m in enumerate(marks) if m == b"odd"])
     marks = marks or [b""] * len(texts)
-    columns = [(h, int(m == b"odd"), int(m == b"tie")) for h, m in zip(headings, marks)]
+    columns = [(h, n.encode(), int(m == b"odd"), int(m == b"tie"))
+               for h, n, m in zip(headings, names, marks)]
     return Case("marks: " + name, ["-html", "i.txt"] + names, files, stdout=None,
                 check=parts_are(table=table([b"<tr><th>d</th>" + b"".join(
                     b"<th>%s</th>" % h for h in headings) + b"</tr>"], [row]),
@@ -385,7 +435,8 @@ def counts(report):
     return (int(re.search(rb"<b id=\"rows\">(\d+)</b>", report).group(1)),
             int(re.search(rb"<b id=\"differing\">(\d+)</b>", report).group(1)),
             [(h, int(o), int(t)) for h, o, t in re.findall(
-                rb"<tr><th>([^<]*)</th><td>(\d+)</td><td>(\d+)</td></tr>", report)],
+                rb"<tr><th>([^<]*)<br><span class=\"file\">[^<]*</span></th>"
+                rb"<td>(\d+)</td><td>(\d+)</td></tr>", report)],
             re.findall(rb"<li><a href=\"#r(\d+)\">([^<]*)</a> ", report))
 
 
@@ -484,7 +535,7 @@ def part_case(name, common, odd, shown, settings=None, common_shown=None):
                 files, stdout=None, check=parts_are(table=table(
                     [b"<tr><th>d</th><th></th><th></th><th></th></tr>"],
                     [test_row(1, name_cell(b"x.c", b"b", b"odd: column 3"), cells,
-                              differs=True)])), **(settings or {}))
+                              differs=True, odd=[3])])), **(settings or {}))
 
 
 CASES += [part_case(*p) for p in PARTS_DIFFER]
@@ -510,7 +561,7 @@ def groups(report):
     for rows, shown, text in found:
         lines = text.splitlines()
         cells = [line.count(b"<td") + line.count(b"<th") for line in lines]
-        differing = sum(b"class=\"differs\"" in line for line in lines)
+        differing = sum(b"class=\"differs" in line for line in lines)
         if int(rows) != len(lines) or int(shown) != 2 * differing:
             return "a group says %s rows, %s shown, and holds %d, %d differing" % (
                 rows, shown, len(lines), differing)
@@ -821,7 +872,7 @@ def contrast_check(root, out, err):
     for scheme, palette in zip(("light", "dark"), colours(style)):
         used = set(re.findall(r"var\(--([a-z-]+)\)", style)) - {
             "columns", "head-rows", "row-height", "rows", "shown", "label", "print-columns",
-            "print-lines", "names"}
+            "print-lines", "names", "column"}
         if used - set(palette):
             problems.append("%s: no colour for %r" % (scheme, sorted(used - set(palette))))
         for fore, back in COLOUR_PAIRS:
@@ -872,16 +923,37 @@ CASES.append(Case("outcomes: totals before the rows, a mark per cell",
                   stdout=None, check=outcomes_shown))
 # And -html, in the code page's charset: a character that it lacks is a
 # decimal character reference, which the browser shows as the character.
-def unicode_report(root, out, err):
-    charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
-    codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
-    shown = html.unescape(out.decode(codec))
-    missing = [c for c in UNICODE_CELLS if c not in shown]
-    return "the report lacks %r" % missing if missing else None
+def shows(*texts):
+    """A check that the report, read in its charset, shows each of texts."""
+    def check(root, out, err):
+        charset = re.search(rb'<meta charset="([^"]+)"', out).group(1).decode()
+        codec = {"windows-1252": "cp1252", "shift_jis": "cp932"}.get(charset, charset)
+        shown = html.unescape(out.decode(codec))
+        missing = [t for t in texts if t not in shown]
+        return "the report lacks %r" % missing if missing else None
+    return check
 
 
 CASES += [
     Case("a Unicode input's texts whole in -html in " + cp.name, ["-html"] + UNICODE_ARGS,
-         UNICODE_RESULTS, stdout=None, check=unicode_report,
+         UNICODE_RESULTS, stdout=None, check=shows(*UNICODE_CELLS),
          **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES] + [
+    # So do a Unicode item-brief file's names and briefs.
+    Case("a Unicode item-brief file's texts whole in -html in " + cp.name, ["-html", "i.txt"],
+         {"i.txt": utf16("[t],d\r\nx\u05e9.c,%s\r\n" % UNICODE_TEXT)}, stdout=None,
+         check=shows("x\u05e9.c", UNICODE_TEXT), **cp.settings)
     for cp in CODE_PAGES]
+
+
+# Neighbours that the code page shows alike but that a Unicode file held as
+# two characters keep a cell each, each with its character.
+CASES.append(Case(
+    "neighbours of one text as read share a cell, not of one text as shown",
+    ["-html", "i.txt", "r0.txt", "r1.txt", "r2.txt", "r3.txt"],
+    {"i.txt": b"[t],d\nx.c,b\n", "r0.txt": b"x.c,ok\n",
+     "r1.txt": b"\xef\xbb\xbfx.c,\xe4\xb8\x80\n", "r2.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n",
+     "r3.txt": b"\xef\xbb\xbfx.c,\xe4\xba\x8c\n"},
+    stdout=None, check=lambda root, out, err: None if re.search(
+        rb"<td class=\"odd\">ok</td><td>&#19968;</td><td colspan=\"2\">&#20108;</td>", out)
+    else "the cells are %r" % re.findall(rb"<td.*?</td>", out), **SINGLE_BYTE))

@@ -12,7 +12,8 @@ import subprocess
 import table_oracle
 from case import ANY, Case
 from fixtures import (CODE_PAGES, HOSTILE, INPUTS, LATIN1, SINGLE_BYTE, UNICODE_ARGS,
-                      UNICODE_CELLS, UNICODE_RESULTS, WORKED, generated, with_bytes_keys)
+                      UNICODE_CELLS, UNICODE_RESULTS, UNICODE_TEXT, WORKED, generated, utf16,
+                      with_bytes_keys)
 from test_markdown import CONTROLS, EXAMPLE, EXAMPLE_ARGS, MISSING, SECTIONS, SOURCES
 
 TOP_KEYS = ["gridweave_format", "columns", "rows", "unlisted", "counts"]
@@ -277,4 +278,18 @@ CASES += [
     Case("a Unicode input's texts whole in " + cp.name, ["-json"] + UNICODE_ARGS,
          UNICODE_RESULTS, stdout=None, check=unicode_cells,
          **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES]
+
+# So do an item-brief file's: its names, briefs and remarks.
+def unicode_item(root, out, err):
+    row = [r for r in json.loads(out)["rows"] if r["kind"] == "test"][0]
+    got = [row["name"], row["brief"], row["remark"]]
+    want = ["x\u05e9.c", UNICODE_TEXT, "r \u05e9"]
+    return None if got == want else "the item is %r, not %r" % (got, want)
+
+
+CASES += [
+    Case("a Unicode item-brief file's texts whole in " + cp.name, ["-json", "i.txt"],
+         {"i.txt": utf16("[t],d\r\nx\u05e9.c,%s,r \u05e9\r\n" % UNICODE_TEXT)}, stdout=None,
+         check=unicode_item, **cp.settings)
     for cp in CODE_PAGES]

@@ -57,6 +57,7 @@ def md(name, args, files, stdout=None, out_file=None, shown_args=None, cut=None,
 
 WORKED_MD = (
     b"# description\n\nTest rows: 2. Rows whose results differ: 1.\n\n"
+    b"Columns: compiler A (a.txt), compiler B (b.txt).\n\n"
     b"Odd cells, whose text is not their row's most common text, are in bold; in a row "
     b"where no text is most common, every cell is in italics.\n\n"
     b"| Section | description | compiler A | compiler B |\n| --- | --- | --- | --- |\n"

@@ -339,3 +339,19 @@ CASES += [lead_byte_page(cp, start) for cp in LEAD_BYTES for start in cp.starts]
     for name, settings in [("UTF-8", dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])),
                            ("Latin-1", SINGLE_BYTE), ("GBK", LEAD_BYTES[1].settings)]
 ]
+
+# Windows: a source that a Unicode item-brief file names with characters
+# that the code page lacks (Hebrew under 932) is listed from that file; the
+# page names it with a reference, its listing's head in the code page.
+CASES += [
+    Case("a source named with characters that the code page lacks, under 932",
+         ["-md", "-sP", "i.txt"],
+         {"i.txt": utf16("[t],d\r\n\u05e9.c,b\r\n"), "\u05e9.c": b"int main;\n",
+          "\u05e9.h": b"// header\n"},
+         env={"LC_ALL": "ja_JP.UTF-8"}, stdout=None, skip_on=["posix"], created={"P.txt":
+         b"** P\n\n*** &aname(a1);  &#1513;.c\n\nb\n\n[?.h]\n // header\n\n[?.c]\n int main;\n\n"},
+         check=lambda root, out, err: None if b"<pre>\r\n// header\r\n" in out
+         and b"<pre>\r\nint main;\r\n" in out
+         and "<summary>\u05e9.c \u2014 b</summary>".encode() in out
+         else "-md lists %r" % out[-400:]),
+]

@@ -3,8 +3,9 @@
 import os
 
 from case import ANY, Case
-from fixtures import (CP932, CSV, DOUBLE_BYTES, INPUTS, ITEMS, LATIN1, LEAD_BYTES, RUN_A,
-                      RUN_B, SINGLE_BYTE, WORKED, as_utf8_wiki, utf8, utf16)
+from fixtures import (CODE_PAGES, CP932, CSV, DOUBLE_BYTES, INPUTS, ITEMS, LATIN1, LEAD_BYTES,
+                      RUN_A, RUN_B, SINGLE_BYTE, UNICODE_ARGS, UNICODE_RESULTS, UNICODE_TEXT,
+                      WORKED, as_utf8_wiki, utf8, utf16)
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 with open(os.path.join(EXAMPLES, "compare-compilers", "items.txt"), "rb") as f:
@@ -388,4 +389,39 @@ CASES += [make(cp, start) for cp in LEAD_BYTES for start in cp.starts
                 b"|w\\x00 &br(); b|\\x00|\n", **settings)
     for name, settings in [("UTF-8", dict(env={"LC_ALL": "C.UTF-8"}, skip_on=["windows"])),
                            ("Latin-1", SINGLE_BYTE), ("GBK", LEAD_BYTES[1].settings)]
+]
+
+# A Unicode result file's texts in the wiki's table: each character that the
+# code page lacks a decimal character reference, which PukiWiki shows as the
+# character; where texts are UTF-8 they are written as they are.
+def wiki_encoded(text, codec):
+    out = b""
+    for c in text:
+        try:
+            out += c.encode(codec)
+        except UnicodeEncodeError:
+            out += b"&#%d;" % ord(c)
+    return out
+
+
+CASES += [
+    Case("a Unicode result file's texts in the wiki's table in " + cp.name,
+         ["-pukitbl"] + UNICODE_ARGS, UNICODE_RESULTS,
+         stdout=b"|~d||%s|h\n|[[x.c>#a1]] &br(); b|%s|%s|\n"
+         % (wiki_encoded("s \u05e9", codec), wiki_encoded(UNICODE_TEXT, codec),
+            wiki_encoded("failed: " + UNICODE_TEXT, codec)),
+         **dict(cp.settings, skip_on=cp.settings["skip_on"] + ["no-xml"]))
+    for cp in CODE_PAGES
+    for codec in [{"Latin-1": "latin-1", "code page 1252": "cp1252",
+                   "code page 932": "cp932"}.get(cp.name, "utf-8")]
+] + [
+    # So do a Unicode item-brief file's names and briefs.
+    Case("a Unicode item-brief file's texts in the wiki's table in " + cp.name,
+         ["-pukitbl", "i.txt"], {"i.txt": utf16("[t],d\r\nx\u05e9,%s\r\n" % UNICODE_TEXT)},
+         stdout=b"|~d|h\n|%s &br(); %s|\n"
+         % (wiki_encoded("x\u05e9", codec), wiki_encoded(UNICODE_TEXT, codec)),
+         **cp.settings)
+    for cp in CODE_PAGES
+    for codec in [{"Latin-1": "latin-1", "code page 1252": "cp1252",
+                   "code page 932": "cp932"}.get(cp.name, "utf-8")]
 ]

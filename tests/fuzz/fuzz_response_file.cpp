@@ -22,32 +22,42 @@ bool isBlank(char c) {
          c == '\r';
 }
 
-/// The tokens of \a bytes, found the slow way.
+/// The tokens of \a bytes, found the slow way: each line split at blanks,
+/// up to a comment; a --heading= takes the rest of its line, trailing
+/// blanks aside.
 std::vector<Token> expectedTokens(std::string_view bytes) {
+  static const std::string_view kHeading = "--heading=";
   std::vector<Token> tokens;
   size_t line = 1;
-  bool comment = false;
-  std::string word;
-  auto endWord = [&] {
-    if (!word.empty() && word[0] == '#')
-      comment = true;
-    if (!word.empty() && !comment) {
-      const bool option = word[0] == '-';
-      tokens.push_back({option ? word.substr(1) : word, option, line});
+  size_t from = 0;
+  while (from <= bytes.size()) {
+    size_t end = bytes.find('\n', from);
+    if (end == std::string_view::npos)
+      end = bytes.size();
+    const std::string_view text = bytes.substr(from, end - from);
+    size_t at = 0;
+    while (at < text.size()) {
+      while (at < text.size() && isBlank(text[at]))
+        ++at;
+      if (at == text.size() || text[at] == '#')
+        break;
+      size_t stop = at;
+      while (stop < text.size() && !isBlank(text[stop]))
+        ++stop;
+      if (text.substr(at, kHeading.size()) == kHeading) {
+        stop = text.size();
+        while (stop > at && isBlank(text[stop - 1]))
+          --stop;
+      }
+      const std::string word(text.substr(at, stop - at));
+      tokens.push_back({word.substr(1), true, line});
+      if (word[0] != '-')
+        tokens.back() = {word, false, line};
+      at = stop;
     }
-    word.clear();
-  };
-  for (char c : bytes) {
-    if (isBlank(c))
-      endWord();
-    else if (!comment)
-      word += c;
-    if (c == '\n') {
-      ++line;
-      comment = false;
-    }
+    ++line;
+    from = end + 1;
   }
-  endWord();
   return tokens;
 }
 

@@ -333,6 +333,56 @@ void reportRegressedSince(std::string_view baseline, size_t regressed,
                std::to_string(fixed) + " fixed.");
 }
 
+void reportKnownListError(std::string_view file, size_t line,
+                          std::string_view reason, std::string_view text) {
+  writeMessage(located(file, line, ": error: ") + std::string(reason) + " " +
+               quotedText(text));
+}
+
+void reportMissingKnown() { writeMessage("--known requires a file name."); }
+
+void reportBadRunTime(std::string_view value) {
+  writeMessage("--run-time requires YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ: " +
+               quoted(value, ""));
+}
+
+void reportNoLongerFailing(std::string_view file, size_t line,
+                           std::string_view test, std::string_view column) {
+  writeMessage(located(file, line,
+                       ": no longer failing: remove it from the known list: ") +
+               quotedText(test) + " in " + quotedText(column));
+}
+
+void reportKnownExpired(std::string_view file, size_t line,
+                        std::string_view test, std::string_view date) {
+  writeMessage(located(file, line, ": expired on ") + std::string(date) + ": " +
+               quotedText(test));
+}
+
+void reportKnownUnmatched(std::string_view file, size_t line,
+                          std::string_view test) {
+  writeMessage(located(file, line, ": matches no test: ") + quotedText(test));
+}
+
+void reportKnownNoLongerFail(size_t cells) {
+  writeMessage("--strict-known: " + std::to_string(cells) +
+               (cells == 1 ? " known failure no longer fails."
+                           : " known failures no longer fail."));
+}
+
+void reportNotHistoryLine(std::string_view file, size_t line) {
+  writeMessage(
+      located(file, line, ": error: not a line of a gridweave history"));
+}
+
+void reportLaterHistory(std::string_view name, uint64_t version, int known) {
+  writeMessage(quoted(name, " is of history format " + std::to_string(version) +
+                                ", later than this gridweave's " +
+                                std::to_string(known) + "."));
+}
+
+void reportMissingHistory() { writeMessage("--history requires a file name."); }
+
 void reportRowsDiffer(size_t differing, size_t tests) {
   writeMessage("--fail-on=differ: " + std::to_string(differing) + " of " +
                std::to_string(tests) +

@@ -137,6 +137,35 @@ const size_t kMessageBlock = 4096;
 /// than 1,000 bytes as its first 1,000 and "...".
 void writeMessage(std::string_view text);
 
+/// The known list (--known).  FILE (N): error: REASON 'TEXT' (a line that
+/// is no field of an entry).
+void reportKnownListError(std::string_view file, size_t line,
+                          std::string_view reason, std::string_view text);
+/// --known requires a file name.
+void reportMissingKnown();
+/// --run-time requires YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ: 'VALUE'
+void reportBadRunTime(std::string_view value);
+/// FILE (N): no longer failing: remove it from the known list: 'TEST' in
+/// 'COLUMN'
+void reportNoLongerFailing(std::string_view file, size_t line,
+                           std::string_view test, std::string_view column);
+/// FILE (N): expired on DATE: 'TEST'
+void reportKnownExpired(std::string_view file, size_t line,
+                        std::string_view test, std::string_view date);
+/// FILE (N): matches no test: 'TEST'
+void reportKnownUnmatched(std::string_view file, size_t line,
+                          std::string_view test);
+/// --strict-known: N known failures no longer fail.  (the gate failed)
+void reportKnownNoLongerFail(size_t cells);
+
+/// The history file (--history).  FILE (N): error: not a line of a
+/// gridweave history
+void reportNotHistoryLine(std::string_view file, size_t line);
+/// 'FILE' is of history format N, later than this gridweave's N.
+void reportLaterHistory(std::string_view name, uint64_t version, int known);
+/// --history requires a file name.
+void reportMissingHistory();
+
 /// Writes \a text to standard error as it is, in one write; for the usage
 /// text, whose lines end in \a text itself.
 void writeText(std::string_view text);

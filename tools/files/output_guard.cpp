@@ -1,7 +1,5 @@
 #include "files/output_guard.h"
 
-#include "platform/file_name.h"
-
 #include "files/message.h"
 
 OutputGuard::OutputGuard()
@@ -99,9 +97,8 @@ bool OutputGuard::check(const std::string& table, const std::string& page,
 bool OutputGuard::checkListings(const std::vector<std::string>& listed) {
   if (listingsChecked_ || page_.empty() || (!checkTable_ && !checkPage_))
     return true;
-  // The items' texts name the files.
   for (const std::string& name : listed) {
-    if (!checkInput(nameFromNarrow(name)))
+    if (!checkInput(name))
       return false;
   }
   listingsChecked_ = true;

@@ -25,7 +25,8 @@ ul.changed{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.1
 ul.changed a,.since{unicode-bidi:isolate}
 #only-changed{margin:0 .4em .8em 1.2em}
 #only-changed:checked~table.results tr.unchanged{display:none}
-#only-changed:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--changed) * var(--row-height))}
+#only-changed:checked~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+#only-changed:checked~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
 @media print{#only-changed,label[for=only-changed]{display:none}}
 )css";
 
@@ -106,8 +107,8 @@ bool HtmlReport::writeChangedPart() {
   if (!compared ||
       (compared->changed().empty() && compared->goneRows().empty()))
     return true;
-  bool ok = line("<div class=\"part\">") &&
-            line("<p>Rows that changed since the baseline:</p>") &&
+  bool ok = line("<details class=\"part\" open>") &&
+            line("<summary>Rows that changed since the baseline</summary>") &&
             line("<ul class=\"changed\">");
   TableRow row;
   for (size_t k = 0; k < compared->changed().size() && ok; ++k) {
@@ -123,7 +124,7 @@ bool HtmlReport::writeChangedPart() {
     baselineText(baseline.rowName(compared->goneRows()[k]), true);
     ok = line(" <span class=\"since\">gone</span></li>");
   }
-  return ok && line("</ul>") && line("</div>");
+  return ok && line("</ul>") && line("</details>");
 }
 
 void HtmlReport::changeClasses(const TableRow& row) {

@@ -42,7 +42,8 @@ ul.outcomes{margin:.2em 0 .6em;padding-left:1.2em}
 tr.fails-everywhere>th[scope=row]{border-left:4px solid var(--fail)}
 #only-outcomes{margin:0 .4em .8em 1.2em}
 #only-outcomes:checked~table.results>tbody>tr:not(.outcomes-differ){display:none}
-#only-outcomes:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--outcomes) * var(--row-height))}
+#only-outcomes:checked~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+#only-outcomes:checked~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
 @media print{#only-outcomes,label[for=only-outcomes]{display:none}}
 )css";
 

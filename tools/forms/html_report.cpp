@@ -111,7 +111,7 @@ HtmlReport::HtmlReport(const ResultStore& store, const TableOptions& options,
     : store_(store), options_(options), guard_(guard),
       rows_(store, options, LinkRule::Listing, MissingRule::Apart),
       out_(nullptr), lineEnd_(OutputFile::lineEnd()), printColumns_(1),
-      nextDiffering_(0), groupEnd_(0) {}
+      nextDiffering_(0), movesAt_(0), groupEnd_(0) {}
 
 bool HtmlReport::writeTo(OutputFile& out) {
   out_ = &out;
@@ -121,9 +121,11 @@ bool HtmlReport::writeTo(OutputFile& out) {
   const size_t lines = (width + kPrintColumns - 1) / kPrintColumns;
   printColumns_ = (width + lines - 1) / lines;
   nextDiffering_ = 0;
+  movesAt_ = 0;
   groupEnd_ = 0;
   return writeHead() && writeSummary() && writeTable() &&
-         (options_.pageName.empty() || writeSources()) && line("</body>") &&
+         (options_.pageName.empty() || writeSources()) && line("<script>") &&
+         writeStyle(kScript) && line("</script>") && line("</body>") &&
          line("</html>");
 }
 
@@ -178,34 +180,21 @@ void HtmlReport::text(std::string_view text, TextMode mode) {
 }
 
 void HtmlReport::cell(size_t n, size_t j, std::string_view value) {
-  const std::string* exact =
-      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  readText(store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr, value);
+}
+
+void HtmlReport::readText(const std::string* exact, std::string_view value) {
   if (!exact) {
     text(value);
     return;
   }
-  // Character by character: a run that the code page holds as text, each
-  // character that it lacks as a decimal character reference.
+  // A run that the code page holds as text, each character that it lacks
+  // as a decimal character reference.
   if (!unicode_)
     unicode_ = std::make_unique<UnicodeText>();
-  const std::string& utf8 = *exact;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::string run, narrow;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n =
-        std::max<size_t>(1, utf8SequenceLength(p + at, utf8.size() - at));
-    const std::string_view character(utf8.data() + at, n);
-    if (unicode_->toNarrow(character, &narrow)) {
-      run += narrow;
-    } else {
-      text(run);
-      run.clear();
-      line_.append("&#" + std::to_string(UnicodeText::codePointOf(character)) +
-                   ";");
-    }
-    at += n;
-  }
-  text(run);
+  unicode_->inRuns(
+      *exact, [&](std::string_view run) { text(run); },
+      [&](std::string_view reference) { line_.append(reference); });
 }
 
 void HtmlReport::number(size_t n) { line_.append(std::to_string(n)); }
@@ -246,7 +235,9 @@ bool HtmlReport::writeHead() {
   text(title, TextMode::Title);
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
        (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
-       (!showsOutcomes() || writeStyle(kOutcomeStyle));
+       (!showsOutcomes() || writeStyle(kOutcomeStyle)) &&
+       (!options_.known || writeStyle(kKnownStyle)) &&
+       (!options_.history || writeStyle(kHistoryStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -265,13 +256,26 @@ bool HtmlReport::writeHead() {
   line_.append(options_.testNameColumn && options_.briefColumn
                    ? ";--row-height:4em}"
                    : ";--row-height:2.2em}");
-  ok = ok && line() && line("</style>") && line("</head>") && line("<body>");
+  ok = ok && line() && writeColumnRules() && line("</style>") &&
+       line("</head>") && line("<body>");
   line_.append("<h1>");
   text(title);
   return ok && line("</h1>");
 }
 
-void HtmlReport::columnName(size_t j) { text(rows_.columnName(j)); }
+void HtmlReport::columnName(size_t j) {
+  // A heading that the code page could not hold is named as read.
+  const std::string name = rows_.columnName(j);
+  const std::string* read = store_.itemCount() > 1 && store_.hasExactTexts(j)
+                                ? store_.exactText(1, j)
+                                : nullptr;
+  if (!read) {
+    text(name);
+    return;
+  }
+  readText(read, {});
+  text(std::string_view(name).substr(rows_.heading(j).size()));
+}
 
 void HtmlReport::oddColumns(const TableRow& row) {
   line_.append("<span class=\"cols\">");
@@ -350,15 +354,17 @@ bool HtmlReport::writeSummary() {
   // up to the next stop.
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
-      writeBaselineCounts() && writeOutcomeChanges() &&
+      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
+      writeHistory() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
           "differ</label>") &&
-      writeOutcomesBox() && writeChangedBox() &&
+      writeOutcomesBox() && writeChangedBox() && writeColumnChoice() &&
       line("<div class=\"summary\">") && line("<div class=\"parts\">");
   if (width > 0)
-    ok = ok && line("<div class=\"part\">") &&
+    ok = ok && line("<details class=\"part\" open>") &&
+         line("<summary>Odd and tied cells by column</summary>") &&
          line("<table class=\"columns\">") &&
          line(
              "<thead><tr><th>Result</th><th>Odd cells</th>"
@@ -367,17 +373,20 @@ bool HtmlReport::writeSummary() {
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("<tr><th>");
     columnName(j);
-    line_.append("</th><td>");
+    // The column's file as it was named, beside its heading.
+    line_.append("<br><span class=\"file\">");
+    text(narrowFromName(store_.resultName(j)));
+    line_.append("</span></th><td>");
     number(rows_.oddCells(j));
     line_.append("</td><td>");
     number(rows_.tiedCells(j));
     ok = line("</td></tr>");
   }
   if (width > 0)
-    ok = ok && line("</tbody>") && line("</table>") && line("</div>");
+    ok = ok && line("</tbody>") && line("</table>") && line("</details>");
   if (!differing.empty())
-    ok = ok && line("<div class=\"part\">") &&
-         line("<p>Rows whose results differ:</p>") &&
+    ok = ok && line("<details class=\"part\" open>") &&
+         line("<summary>Rows whose results differ</summary>") &&
          line("<ul class=\"differing\">");
   TableRow row;
   // Those whose outcomes differ first.
@@ -390,7 +399,7 @@ bool HtmlReport::writeSummary() {
     ok = line("</li>");
   }
   if (!differing.empty())
-    ok = ok && line("</ul>") && line("</div>");
+    ok = ok && line("</ul>") && line("</details>");
   return ok && writeChangedPart() && line("</div>") &&
          line(
              "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
@@ -406,6 +415,67 @@ bool HtmlReport::writeSummary() {
              "</span> an invisible or format character. A row whose results "
              "agree shows its result once, across the columns.</p>") &&
          line("</div>");
+}
+
+bool HtmlReport::writeColumnChoice() {
+  // A radio button per column, beside the boxes before the table, where
+  // the rules of writeColumnRules find it; their labels in a line below.
+  const size_t width = rows_.columnCount();
+  if (width < 2)
+    return true;
+  bool ok = true;
+  for (size_t j = 0; j <= width && ok; ++j) {
+    line_.append("<input type=\"radio\" name=\"only-column\" id=\"column-");
+    number(j);
+    ok = line(j == 0 ? "\" class=\"choice\" checked>" : "\" class=\"choice\">");
+  }
+  ok = ok && line(rows_.baseline()
+                      ? "<p class=\"choices\">Show only the rows where this "
+                        "column is odd or changed: "
+                        "<label for=\"column-0\">any column</label>"
+                      : "<p class=\"choices\">Show only the rows where this "
+                        "column is odd: <label for=\"column-0\">any "
+                        "column</label>");
+  for (size_t j = 0; j < width && ok; ++j) {
+    line_.append("<label for=\"column-");
+    number(j + 1);
+    line_.append("\">");
+    columnName(j);
+    ok = line("</label>");
+  }
+  return ok && line("</p>");
+}
+
+bool HtmlReport::writeColumnRules() {
+  // Per column, what its radio button does on screen: the rows odd there
+  // are shown (the style sheet hides the others), and its label shows that
+  // it is chosen (in a weight and a line as well as colours, which forced
+  // colours keep) or focused.  Each rule ends in a class or a tag, so that
+  // the browser asks it of those elements alone.
+  const size_t width = rows_.columnCount();
+  if (width < 2)
+    return true;
+  // A rule "#column-J<selector>J<body>" about column j, made in line_.
+  const auto rule = [this](size_t j, std::string_view selector,
+                           std::string_view body) {
+    line_.append("#column-");
+    number(j);
+    line_.append(selector);
+    number(j);
+    return line(body);
+  };
+  bool ok = line("@media screen{");
+  for (size_t j = 0; j <= width && ok; ++j) {
+    if (j > 0)
+      ok = rule(j, ":checked~table.results>tbody>tr.col", "{display:flex}");
+    ok = ok &&
+         rule(j, ":checked~.choices>label[for=column-",
+              "]{background:var(--target);border-color:var(--link);"
+              "font-weight:600;text-decoration:underline}") &&
+         rule(j, ":focus-visible~.choices>label[for=column-",
+              "]{outline:2px solid var(--link)}");
+  }
+  return ok && line("}");
 }
 
 void HtmlReport::openGroup(size_t i) {
@@ -524,6 +594,7 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
                              : "\" tabindex=\"0\" class=\"agrees");
   outcomeClasses(row);
   changeClasses(row);
+  columnClasses(row);
   line_.append("\">");
   if (row.hasLabel) {
     line_.append("<th scope=\"row\">");
@@ -532,21 +603,54 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
       number(row.link);
       line_.append("\">");
     }
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(row.index);
+    readText(read ? &read->item : nullptr, item.item());
     if (row.link)
       line_.append("</a>");
     if (row.showsBrief) {
       line_.append("<span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
-    if (row.differs())
+    if (row.differs()) {
       oddColumns(row);
+      moves();
+    }
     changeNote(row);
     line_.append("</th>");
   }
+  if (row.differs())
+    ++movesAt_;
   testCells(row);
   return line("</tr>");
+}
+
+void HtmlReport::columnClasses(const TableRow& row) {
+  if (rows_.columnCount() < 2)
+    return;
+  for (size_t j = 0; j < rows_.columnCount(); ++j)
+    if (row.odd(j) || row.changed(j)) {
+      line_.append(" col");
+      number(j + 1);
+    }
+}
+
+void HtmlReport::moves() {
+  const std::vector<size_t>& differing = rows_.differing();
+  if (differing.size() < 2)
+    return;
+  line_.append("<span class=\"moves\">");
+  if (movesAt_ > 0) {
+    line_.append("<a href=\"#r");
+    number(store_.itemBrief(differing[movesAt_ - 1]).number());
+    line_.append("\" rel=\"prev\">previous</a>");
+  }
+  if (movesAt_ + 1 < differing.size()) {
+    line_.append(movesAt_ > 0 ? " <a href=\"#r" : "<a href=\"#r");
+    number(store_.itemBrief(differing[movesAt_ + 1]).number());
+    line_.append("\" rel=\"next\">next</a>");
+  }
+  line_.append("</span>");
 }
 
 void HtmlReport::testCells(const TableRow& row) {
@@ -585,20 +689,23 @@ void HtmlReport::testCellsOf(const TableRow& row) {
       if (empty && (odd || tied))
         line_.append(" ");
       if (changed)
-        line_.append(odd     ? "odd changed\"><b>odd </b>"
-                     : tied  ? "tie changed\"><b>tied </b>"
+        line_.append(odd     ? "odd changed\">"
+                     : tied  ? "tie changed\">"
                      : empty ? " changed\">"
                              : "changed\">");
       else if (odd)
-        line_.append("odd\"><b>odd </b>");
+        line_.append("odd\">");
       else if (tied)
-        line_.append("tie\"><b>tied </b>");
+        line_.append("tie\">");
       else
         line_.append("\">");
     } else {
       line_.append(">");
     }
     outcomeMark(row, j);
+    knownMark(row, j, span);
+    if (!once)
+      historyStrip(row, j, span);
     cellText(row, j);
     if (changed)
       wasText(row, j);
@@ -608,18 +715,32 @@ void HtmlReport::testCellsOf(const TableRow& row) {
 
 template <bool kBaseline>
 size_t HtmlReport::runFrom(const TableRow& row, size_t j) const {
-  // An odd or a changed cell stands alone, and a run ends where a printed
-  // line does, so that on paper no cell reaches past its line.
-  const auto alone = [&row](size_t k) {
-    return row.odd(k) || (kBaseline && row.changed(k));
+  // An odd, a changed or a known cell stands alone, a run holds one
+  // outcome, and it ends where a printed line does, so that on paper no
+  // cell reaches past its line.
+  const auto alone = [&row, this](size_t k) {
+    return row.odd(k) || (kBaseline && row.changed(k)) ||
+           (options_.known && options_.known->knownAt(row.index, k));
   };
   if (alone(j))
     return 1;
   size_t k = j + 1;
   while (k < rows_.columnCount() && k % printColumns_ != 0 && !alone(k) &&
-         row.same(j, k))
+         row.same(j, k) &&
+         store_.outcome(row.index, k) == store_.outcome(row.index, j) &&
+         sameExactText(row.index, j, k))
     ++k;
   return k - j;
+}
+
+bool HtmlReport::sameExactText(size_t n, size_t j, size_t k) const {
+  if (!store_.hasExactTexts(j) && !store_.hasExactTexts(k))
+    return true;
+  const std::string* a =
+      store_.hasExactTexts(j) ? store_.exactText(n, j) : nullptr;
+  const std::string* b =
+      store_.hasExactTexts(k) ? store_.exactText(n, k) : nullptr;
+  return a == b || (a && b && *a == *b);
 }
 
 void HtmlReport::cellText(const TableRow& row, size_t j) {
@@ -671,15 +792,17 @@ bool HtmlReport::writeSources() {
     line_.append("<details id=\"a");
     number(item.number());
     line_.append("\"><summary>");
-    text(item.item());
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    readText(read ? &read->item : nullptr, item.item());
     if (options_.briefColumn && !item.brief().empty()) {
       line_.append(" <span class=\"brief\">");
-      text(item.brief());
+      readText(read ? &read->brief : nullptr, item.brief());
       line_.append("</span>");
     }
     const std::array<std::string, 2> files = item.listedFiles();
-    ok = line("</summary>") && listFile(files[0], false) &&
-         listFile(files[1], true);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    ok = line("</summary>") && listFile(files[0], names[0], false) &&
+         listFile(files[1], names[1], true);
     if (item.rowKind() == RowKind::Plain) {
       line_.append("<p class=\"back\"><a href=\"#r");
       number(item.number());
@@ -690,12 +813,13 @@ bool HtmlReport::writeSources() {
   return ok && line("</section>");
 }
 
-bool HtmlReport::listFile(const std::string& name, bool missing) {
+bool HtmlReport::listFile(const std::string& name, const std::string& file,
+                          bool missing) {
   if (refused())
     return true;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the report, which is then dropped.
   if (isOutput)
     return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/message.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
@@ -17,16 +18,18 @@
 #include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
-/// Writes the -html report: one standalone HTML document (no script,
-/// nothing fetched) with a summary of the rows whose results differ, the
-/// table with the odd cells of each such row marked (see RowModel, which
-/// tells a missing result from an empty text here), and with -s the
-/// listings of the source page below it.
+/// Writes the -html report: one standalone HTML document (nothing fetched,
+/// and a script that nothing needs, html_script.cpp) with a summary of the
+/// rows whose results differ, the table with the odd cells of each such row
+/// marked (see RowModel, which tells a missing result from an empty text
+/// here), and with -s the listings of the source page below it.
 ///
 /// The document grows with the differences: a test row whose results agree
 /// has one cell across the result columns; a row that differs has a cell
-/// per column, says which columns are odd, and marks in each odd cell the
-/// part of its text that differs from the row's most common text.  The
+/// per column or per run of neighbours of one result, says which columns
+/// are odd, links to the previous and the next such row, and marks in each
+/// odd cell the part of its text that differs from the row's most common
+/// text.  Every test row is a stop of the tab key.  The
 /// body's rows come in groups (tbody) that the browser lays out only near
 /// the window.  With a baseline the report also shows what changed since
 /// it (html_baseline.cpp); without one, not a byte of that.
@@ -54,6 +57,9 @@ class HtmlReport {
   /// code page could not hold it, every character as read, one that the
   /// code page lacks as a decimal character reference.
   void cell(size_t n, size_t j, std::string_view value);
+  /// text for \a value, or for its text as read (\a exact, null for none)
+  /// as cell writes it.
+  void readText(const std::string* exact, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
   bool writeSummary();
@@ -66,6 +72,17 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
+  /// Adds the classes col1, col2... of the columns where the test row \a row
+  /// is odd or changed, which the choice of a column keeps.
+  void columnClasses(const TableRow& row);
+  /// Adds the links of the differing row at movesAt_ to the previous and
+  /// the next differing row.
+  void moves();
+  /// Writes the choice of a column whose odd (or changed) rows alone are
+  /// shown, and the rules that it sets, one per column; nothing for fewer
+  /// than two columns.
+  bool writeColumnChoice();
+  bool writeColumnRules();
   /// Adds the cells of a test row \a row; testCellsOf, with \a kBaseline
   /// for a row compared with a baseline.
   void testCells(const TableRow& row);
@@ -73,9 +90,13 @@ class HtmlReport {
   void testCellsOf(const TableRow& row);
   /// The columns from \a j on that share the cell of column \a j in a row
   /// of a cell per column: its neighbours of the same result, none of them
-  /// odd or changed (which stand alone), up to the end of a printed line.
+  /// odd or changed (which stand alone), all of one outcome and one exact
+  /// text, up to the end of a printed line.
   template <bool kBaseline>
   size_t runFrom(const TableRow& row, size_t j) const;
+  /// True when cells \a j and \a k of item \a n show one text as it was
+  /// read: neither keeps an exact text, or both keep the same.
+  bool sameExactText(size_t n, size_t j, size_t k) const;
   /// Adds the text of cell \a j of \a row: a note for an empty text and a
   /// missing result, and in an odd cell its differing part marked.
   void cellText(const TableRow& row, size_t j);
@@ -92,7 +113,8 @@ class HtmlReport {
   /// Builds the opening tag of the group of body rows that begins at item
   /// \a i, into group_, and where it ends, into groupEnd_.
   void openGroup(size_t i);
-  /// Writes the style sheet \a style, a rule per line.
+  /// Writes the style sheet \a style, a rule per line (or the script, a
+  /// line of it per line).
   bool writeStyle(std::string_view style);
 
   // What changed since the baseline, where there is one (html_baseline.cpp);
@@ -135,6 +157,21 @@ class HtmlReport {
   /// outcome's word, in its colour, where it is known and the cell has a
   /// result.
   void outcomeMark(const TableRow& row, size_t j);
+  /// Adds the mark of the first known cell of the \a span cells from \a j
+  /// of \a row, with its entry's note (html_known.cpp); a known cell stands
+  /// alone but in a row shown once across the columns.
+  void knownMark(const TableRow& row, size_t j, size_t span);
+  /// Writes the known list's counts and lists, with --known.
+  bool writeKnown();
+  /// Writes the \a title of a list of the summary and opens it, of the
+  /// classes \a list and \a kind (html_known.cpp).
+  bool openList(std::string_view title, std::string_view list,
+                std::string_view kind);
+  /// Adds the strip of the last outcomes of cell \a j of \a row, a cell
+  /// of its own (\a span 1), with --history (html_history.cpp).
+  void historyStrip(const TableRow& row, size_t j, size_t span);
+  /// Writes what the history tells in the summary, with --history.
+  bool writeHistory();
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();
@@ -149,7 +186,7 @@ class HtmlReport {
   bool writeSources();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when empty).
-  bool listFile(const std::string& name, bool missing);
+  bool listFile(const std::string& name, const std::string& file, bool missing);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
 
@@ -169,10 +206,17 @@ class HtmlReport {
   /// The report's style sheet, a rule per line (html_style.cpp), and the
   /// rules that only a report with a baseline has.
   static const char kStyle[];
+  /// The rules of the known list's marks, with --known.
+  static const char kKnownStyle[];
+  /// The rules of the history's strips, with --history.
+  static const char kHistoryStyle[];
   static const char kBaselineStyle[];
   /// The rules of the outcomes' marks and totals, written where a column
   /// keeps outcomes.
   static const char kOutcomeStyle[];
+  /// The report's script (html_script.cpp): the view kept in the address,
+  /// jumps landed and focused, the keys.
+  static const char kScript[];
   /// The most rows of a group, and the most cells that a group takes more
   /// rows while it holds fewer.
   static constexpr size_t kGroupRows = 256;
@@ -194,6 +238,8 @@ class HtmlReport {
   TextBuffer line_;
   /// Converts the lines of utf listings.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   /// For the texts that the code page could not hold; made when one is met.
   std::unique_ptr<UnicodeText> unicode_;
   /// OutputFile::lineEnd, looked up once.
@@ -202,6 +248,8 @@ class HtmlReport {
   size_t printColumns_;
   /// The next of rows_.differing() that a group has not counted.
   size_t nextDiffering_;
+  /// The position in rows_.differing() of the next differing row written.
+  size_t movesAt_;
   /// The item after the last row of the group being written; the opening
   /// tag of the next group.
   size_t groupEnd_;

@@ -3,7 +3,12 @@
 // a property of :root, in the light scheme and in the dark one: the
 // end-to-end suite reads them here and checks the contrast of each text and
 // mark against what it stands on.  A mark never lies in a fill alone, so
-// that forced colours keep it: an outline, a border or a text.  The report
+// that forced colours keep it: an outline, a border or a text.
+// A group of rows not laid out takes its height from its rows (--rows), or
+// the height it last had; in a view that leaves fewer rows (a box ticked, a
+// column chosen) each row shown is laid out only near the window instead,
+// and the groups are as high as the rows they leave, never as they were in
+// another view.  The report
 // writes the table's measures after these rules (:root's --columns,
 // --head-rows, --row-height).
 #include "forms/html_report.h"
@@ -24,6 +29,7 @@ thead>tr:first-child>*{border-top-width:1px}
 label{cursor:pointer}
 .summary{margin-bottom:.8em}
 .summary p{margin:.4em 0}
+.part>summary{cursor:pointer;margin:.2em 0 .4em}
 .parts{display:flex;flex-wrap:wrap;gap:.5em 2em;align-items:flex-start}
 .part{max-height:17em;overflow:auto}
 .part:last-child{flex:1 1 20em}
@@ -33,6 +39,11 @@ table.columns td{text-align:right}
 ul.differing{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.1em 1.2em}
 ul.differing a,.cols,.brief,.legend span{unicode-bidi:isolate}
 .cols{color:var(--muted);font-size:90%}
+.moves{display:block;font-size:90%}
+.moves a{margin-right:.8em}
+.choice{position:absolute;opacity:0;width:1px;height:1px;margin:0}
+.choices{margin:0 0 .8em;display:flex;flex-wrap:wrap;gap:.3em;align-items:baseline}
+.choices>label{border:1px solid var(--line);border-radius:3px;padding:0 .4em;unicode-bidi:isolate}
 th>.cols,th>.brief{display:block}
 .legend{color:var(--muted);font-size:90%}
 .legend span,.legend mark{padding:0 .3em}
@@ -43,16 +54,29 @@ table.results th,table.results td{white-space:pre-wrap;overflow-wrap:anywhere}
 body>:not(table){max-width:calc(100vw - 2em)}
 table.results{display:block;width:max(100%,calc(var(--label) + var(--columns) * 9em))}
 table.results>thead,table.results>tbody{display:block}
-table.results tr{display:table;table-layout:fixed;width:100%}
+table.results tr{display:flex;--column:calc((100% - var(--label)) / var(--columns))}
+table.results tr>*{flex:0 0 var(--column);box-sizing:border-box;min-width:0}
+table.results td[colspan="2"]{flex-basis:calc(2 * var(--column))}
+table.results td[colspan="3"]{flex-basis:calc(3 * var(--column))}
+table.results td[colspan="4"]{flex-basis:calc(4 * var(--column))}
+table.results td[colspan="5"]{flex-basis:calc(5 * var(--column))}
+table.results td[colspan="6"]{flex-basis:calc(6 * var(--column))}
+table.results td[colspan="7"]{flex-basis:calc(7 * var(--column))}
+table.results td[colspan="8"]{flex-basis:calc(8 * var(--column))}
+table.results td[colspan="9"]{flex-basis:calc(9 * var(--column))}
+table.results td[colspan="10"]{flex-basis:calc(10 * var(--column))}
+table.results td:only-of-type{flex-basis:calc(100% - var(--label))}
 table.results>tbody{content-visibility:auto;contain-intrinsic-size:auto calc(var(--rows) * var(--row-height))}
-#only-differences:checked~table.results>tbody{contain-intrinsic-size:auto calc(var(--shown) * var(--row-height))}
+#only-differences:checked~table.results>tbody,.choice:checked:not(#column-0)~table.results>tbody{content-visibility:visible;contain-intrinsic-size:none}
+.choice:checked:not(#column-0)~table.results>tbody>tr{display:none}
+#only-differences:checked~table.results>tbody>tr,.choice:checked:not(#column-0)~table.results>tbody>tr{content-visibility:auto;contain-intrinsic-size:auto var(--row-height)}
 table.results>thead{position:sticky;top:0;z-index:2}
 table.results>thead th{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;line-height:1.4}
 table.results>thead th *{vertical-align:top}
-table.results.names tr>:first-child{width:var(--label);position:sticky;left:0;z-index:1}
+table.results.names tr>:first-child{flex-basis:var(--label);position:sticky;left:0;z-index:1}
 }
 @media screen and (max-width:40em){:root{--label:calc(var(--names) * 9em)}}
-tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 1px)}
+tr[id],details[id]{scroll-margin-top:calc(var(--head-rows) * (1.9em + 1px) + 2px)}
 table.results>thead th,tr.heading>th{background:var(--head)}
 tr.section>th{background:var(--section)}
 th[scope=row]{font-weight:normal;background:var(--name)}
@@ -65,8 +89,11 @@ tr.differs>td.tie,.legend .tie{background:var(--tie);outline:2px dashed var(--ti
 mark{background:var(--mark);color:var(--mark-text);border-radius:2px}
 mark.gap{display:inline-block;width:2px;height:1.2em;vertical-align:text-bottom;margin:0 1px}
 .ctl{color:var(--ctl-text);background:var(--ctl);border-radius:3px;padding:0 .15em;font:85% ui-monospace,monospace}
-td.odd>b:first-child,td.tie>b:first-child{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
-tr:target>th{background:var(--target)}
+td.odd::before,td.tie::before{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
+td.odd::before{content:"odd "}
+td.tie::before{content:"tied "}
+tr:target>th,tr.at>th{background:var(--target)}
+.keys{color:var(--muted);font-size:90%;margin:0 0 .8em}
 tr[tabindex]:focus-visible{outline:2px solid var(--link);outline-offset:-2px}
 .sources details{border:1px solid var(--line);border-radius:4px;margin:.3em 0;padding:.2em .6em}
 .sources summary{cursor:pointer}
@@ -79,12 +106,12 @@ details:target>summary{list-style-type:disclosure-open}
 @media (forced-colors:active){
 .ctl,mark{border:1px solid CanvasText}
 mark.gap{border-width:0 0 0 2px}
-tr:target>th{outline:2px solid Highlight;outline-offset:-2px}
+tr:target>th,tr.at>th{outline:2px solid Highlight;outline-offset:-2px}
 }
 @page{size:landscape;margin:1cm}
 @media print{
 body{margin:0;font-size:7pt}
-#only-differences,label[for=only-differences]{display:none}
+#only-differences,label[for=only-differences],.choices,.moves{display:none}
 .part{max-height:none;overflow:visible}
 table.results{font-size:6pt;width:100%}
 table.results th,table.results td{padding:.1em .25em}

@@ -1,5 +1,6 @@
 #include "forms/json_form.h"
 
+#include <array>
 #include <string>
 
 #include "model/baseline.h"
@@ -49,7 +50,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],") && writeUnlisted();
+  ok = ok && line("],") && writeUnlisted() && writeKnown() && writeHistory();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -268,20 +269,23 @@ void JsonForm::addRow(const TableRow& row) {
   line_.append(JsonFormat::kRowKinds[static_cast<int>(row.shape)]);
   line_.append("\", ");
   key(JsonFormat::kNameKey);
-  if (row.hasLabel)
-    string(item.item());
-  else
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const bool readName =
+      row.hasLabel && itemText(read ? &read->item : nullptr, item.item());
+  if (!row.hasLabel)
     line_.append("null");
-  addBytes(JsonFormat::kNameBytesKey, item.item(), row.hasLabel);
+  addBytes(JsonFormat::kNameBytesKey, item.item(), row.hasLabel && !readName);
   line_.append(", \"brief\": ");
-  if (row.showsBrief)
-    string(item.brief());
-  else
+  const bool readBrief =
+      row.showsBrief && itemText(read ? &read->brief : nullptr, item.brief());
+  if (!row.showsBrief)
     line_.append("null");
-  addBytes("brief_bytes", item.brief(), row.showsBrief);
+  addBytes("brief_bytes", item.brief(), row.showsBrief && !readBrief);
   line_.append(", \"remark\": ");
-  string(item.remark());
-  addBytes("remark_bytes", item.remark());
+  const bool readRemark =
+      itemText(read ? &read->remark : nullptr, item.remark());
+  addBytes("remark_bytes", item.remark(), !readRemark);
   line_.append(", \"link\": ");
   if (item.number() > 0)
     number(static_cast<size_t>(item.number()));
@@ -335,9 +339,17 @@ void JsonForm::addRow(const TableRow& row) {
   }
   line_.append("], \"sources\": [");
   if (!options_.pageName.empty() && item.isSource()) {
-    string(item.headerName());
-    line_.append(", ");
-    string(item.item());
+    if (read && namesAreUtf8()) {
+      const std::array<std::string, 2> files =
+          store_.listedFileNames(row.index);
+      utf8String(files[0]);
+      line_.append(", ");
+      utf8String(files[1]);
+    } else {
+      string(item.headerName());
+      line_.append(", ");
+      string(item.item());
+    }
   }
   line_.append("]");
   if (rows_.baseline())
@@ -419,6 +431,15 @@ void JsonForm::numbers(const std::vector<size_t>& numbers) {
     number(numbers[k]);
   }
   line_.append(']');
+}
+
+bool JsonForm::itemText(const std::string* read, std::string_view text) {
+  if (!read) {
+    string(text);
+    return false;
+  }
+  utf8String(*read);
+  return true;
 }
 
 bool JsonForm::cell(size_t n, size_t j, std::string_view text) {

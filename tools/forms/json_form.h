@@ -91,6 +91,10 @@ class JsonForm {
   /// Writes the tests that the result files name and the item list lacks,
   /// each with its texts per column; false when a write failed.
   bool writeUnlisted();
+  /// Writes the known list's part, with --known (json_known.cpp).
+  bool writeKnown();
+  /// Writes the history's part, with --history (json_history.cpp).
+  bool writeHistory();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
@@ -122,6 +126,9 @@ class JsonForm {
   /// result \a j: as read, every character, where the code page could not
   /// hold it, which is well formed; gives true for that.
   bool cell(size_t n, size_t j, std::string_view text);
+  /// string for an item's \a text, or its text as \a read (null: none),
+  /// where the code page could not hold it; gives true for that.
+  bool itemText(const std::string* read, std::string_view text);
   static constexpr size_t kNoItem = static_cast<size_t>(-1);
   /// Adds the baseline's key \a key and the cells \a cells whose outcomes
   /// regressed or were fixed, a line each; null where the baseline gives no

@@ -151,12 +151,15 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     head_.append(".");
   }
   endLine(head_);
+  addColumns();
   addTotals();
   addUnlisted();
   if (rows_.baseline()) {
     addBaselineCounts();
     addOutcomeChanges();
   }
+  addKnown();
+  addHistory();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -171,6 +174,24 @@ bool MarkdownForm::writeTo(OutputFile& out) {
   return writeLines(head_.view()) && writeLines(cut) && writePart(changed_) &&
          writeLines(legend.view()) && writePart(differing_) &&
          writePart(all_) && writePart(listings_);
+}
+
+void MarkdownForm::addColumns() {
+  const size_t width = rows_.columnCount();
+  if (width == 0)
+    return;
+  endLine(head_);
+  head_.append("Columns: ");
+  for (size_t j = 0; j < width; ++j) {
+    if (j > 0)
+      head_.append(", ");
+    inlineColumnName(j, head_);
+    head_.append(" (");
+    inlineName(store_.resultName(j), head_);
+    head_.append(")");
+  }
+  head_.append(".");
+  endLine(head_);
 }
 
 void MarkdownForm::addUnlisted() {
@@ -318,7 +339,7 @@ void MarkdownForm::addBaselineCounts() {
       head_.append(k > 0 ? ", " : "");
       const size_t c = columns[k];
       if (run && !rows_.heading(c).empty())
-        inlineText(rows_.heading(c), head_);
+        inlineCell(1, c, rows_.heading(c), head_);
       else if (run)
         inlineName(store_.resultName(c), head_);
       else
@@ -376,7 +397,7 @@ void MarkdownForm::addTotals() {
 void MarkdownForm::addColumnName(size_t j, size_t b, TextBuffer& out) {
   if (j != BaselineComparison::kNone) {
     if (!rows_.heading(j).empty())
-      inlineText(rows_.heading(j), out);
+      inlineCell(1, j, rows_.heading(j), out);
     else
       inlineName(store_.resultName(j), out);
     return;
@@ -423,13 +444,7 @@ void MarkdownForm::addOutcomeChanges() {
           head_.append(Outcomes::name(cell.now));
           head_.append(')');
         }
-        if (cells.size() > kListed) {
-          head_.append(" and ");
-          head_.append(std::to_string(cells.size() - kListed));
-          head_.append(" more");
-        }
-        head_.append('.');
-        endLine(head_);
+        endList(cells.size(), kListed);
       };
   list("Regressed:", compared.regressed());
   list("Fixed:", compared.fixed());
@@ -437,11 +452,12 @@ void MarkdownForm::addOutcomeChanges() {
 
 void MarkdownForm::addOutcome(size_t i, size_t j, TextBuffer& out) {
   const Outcome outcome = store_.outcome(i, j);
-  if (!Outcomes::isKnown(outcome) || outcome == Outcome::None)
-    return;
-  out.append("<code>");
-  out.append(Outcomes::name(outcome));
-  out.append("</code> ");
+  if (Outcomes::isKnown(outcome) && outcome != Outcome::None) {
+    out.append("<code>");
+    out.append(Outcomes::name(outcome));
+    out.append("</code> ");
+  }
+  addKnownMark(i, j, out);
 }
 
 void MarkdownForm::addResult(std::string_view text, bool present,
@@ -596,19 +612,30 @@ void MarkdownForm::addRow(const TableRow& row, bool withGroups,
 
 void MarkdownForm::addLabel(const TableRow& row, TextBuffer& out) {
   const ItemBrief& item = *row.item;
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  const auto name = [&] {
+    if (read)
+      inlineUtf8(read->item, out);
+    else
+      inlineText(item.item(), out);
+  };
   out.append(' ');
   if (row.link) {
     out.append('[');
-    inlineText(item.item(), out);
+    name();
     out.append("](#a");
     out.append(std::to_string(row.link));
     out.append(')');
   } else {
-    inlineText(item.item(), out);
+    name();
   }
   if (row.showsBrief && !item.brief().empty()) {
     out.append("<br>");
-    inlineText(item.brief(), out);
+    if (read)
+      inlineUtf8(read->brief, out);
+    else
+      inlineText(item.brief(), out);
   }
   out.append(" |");
 }
@@ -631,16 +658,24 @@ void MarkdownForm::addListings() {
     out.append("<details id=\"a");
     out.append(std::to_string(item.number()));
     out.append("\"><summary>");
-    htmlText(item.item(), false, out);
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    if (read)
+      htmlUtf8(read->item, out);
+    else
+      htmlText(item.item(), false, out);
     if (options_.briefColumn && !item.brief().empty()) {
       out.append(" \xE2\x80\x94 ");
-      htmlText(item.brief(), false, out);
+      if (read)
+        htmlUtf8(read->brief, out);
+      else
+        htmlText(item.brief(), false, out);
     }
     out.append("</summary>");
     endLine(out);
     const std::array<std::string, 2> files = item.listedFiles();
-    listFile(files[0], false, out);
-    listFile(files[1], true, out);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    listFile(files[0], names[0], false, out);
+    listFile(files[1], names[1], true, out);
     endLine(out);
     out.append("</details>");
     endLine(out);
@@ -648,13 +683,13 @@ void MarkdownForm::addListings() {
   }
 }
 
-void MarkdownForm::listFile(const std::string& name, bool missing,
-                            TextBuffer& out) {
+void MarkdownForm::listFile(const std::string& name, const std::string& file,
+                            bool missing, TextBuffer& out) {
   if (refused())
     return;
   SourceListing in(converter_);
   bool isOutput = false;
-  const bool opened = in.openListed(nameFromNarrow(name), guard_, &isOutput);
+  const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
   // A file that is an output ends the document, which is then dropped.
   if (isOutput)
     return;
@@ -791,6 +826,18 @@ void MarkdownForm::inlineText(std::string_view text, TextBuffer& out) {
   });
 }
 
+void MarkdownForm::inlineColumnName(size_t j, TextBuffer& out) {
+  // The heading as inlineCell writes it, then what columnName adds to it.
+  const std::string name = rows_.columnName(j);
+  const std::string_view heading = rows_.heading(j);
+  if (heading.empty()) {
+    inlineText(name, out);
+    return;
+  }
+  inlineCell(1, j, heading, out);
+  inlineText(std::string_view(name).substr(heading.size()), out);
+}
+
 void MarkdownForm::inlineCell(size_t n, size_t j, std::string_view text,
                               TextBuffer& out) {
   const std::string* exact =
@@ -806,6 +853,11 @@ void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {
     inlineUtf8(name, out);
   else
     inlineText(name, out);
+}
+
+void MarkdownForm::htmlUtf8(std::string_view utf8, TextBuffer& out) {
+  writeBySight(utf8, true, false, out,
+               [&](std::string_view run) { escapeHtml(run, out); });
 }
 
 void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "forms/table_options.h"
@@ -91,6 +92,19 @@ class MarkdownForm {
   /// Adds to the head the cells whose outcomes regressed and were fixed
   /// since the baseline, where it gives outcomes.
   void addOutcomeChanges();
+  /// Adds to the head the known list's counts and lists, with --known
+  /// (markdown_known.cpp).
+  void addKnown();
+  /// Adds to the head what the history tells, with --history
+  /// (markdown_history.cpp).
+  void addHistory();
+  /// Ends a list of the head that names at most \a listed of its \a count
+  /// entries: how many more, a full stop, the line's end
+  /// (markdown_known.cpp).
+  void endList(size_t count, size_t listed);
+  /// Adds the mark of cell \a j of item \a i where the known list knows
+  /// it, with its entry's note.
+  void addKnownMark(size_t i, size_t j, TextBuffer& out);
   /// Adds the name of the run's column \a j, or where that is kNone the
   /// baseline's column \a b: its heading, else its file.
   void addColumnName(size_t j, size_t b, TextBuffer& out);
@@ -110,7 +124,8 @@ class MarkdownForm {
   void addListings();
   /// Lists the file \a name in the block of a source; \a missing says what
   /// the block shows when it cannot be opened (nothing when false).
-  void listFile(const std::string& name, bool missing, TextBuffer& out);
+  void listFile(const std::string& name, const std::string& file, bool missing,
+                TextBuffer& out);
   /// Decides what each part keeps within the limit, and the note that
   /// says what was left out.
   void fit(uint64_t headSize);
@@ -122,6 +137,9 @@ class MarkdownForm {
   bool writePart(const Part& part);
   /// True once a listed file turned out to be an output.
   bool refused() const { return guard_ && guard_->refused(); }
+  /// Adds to the head each column's name and, beside it, its file as it
+  /// was named.
+  void addColumns();
   /// Adds to the head the tests that the result files name and the item
   /// list lacks: how many, and the first kUnlistedShown names.
   void addUnlisted();
@@ -137,10 +155,15 @@ class MarkdownForm {
   /// inlineText for \a text, the cell of item \a n in result \a j: every
   /// character as read where the code page could not hold it.
   void inlineCell(size_t n, size_t j, std::string_view text, TextBuffer& out);
+  /// inlineText for the name of column \a j (RowModel::columnName), its
+  /// heading as inlineCell writes it.
+  void inlineColumnName(size_t j, TextBuffer& out);
   /// Adds \a text to \a out as raw HTML text: & < > " as references;
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);
+  /// htmlText for a text in UTF-8 already (an item's as read).
+  void htmlUtf8(std::string_view utf8, TextBuffer& out);
   /// Adds \a utf8, in which nothing is to be marked, to \a out with the
   /// escapes of inline text.
   static void escapeInline(std::string_view utf8, TextBuffer& out);
@@ -167,6 +190,8 @@ class MarkdownForm {
   /// narrow code page first, as the other forms list them.
   Utf8Encoder encoder_;
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
   std::string_view lineEnd_;
 };
 

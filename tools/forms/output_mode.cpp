@@ -27,7 +27,7 @@ const OutputMode kOutputModes[] = {
     {"pukitbl", "  -pukitbl     Output table for p(y)ukiwiki", true, false,
      false, false,
      [](TableWriter& writer, OutputFile&) {
-       PukiTableForm form(writer.options());
+       PukiTableForm form(writer.options(), writer.store());
        return writer.writeRows(form);
      }},
     {"html", "  -html        Output HTML report", false, true, true, false,

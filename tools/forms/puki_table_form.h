@@ -3,6 +3,7 @@
 #define GRIDWEAVE_PUKI_TABLE_FORM_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "forms/wiki_literal_forms.h"
 #include "model/row_model.h"
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 
 /// A PukiWiki table: header cells for the heading and section rows, the
 /// heading rows of the table's head ending with "|h", the brief under the
@@ -21,7 +23,9 @@ class PukiTableForm {
  public:
   static constexpr LinkRule kLinks = LinkRule::FullStop;
 
-  explicit PukiTableForm(const TableOptions& options);
+  /// The results of \a store that the code page could not hold are shown
+  /// whole, a character that it lacks as a decimal character reference.
+  PukiTableForm(const TableOptions& options, const ResultStore& store);
 
   /// Adds the cells of \a row, of \a width results, to \a out.
   void addRow(const TableRow& row, size_t width, TextBuffer& out);
@@ -40,7 +44,19 @@ class PukiTableForm {
            !sameAsLeft_.empty();
   }
 
+  /// Appends the text of \a row's cell \a j where the code page could not
+  /// hold it, at \a place: the runs that it holds as appendWikiLiteral
+  /// writes them, each character that it lacks as "&#N;", which the wiki
+  /// shows as the character; false, appending nothing, for any other cell.
+  bool appendRead(const TableRow& row, size_t j, TextBuffer& out);
+  /// The converter of texts as read, made when one is met.
+  UnicodeText& unicode();
+
   const std::string& pageName_;
+  const ResultStore& store_;
+  /// True when a result keeps texts that the code page could not hold.
+  bool anyRead_;
+  std::unique_ptr<UnicodeText> unicode_;
   const std::string& sameAsLeft_;
   /// The wiki forms of the result texts of the table being written.
   WikiLiteralForms resultForms_;

@@ -3,8 +3,14 @@
 SourceListing::SourceListing(Utf8Converter& converter)
     : converter_(converter), utf_(false) {}
 
-bool SourceListing::open(const std::string& name, Opening* found, FileId* id) {
+bool SourceListing::open(const std::string& name, Opening* found, FileId* id,
+                         DirectoryNames* directories) {
   utf_ = false;
+  if (directories && !directories->mayExist(name)) {
+    if (found)
+      *found = Opening::Missing;
+    return false;
+  }
   // Headers, and on a page made before its sources, sources too, are often
   // missing: each name is looked at before it is opened.
   if (!in_.open(name, found, id, true))
@@ -16,10 +22,10 @@ bool SourceListing::open(const std::string& name, Opening* found, FileId* id) {
 }
 
 bool SourceListing::openListed(const std::string& name, OutputGuard* guard,
-                               bool* isOutput) {
+                               bool* isOutput, DirectoryNames* directories) {
   Opening found;
   FileId id;
-  const bool opened = open(name, &found, &id);
+  const bool opened = open(name, &found, &id, directories);
   *isOutput = guard && !guard->checkListed(name, found, id);
   return opened;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "files/output_guard.h"
 #include "inputs/line_reader.h"
 #include "platform/utf8_converter.h"
@@ -24,15 +25,17 @@ class SourceListing {
 
   /// Opens \a name, looked at first; false when it cannot be opened.
   /// \a found and \a id tell what opening found and where the file that
-  /// opened is.
+  /// opened is.  With \a directories, a name that its directory shows to be
+  /// missing is found missing without a look.
   bool open(const std::string& name, Opening* found = nullptr,
-            FileId* id = nullptr);
+            FileId* id = nullptr, DirectoryNames* directories = nullptr);
   /// open for a file that a listing names: the page, the report and -md
   /// list each source's files (ItemBrief::listedFiles) through this, and
   /// \a guard, where there is one, checks the file that opened, or the
   /// name; \a isOutput is then true when it is an output (the guard has
-  /// said so), and the listings end.
-  bool openListed(const std::string& name, OutputGuard* guard, bool* isOutput);
+  /// said so), and the listings end.  \a directories as for open.
+  bool openListed(const std::string& name, OutputGuard* guard, bool* isOutput,
+                  DirectoryNames* directories = nullptr);
   /// Gives the next line in \a line, valid until the next call; false at the
   /// end of the file or after a read error.
   bool next(std::string_view* line);

@@ -70,37 +70,51 @@ void SourcePageWriter::writePage() {
       continue;
     const std::string name(item.item());
     // Names are shown as they are; the brief is the maintainer's wiki text.
+    // Texts that the code page could not hold are written as read, each
+    // character that it lacks as a reference.
+    const ResultStore::ExactItem* read = store_.exactItem(i);
     text_.clear();
     text_.append("*** &aname(a");
     text_.append(std::to_string(item.number()));
     text_.append(");  ");
-    appendWikiLiteral(text_, name, WikiPlace::PageAfterBlank);
+    if (read)
+      appendWikiLiteralRead(text_, read->item, WikiPlace::PageAfterBlank,
+                            WikiPlace::PageInside, unicode_);
+    else
+      appendWikiLiteral(text_, name, WikiPlace::PageAfterBlank);
     writeLine(text_.view());
     writeLine("");
     text_.clear();
-    appendWikiBriefLine(text_, item.brief());
+    std::string held;
+    appendWikiBriefLine(
+        text_,
+        read ? std::string_view(held = unicode_.withReferences(read->brief))
+             : item.brief());
     writeLine(text_.view());
     writeLine("");
     const std::array<std::string, 2> files = item.listedFiles();
-    bool headerListed = listFile(files[0], true);
+    const std::array<std::string, 2> names = store_.listedFileNames(i);
+    bool headerListed = listFile(files[0], names[0], true);
     if (refused())
       break;
-    if (!listFile(files[1], headerListed) && !refused())
-      reportCannotOpen(nameFromNarrow(files[1]), Dots::Page);
+    if (!listFile(files[1], names[1], headerListed) && !refused())
+      reportCannotOpen(names[1], Dots::Page);
     if (!item.remark().empty()) {
-      writePageText(item.remark());
+      writePageText(
+          read ? std::string_view(held = unicode_.withReferences(read->remark))
+               : item.remark());
       writeLine("");
     }
   }
 }
 
-bool SourcePageWriter::listFile(const std::string& name, bool showName) {
-  // The item's text names the file, which the messages name as the system.
-  const std::string file = nameFromNarrow(name);
+bool SourcePageWriter::listFile(const std::string& name,
+                                const std::string& file, bool showName) {
+  // \a file is the name as the system is given it, which the messages give.
   try {
     SourceListing in(converter_);
     bool isOutput = false;
-    const bool opened = in.openListed(file, guard_, &isOutput);
+    const bool opened = in.openListed(file, guard_, &isOutput, &directories_);
     // A file that is an output ends the page, which is then dropped.
     if (isOutput || !opened)
       return false;

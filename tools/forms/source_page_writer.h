@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_names.h"
 #include "files/output_file.h"
 #include "files/output_guard.h"
 #include "files/output_steps.h"
 #include "forms/wiki_text.h"
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 #include "platform/utf8_converter.h"
 
 class ResultStore;
@@ -49,7 +51,8 @@ class SourcePageWriter {
   void writePage();
   /// Lists the file \a name, under a name line when \a showName; false
   /// when the file cannot be opened.
-  bool listFile(const std::string& name, bool showName);
+  bool listFile(const std::string& name, const std::string& file,
+                bool showName);
   /// Writes \a prefix, \a text and a line end in one write.
   void writeLine(std::string_view text, std::string_view prefix = {});
   /// writeLine for \a text as page text at \a place (appendWikiMarkup),
@@ -65,6 +68,10 @@ class SourcePageWriter {
   std::string pageName_;
   /// Converts the lines of utf files.
   Utf8Converter converter_;
+  /// The directories of the listed files, each read once.
+  DirectoryNames directories_;
+  /// For the texts of an item that the code page could not hold.
+  UnicodeText unicode_;
   /// The line being written.
   std::string line_;
   /// The text of a heading, brief or name line, as the wiki is to read it.

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "forms/output_mode.h"
+#include "model/known_failures.h"
 #include "model/row_model.h"
+#include "model/run_history.h"
 
 /// The options of the table: those of its rows (RowOptions), the form and
 /// what only some forms take.
@@ -19,6 +21,11 @@ struct TableOptions : RowOptions {
   std::string sameAsLeft = "same as the left";
   /// The most bytes of a -md document (--max-bytes).
   uint64_t maxBytes = 1000000;
+  /// The known list (--known) and what the table made of it; null
+  /// without one.
+  const KnownFailures* known = nullptr;
+  /// The history (--history) with the run added; null without one.
+  const RunHistory* history = nullptr;
 };
 
 #endif  // GRIDWEAVE_TABLE_OPTIONS_H_

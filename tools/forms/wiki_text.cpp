@@ -559,3 +559,18 @@ bool isWikiLineMarkup(std::string_view text) {
       return true;
   return false;
 }
+
+void appendWikiLiteralRead(TextBuffer& out, std::string_view read,
+                           WikiPlace place, WikiPlace inside,
+                           UnicodeText& unicode) {
+  unicode.inRuns(
+      read,
+      [&](std::string_view run) {
+        appendWikiLiteral(out, run, place);
+        place = inside;
+      },
+      [&](std::string_view reference) {
+        out.append(reference);
+        place = inside;
+      });
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/text_buffer.h"
+#include "platform/unicode_text.h"
 
 /// Where a text stands in the wiki table or on the source page, the
 /// table's places first; each place has rules of its own.
@@ -58,6 +59,15 @@ void appendWikiMarkup(TextBuffer& out, std::string_view text, WikiPlace place);
 /// that would start or close wiki markup is written as a decimal character
 /// reference, in one pass over the text.
 void appendWikiLiteral(TextBuffer& out, std::string_view text, WikiPlace place);
+
+/// appendWikiLiteral for \a read, a text in UTF-8 as a Unicode file held
+/// it: the runs that the code page holds as appendWikiLiteral writes them,
+/// the first at \a place and the others at \a inside, each character that
+/// it lacks as a decimal character reference, which the wiki shows as the
+/// character.
+void appendWikiLiteralRead(TextBuffer& out, std::string_view read,
+                           WikiPlace place, WikiPlace inside,
+                           UnicodeText& unicode);
 
 /// True when appendWikiLiteral looks more closely at the byte \a c in the
 /// narrow code page; every other byte it copies as it stands.

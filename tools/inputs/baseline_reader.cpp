@@ -13,34 +13,43 @@ namespace {
 
 /// The bytes of an input, block by block from its LineReader, one at a
 /// time for nlohmann-json's parser; counts them, for the message that
-/// tells where a document went wrong.
+/// tells where a document went wrong.  The block at hand is walked by a
+/// pointer, and only its end costs more than a comparison.
 class ByteSource {
  public:
-  explicit ByteSource(LineReader& in) : in_(in), at_(0), read_(0) {}
+  explicit ByteSource(LineReader& in)
+      : in_(in), at_(nullptr), end_(nullptr), before_(0) {}
 
   /// True when there is a byte at hand; reads the next block when the one
   /// at hand is used up.
-  bool ready() {
-    while (at_ == block_.size()) {
-      if (!in_.nextBlock(&block_))
-        return false;
-      at_ = 0;
-    }
-    return true;
-  }
-  char byte() const { return block_[at_]; }
-  void advance() {
-    ++at_;
-    ++read_;
-  }
+  bool ready() { return at_ != end_ || nextBlock(); }
+  char byte() const { return *at_; }
+  void advance() { ++at_; }
   /// The bytes handed to the parser so far.
-  uint64_t read() const { return read_; }
+  uint64_t read() const {
+    return before_ + static_cast<uint64_t>(at_ - block_.data());
+  }
 
  private:
+  bool nextBlock() {
+    before_ += block_.size();
+    block_ = std::string_view();
+    at_ = end_ = nullptr;
+    while (block_.empty()) {
+      if (!in_.nextBlock(&block_))
+        return false;
+    }
+    at_ = block_.data();
+    end_ = at_ + block_.size();
+    return true;
+  }
+
   LineReader& in_;
   std::string_view block_;
-  size_t at_;
-  uint64_t read_;
+  const char* at_;
+  const char* end_;
+  /// The bytes of the blocks before the one at hand.
+  uint64_t before_;
 };
 
 /// The input iterator that nlohmann-json reads a ByteSource through; the
@@ -378,7 +387,9 @@ class BaselineReader::Parser {
     }
     if (!haveName_ || name_.size == kNull)
       return fail(haveName_ ? JsonFault::Unnamed : JsonFault::Unexpected);
-    table_.addRow(name_, nameBytes_, outcomes != 0);
+    // A row of no columns gives its outcomes with an empty list.
+    table_.addRow(name_, nameBytes_,
+                  outcomes != 0 || (haveOutcomes_ && results == 0));
     return true;
   }
 

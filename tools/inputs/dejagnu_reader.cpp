@@ -30,6 +30,9 @@ enum class Heading { None, Tests, Summary };
 /// The kind of the line \a line, and in \a tool the tool that a line of
 /// Heading::Tests names ("gcc" in "=== gcc tests ===").
 Heading headingOf(std::string_view line, std::string_view* tool) {
+  // Most lines are results, which begin with a letter.
+  if (!line.empty() && line[0] != '=' && !InputReader::isSpace(line[0]))
+    return Heading::None;
   line = InputReader::trim(line.data(), line.data() + line.size());
   if (!startsWith(line, "=== ") || line.size() < 8 ||
       line.substr(line.size() - 4) != " ===")
@@ -53,10 +56,13 @@ Heading headingOf(std::string_view line, std::string_view* tool) {
 }  // namespace
 
 int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
+  // No word holds a colon: the line's first one ends the word, if any.
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos)
+    return -1;
   for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
     const std::string_view word = kWords[i].word;
-    if (line.size() > word.size() && startsWith(line, word) &&
-        line[word.size()] == ':') {
+    if (word.size() == colon && startsWith(line, word)) {
       *length = word.size();
       return static_cast<int>(i);
     }

@@ -95,6 +95,9 @@ LineReader* InputReader::open(LineReader& own, const std::string& name) {
 bool InputReader::openFirst(const std::string& name, bool* results) {
   return guarded(name, [&] {
     first_.reset(new LineReader);
+    // Unicode text comes in UTF-8, so that a text keeps what the code page
+    // lacks, whichever the first input turns out to be.
+    first_->unicodeAsUtf8(UnicodeText::keepsExactTexts());
     firstName_ = name;
     std::string head;
     if (!openInput(*first_, name))
@@ -126,12 +129,18 @@ void InputReader::split(std::string_view line,
 bool InputReader::readItemBriefs(const std::string& name) {
   return guarded(name, [&] {
     LineReader own;
+    own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
     return in && readItemBriefLines(*in, name);
   });
 }
 
 bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
+  std::unique_ptr<UnicodeText> unicode;
+  if (in.isUnicodeInUtf8() && UnicodeText::keepsExactTexts())
+    unicode = std::make_unique<UnicodeText>();
+  std::string narrow[3];
+  std::string_view read[3];
   std::vector<std::string_view> clms;
   std::string_view line;
   size_t lineNo = 0;
@@ -142,11 +151,21 @@ bool InputReader::readItemBriefLines(LineReader& in, const std::string& name) {
     split(line, clms, 3);
     if (clms.size() < 2 || clms[0].empty())
       continue;
-    const std::string_view remark =
-        clms.size() > 2 ? clms[2] : std::string_view();
-    if (!store_.addItemBrief(clms[0], clms[1], remark))
+    if (clms.size() < 3)
+      clms.push_back(std::string_view());
+    // Unicode text, in UTF-8: its fields go to the code page, and are kept
+    // as read where it could not hold one whole.
+    bool lost = false;
+    for (size_t k = 0; unicode && k < 3; ++k) {
+      lost = !unicode->toNarrow(clms[k], &narrow[k]) || lost;
+      read[k] = clms[k];
+      clms[k] = narrow[k];
+    }
+    if (!store_.addItemBrief(clms[0], clms[1], clms[2]))
       reportRepeatedItem(name, lineNo, clms[0],
                          ItemBrief::isSectionName(clms[0]));
+    if (lost)
+      store_.setExactItem(read[0], read[1], read[2]);
   }
   store_.fixItemBriefs();
   return reportReadError(in, name);

@@ -151,26 +151,47 @@ class Narrow {
   Utf8Converter utf8_;
 };
 
-/// The longest message whose buffer is kept for the next.
-const size_t kLongMessage = size_t(64) << 10;
+/// The most bytes of a message, UTF-8, that a testcase keeps: enough for
+/// the most that a cell keeps of it in any code page (a character of four
+/// bytes may be one there), so that a message of any length costs no
+/// more memory.
+const size_t kKeptMessage = 4 * (ResultTally::kMaxText + 16);
 
-/// Appends \a text to \a out with each run of white space made one blank,
-/// and none at its ends.
-void appendSqueezed(std::string_view text, std::string& out) {
-  const size_t at = out.size();
-  out.reserve(at + text.size());
-  bool blank = false;
-  for (char c : text) {
-    if (InputReader::isSpace(c)) {
-      blank = out.size() > at;
-      continue;
-    }
-    if (blank)
-      out += ' ';
-    blank = false;
-    out += c;
+/// A text squeezed as it comes, in pieces: each run of white space one
+/// blank, none at its ends; kept up to the first whole character past
+/// \a limit bytes, where it is cut.
+class Squeezed {
+ public:
+  explicit Squeezed(size_t limit = std::string::npos) : limit_(limit) {}
+  void clear() {
+    text_.clear();
+    blank_ = full_ = false;
   }
-}
+  void add(std::string_view piece) {
+    for (char c : piece) {
+      full_ = full_ || (text_.size() >= limit_ &&
+                        (static_cast<unsigned char>(c) & 0xC0) != 0x80);
+      if (full_)
+        return;
+      if (InputReader::isSpace(c)) {
+        blank_ = !text_.empty();
+        continue;
+      }
+      if (blank_)
+        text_ += ' ';
+      blank_ = false;
+      text_ += c;
+    }
+  }
+  std::string& text() { return text_; }
+
+ private:
+  const size_t limit_;
+  std::string text_;
+  bool blank_ = false;
+  /// True once the text is cut.
+  bool full_ = false;
+};
 
 bool isSuite(std::string_view element) {
   return element == "testsuites" || element == "testsuite";
@@ -215,9 +236,9 @@ Outcome JUnitReader::outcomeOf(int rank) {
 }
 
 std::string JUnitReader::squeezed(std::string_view text) {
-  std::string out;
-  appendSqueezed(text, out);
-  return out;
+  Squeezed out;
+  out.add(text);
+  return std::move(out.text());
 }
 
 bool JUnitReader::recognises(const ResultHead& head) {
@@ -262,7 +283,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   bool inChild = false;
   Rank childRank = Passed;
   const char* childWord = "";
-  std::string childMessage, childText;
+  // The child's message and text, squeezed and cut where a cell would cut
+  // them.
+  Squeezed childMessage(kKeptMessage), childText(kKeptMessage);
   // The testcase's output, and whether its worst child gave no reason.
   bool inOutput = false;
   std::string output;
@@ -273,7 +296,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   while (xml.next(&node)) {
     if (node.kind == XmlNode::Kind::Text) {
       if (inChild)
-        childText += node.text;
+        childText.add(node.text);
       else if (inOutput)
         output += node.text;
       continue;
@@ -343,7 +366,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
           if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
             childRank = ExpectedFailure;
           childMessage.clear();
-          appendSqueezed(node.attribute("message"), childMessage);
+          childMessage.add(node.attribute("message"));
           childText.clear();
         } else if (isRetry(node.name)) {
           ++retries;
@@ -362,22 +385,17 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         // A message that says only that the test failed gives way to the
         // child's text, and where that says nothing either, to the test's
         // output.
-        if (saysNothing(childMessage)) {
-          std::string squeezedText = squeezed(childText);
-          if (!squeezedText.empty())
-            childMessage.swap(squeezedText);
-        }
+        std::string& message = childMessage.text();
+        if (saysNothing(message) && !childText.text().empty())
+          message.swap(childText.text());
         current.rank = childRank;
         text = childWord;
-        if (!childMessage.empty()) {
+        if (!message.empty()) {
           text += ": ";
-          text += keepsRead ? childMessage : narrow(childMessage, converted);
+          text += keepsRead ? message : narrow(message, converted);
         }
-        wantsReason = childRank < ExpectedFailure && saysNothing(childMessage);
+        wantsReason = childRank < ExpectedFailure && saysNothing(message);
         caseWord = childWord;
-        // A long message is not kept twice.
-        if (childMessage.capacity() > kLongMessage)
-          std::string().swap(childMessage);
       }
     } else if (inOutput && depth == caseDepth + 1) {
       inOutput = false;

@@ -138,11 +138,16 @@ bool LineReader::fill() {
   }
   if (utf16_ || utf8_)
     return fillConverted();
-  // A line longer than what is left of the buffer makes it grow.
-  if (buffer_.size() < kBlockSize)
+  // A line longer than what is left of the buffer makes it grow: its room
+  // doubles, but only a block more of it is touched at a time, so that the
+  // memory of a long line is that line and a block.
+  if (buffer_.size() < kBlockSize) {
     buffer_.resize(kBlockSize);
-  else if (buffer_.size() - end_ < kBlockSize / 4)
-    buffer_.resize(2 * buffer_.size());
+  } else if (buffer_.size() - end_ < kBlockSize / 4) {
+    if (buffer_.capacity() < end_ + kBlockSize)
+      buffer_.reserve(2 * buffer_.capacity());
+    buffer_.resize(end_ + kBlockSize);
+  }
   const int64_t n =
       sourceOpen() ? readSome(&buffer_[end_], buffer_.size() - end_) : 0;
   if (n <= 0) {

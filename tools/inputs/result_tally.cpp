@@ -20,10 +20,14 @@ void giveBack(Held& held, Held& spare) {
 /// Appends \a text to \a out as ResultTally::wholeText gives it.
 void appendWholeText(std::string_view text, std::string& out) {
   const size_t at = out.size();
-  // Most texts ("passed", "ok") have no white space to squeeze.
-  bool plain = text.size() <= ResultTally::kMaxText;
+  // Most texts ("passed", "not ok") have no white space to squeeze: none
+  // at their ends, and single blanks between words.
+  bool plain = text.size() <= ResultTally::kMaxText &&
+               (text.empty() || (!InputReader::isSpace(text.front()) &&
+                                 !InputReader::isSpace(text.back())));
   for (size_t i = 0; plain && i < text.size(); ++i)
-    plain = !InputReader::isSpace(text[i]);
+    plain = !InputReader::isSpace(text[i]) ||
+            (text[i] == ' ' && !InputReader::isSpace(text[i + 1]));
   if (plain) {
     out += text;
     return;

@@ -1,12 +1,12 @@
 #include "inputs/tap_reader.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
-#include "model/keyed_hash.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
 
@@ -73,12 +73,18 @@ Outcome TapReader::outcomeOf(int rank) {
 }
 
 std::string TapReader::Test::text() const {
-  std::string text = ok ? "ok" : "not ok";
-  if (!directive.empty()) {
-    text += " # ";
-    text.append(directive.data(), directive.size());
-  }
-  return text;
+  std::string scratch;
+  return std::string(text(scratch));
+}
+
+std::string_view TapReader::Test::text(std::string& scratch) const {
+  const std::string_view word = ok ? "ok" : "not ok";
+  if (directive.empty())
+    return word;
+  scratch.assign(word.data(), word.size());
+  scratch += " # ";
+  scratch.append(directive.data(), directive.size());
+  return scratch;
 }
 
 bool TapReader::parseTest(std::string_view line, Test* test) {
@@ -107,25 +113,36 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
   if (p < line.size() && line[p] == '-' &&
       (p + 1 == line.size() || isBlank(line[p + 1])))
     p = skipBlanks(line, p + 1);
-  // The description runs to the first "#" that no backslash escapes.
-  test->description.clear();
-  // A character of several bytes goes whole: its second byte may be a
-  // backslash (932's 0x5C) that escapes nothing.
-  while (p < line.size() && line[p] != '#') {
-    if (static_cast<unsigned char>(line[p]) >= 0x80) {
-      const size_t n = characterLength(line, p);
-      test->description.append(line.data() + p, n);
-      p += n;
-      continue;
+  // The description runs to the first "#" that no backslash escapes: the
+  // line itself up to a "#" where no backslash comes before it.
+  const size_t from = p;
+  size_t hash = line.find('#', p);
+  if (hash == std::string_view::npos)
+    hash = line.size();
+  if (line.substr(from, hash - from).find('\\') == std::string_view::npos) {
+    test->description = line.substr(from, hash - from);
+    p = hash;
+  } else {
+    test->unescaped.clear();
+    // A character of several bytes goes whole: its second byte may be a
+    // backslash (932's 0x5C) that escapes nothing.
+    while (p < line.size() && line[p] != '#') {
+      if (static_cast<unsigned char>(line[p]) >= 0x80) {
+        const size_t n = characterLength(line, p);
+        test->unescaped.append(line.data() + p, n);
+        p += n;
+        continue;
+      }
+      if (line[p] == '\\' && p + 1 < line.size() &&
+          (line[p + 1] == '#' || line[p + 1] == '\\'))
+        ++p;
+      test->unescaped += line[p++];
     }
-    if (line[p] == '\\' && p + 1 < line.size() &&
-        (line[p + 1] == '#' || line[p + 1] == '\\'))
-      ++p;
-    test->description += line[p++];
+    test->description = test->unescaped;
   }
   while (!test->description.empty() &&
          InputReader::isSpace(test->description.back()))
-    test->description.pop_back();
+    test->description.remove_suffix(1);
   test->directive = std::string_view();
   test->rank = test->ok ? Ok : NotOk;
   if (p < line.size()) {
@@ -171,9 +188,10 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   uint64_t plan = 0;
   bool planned = false;
   uint64_t last = 0;
-  // The numbers of the tests that have a result, keyed so that no numbers
-  // crowd one bucket.
-  std::unordered_set<uint64_t, KeyedHash> done;
+  // The numbers of the tests that have a result, in the order of their
+  // lines; sorted only for a bail out, which asks for them.
+  std::vector<uint64_t> done;
+  std::string text, numberName;
   bool bailedOut = false;
   std::string bailOut;
   size_t bailOutLine = 0;
@@ -187,10 +205,12 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       continue;
     } else if (parseTest(line, &test)) {
       last = test.number ? test.number : last + 1;
-      done.insert(last);
-      tally.add(
-          test.description.empty() ? std::to_string(last) : test.description,
-          test.text(), test.rank, lineNo);
+      done.push_back(last);
+      if (test.description.empty()) {
+        numberName = std::to_string(last);
+        test.description = numberName;
+      }
+      tally.add(test.description, test.text(text), test.rank, lineNo);
     } else if (startsWith(line, "Bail out!")) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
@@ -204,14 +224,25 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   }
   // The tests that did not run are known by their numbers alone.
   if (bailedOut && planned) {
+    std::sort(done.begin(), done.end());
     const ResultStore& store = tally.store();
+    // The items named by a planned number without a result, by number and
+    // place; of several items of one number the first gets the bail out.
+    std::vector<std::pair<uint64_t, size_t>> unrun;
     for (size_t n = 1; n < store.itemCount(); ++n) {
-      const std::string_view name = store.itemBrief(n).item();
       uint64_t number;
-      if (isTestNumber(name, &number) && number <= plan &&
-          done.insert(number).second)
-        tally.add(name, bailOut, BailOut, bailOutLine);
+      if (isTestNumber(store.itemBrief(n).item(), &number) && number <= plan &&
+          !std::binary_search(done.begin(), done.end(), number))
+        unrun.emplace_back(number, n);
     }
+    std::sort(unrun.begin(), unrun.end());
+    std::vector<size_t> items;
+    for (size_t i = 0; i < unrun.size(); ++i)
+      if (i == 0 || unrun[i].first != unrun[i - 1].first)
+        items.push_back(unrun[i].second);
+    std::sort(items.begin(), items.end());
+    for (size_t n : items)
+      tally.add(store.itemBrief(n).item(), bailOut, BailOut, bailOutLine);
   }
   return true;
 }

@@ -31,13 +31,17 @@ class TapReader {
     bool ok = false;
     /// The test's number, or 0 where the line gives none.
     uint64_t number = 0;
-    /// The description, its escapes (\#, \\) undone.
-    std::string description;
+    /// The description, its escapes (\#, \\) undone: a view into the line,
+    /// or into unescaped where it had escapes; valid as long as both.
+    std::string_view description;
+    std::string unescaped;
     /// The directive from its word on ("SKIP no network"); empty for none.
     std::string_view directive;
     Rank rank = Ok;
     /// "ok" or "not ok", then " # " and the directive where there is one.
     std::string text() const;
+    /// text, in \a scratch where it is more than "ok" or "not ok".
+    std::string_view text(std::string& scratch) const;
   };
 
   /// True for a file whose first line is "TAP version N", a plan ("1..N")

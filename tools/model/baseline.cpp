@@ -1,6 +1,7 @@
 #include "model/baseline.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/json_format.h"
 
@@ -24,6 +25,11 @@ void Baseline::clear(const std::string& name) {
 }
 
 Baseline::Span Baseline::keep(std::string_view text) {
+  if (text.size() <= sizeof(size_t)) {
+    Span span{0, kInline | text.size()};
+    std::memcpy(&span.at, text.data(), text.size());
+    return span;
+  }
   const Span span{bytes_.size(), text.size()};
   bytes_ += text;
   return span;

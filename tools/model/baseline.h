@@ -27,6 +27,10 @@ class Baseline {
     size_t size;
   };
   static constexpr size_t kNull = static_cast<size_t>(-1);
+  /// A Span whose size has this bit lies in the Span itself, in the bytes
+  /// of at: a text of at most sizeof(size_t) bytes (most results), which
+  /// so takes no bytes of the table's own.
+  static constexpr size_t kInline = ~(kNull >> 1);
   /// Where the cells, outcomes and bytes kept so far end, to drop a row
   /// read in part (dropTo).
   struct Mark {
@@ -119,7 +123,8 @@ class Baseline {
   void clear(const std::string& name);
   /// Sets the format version that the document gives.
   void setFormat(uint64_t format) { format_ = format; }
-  /// Keeps \a text; gives where it was kept.
+  /// Keeps \a text; gives where it was kept, or the text itself where it
+  /// is short.
   Span keep(std::string_view text);
   /// Keeps the bytes that \a form, in JsonFormat's form of bytes, stands
   /// for, as a key (kBytesKey before them) in \a span; false when \a form
@@ -162,14 +167,17 @@ class Baseline {
   void addRow(Span name, Span nameBytes, bool withOutcomes);
 
  private:
-  /// The text of \a span; empty for a null.
-  std::string_view text(Span span) const {
-    return span.size == kNull
-               ? std::string_view()
-               : std::string_view(bytes_).substr(span.at, span.size);
+  /// The text of \a span, which a short one lies in; empty for a null.
+  std::string_view text(const Span& span) const {
+    if (span.size == kNull)
+      return std::string_view();
+    if (span.size & kInline)
+      return std::string_view(reinterpret_cast<const char*>(&span.at),
+                              span.size & ~kInline);
+    return std::string_view(bytes_).substr(span.at, span.size);
   }
   /// The key of a text \a span whose bytes are kept in \a bytes.
-  std::string_view key(Span bytes, Span span) const {
+  std::string_view key(const Span& bytes, const Span& span) const {
     return text(bytes.size != kNull ? bytes : span);
   }
   /// The bytes of the result of cell \a k (of cells_), kNull for none.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/check.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -43,10 +44,28 @@ std::vector<std::string> ResultStore::listedFiles() const {
   for (size_t i = 1; i < itemBriefs_.size(); ++i) {
     if (!itemBriefs_[i].isSource())
       continue;
-    for (std::string& name : itemBriefs_[i].listedFiles())
+    for (std::string& name : listedFileNames(i))
       names.push_back(std::move(name));
   }
   return names;
+}
+
+std::array<std::string, 2> ResultStore::listedFileNames(size_t n) const {
+  const ItemBrief& item = itemBrief(n);
+  const ExactItem* exact = namesAreUtf8() ? exactItem(n) : nullptr;
+  if (!exact)
+    return {nameFromNarrow(item.headerName()), nameFromNarrow(item.item())};
+  // The suffix that makes the header's name is ASCII, the same in both.
+  std::string header = exact->item;
+  header[header.size() - ItemBrief::sourceSuffixLength(item.item())] = 'h';
+  return {header, exact->item};
+}
+
+void ResultStore::setExactItem(std::string_view item, std::string_view brief,
+                               std::string_view remark) {
+  GW_ASSERT(!itemBriefsFixed_ && itemBriefs_.size() > 1);
+  exactItems_[itemBriefs_.size() - 1] =
+      ExactItem{std::string(item), std::string(brief), std::string(remark)};
 }
 
 char* StoreArena::allocate(size_t n) {

@@ -400,9 +400,33 @@ class ResultStore {
   /// + idx].  Gathered a column at a time, which is what a writer of rows
   /// of many columns spends least on.
   void rowTexts(size_t n, size_t count, std::string_view* texts) const;
-  /// Every file that the listings name: each source's listedFiles, in the
-  /// order of the items.
+  /// Every file that the listings name: each source's listedFileNames, in
+  /// the order of the items.
   std::vector<std::string> listedFiles() const;
+  /// The files that the listings of item \a n show, as ItemBrief's
+  /// listedFiles, named as the system is to be given them (nameFromNarrow),
+  /// on Windows by the item's name as read where the code page could not
+  /// hold it.
+  std::array<std::string, 2> listedFileNames(size_t n) const;
+
+  /// The texts of an item as a Unicode item-brief file held them.
+  struct ExactItem {
+    std::string item;
+    std::string brief;
+    std::string remark;
+  };
+  /// Keeps the texts of the last item added as read, where the code page
+  /// could not hold one of them whole.
+  void setExactItem(std::string_view item, std::string_view brief,
+                    std::string_view remark);
+  /// The texts of item \a n as read, where setExactItem kept them; null for
+  /// nearly every item.
+  const ExactItem* exactItem(size_t n) const {
+    if (exactItems_.empty())
+      return nullptr;
+    const auto found = exactItems_.find(n);
+    return found == exactItems_.end() ? nullptr : &found->second;
+  }
 
   /// Keeps \a text as the last result column's text of the test \a name,
   /// which the item list lacks.
@@ -438,6 +462,8 @@ class ResultStore {
   };
   /// Per result, the texts that the code page could not hold, by item.
   std::vector<std::unordered_map<size_t, ExactText>> exact_;
+  /// The items whose texts the code page could not hold, by position.
+  std::unordered_map<size_t, ExactItem> exactItems_;
   /// The items in the order of adding; position 0 holds the placeholder.
   std::vector<ItemBrief> itemBriefs_;
   /// Item name to the position of the first item of that name.

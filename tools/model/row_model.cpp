@@ -113,6 +113,7 @@ void RowModel::survey() {
   outcomeFlags_.clear();
   outcomeDiffering_.clear();
   failingEverywhere_ = 0;
+  outcomeAlone_ = 0;
   bool outcomes = false;
   for (size_t j = 0; j < width_; ++j)
     outcomes = outcomes || store_.hasOutcomes(j);
@@ -135,8 +136,10 @@ void RowModel::survey() {
         outcomeDiffering_.push_back(row.index);
         // Cells of one text whose outcomes differ: the row differs, with
         // no odd cell.
-        if (found.agrees() && width_ > 0)
+        if (found.agrees() && width_ > 0) {
           found = RowCommon::at(0);
+          ++outcomeAlone_;
+        }
       }
       if (flags & kFailsEverywhere)
         ++failingEverywhere_;

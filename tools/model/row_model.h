@@ -239,6 +239,10 @@ class RowModel {
     return outcomeDiffering_;
   }
   size_t failingEverywhere() const { return failingEverywhere_; }
+  /// How many differing rows agree in their texts and differ in their
+  /// outcomes alone; --fail-on=differ, which goes by bytes, leaves them
+  /// out.
+  size_t differingInOutcomeAlone() const { return outcomeAlone_; }
   /// True when the survey found a column that keeps outcomes.
   bool keepsOutcomes() const { return !outcomeFlags_.empty(); }
   /// True for the test row of item \a i when its outcomes differ, and when
@@ -330,6 +334,7 @@ class RowModel {
   std::vector<uint8_t> outcomeFlags_;
   std::vector<size_t> outcomeDiffering_;
   size_t failingEverywhere_ = 0;
+  size_t outcomeAlone_ = 0;
   /// The outcome flags of the test row of item \a i.
   uint8_t outcomeFlagsOf(size_t i) const;
   /// Per row of differing_, in its order, the odd bits of its cells

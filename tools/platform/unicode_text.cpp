@@ -20,6 +20,13 @@ uint32_t UnicodeText::codePointOf(std::string_view character) {
   return point;
 }
 
+std::string UnicodeText::withReferences(std::string_view utf8) {
+  std::string out;
+  const auto append = [&](std::string_view text) { out += text; };
+  inRuns(utf8, append, append);
+  return out;
+}
+
 bool UnicodeText::toNarrow(std::string_view utf8, std::string* narrow) {
   bool ascii = true;
   for (const char c : utf8)
