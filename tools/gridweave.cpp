@@ -382,6 +382,11 @@ int App::run(const std::vector<std::string>& args) {
     return 1;
   // The messages of each input go out once it has been read.
   flushMessages();
+  // Only the forms that show a baseline list the tests that the item list
+  // lacks, and only --fail-on=changed counts them: elsewhere they are
+  // reported as read and kept nowhere.
+  store_.keepUnlisted(tableWriter_.mode().showsBaseline ||
+                      failOn_ == FailOn::Changed);
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
