@@ -93,6 +93,7 @@ bool HistoryReader::readLines(LineReader& in, const std::string& name) {
     if (inTest) {
       // A word per column, a letter per run.
       std::vector<std::string> letters;
+      letters.reserve(columns);
       size_t at = 0;
       for (size_t c = 0; c < columns; ++c) {
         if (c > 0 && (at >= line.size() || line[at++] != ' '))
@@ -100,13 +101,12 @@ bool HistoryReader::readLines(LineReader& in, const std::string& name) {
         const std::string_view word = line.substr(at, runs);
         if (word.size() != runs)
           return refuse();
-        for (const char letter : word) {
-          Outcome outcome;
-          if (letter != RunHistory::kAbsent &&
-              !RunHistory::letterOutcome(letter, &outcome))
-            return refuse();
-        }
-        letters.emplace_back(word);
+        if (!RunHistory::areLetters(word))
+          return refuse();
+        // Room for the run that addTable adds, so that it moves nothing.
+        letters.emplace_back();
+        letters.back().reserve(runs + 1);
+        letters.back().assign(word);
         at += runs;
       }
       if (at != line.size() || !history_.addTest(test, std::move(letters)))

@@ -2,19 +2,36 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "model/result_store.h"
 
 namespace {
 
 /// The letters of the outcomes, in Outcome's order.
-const char kLetters[kOutcomeCount + 1] = "PFECTSxX-?";
+constexpr char kLetters[kOutcomeCount + 1] = "PFECTSxX-?";
+
+/// Per byte, the outcome whose letter it is, kOutcomeCount for none: the
+/// letters of a history of 100 runs of 20,000 x 100 cells are looked up
+/// 200 million times.
+struct LetterTable {
+  uint8_t outcome[256];
+  constexpr LetterTable() : outcome() {
+    for (size_t k = 0; k < 256; ++k)
+      outcome[k] = static_cast<uint8_t>(kOutcomeCount);
+    for (size_t k = 0; k < kOutcomeCount; ++k)
+      outcome[static_cast<unsigned char>(kLetters[k])] =
+          static_cast<uint8_t>(k);
+  }
+};
+constexpr LetterTable kLetterTable;
 
 /// True for the letter of a failure.
 bool failed(char letter) {
-  Outcome outcome;
-  return RunHistory::letterOutcome(letter, &outcome) &&
-         Outcomes::isFailure(outcome);
+  const uint8_t outcome =
+      kLetterTable.outcome[static_cast<unsigned char>(letter)];
+  return outcome < kOutcomeCount &&
+         Outcomes::isFailure(static_cast<Outcome>(outcome));
 }
 
 }  // namespace
@@ -26,12 +43,20 @@ char RunHistory::outcomeLetter(Outcome outcome) {
 }
 
 bool RunHistory::letterOutcome(char letter, Outcome* outcome) {
-  for (size_t k = 0; k < kOutcomeCount; ++k)
-    if (kLetters[k] == letter) {
-      *outcome = static_cast<Outcome>(k);
-      return true;
-    }
-  return false;
+  const uint8_t k = kLetterTable.outcome[static_cast<unsigned char>(letter)];
+  if (k >= kOutcomeCount)
+    return false;
+  *outcome = static_cast<Outcome>(k);
+  return true;
+}
+
+bool RunHistory::areLetters(std::string_view word) {
+  for (const char letter : word)
+    if (letter != kAbsent &&
+        kLetterTable.outcome[static_cast<unsigned char>(letter)] >=
+            kOutcomeCount)
+      return false;
+  return true;
 }
 
 bool RunHistory::addTest(std::string_view name,

@@ -113,6 +113,9 @@ class RunHistory {
   /// (false for a letter that is none).
   static char outcomeLetter(Outcome outcome);
   static bool letterOutcome(char letter, Outcome* outcome);
+  /// True when every byte of \a word is the letter of an outcome or
+  /// kAbsent.
+  static bool areLetters(std::string_view word);
   /// The letter of a run that a test or column was not in.
   static constexpr char kAbsent = '.';
 
