@@ -149,3 +149,81 @@ CASES = [
     gate("a flaky regression with --pass-flaky", "--pass-flaky",
          b"--fail-on=regressed: since 'base.json', 1 cell regressed, 0 fixed.\n", 2),
 ]
+
+
+def readme_job():
+    """The commands of the README's step that keeps the history, and the
+    response file that they share."""
+    import os
+    here = os.path.dirname(os.path.abspath(__file__))
+    lines = open(os.path.join(here, "..", "..", "README.md"), encoding="utf-8").read().split("\n")
+    start = lines.index("    - name: Gate on what is new")
+    at = lines.index("      run: |", start)
+    commands = []
+    for line in lines[at + 1:]:
+        if not line.startswith("        "):
+            break
+        commands.append(line.strip())
+    holds = lines.index("where `ci/gridweave.rsp` holds the options that every command shares:")
+    return commands, lines[holds + 2].strip()
+
+
+JOB, RSP = readme_job()
+
+
+def junit(*tests):
+    return (b'<testsuite name="nightly">'
+            + b"".join(b'<testcase name="%s"><failure/></testcase>' % t[1:].encode()
+                       if t.startswith("!") else b'<testcase name="%s"/>' % t.encode()
+                       for t in tests) + b"</testsuite>\n")
+
+
+# Five runs of the job: b breaks, is fixed while c breaks (which the known
+# list knows), breaks again (now flaky), and everything passes.
+JOB_RUNS = [junit("a", "b", "c"), junit("a", "!b", "c"), junit("a", "b", "!c"),
+            junit("a", "!b", "c"), junit("a", "b", "c")]
+
+
+def job_kept(root, out, err):
+    """Each run's gate failed on what was new alone, the history kept one
+    run per job, and the fourth summary shows b new and flaky."""
+    import os
+    problems = []
+    statuses = open(os.path.join(root, "statuses"), "rb").read().split()
+    if statuses != [b"0", b"2", b"0", b"2", b"0"]:
+        problems.append("the statuses %r" % statuses)
+    history = open(os.path.join(root, "ci/history.txt"), "rb").read().splitlines()
+    runs = [line for line in history if line.startswith(b"run ")]
+    if runs != [b"run %d - %d" % (k, k) for k in range(1, 6)]:
+        problems.append("the runs %r" % runs)
+    letters = [history[k + 1] for k, line in enumerate(history) if line.startswith(b"test ")]
+    if letters != [b"PPPPP", b"PFPFP", b"PPFPP"]:
+        problems.append("the letters %r" % letters)
+    text = md_check.render(open(os.path.join(root, "summary4.md"), "rb").read()).text()
+    for said in ("New failures: b in nightly (since run 4 / 4).", "Flaky: b in nightly",
+                 "Known list ci/known.txt: 0 known"):
+        if said not in text:
+            problems.append("the fourth summary lacks %r" % said)
+    text = md_check.render(open(os.path.join(root, "summary3.md"), "rb").read()).text()
+    if "Known: c in nightly (fails since the new parser)." not in text:
+        problems.append("the third summary lacks c known")
+    return "; ".join(problems) or None
+
+
+JOB_FILES = {"items.txt": b"[t],suite\na,1\nb,2\nc,3\n", "ci/gridweave.rsp": RSP.encode() + b"\n",
+             "ci/known.txt": b"test: c\nnote: fails since the new parser\n"}
+JOB_FILES.update({"run%d.xml" % (k + 1): run for k, run in enumerate(JOB_RUNS)})
+CASES.append(Case(
+    "the README's job keeps the history", [], JOB_FILES, stdout=None,
+    shell="q=; for a; do q=\"$q '$a'\"; done\n"
+          "eval \"gridweave() { $q \\\"\\$@\\\"; }\"\n"
+          "mkdir results && cp run1.xml results/nightly.xml && \"$@\" -json -oci/accepted.json "
+          "items.txt results/nightly.xml || exit 98\n"
+          "step() { (set -e\n%s\n); }\n"
+          "for RUN in 1 2 3 4 5; do cp run$RUN.xml results/nightly.xml; "
+          "GITHUB_STEP_SUMMARY=$PWD/summary$RUN.md RUN=$RUN step 2>>log; echo $? >> statuses; "
+          "done\n" % "\n".join(JOB),
+    created={"statuses": ANY, "ci/accepted.json": ANY, "ci/history.txt": ANY, "log": ANY,
+             "results/nightly.xml": ANY, "report.html": ANY, "table.json": ANY,
+             **{"summary%d.md" % k: ANY for k in range(1, 6)}},
+    check=job_kept, programs=["cmark-gfm"], skip_on=["no-xml"]))

@@ -91,6 +91,15 @@ void RunHistory::matchColumns(const ResultStore& store) {
 
 void RunHistory::addTable(const ResultStore& store, const std::string& label,
                           const std::string& time) {
+  // A run of the last run's label and time is that run again (the forms of
+  // one CI job, written one after the other): it takes the last run's place.
+  if (!label.empty() && !runs_.empty() && runs_.back().label == label &&
+      runs_.back().time == time) {
+    runs_.pop_back();
+    for (Test& test : tests_)
+      for (std::string& letters : test.letters)
+        letters.pop_back();
+  }
   matchColumns(store);
   runs_.push_back({runs_.empty() ? 1 : runs_.back().number + 1, time, label});
   for (Test& test : tests_)

@@ -75,8 +75,9 @@ class RunHistory {
   /// Adds the table of \a store as the next run, labelled \a label at
   /// \a time (either empty), drops the oldest runs beyond kMaxRuns and the
   /// tests and columns that no run of the window holds, and works out each
-  /// cell's figures and the summaries.  Memory running out is the caller's
-  /// to catch.
+  /// cell's figures and the summaries.  Where the last run has the same
+  /// label, not empty, and time, the run takes its place.  Memory running out
+  /// is the caller's to catch.
   void addTable(const ResultStore& store, const std::string& label,
                 const std::string& time);
 
