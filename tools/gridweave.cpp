@@ -9,6 +9,7 @@
 #include "files/output_guard.h"
 #include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/history_reader.h"
 #include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
@@ -51,6 +52,9 @@ const char* const kMoreOptionLines[] = {
     "  --known=F    Mark the known results that F lists",
     "  --strict-known Status 2 if a known failure now passes",
     "  --run-time=T The run's date (YYYY-MM-DD) or UTC time, not today's",
+    "  --history=F  Keep the last runs' outcomes in F, this run added",
+    "  --run-label=T The run's label in the history",
+    "  --pass-flaky --fail-on=regressed passes over flaky cells",
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
@@ -258,6 +262,22 @@ bool App::parseLongOption(const std::string& optionText) {
     strictKnown_ = true;
     return true;
   }
+  if (valueOf("history")) {
+    if (value.empty()) {
+      reportMissingHistory();
+      return false;
+    }
+    historyFile_ = value;
+    return true;
+  }
+  if (optionText == "pass-flaky") {
+    passFlaky_ = true;
+    return true;
+  }
+  if (valueOf("run-label")) {
+    runLabel_ = value;
+    return true;
+  }
   if (valueOf("run-time")) {
     if (!runTime_.parse(value)) {
       reportBadRunTime(value);
@@ -362,6 +382,11 @@ int App::run(const std::vector<std::string>& args) {
     return 1;
   // The messages of each input go out once it has been read.
   flushMessages();
+  // Only the forms that show a baseline list the tests that the item list
+  // lacks, and only --fail-on=changed counts them: elsewhere they are
+  // reported as read and kept nowhere.
+  store_.keepUnlisted(tableWriter_.mode().showsBaseline ||
+                      failOn_ == FailOn::Changed);
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
@@ -405,7 +430,14 @@ int App::run(const std::vector<std::string>& args) {
   }
   if (!checkOutputs(itemBriefFile))
     return 1;
+  if (!historyFile_.empty() && !HistoryReader(history_).read(historyFile_))
+    return 1;
+  flushMessages();
   matchKnownList();
+  if (!historyFile_.empty()) {
+    history_.addTable(store_, runLabel_, runTime_.text());
+    tableWriter_.setHistory(&history_);
+  }
   // The wiki and comma-separated forms show no baseline: it is compared
   // only for the gate there.
   if (!baselineFile_.empty() &&
@@ -426,6 +458,14 @@ bool App::checkOutputs(const std::string& itemBriefFile) {
     inputs.push_back(rulesFile_);
   if (!knownFile_.empty())
     inputs.push_back(knownFile_);
+  // The history is an input of the table and the page, and an output that
+  // may overwrite no input.
+  if (!historyFile_.empty() &&
+      !historyGuard_.check(historyFile_, std::string(), itemBriefFile,
+                           resultFiles_, inputs))
+    return false;
+  if (!historyFile_.empty())
+    inputs.push_back(historyFile_);
   return guard_.check(tableWriter_.outputName(), sourcePageWriter_.outputName(),
                       itemBriefFile, resultFiles_, inputs);
 }
@@ -453,12 +493,14 @@ int App::gate() {
     return 2;
   }
   if (failOn_ == FailOn::Regressed) {
-    // A known result is no regression.
+    // A known result is no regression, nor with --pass-flaky a flaky one.
     size_t regressed = 0;
     for (const BaselineComparison::OutcomeCell& cell : comparison_.regressed())
       if (cell.item == BaselineComparison::kNone ||
           cell.column == BaselineComparison::kNone ||
-          !known_.knownAt(cell.item, cell.column))
+          (!known_.knownAt(cell.item, cell.column) &&
+           !(passFlaky_ && !historyFile_.empty() &&
+             history_.isFlaky(cell.item, cell.column))))
         ++regressed;
     if (regressed > 0) {
       reportRegressedSince(baselineFile_, regressed,
@@ -515,11 +557,26 @@ int App::writeOutputs() {
     sourcePageWriter_.abandon();
     return 1;
   }
-  if (!tableWriter_.commit()) {
+  // The history, with the run added, once the table and the page are
+  // written; put in place after them.
+  const bool hasHistory = !historyFile_.empty();
+  if (hasHistory && !historyWriter_.write(history_, historyFile_)) {
+    tableWriter_.abandon();
     sourcePageWriter_.abandon();
     return 1;
   }
-  return sourcePageWriter_.commit() && pageWritten ? 0 : 1;
+  if (!tableWriter_.commit()) {
+    sourcePageWriter_.abandon();
+    if (hasHistory)
+      historyWriter_.abandon();
+    return 1;
+  }
+  if (!sourcePageWriter_.commit() || !pageWritten) {
+    if (hasHistory)
+      historyWriter_.abandon();
+    return 1;
+  }
+  return !hasHistory || historyWriter_.commit() ? 0 : 1;
 }
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/output_guard.h"
+#include "forms/history_writer.h"
 #include "forms/source_page_writer.h"
 #include "forms/table_writer.h"
 #include "inputs/input_reader.h"
@@ -14,6 +15,7 @@
 #include "model/baseline_comparison.h"
 #include "model/known_failures.h"
 #include "model/result_store.h"
+#include "model/run_history.h"
 #include "model/run_time.h"
 
 /// Takes the options and names of a run, reads the inputs and writes the
@@ -99,6 +101,16 @@ class App {
   bool strictKnown_ = false;
   /// The run's time (--run-time), or today's date.
   RunTime runTime_;
+  /// The --history file (empty for none), the history read from it with
+  /// the run added, its writer, and the check that it overwrites no input;
+  /// the run's --run-label.
+  std::string historyFile_;
+  RunHistory history_;
+  HistoryWriter historyWriter_;
+  OutputGuard historyGuard_;
+  std::string runLabel_;
+  /// --pass-flaky: the gate passes over what the history calls flaky.
+  bool passFlaky_ = false;
   /// True with --no-item-list: the first name is a result file too.
   bool noItemList_;
   /// Per result file, the heading that --heading gave it, and whether it

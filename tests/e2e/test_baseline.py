@@ -645,6 +645,17 @@ CASES = (
              stderr=b"new.xml (1): error: not found 'w.c'\n"
                     b"--fail-on=changed: since 'base.json', 1 test is not in the item list.\n",
              check=unlisted_shown, status=2, skip_on=["no-xml"]),
+        # The comma-separated form keeps no such test but for the gate,
+        # which counts it all the same.
+        Case("a new test that the item list lacks, through the gate of -csv", [],
+             {"items.txt": ITEMS, "old.xml": UNLISTED_OLD, "new.xml": UNLISTED_NEW},
+             shell='"$@" -json -obase.json items.txt old.xml && '
+                   'exec "$@" -csv -oout.csv --fail-on=changed --baseline=base.json '
+                   'items.txt new.xml',
+             created={"base.json": ANY, "out.csv": ANY},
+             stderr=b"new.xml (1): error: not found 'w.c'\n"
+                    b"--fail-on=changed: since 'base.json', 1 test is not in the item list.\n",
+             status=2, skip_on=["no-xml"]),
         # The last --fail-on holds.
         Case("--fail-on twice", ["--fail-on=changed", "--fail-on=differ", "items.txt", "a.txt",
                                  "a.txt"], RUN, stdout=None),

@@ -236,12 +236,13 @@ CASES = [
     data("an empty item-brief file", ["i.txt", "r"], {"i.txt": b"", "r": b"x,1\n"},
          stderr=b"r (1): error: not found 'x'\n"),
     # The tests that the item list lacks, with their texts per column.
-    data("tests not in the item list", ["i.txt", "r1", "r2"],
+    # z.c is named by the first and last columns, not the one between.
+    data("tests not in the item list", ["i.txt", "r1", "r2", "r3"],
          {"i.txt": b"[t],d\na.c,1\n", "r1": b"a.c,ok\nz.c,new\ny.c,old\nz.c,newer\n",
-          "r2": b"y.c, \nw.c,x\n"},
+          "r2": b"y.c, \nw.c,x\n", "r3": b"z.c,third\n"},
          stderr=b"r1 (2): error: not found 'z.c'\nr1 (3): error: not found 'y.c'\n"
                 b"r1 (4): error: not found 'z.c'\nr2 (1): error: not found 'y.c'\n"
-                b"r2 (2): error: not found 'w.c'\n"),
+                b"r2 (2): error: not found 'w.c'\nr3 (1): error: not found 'z.c'\n"),
     data("escapes, and bytes that are no UTF-8", ["i.txt", "r\"1", "r\\2"], ESCAPES,
          skip_on=["windows"]),
     data("a 2,000 x 20 run with hostile texts", ["i.txt"] + ["r%02d" % f for f in range(20)],

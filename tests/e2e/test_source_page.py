@@ -351,5 +351,7 @@ CASES += [
          env={"LC_ALL": "ja_JP.UTF-8"}, stdout=None, skip_on=["posix"], created={"P.txt":
          b"** P\n\n*** &aname(a1);  &#1513;.c\n\nb\n\n[?.h]\n // header\n\n[?.c]\n int main;\n\n"},
          check=lambda root, out, err: None if b"<pre>\r\n// header\r\n" in out
-         and b"<pre>\r\nint main;\r\n" in out else "-md lists %r" % out[-400:]),
+         and b"<pre>\r\nint main;\r\n" in out
+         and "<summary>\u05e9.c \u2014 b</summary>".encode() in out
+         else "-md lists %r" % out[-400:]),
 ]

@@ -370,6 +370,19 @@ void reportKnownNoLongerFail(size_t cells) {
                            : " known failures no longer fail."));
 }
 
+void reportNotHistoryLine(std::string_view file, size_t line) {
+  writeMessage(
+      located(file, line, ": error: not a line of a gridweave history"));
+}
+
+void reportLaterHistory(std::string_view name, uint64_t version, int known) {
+  writeMessage(quoted(name, " is of history format " + std::to_string(version) +
+                                ", later than this gridweave's " +
+                                std::to_string(known) + "."));
+}
+
+void reportMissingHistory() { writeMessage("--history requires a file name."); }
+
 void reportRowsDiffer(size_t differing, size_t tests) {
   writeMessage("--fail-on=differ: " + std::to_string(differing) + " of " +
                std::to_string(tests) +

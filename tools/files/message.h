@@ -158,6 +158,14 @@ void reportKnownUnmatched(std::string_view file, size_t line,
 /// --strict-known: N known failures no longer fail.  (the gate failed)
 void reportKnownNoLongerFail(size_t cells);
 
+/// The history file (--history).  FILE (N): error: not a line of a
+/// gridweave history
+void reportNotHistoryLine(std::string_view file, size_t line);
+/// 'FILE' is of history format N, later than this gridweave's N.
+void reportLaterHistory(std::string_view name, uint64_t version, int known);
+/// --history requires a file name.
+void reportMissingHistory();
+
 /// Writes \a text to standard error as it is, in one write; for the usage
 /// text, whose lines end in \a text itself.
 void writeText(std::string_view text);

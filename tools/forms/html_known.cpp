@@ -28,6 +28,17 @@ void HtmlReport::knownMark(const TableRow& row, size_t j, size_t span) {
   line_.append("</span> ");
 }
 
+bool HtmlReport::openList(std::string_view title, std::string_view list,
+                          std::string_view kind) {
+  line_.append("<p>");
+  line_.append(title);
+  line_.append("</p><ul class=\"");
+  line_.append(list);
+  line_.append(' ');
+  line_.append(kind);
+  return line("\">");
+}
+
 bool HtmlReport::writeKnown() {
   const KnownFailures* known = options_.known;
   if (!known)
@@ -35,8 +46,10 @@ bool HtmlReport::writeKnown() {
   const std::vector<KnownEntry>& entries = known->entries();
   line_.append("<p class=\"counts\">Known list ");
   text(known->name(), TextMode::Listing);
-  line_.append(" on ");
-  line_.append(RunTime::dateOf(known->day()));
+  if (known->dayGiven()) {
+    line_.append(" on ");
+    line_.append(RunTime::dateOf(known->day()));
+  }
   line_.append(": known: <b id=\"known\">");
   number(known->known().size());
   line_.append("</b>, no longer failing: <b id=\"no-longer-failing\">");
@@ -50,11 +63,7 @@ bool HtmlReport::writeKnown() {
                          const std::vector<KnownFailures::Cell>& list) {
     if (list.empty() || !ok)
       return;
-    line_.append("<p>");
-    line_.append(title);
-    line_.append("</p><ul class=\"known ");
-    line_.append(kind);
-    ok = line("\">");
+    ok = openList(title, "known", kind);
     for (size_t k = 0; k < list.size() && ok; ++k) {
       linkItem(list[k].item);
       line_.append("in ");
@@ -72,11 +81,7 @@ bool HtmlReport::writeKnown() {
                           const std::vector<size_t>& list) {
     if (list.empty() || !ok)
       return;
-    line_.append("<p>");
-    line_.append(title);
-    line_.append("</p><ul class=\"known ");
-    line_.append(kind);
-    ok = line("\">");
+    ok = openList(title, "known", kind);
     for (size_t k = 0; k < list.size() && ok; ++k) {
       const KnownEntry& entry = entries[list[k]];
       line_.append("<li>line ");

@@ -236,7 +236,8 @@ bool HtmlReport::writeHead() {
   ok = ok && line("</title>") && line("<style>") && writeStyle(kStyle) &&
        (!rows_.baseline() || writeStyle(kBaselineStyle)) &&
        (!showsOutcomes() || writeStyle(kOutcomeStyle)) &&
-       (!options_.known || writeStyle(kKnownStyle));
+       (!options_.known || writeStyle(kKnownStyle)) &&
+       (!options_.history || writeStyle(kHistoryStyle));
   // The table's measures: its columns, the rows of its sticky head (one
   // line each), which every target's scroll margin clears, and the height
   // of a body row, for the groups not yet laid out.
@@ -354,6 +355,7 @@ bool HtmlReport::writeSummary() {
   bool ok =
       line("</b>.</p>") && writeTotals() && writeUnlisted() &&
       writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
+      writeHistory() &&
       line(
           "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
           "<label for=\"only-differences\">Show only the rows whose results "
@@ -453,17 +455,24 @@ bool HtmlReport::writeColumnRules() {
   const size_t width = rows_.columnCount();
   if (width < 2)
     return true;
+  // A rule "#column-J<selector>J<body>" about column j, made in line_.
+  const auto rule = [this](size_t j, std::string_view selector,
+                           std::string_view body) {
+    line_.append("#column-");
+    number(j);
+    line_.append(selector);
+    number(j);
+    return line(body);
+  };
   bool ok = line("@media screen{");
   for (size_t j = 0; j <= width && ok; ++j) {
-    const std::string n = std::to_string(j);
     if (j > 0)
-      ok = line("#column-" + n + ":checked~table.results>tbody>tr.col" + n +
-                "{display:flex}");
+      ok = rule(j, ":checked~table.results>tbody>tr.col", "{display:flex}");
     ok = ok &&
-         line("#column-" + n + ":checked~.choices>label[for=column-" + n +
+         rule(j, ":checked~.choices>label[for=column-",
               "]{background:var(--target);border-color:var(--link);"
               "font-weight:600;text-decoration:underline}") &&
-         line("#column-" + n + ":focus-visible~.choices>label[for=column-" + n +
+         rule(j, ":focus-visible~.choices>label[for=column-",
               "]{outline:2px solid var(--link)}");
   }
   return ok && line("}");
@@ -695,6 +704,8 @@ void HtmlReport::testCellsOf(const TableRow& row) {
     }
     outcomeMark(row, j);
     knownMark(row, j, span);
+    if (!once)
+      historyStrip(row, j, span);
     cellText(row, j);
     if (changed)
       wasText(row, j);

@@ -163,6 +163,15 @@ class HtmlReport {
   void knownMark(const TableRow& row, size_t j, size_t span);
   /// Writes the known list's counts and lists, with --known.
   bool writeKnown();
+  /// Writes the \a title of a list of the summary and opens it, of the
+  /// classes \a list and \a kind (html_known.cpp).
+  bool openList(std::string_view title, std::string_view list,
+                std::string_view kind);
+  /// Adds the strip of the last outcomes of cell \a j of \a row, a cell
+  /// of its own (\a span 1), with --history (html_history.cpp).
+  void historyStrip(const TableRow& row, size_t j, size_t span);
+  /// Writes what the history tells in the summary, with --history.
+  bool writeHistory();
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();
@@ -199,6 +208,8 @@ class HtmlReport {
   static const char kStyle[];
   /// The rules of the known list's marks, with --known.
   static const char kKnownStyle[];
+  /// The rules of the history's strips, with --history.
+  static const char kHistoryStyle[];
   static const char kBaselineStyle[];
   /// The rules of the outcomes' marks and totals, written where a column
   /// keeps outcomes.

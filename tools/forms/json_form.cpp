@@ -50,7 +50,7 @@ bool JsonForm::writeTo(OutputFile& out) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],") && writeUnlisted() && writeKnown();
+  ok = ok && line("],") && writeUnlisted() && writeKnown() && writeHistory();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -88,10 +88,9 @@ bool JsonForm::writeUnlisted() {
     present_.clear();
     cellsOf_ = kNoItem;
     for (size_t j = 0; j < rows_.columnCount(); ++j) {
-      const bool named = j < test.named.size() && test.named[j];
-      cells_.push_back(named ? std::string_view(test.texts[j])
-                             : std::string_view());
-      present_.push_back(named);
+      const std::string* text = test.textIn(j);
+      cells_.push_back(text ? std::string_view(*text) : std::string_view());
+      present_.push_back(text != nullptr);
     }
     addResults();
     ok = line(k + 1 < tests.size() ? "}," : "}");

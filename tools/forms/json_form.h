@@ -93,6 +93,8 @@ class JsonForm {
   bool writeUnlisted();
   /// Writes the known list's part, with --known (json_known.cpp).
   bool writeKnown();
+  /// Writes the history's part, with --history (json_history.cpp).
+  bool writeHistory();
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.

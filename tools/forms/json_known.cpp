@@ -13,9 +13,15 @@ bool JsonForm::writeKnown() {
   const std::vector<KnownEntry>& entries = known->entries();
   line_.append("\"known\": {\"file\": ");
   name(known->name());
-  line_.append(", \"date\": \"");
-  line_.append(RunTime::dateOf(known->day()));
-  bool ok = line("\",");
+  line_.append(", \"date\": ");
+  if (known->dayGiven()) {
+    line_.append('"');
+    line_.append(RunTime::dateOf(known->day()));
+    line_.append('"');
+  } else {
+    line_.append("null");
+  }
+  bool ok = line(",");
   const auto entry = [&](const KnownEntry& e) {
     line_.append("\"line\": ");
     number(e.line);

@@ -159,6 +159,7 @@ bool MarkdownForm::writeTo(OutputFile& out) {
     addOutcomeChanges();
   }
   addKnown();
+  addHistory();
   TextBuffer legend;
   if (differing_.count > 0) {
     endLine(legend);
@@ -443,13 +444,7 @@ void MarkdownForm::addOutcomeChanges() {
           head_.append(Outcomes::name(cell.now));
           head_.append(')');
         }
-        if (cells.size() > kListed) {
-          head_.append(" and ");
-          head_.append(std::to_string(cells.size() - kListed));
-          head_.append(" more");
-        }
-        head_.append('.');
-        endLine(head_);
+        endList(cells.size(), kListed);
       };
   list("Regressed:", compared.regressed());
   list("Fixed:", compared.fixed());
@@ -663,10 +658,17 @@ void MarkdownForm::addListings() {
     out.append("<details id=\"a");
     out.append(std::to_string(item.number()));
     out.append("\"><summary>");
-    htmlText(item.item(), false, out);
+    const ResultStore::ExactItem* read = store_.exactItem(i);
+    if (read)
+      htmlUtf8(read->item, out);
+    else
+      htmlText(item.item(), false, out);
     if (options_.briefColumn && !item.brief().empty()) {
       out.append(" \xE2\x80\x94 ");
-      htmlText(item.brief(), false, out);
+      if (read)
+        htmlUtf8(read->brief, out);
+      else
+        htmlText(item.brief(), false, out);
     }
     out.append("</summary>");
     endLine(out);
@@ -851,6 +853,11 @@ void MarkdownForm::inlineName(std::string_view name, TextBuffer& out) {
     inlineUtf8(name, out);
   else
     inlineText(name, out);
+}
+
+void MarkdownForm::htmlUtf8(std::string_view utf8, TextBuffer& out) {
+  writeBySight(utf8, true, false, out,
+               [&](std::string_view run) { escapeHtml(run, out); });
 }
 
 void MarkdownForm::inlineUtf8(std::string_view utf8, TextBuffer& out) {

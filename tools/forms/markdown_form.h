@@ -95,6 +95,13 @@ class MarkdownForm {
   /// Adds to the head the known list's counts and lists, with --known
   /// (markdown_known.cpp).
   void addKnown();
+  /// Adds to the head what the history tells, with --history
+  /// (markdown_history.cpp).
+  void addHistory();
+  /// Ends a list of the head that names at most \a listed of its \a count
+  /// entries: how many more, a full stop, the line's end
+  /// (markdown_known.cpp).
+  void endList(size_t count, size_t listed);
   /// Adds the mark of cell \a j of item \a i where the known list knows
   /// it, with its entry's note.
   void addKnownMark(size_t i, size_t j, TextBuffer& out);
@@ -155,6 +162,8 @@ class MarkdownForm {
   /// what cannot be seen marked, but for tabs and invisible characters in
   /// a \a listing.
   void htmlText(std::string_view text, bool listing, TextBuffer& out);
+  /// htmlText for a text in UTF-8 already (an item's as read).
+  void htmlUtf8(std::string_view utf8, TextBuffer& out);
   /// Adds \a utf8, in which nothing is to be marked, to \a out with the
   /// escapes of inline text.
   static void escapeInline(std::string_view utf8, TextBuffer& out);

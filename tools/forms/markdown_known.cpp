@@ -20,6 +20,16 @@ void MarkdownForm::addKnownMark(size_t i, size_t j, TextBuffer& out) {
   out.append("</i> ");
 }
 
+void MarkdownForm::endList(size_t count, size_t listed) {
+  if (count > listed) {
+    head_.append(" and ");
+    head_.append(std::to_string(count - listed));
+    head_.append(" more");
+  }
+  head_.append('.');
+  endLine(head_);
+}
+
 void MarkdownForm::addKnown() {
   const KnownFailures* known = options_.known;
   if (!known)
@@ -28,8 +38,10 @@ void MarkdownForm::addKnown() {
   endLine(head_);
   head_.append("Known list ");
   inlineName(known->name(), head_);
-  head_.append(" on ");
-  head_.append(RunTime::dateOf(known->day()));
+  if (known->dayGiven()) {
+    head_.append(" on ");
+    head_.append(RunTime::dateOf(known->day()));
+  }
   head_.append(": ");
   head_.append(std::to_string(known->known().size()));
   head_.append(" known, ");
@@ -49,15 +61,6 @@ void MarkdownForm::addKnown() {
     inlineText(entry.note, head_);
     head_.append(')');
   };
-  const auto more = [&](size_t count) {
-    if (count > kListed) {
-      head_.append(" and ");
-      head_.append(std::to_string(count - kListed));
-      head_.append(" more");
-    }
-    head_.append('.');
-    endLine(head_);
-  };
   const auto cells = [&](const char* title,
                          const std::vector<KnownFailures::Cell>& list) {
     if (list.empty())
@@ -72,7 +75,7 @@ void MarkdownForm::addKnown() {
       head_.append("</i>");
       note(entries[list[k].entry]);
     }
-    more(list.size());
+    endList(list.size(), kListed);
   };
   const auto listed = [&](const char* title, const std::vector<size_t>& list) {
     if (list.empty())
@@ -91,7 +94,7 @@ void MarkdownForm::addKnown() {
       }
       note(entry);
     }
-    more(list.size());
+    endList(list.size(), kListed);
   };
   cells("No longer failing: remove it from the known list:",
         known->noLongerFailing());

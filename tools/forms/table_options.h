@@ -8,6 +8,7 @@
 #include "forms/output_mode.h"
 #include "model/known_failures.h"
 #include "model/row_model.h"
+#include "model/run_history.h"
 
 /// The options of the table: those of its rows (RowOptions), the form and
 /// what only some forms take.
@@ -23,6 +24,8 @@ struct TableOptions : RowOptions {
   /// The known list (--known) and what the table made of it; null
   /// without one.
   const KnownFailures* known = nullptr;
+  /// The history (--history) with the run added; null without one.
+  const RunHistory* history = nullptr;
 };
 
 #endif  // GRIDWEAVE_TABLE_OPTIONS_H_

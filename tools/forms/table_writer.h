@@ -47,6 +47,8 @@ class TableWriter {
   }
   /// The known list, with what the table made of it; null without one.
   void setKnown(const KnownFailures* known) { options_.known = known; }
+  /// The history with the run added; null without one.
+  void setHistory(const RunHistory* history) { options_.history = history; }
   /// The check of the files that the report and -md list against the
   /// outputs.
   void setGuard(OutputGuard* guard) { guard_ = guard; }

@@ -12,7 +12,9 @@
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
 #include "model/keyed_hash.h"
+#include "model/name_index.h"
 #include "model/result_store.h"
+#include "platform/check.h"
 #include "platform/unicode_text.h"
 
 namespace {
@@ -131,7 +133,10 @@ bool InputReader::readItemBriefs(const std::string& name) {
     LineReader own;
     own.unicodeAsUtf8(UnicodeText::keepsExactTexts());
     LineReader* in = open(own, name);
-    return in && readItemBriefLines(*in, name);
+    const bool read = in && readItemBriefLines(*in, name);
+    // The first input's buffer goes on to the result files.
+    first_.reset();
+    return read;
   });
 }
 
@@ -222,16 +227,27 @@ bool InputReader::readResultsAlone(
   };
   std::vector<Named> tests;
   std::unordered_set<std::string_view, KeyedHash> seen;
+  // A suite's name to its place in suites: the views are of the tallies'
+  // names, which stay put while they live.
+  NameIndex suiteIndex;
   for (const auto& tally : tallies) {
     for (size_t i = 0; i < tally->testCount(); ++i) {
       if (!seen.insert(tally->testName(i)).second)
         continue;
       const std::string_view suite = tally->testSection(i);
-      size_t at =
-          std::find(suites.begin(), suites.end(), suite) - suites.begin();
-      if (at == suites.size()) {
-        suites.push_back(suite);
-        members.emplace_back();
+      size_t at = 0;
+      if (!suite.empty()) {
+        const uint64_t hash = suiteIndex.hashOf(suite);
+        const int32_t found = suiteIndex.find(suite, hash);
+        if (found >= 0) {
+          at = static_cast<size_t>(found);
+        } else {
+          GW_ASSERT(suites.size() < INT32_MAX);
+          at = suites.size();
+          suites.push_back(suite);
+          members.emplace_back();
+          suiteIndex.insert(suite, static_cast<int32_t>(at), hash);
+        }
       }
       members[at].push_back(tests.size());
       tests.push_back(Named{tally->testName(i), tally->fromRunner()});

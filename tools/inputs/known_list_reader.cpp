@@ -150,7 +150,7 @@ void KnownListReader::match(const ResultStore& store, const RunTime& time,
   const std::vector<KnownEntry>& entries = known.entries();
   const size_t width = store.resultCount();
   const int64_t day = time.day();
-  known.setDay(day);
+  known.setDay(day, time.given());
   // The entries that count, and the columns each names.
   std::vector<size_t> live;
   std::vector<std::vector<bool>> columns(entries.size());

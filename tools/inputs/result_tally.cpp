@@ -5,6 +5,7 @@
 #include "inputs/junit_reader.h"
 #include "inputs/line_reader.h"
 #include "model/result_store.h"
+#include "platform/check.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -77,10 +78,22 @@ ResultTally::~ResultTally() {
 void ResultTally::setSection(std::string_view name) {
   if (!collect_)
     return;
-  for (section_ = 0; section_ < sections_.size(); ++section_)
-    if (sections_[section_] == name)
-      return;
+  if (name.empty()) {
+    section_ = 0;
+    return;
+  }
+  if (!sectionIndex_)
+    sectionIndex_ = std::make_unique<NameIndex>();
+  const uint64_t hash = sectionIndex_->hashOf(name);
+  const int32_t found = sectionIndex_->find(name, hash);
+  if (found >= 0) {
+    section_ = static_cast<size_t>(found);
+    return;
+  }
+  GW_ASSERT(sections_.size() < INT32_MAX);
+  section_ = sections_.size();
   sections_.emplace_back(name);
+  sectionIndex_->insert(sections_.back(), static_cast<int32_t>(section_), hash);
 }
 
 namespace {
@@ -159,8 +172,11 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
       addNarrowAt(static_cast<size_t>(item), text, rank);
       return;
     }
-    // A test that the item list lacks is reported, and kept for the counts.
+    // A test that the item list lacks is reported, and kept for the counts
+    // where a form or the gate asks for them.
     reportNotFound(file_, line, name);
+    if (!store_.keepsUnlisted())
+      return;
   }
   bool added = false;
   const size_t place = placeOfName(name, collect_, &added);

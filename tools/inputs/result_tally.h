@@ -174,9 +174,12 @@ class ResultTally {
   /// True until finish where the column is added only then.
   bool collect_;
   /// The suites named, the first the empty name of none, and the one that
-  /// tests named now belong to.
-  std::vector<std::string> sections_;
+  /// tests named now belong to.  The strings never move: the index below
+  /// and the caller of testSection keep views of them.
+  std::deque<std::string> sections_;
   size_t section_;
+  /// A suite's name to its place in sections_; made with the first suite.
+  std::unique_ptr<NameIndex> sectionIndex_;
   /// The tests in the order in which the file first names them.
   std::vector<Test> tests_;
   /// The texts of the tests; a text replaced by a worse one stays, which

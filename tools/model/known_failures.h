@@ -65,9 +65,15 @@ class KnownFailures {
   }
   void addExpired(size_t entry) { expired_.push_back(entry); }
   void addUnmatched(size_t entry) { unmatched_.push_back(entry); }
-  /// The day the end dates were judged at.
-  void setDay(int64_t day) { day_ = day; }
+  /// The day the end dates were judged at, and whether --run-time gave
+  /// it (the forms show it only then, so that their bytes do not change
+  /// from day to day).
+  void setDay(int64_t day, bool given) {
+    day_ = day;
+    dayGiven_ = given;
+  }
   int64_t day() const { return day_; }
+  bool dayGiven() const { return dayGiven_; }
 
   /// The cells known, those no longer failing, and the entries expired and
   /// unmatched, each in order.
@@ -87,6 +93,7 @@ class KnownFailures {
   std::vector<size_t> expired_;
   std::vector<size_t> unmatched_;
   int64_t day_ = 0;
+  bool dayGiven_ = false;
 };
 
 #endif  // GRIDWEAVE_KNOWN_FAILURES_H_

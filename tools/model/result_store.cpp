@@ -234,18 +234,32 @@ void ResultStore::addHeadingItem(std::string_view item) {
 
 void ResultStore::addUnlisted(std::string_view name, std::string_view text) {
   GW_ASSERT(!results_.empty());
-  const auto at =
-      unlistedIndex_.emplace(std::string(name), unlisted_.size()).first;
-  if (at->second == unlisted_.size())
-    unlisted_.push_back(UnlistedTest{std::string(name), {}, {}});
-  UnlistedTest* test = &unlisted_[at->second];
-  const size_t column = results_.size() - 1;
-  if (test->texts.size() <= column) {
-    test->texts.resize(column + 1);
-    test->named.resize(column + 1);
+  if (!keepUnlisted_)
+    return;
+  // Only the columns that name a test hold a cell of it: most unlisted
+  // tests are named by one file of many.
+  int32_t at = unlistedIndex_.find(name);
+  if (at < 0) {
+    GW_ASSERT(unlisted_.size() < INT32_MAX);
+    at = static_cast<int32_t>(unlisted_.size());
+    unlisted_.push_back(UnlistedTest{arena_.add(name), {}});
+    unlistedIndex_.insert(unlisted_.back().name, at);
   }
-  test->texts[column].assign(text.data(), text.size());
-  test->named[column] = true;
+  UnlistedTest& test = unlisted_[static_cast<size_t>(at)];
+  const size_t column = results_.size() - 1;
+  // Of two lines of a name in one file the last one wins, in the same
+  // string however often the file repeats it.
+  if (!test.cells.empty() && test.cells.back().column == column)
+    test.cells.back().text.assign(text.data(), text.size());
+  else
+    test.cells.push_back(UnlistedTest::Cell{column, std::string(text)});
+}
+
+const std::string* UnlistedTest::textIn(size_t column) const {
+  const auto at = std::lower_bound(
+      cells.begin(), cells.end(), column,
+      [](const Cell& cell, size_t c) { return cell.column < c; });
+  return at != cells.end() && at->column == column ? &at->text : nullptr;
 }
 
 void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }

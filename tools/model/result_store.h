@@ -279,11 +279,19 @@ struct ResultLine {
 };
 
 /// A test that the result files name and the item list lacks: its name, and
-/// per result column its text, where the column's file names it.
+/// its text in each result column whose file names it.
 struct UnlistedTest {
-  std::string name;
-  std::vector<std::string> texts;
-  std::vector<bool> named;
+  /// A column whose file names the test, and its text there.
+  struct Cell {
+    size_t column;
+    std::string text;
+  };
+  std::string_view name;
+  /// The columns that name it, in column order.
+  std::vector<Cell> cells;
+  /// The text in result column \a column; null where its file does not
+  /// name the test.
+  const std::string* textIn(size_t column) const;
 };
 
 /// Holds the item list and the result columns.  Items are added first; once
@@ -434,8 +442,13 @@ class ResultStore {
   }
 
   /// Keeps \a text as the last result column's text of the test \a name,
-  /// which the item list lacks.
+  /// which the item list lacks; nothing once keepUnlisted(false).
   void addUnlisted(std::string_view name, std::string_view text);
+  /// With \a on false, addUnlisted keeps nothing: for a run whose forms
+  /// and gate never ask for unlisted, which then costs no memory.
+  void keepUnlisted(bool on) { keepUnlisted_ = on; }
+  /// False after keepUnlisted(false).
+  bool keepsUnlisted() const { return keepUnlisted_; }
   /// The tests that the result files name and the item list lacks, in the
   /// order first named.
   const std::vector<UnlistedTest>& unlisted() const { return unlisted_; }
@@ -459,7 +472,8 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  std::unordered_map<std::string, size_t, KeyedHash> unlistedIndex_;
+  NameIndex unlistedIndex_;
+  bool keepUnlisted_ = true;
   /// A text kept by setExactText: as set in the cell, and as read.
   struct ExactText {
     std::string narrow;

@@ -1,0 +1,82 @@
+// What -json holds of the history, with --history: the file, the runs of
+// the window, per test row of the run and column its letters and figures,
+// and the summaries: new failures, flaky cells, the longest failing.
+#include "forms/json_form.h"
+
+bool JsonForm::writeHistory() {
+  const RunHistory* history = options_.history;
+  if (!history)
+    return true;
+  const std::vector<RunHistory::Run>& runs = history->runs();
+  line_.append("\"history\": {\"file\": ");
+  name(history->name());
+  line_.append(", \"version\": ");
+  number(RunHistory::kVersion);
+  line_.append(", \"max_runs\": ");
+  number(RunHistory::kMaxRuns);
+  line_.append(", \"runs\": [");
+  for (size_t r = 0; r < runs.size(); ++r) {
+    line_.append(r > 0 ? ", {\"run\": " : "{\"run\": ");
+    number(runs[r].number);
+    line_.append(", \"time\": ");
+    if (runs[r].time.empty())
+      line_.append("null");
+    else
+      string(runs[r].time);
+    line_.append(", \"label\": ");
+    if (runs[r].label.empty())
+      line_.append("null");
+    else
+      string(runs[r].label);
+    line_.append('}');
+  }
+  bool ok = line("],") && line("\"rows\": [");
+  const size_t width = store_.resultCount();
+  bool first = true;
+  for (size_t i = 1; i < store_.itemCount() && ok; ++i) {
+    if (history->testOf(i) == RunHistory::kNone)
+      continue;
+    if (!first)
+      ok = line(",");
+    first = false;
+    line_.append("{\"name\": ");
+    string(store_.itemBrief(i).item());
+    line_.append(", \"columns\": [");
+    for (size_t j = 0; j < width; ++j) {
+      const RunHistory::Figures figures = history->figures(i, j);
+      line_.append(j > 0 ? ", {\"outcomes\": \"" : "{\"outcomes\": \"");
+      line_.append(history->letters(history->testOf(i), history->columnOf(j)));
+      line_.append("\", \"runs\": ");
+      number(figures.runs);
+      line_.append(", \"flips\": ");
+      number(figures.flips);
+      line_.append(", \"since\": ");
+      number(runs[figures.since].number);
+      line_.append(", \"flaky\": ");
+      line_.append(figures.flaky ? "true}" : "false}");
+    }
+    line_.append("]}");
+  }
+  // The last row is still in line_.
+  ok = ok && (first || line()) && line("],");
+  const auto cells = [&](std::string_view key,
+                         const std::vector<RunHistory::Cell>& list, bool last) {
+    line_.append('"');
+    line_.append(key);
+    line_.append("\": [");
+    for (size_t k = 0; k < list.size(); ++k) {
+      line_.append(k > 0 ? ", {\"name\": " : "{\"name\": ");
+      string(store_.itemBrief(list[k].item).item());
+      line_.append(", \"column\": ");
+      number(list[k].column);
+      line_.append(", \"since\": ");
+      number(runs[history->figures(list[k].item, list[k].column).since].number);
+      line_.append('}');
+    }
+    ok = ok && line(last ? "]}," : "],");
+  };
+  cells("new_failures", history->newFailures(), false);
+  cells("flaky", history->flaky(), false);
+  cells("longest_failing", history->longestFailing(), true);
+  return ok;
+}

@@ -1,0 +1,159 @@
+#include "inputs/history_reader.h"
+
+#include <string_view>
+#include <vector>
+
+#include "files/file_util.h"
+#include "files/message.h"
+#include "inputs/line_reader.h"
+#include "model/run_history.h"
+
+namespace {
+
+/// The rest of \a line after \a word and a blank, in \a rest; false where
+/// it does not begin so.  A line that is \a word alone has an empty rest.
+bool after(std::string_view line, std::string_view word,
+           std::string_view* rest) {
+  if (line.substr(0, word.size()) != word)
+    return false;
+  if (line.size() == word.size()) {
+    *rest = std::string_view();
+    return true;
+  }
+  if (line[word.size()] != ' ')
+    return false;
+  *rest = line.substr(word.size() + 1);
+  return true;
+}
+
+/// The decimal number \a text, in \a value; false for anything else.
+bool number(std::string_view text, uint64_t* value) {
+  if (text.empty() || text.size() > 18)
+    return false;
+  uint64_t n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *value = n;
+  return true;
+}
+
+}  // namespace
+
+bool HistoryReader::read(const std::string& name) {
+  history_.setName(name);
+  LineReader in;
+  in.keepBytes(true);
+  Opening found = Opening::Failed;
+  if (!in.open(name, &found)) {
+    if (found == Opening::Missing)
+      return true;
+    reportCannotOpen(name, Dots::Input);
+    return false;
+  }
+  return readLines(in, name);
+}
+
+bool HistoryReader::readLines(LineReader& in, const std::string& name) {
+  history_.setName(name);
+  std::string_view line;
+  size_t lineNo = 0;
+  const auto refuse = [&] {
+    reportNotHistoryLine(name, lineNo);
+    return false;
+  };
+  // The first line names the format and its version.
+  std::string_view rest;
+  uint64_t version = 0;
+  if (!in.next(&line)) {
+    if (in.failed()) {
+      reportCannotRead(name, Dots::Input);
+      return false;
+    }
+    // An empty file is an empty history.
+    return true;
+  }
+  lineNo = 1;
+  if (!after(line, "gridweave history", &rest) || !number(rest, &version) ||
+      version == 0)
+    return refuse();
+  if (version > static_cast<uint64_t>(RunHistory::kVersion)) {
+    reportLaterHistory(name, version, RunHistory::kVersion);
+    return false;
+  }
+  size_t runs = 0;
+  size_t columns = 0;
+  bool headed = true;
+  std::string test;
+  bool inTest = false;
+  while (in.next(&line)) {
+    ++lineNo;
+    if (inTest) {
+      // A word per column, a letter per run.
+      std::vector<std::string> letters;
+      size_t at = 0;
+      for (size_t c = 0; c < columns; ++c) {
+        if (c > 0 && (at >= line.size() || line[at++] != ' '))
+          return refuse();
+        const std::string_view word = line.substr(at, runs);
+        if (word.size() != runs)
+          return refuse();
+        for (const char letter : word) {
+          Outcome outcome;
+          if (letter != RunHistory::kAbsent &&
+              !RunHistory::letterOutcome(letter, &outcome))
+            return refuse();
+        }
+        letters.emplace_back(word);
+        at += runs;
+      }
+      if (at != line.size() || !history_.addTest(test, std::move(letters)))
+        return refuse();
+      inTest = false;
+      continue;
+    }
+    if (after(line, "run", &rest) && columns == 0) {
+      const size_t blank = rest.find(' ');
+      uint64_t runNumber = 0;
+      if (!number(rest.substr(0, blank), &runNumber) ||
+          blank == std::string_view::npos ||
+          (!history_.runs().empty() &&
+           runNumber <= history_.runs().back().number) ||
+          runs == RunHistory::kMaxRuns)
+        return refuse();
+      rest.remove_prefix(blank + 1);
+      const size_t end = rest.find(' ');
+      const std::string_view time = rest.substr(0, end);
+      const std::string_view label = end == std::string_view::npos
+                                         ? std::string_view()
+                                         : rest.substr(end + 1);
+      if (time.empty())
+        return refuse();
+      history_.addRun({runNumber,
+                       time == "-" ? std::string() : std::string(time),
+                       std::string(label)});
+      ++runs;
+    } else if (after(line, "column", &rest) && headed &&
+               history_.testCount() == 0) {
+      history_.addColumn({std::string(), std::string(rest)});
+      headed = false;
+      ++columns;
+    } else if (after(line, "heading", &rest) && !headed) {
+      history_.setLastHeading(std::string(rest));
+      headed = true;
+    } else if (after(line, "test", &rest) && headed && runs > 0 &&
+               columns > 0) {
+      test = std::string(rest);
+      inTest = true;
+    } else {
+      return refuse();
+    }
+  }
+  if (in.failed()) {
+    reportCannotRead(name, Dots::Input);
+    return false;
+  }
+  return !inTest && headed ? true : refuse();
+}
