@@ -497,9 +497,11 @@ def outcomes_are(table, counts=None):
     return check
 
 
-# The same suite through JUnit, TAP and DejaGnu: each runner's own words, and
+# The same suite through JUnit, TAP, DejaGnu and gridweave's own lines with
+# a rules file of its own: each runner's own words and the rules' texts, and
 # one outcome per test in every column, so that no row's outcomes differ
-# (though every row's texts do) and div.c fails everywhere.
+# (though every row's texts do), div.c fails everywhere and every column's
+# totals are the same.
 SAME_JUNIT = (b'<testsuite name="suite">'
               b'<testcase name="hello.c"/>'
               b'<testcase name="div.c"><failure message="division by zero"/></testcase>'
@@ -507,13 +509,33 @@ SAME_JUNIT = (b'<testsuite name="suite">'
               b'<testcase name="todo.c"><skipped type="pytest.xfail" message="later"/>'
               b'</testcase>'
               b'<testcase name="gone.c" status="disabled"/></testsuite>')
-SAME_OUTCOMES = [["pass"] * 3, ["fail"] * 3, ["skip"] * 3, ["xfail"] * 3, ["skip"] * 3]
+SAME_OWN = (b"[test],own\nhello.c,hello / ok\ndiv.c,out / exit status 136\n"
+            b"net.c,skipped: no network\ntodo.c,expected to fail: not written yet\n"
+            b"gone.c,not run\n")
+SAME_RULES = (b"pass * / ok\n"
+              b"skip skipped*\n"
+              b"xfail expected to fail*\n"
+              b"skip not run\n"
+              b"fail *\n")
+SAME_OUTCOMES = [["pass"] * 4, ["fail"] * 4, ["skip"] * 4, ["xfail"] * 4, ["skip"] * 4]
+SAME_TOTALS = {"pass": 1, "fail": 1, "error": 0, "crash": 0, "timeout": 0, "skip": 2,
+               "xfail": 1, "xpass": 0, "none": 0, "unknown": 0}
+
+
+def same_everywhere(root, out, err):
+    """The rows' outcomes as SAME_OUTCOMES, and every column's totals."""
+    problem = outcomes_are(SAME_OUTCOMES, counts=(0, 1))(root, out, err)
+    totals = [c["totals"] for c in json.loads(out)["columns"]]
+    return problem or (None if totals == [SAME_TOTALS] * 4 else "totals %r" % totals)
+
+
 CASES += [
-    Case("one suite's outcomes through JUnit, TAP and DejaGnu",
-         ["-json", "items.txt", "run.xml", "run.tap", "gcc.sum"],
-         {"items.txt": SUITE, "run.xml": SAME_JUNIT, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM},
+    Case("one suite's outcomes through JUnit, TAP, DejaGnu and own lines with rules",
+         ["-json", "--rules=same.rules", "items.txt", "run.xml", "run.tap", "gcc.sum", "own.txt"],
+         {"items.txt": SUITE, "run.xml": SAME_JUNIT, "tap.sh": TAP_SCRIPT, "gcc.sum": GCC_SUM,
+          "own.txt": SAME_OWN, "same.rules": SAME_RULES},
          shell='sh tap.sh > run.tap && exec "$@"', created={"run.tap": ANY}, stdout=None,
-         check=outcomes_are(SAME_OUTCOMES, counts=(0, 1)), skip_on=[NO_XML]),
+         check=same_everywhere, skip_on=[NO_XML]),
 ]
 
 # No item list: when the first file is a test runner's (or with

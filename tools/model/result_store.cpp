@@ -171,6 +171,14 @@ void Result1::finish(StoreArena& arena) {
   std::vector<uint64_t>().swap(recent_);
   if (filling_.size() == 0)
     return;
+  // Long texts of many megabytes, none replaced, stay where they are: a
+  // copy would hold them twice for a moment, and for so few texts their
+  // order is no matter.
+  if (replaced_ == 0 && filling_.size() >= kKeptInPlace &&
+      filling_.size() / count_ >= kLongTexts) {
+    shared_ = false;
+    return;
+  }
   if (shared_ && 2 * replaced_ <= filling_.size() + kSlack) {
     // The cells that share a copy keep sharing it; the replaced copies
     // that go with the live ones weigh no more than compacting allows.

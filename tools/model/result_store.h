@@ -219,6 +219,11 @@ class Result1 {
   /// Replaced copies are dropped once they outweigh the live ones by this
   /// much, so that compacting often costs little.
   static constexpr size_t kSlack = size_t(1) << 20;
+  /// The texts of a column that finish leaves in filling_ rather than copy
+  /// into the arena, where none was replaced and they are long: this many
+  /// bytes in all, and this many a cell.
+  static constexpr size_t kKeptInPlace = size_t(16) << 20;
+  static constexpr size_t kLongTexts = 4096;
 
   /// Where in a cell's memory its inline text begins: after the top byte
   /// where that comes first.
