@@ -49,7 +49,7 @@ def figures(want):
         got = json.loads(subprocess.run(
             ["jq", "-c", "[(.history.rows[] | [.name] + (.columns[] | [.outcomes, .runs, .flips, "
              ".since, .flaky])), [.history | .new_failures, .flaky, .longest_failing | "
-             "map(.name)]]"], input=out, capture_output=True, check=True).stdout)
+             "map(.name)], .history.gone]"], input=out, capture_output=True, check=True).stdout)
         return None if got == want else "history %r, not %r" % (got, want)
     return check
 
@@ -96,7 +96,8 @@ CASES = [
     Case("five nights", [], FILES, stdout=None, created={"gcc.tap": ANY, "h.txt": HISTORY},
          shell=nights("-json"),
          check=figures([["a", "PPPFP", 5, 2, 5, True], ["b", "PFPPF", 5, 3, 5, True],
-                        ["d", "..PPP", 3, 0, 3, False], [["b"], ["a", "b"], ["b"]]]),
+                        ["d", "..PPP", 3, 0, 3, False], [["b"], ["a", "b"], ["b"]],
+                        [{"name": "c", "outcomes": ["PPP.."]}]]),
          programs=["jq"]),
     Case("five nights: -md", [], FILES, stdout=None, created={"gcc.tap": ANY, "h.txt": HISTORY},
          shell=nights("-md"),

@@ -1,7 +1,10 @@
 // What -json holds of the history, with --history: the file, the runs of
 // the window, per test row of the run and column its letters and figures,
-// and the summaries: new failures, flaky cells, the longest failing.
+// the tests of the window that the run lacks, and the summaries: new
+// failures, flaky cells, the longest failing.
 #include "forms/json_form.h"
+
+#include <vector>
 
 bool JsonForm::writeHistory() {
   const RunHistory* history = options_.history;
@@ -59,6 +62,28 @@ bool JsonForm::writeHistory() {
   }
   // The last row is still in line_.
   ok = ok && (first || line()) && line("],");
+  // The tests of the window that the run lacks, with their letters.
+  std::vector<bool> inRun(history->testCount(), false);
+  for (size_t i = 1; i < store_.itemCount(); ++i)
+    if (history->testOf(i) != RunHistory::kNone)
+      inRun[history->testOf(i)] = true;
+  line_.append("\"gone\": [");
+  bool none = true;
+  for (size_t t = 0; t < history->testCount() && ok; ++t) {
+    if (inRun[t])
+      continue;
+    line_.append(none ? "{\"name\": " : ", {\"name\": ");
+    none = false;
+    string(history->testName(t));
+    line_.append(", \"outcomes\": [");
+    for (size_t c = 0; c < history->columns().size(); ++c) {
+      line_.append(c > 0 ? ", \"" : "\"");
+      line_.append(history->letters(t, c));
+      line_.append('"');
+    }
+    line_.append("]}");
+  }
+  ok = ok && line("],");
   const auto cells = [&](std::string_view key,
                          const std::vector<RunHistory::Cell>& list, bool last) {
     line_.append('"');
