@@ -11,9 +11,13 @@ volatile LONG held = 0;
 
 }  // namespace
 
-PendingFiles::Hold::Hold() : old_() { InterlockedExchange(&held, 1); }
+PendingFiles::Hold::Hold() : old_() {
+  old_[0] = static_cast<uint64_t>(InterlockedExchange(&held, 1));
+}
 
-PendingFiles::Hold::~Hold() { InterlockedExchange(&held, 0); }
+PendingFiles::Hold::~Hold() {
+  InterlockedExchange(&held, static_cast<LONG>(old_[0]));
+}
 
 void PendingFiles::install(Remove remove) {
   remove_ = remove;

@@ -50,7 +50,8 @@ class PendingFiles {
     Hold& operator=(const Hold&) = delete;
 
    private:
-    /// POSIX: the signal mask before, a sigset_t.
+    /// What was held before: the signal mask, a sigset_t (POSIX), or
+    /// whether the handler waited already (Windows).
     uint64_t old_[16];
   };
 
