@@ -383,10 +383,9 @@ int App::run(const std::vector<std::string>& args) {
   // The messages of each input go out once it has been read.
   flushMessages();
   // Only the forms that show a baseline list the tests that the item list
-  // lacks, and only --fail-on=changed counts them: elsewhere they are
-  // reported as read and kept nowhere.
-  store_.keepUnlisted(tableWriter_.mode().showsBaseline ||
-                      failOn_ == FailOn::Changed);
+  // lacks, and only the gates since a baseline count them: elsewhere they
+  // are reported as read and kept nowhere.
+  store_.keepUnlisted(tableWriter_.mode().showsBaseline || sinceBaseline);
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
@@ -502,9 +501,12 @@ int App::gate() {
            !(passFlaky_ && !historyFile_.empty() &&
              history_.isFlaky(cell.item, cell.column))))
         ++regressed;
+    // So is a test that the item list lacks, new to the baseline, that
+    // does not pass.
+    regressed += comparison_.unlistedRegressedCells();
     if (regressed > 0) {
-      reportRegressedSince(baselineFile_, regressed,
-                           comparison_.fixed().size());
+      reportRegressedSince(baselineFile_, regressed, comparison_.fixed().size(),
+                           comparison_.unlistedRegressedTests());
       return 2;
     }
   }

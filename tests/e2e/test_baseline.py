@@ -716,6 +716,7 @@ def gated(name, files, regressed=(), fixed=(), old_args="old/items.txt old/run.t
 
 
 PASSING = tap("ok a.c", "ok b.c", "not_ok c.c")
+OWN_OLD = b"a.c,ok\nb.c,ok\nc.c,exit status 1\n"
 CASES += sum([
     gated("the same run", outcome_files(PASSING, PASSING)),
     gated("a fix alone passes", outcome_files(PASSING, tap("ok a.c", "ok b.c", "ok c.c")),
@@ -755,6 +756,37 @@ CASES += sum([
                                                          "items.txt", "a.txt", "b.txt"],
          EXACT, stdout=None, check=lambda root, out, err: None
          if json.loads(out)["baseline"]["regressed"] is None else "regressed is not null"),
+] + [
+    # A test that the item list lacks and the baseline has no row of is new:
+    # one that does not pass regresses (an own text without rules tells
+    # nothing), and the gate's line counts it.  One that the baseline holds
+    # as a row is that row gone, and counts as gone alone.
+    Case("regressed? a test that the item list lacks: " + name, [],
+         dict(outcome_files(old, run, old_items=old_items),
+              rules=b"fail exit status *\npass ok\n"),
+         shell='"$@" -json -obase.json %s old/items.txt old/run.tap && exec "$@" -csv '
+               '--baseline=base.json --fail-on=regressed %s items.txt run.tap' % (rules, rules),
+         stdout=None, created={"base.json": ANY},
+         stderr=b"run.tap (%d): error: not found 'w.c'\n" % line + (
+             b"--fail-on=regressed: since 'base.json', " + gate + b".\n" if gate else b""),
+         status=2 if gate else 0)
+    for name, old, run, rules, line, gate, old_items in [
+        ("failing", PASSING, tap("ok a.c", "ok b.c", "not_ok c.c", "not_ok w.c"), "", 5,
+         b"1 cell regressed, 0 fixed, 1 test is not in the item list", OUT_ITEMS),
+        ("passing", PASSING, tap("ok a.c", "ok b.c", "not_ok c.c", "ok w.c"), "", 5, b"",
+         OUT_ITEMS),
+        ("skipped", PASSING, tap("ok a.c", "ok b.c", "ok w.c # SKIP", "not_ok c.c"), "", 4,
+         b"1 cell regressed, 0 fixed, 1 test is not in the item list", OUT_ITEMS),
+        ("own text without rules", OWN_OLD, OWN_OLD + b"w.c,exit status 1\n", "", 4, b"",
+         OUT_ITEMS),
+        ("own text with rules", OWN_OLD, OWN_OLD + b"w.c,exit status 1\n", "--rules=rules", 4,
+         b"1 cell regressed, 0 fixed, 1 test is not in the item list", OUT_ITEMS),
+        # The row gone from the run regresses, the test is not counted twice.
+        ("a row of the baseline", tap("ok a.c", "ok b.c", "not_ok c.c", "ok w.c"),
+         tap("ok a.c", "ok b.c", "not_ok c.c", "not_ok w.c"), "", 5,
+         b"1 cell regressed, 0 fixed", OUT_ITEMS + b"w.c,4\n"),
+    ]
+] + [
     # A table of no columns gives its rows' outcomes all the same.
     Case("regressed? a table of no columns", [], {"items.txt": OUT_ITEMS},
          shell='"$@" -json -obase.json items.txt && exec "$@" --fail-on=regressed '

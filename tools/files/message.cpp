@@ -326,11 +326,17 @@ void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format) {
 }
 
 void reportRegressedSince(std::string_view baseline, size_t regressed,
-                          size_t fixed) {
-  writeMessage("--fail-on=regressed: since " + quoted(baseline, "") + ", " +
-               std::to_string(regressed) +
-               (regressed == 1 ? " cell regressed, " : " cells regressed, ") +
-               std::to_string(fixed) + " fixed.");
+                          size_t fixed, size_t unlisted) {
+  std::string text =
+      "--fail-on=regressed: since " + quoted(baseline, "") + ", " +
+      std::to_string(regressed) +
+      (regressed == 1 ? " cell regressed, " : " cells regressed, ") +
+      std::to_string(fixed) + " fixed";
+  if (unlisted > 0)
+    text += ", " + std::to_string(unlisted) +
+            (unlisted == 1 ? " test is not in the item list"
+                           : " tests are not in the item list");
+  writeMessage(text + ".");
 }
 
 void reportKnownListError(std::string_view file, size_t line,

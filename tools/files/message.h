@@ -107,10 +107,11 @@ void reportFailOnNeedsBaseline(std::string_view what);
 /// --fail-on=regressed: 'NAME' holds no outcomes (-json format N): accept a
 /// run of this gridweave (its -json table) as the baseline first.
 void reportBaselineWithoutOutcomes(std::string_view name, uint64_t format);
-/// --fail-on=regressed: since 'BASELINE', N cells regressed, N fixed.  (the
-/// gate failed)
+/// --fail-on=regressed: since 'BASELINE', N cells regressed, N fixed[, N
+/// tests are not in the item list].  (the gate failed; the last part counts
+/// the tests that the item list lacks among those that regressed)
 void reportRegressedSince(std::string_view baseline, size_t regressed,
-                          size_t fixed);
+                          size_t fixed, size_t unlisted);
 /// --fail-on=differ: N of M test rows differ.  (the gate failed)
 void reportRowsDiffer(size_t differing, size_t tests);
 /// --fail-on=changed: since 'BASELINE', N rows changed, N rows are new, N

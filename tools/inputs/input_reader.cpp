@@ -290,6 +290,11 @@ void InputReader::giveOutcomes(const OutcomeRules& rules) {
   for (size_t n = 1; n < store_.itemCount(); ++n)
     if (store_.hasResult(n, column))
       store_.setOutcome(n, rules.outcomeOf(store_.result(n, column)));
+  // The tests that the item list lacks, where this file names them.
+  const std::vector<UnlistedTest>& unlisted = store_.unlisted();
+  for (size_t k = 0; k < unlisted.size(); ++k)
+    if (const std::string* text = unlisted[k].textIn(column))
+      store_.setUnlistedOutcome(k, rules.outcomeOf(*text));
 }
 
 bool InputReader::readResultLinesInto(LineReader& in, ResultTally& tally) {

@@ -283,7 +283,8 @@ void ResultTally::finish() {
       kept = text;
     }
     if (!test.listed)
-      store_.addUnlisted(test.item, kept);
+      store_.addUnlisted(test.item, kept,
+                         outcome_ ? outcome_(test.rank) : Outcome::Unknown);
     else if (test.position != 0 && outcome_)
       store_.setResultAt(test.position, kept, outcome_(test.rank));
     else if (test.position != 0)

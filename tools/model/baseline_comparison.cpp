@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/baseline.h"
@@ -156,8 +157,11 @@ void BaselineComparison::compare(const ResultStore& store,
   regressed_.clear();
   fixed_.clear();
   outcomesCompared_ = baseline.hasOutcomes();
-  if (outcomesCompared_)
+  unlistedRegressedCells_ = unlistedRegressedTests_ = 0;
+  if (outcomesCompared_) {
     compareOutcomes(store);
+    compareUnlisted(store);
+  }
 }
 
 void BaselineComparison::matchRows(const ResultStore& store) {
@@ -292,6 +296,32 @@ void BaselineComparison::compareOutcomes(const ResultStore& store) {
     for (size_t b = 0; b < baseline.columnCount(); ++b)
       addOutcome(
           {kNone, runColumns_[b], r, b, baseline.outcome(r, b), Outcome::None});
+}
+
+void BaselineComparison::compareUnlisted(const ResultStore& store) {
+  const std::vector<UnlistedTest>& tests = store.unlisted();
+  if (tests.empty())
+    return;
+  // A test that the baseline holds as a row is a row gone from the run,
+  // compared as gone above.
+  const Baseline& baseline = *baseline_;
+  std::unordered_set<std::string_view, KeyedHash> rows;
+  for (size_t r = 0; r < baseline.rowCount(); ++r)
+    rows.insert(baseline.rowKey(r));
+  Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
+  for (const UnlistedTest& test : tests) {
+    if (rows.count(runKey(encoder, test.name, bytes, held)) > 0)
+      continue;
+    size_t regressed = 0;
+    for (const UnlistedTest::Cell& cell : test.cells)
+      if (Outcomes::change(Outcome::None, cell.outcome) ==
+          OutcomeChange::Regressed)
+        ++regressed;
+    unlistedRegressedCells_ += regressed;
+    unlistedRegressedTests_ += regressed > 0 ? 1 : 0;
+  }
 }
 
 bool BaselineComparison::hadResult(size_t i, size_t j) const {

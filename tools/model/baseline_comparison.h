@@ -99,6 +99,13 @@ class BaselineComparison {
   /// run's order (row by row), then those of gone rows and gone columns.
   const std::vector<OutcomeCell>& regressed() const { return regressed_; }
   const std::vector<OutcomeCell>& fixed() const { return fixed_; }
+  /// Of the tests that the item list lacks (ResultStore::unlisted) and the
+  /// baseline has no row of, the cells that regressed as a new test's do,
+  /// and the tests that hold them.  The baseline keeps no outcomes of the
+  /// tests its own item list lacked, so such a test counts in every run
+  /// until the item list names it.
+  size_t unlistedRegressedCells() const { return unlistedRegressedCells_; }
+  size_t unlistedRegressedTests() const { return unlistedRegressedTests_; }
   /// True when anything changed: a cell, a new or gone row or column.
   bool anyChange() const {
     return changedCells_ > 0 || newRows_ > 0 || !goneRows_.empty() ||
@@ -121,6 +128,9 @@ class BaselineComparison {
   /// Compares the outcomes of every cell, of both tables' test rows and
   /// columns, by the rule of regressions.
   void compareOutcomes(const ResultStore& store);
+  /// Counts the cells of the tests that the item list lacks and the
+  /// baseline has no row of, each against none.
+  void compareUnlisted(const ResultStore& store);
   /// Keeps \a cell, its outcome's change from was to now, where it
   /// regressed or was fixed.
   void addOutcome(const OutcomeCell& cell);
@@ -143,6 +153,8 @@ class BaselineComparison {
   bool outcomesCompared_ = false;
   std::vector<OutcomeCell> regressed_;
   std::vector<OutcomeCell> fixed_;
+  size_t unlistedRegressedCells_ = 0;
+  size_t unlistedRegressedTests_ = 0;
 };
 
 #endif  // GRIDWEAVE_BASELINE_COMPARISON_H_

@@ -232,7 +232,8 @@ void ResultStore::addHeadingItem(std::string_view item) {
   itemBriefs_.back().setFound(true, false);
 }
 
-void ResultStore::addUnlisted(std::string_view name, std::string_view text) {
+void ResultStore::addUnlisted(std::string_view name, std::string_view text,
+                              Outcome outcome) {
   GW_ASSERT(!results_.empty());
   if (!keepUnlisted_)
     return;
@@ -249,10 +250,20 @@ void ResultStore::addUnlisted(std::string_view name, std::string_view text) {
   const size_t column = results_.size() - 1;
   // Of two lines of a name in one file the last one wins, in the same
   // string however often the file repeats it.
-  if (!test.cells.empty() && test.cells.back().column == column)
+  if (!test.cells.empty() && test.cells.back().column == column) {
     test.cells.back().text.assign(text.data(), text.size());
-  else
-    test.cells.push_back(UnlistedTest::Cell{column, std::string(text)});
+    test.cells.back().outcome = outcome;
+  } else {
+    test.cells.push_back(
+        UnlistedTest::Cell{column, std::string(text), outcome});
+  }
+}
+
+void ResultStore::setUnlistedOutcome(size_t k, Outcome outcome) {
+  UnlistedTest& test = unlisted_[k];
+  GW_ASSERT(!test.cells.empty() &&
+            test.cells.back().column == results_.size() - 1);
+  test.cells.back().outcome = outcome;
 }
 
 const std::string* UnlistedTest::textIn(size_t column) const {

@@ -279,12 +279,14 @@ struct ResultLine {
 };
 
 /// A test that the result files name and the item list lacks: its name, and
-/// its text in each result column whose file names it.
+/// its text and outcome in each result column whose file names it.
 struct UnlistedTest {
-  /// A column whose file names the test, and its text there.
+  /// A column whose file names the test, its text and its outcome there
+  /// (Unknown where the column keeps none).
   struct Cell {
     size_t column;
     std::string text;
+    Outcome outcome;
   };
   std::string_view name;
   /// The columns that name it, in column order.
@@ -443,7 +445,11 @@ class ResultStore {
 
   /// Keeps \a text as the last result column's text of the test \a name,
   /// which the item list lacks; nothing once keepUnlisted(false).
-  void addUnlisted(std::string_view name, std::string_view text);
+  void addUnlisted(std::string_view name, std::string_view text,
+                   Outcome outcome = Outcome::Unknown);
+  /// Sets the outcome of unlisted test \a k in the last result, which
+  /// names it.
+  void setUnlistedOutcome(size_t k, Outcome outcome);
   /// With \a on false, addUnlisted keeps nothing: for a run whose forms
   /// and gate never ask for unlisted, which then costs no memory.
   void keepUnlisted(bool on) { keepUnlisted_ = on; }
