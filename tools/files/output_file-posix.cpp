@@ -320,7 +320,7 @@ std::string_view OutputFile::lineEnd() { return "\n"; }
 
 void OutputFile::openStandardOutput() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = STDOUT_FILENO;
 }
 
@@ -330,7 +330,7 @@ bool OutputFile::standardErrorIsTerminal() {
 
 void OutputFile::openStandardError() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = STDERR_FILENO;
 }
 
@@ -350,7 +350,7 @@ bool OutputFile::open(const std::string& name) {
         (flags & O_ACCMODE) == O_RDONLY || !allows(Step::Open, name) ||
         !systemFinds(name, fd))
       return false;
-    kind_ = Direct;
+    kind_ = Kind::Direct;
     handle_ = fd;
     return true;
   }
@@ -370,7 +370,7 @@ bool OutputFile::open(const std::string& name) {
       return false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       // A terminal, a FIFO, a device: written as it is.
-      kind_ = Direct;
+      kind_ = Kind::Direct;
       handle_ = fd;
       owned_ = true;
       return true;
@@ -390,8 +390,9 @@ bool OutputFile::open(const std::string& name) {
   // shows the same file; its content is held until then.  Nobody reads a
   // new file before it has the old file's mode.
   inPlace_ = st.st_nlink > 1;
-  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600) ? Replace
-                                                                    : Held;
+  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600)
+              ? Kind::Replace
+              : Kind::Held;
   return true;
 }
 
@@ -462,7 +463,7 @@ void OutputFile::closeDirectory() {
 
 bool OutputFile::commitFile() {
   const int to = static_cast<int>(destination_);
-  if (kind_ == Replace && !inPlace_ &&
+  if (kind_ == Kind::Replace && !inPlace_ &&
       keepAttributes(to, static_cast<int>(handle_))) {
     // A write error that the file system reports only at close fails the
     // run here, before anything has been moved; the new file stays open
@@ -499,7 +500,7 @@ bool OutputFile::commitFile() {
     // file system) or the name leads elsewhere now: the file that was
     // opened is written in place.
   }
-  const int source = kind_ == Replace ? static_cast<int>(handle_) : -1;
+  const int source = kind_ == Kind::Replace ? static_cast<int>(handle_) : -1;
   struct stat st;
   if (source >= 0 && fstat(source, &st) != 0)
     return false;
@@ -509,8 +510,9 @@ bool OutputFile::commitFile() {
   // Where the room is not known and the old bytes have holes, the content
   // held in memory gets a whole copy beside the file first (the new file
   // has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Held && directory_ != kNone &&
-      !InPlaceWrite::holdsItsBytes(to, length) && createTemporary(0600) &&
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
+      directory_ != kNone && !InPlaceWrite::holdsItsBytes(to, length) &&
+      createTemporary(0600) &&
       (!writeAll(handle_, held_.data(), held_.size()) ||
        fdatasync(static_cast<int>(handle_)) != 0))
     removeTemporary();
@@ -533,7 +535,7 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken && directory_ != kNone) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Held && temporary_.empty() && createTemporary(0600) &&
+    if (kind_ == Kind::Held && temporary_.empty() && createTemporary(0600) &&
         !writeAll(handle_, held_.data(), held_.size()))
       removeTemporary();
     if (!temporary_.empty()) {

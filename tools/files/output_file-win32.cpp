@@ -102,7 +102,7 @@ std::string_view OutputFile::lineEnd() { return "\r\n"; }
 
 void OutputFile::openStandardOutput() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
   console_ = isConsole(handle_);
 }
@@ -114,7 +114,7 @@ bool OutputFile::standardErrorIsTerminal() {
 
 void OutputFile::openStandardError() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
   console_ = isConsole(handle_);
 }
@@ -142,7 +142,7 @@ bool OutputFile::open(const std::string& name) {
   if (GetFileType(file) != FILE_TYPE_DISK ||
       !GetFileInformationByHandle(file, &info)) {
     // A device (CON, NUL) is written directly.
-    kind_ = Direct;
+    kind_ = Kind::Direct;
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
     console_ = isConsole(handle_);
@@ -158,7 +158,7 @@ bool OutputFile::open(const std::string& name) {
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
   inPlace_ = info.nNumberOfLinks > 1;
-  kind_ = !inPlace_ && createTemporary(0) ? Replace : Held;
+  kind_ = !inPlace_ && createTemporary(0) ? Kind::Replace : Kind::Held;
   return true;
 }
 
@@ -226,7 +226,7 @@ void OutputFile::removeMadeTarget() {
 void OutputFile::closeDirectory() {}
 
 bool OutputFile::commitFile() {
-  if (kind_ == Replace) {
+  if (kind_ == Kind::Replace) {
     uint64_t made[2];
     if (!identify(asHandle(handle_), made) || !close())
       return false;
@@ -257,7 +257,7 @@ bool OutputFile::commitFile() {
     if (!identify(from, now) || now[0] != made[0] || now[1] != made[1])
       return false;
   }
-  HANDLE from = kind_ == Replace ? asHandle(handle_) : nullptr;
+  HANDLE from = kind_ == Kind::Replace ? asHandle(handle_) : nullptr;
   LARGE_INTEGER length;
   length.QuadPart = static_cast<LONGLONG>(held_.size());
   if (from && !GetFileSizeEx(from, &length))
@@ -270,7 +270,7 @@ bool OutputFile::commitFile() {
   // Where the room is not known and the old file is sparse or compressed,
   // the content held in memory gets a whole copy beside the file first
   // (the new file has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Held &&
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
       !InPlaceWrite::holdsItsBytes(destination_, length.QuadPart) &&
       createTemporary(0) &&
       (!writeAll(handle_, held_.data(), held_.size()) ||
@@ -295,7 +295,7 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Held && temporary_.empty()) {
+    if (kind_ == Kind::Held && temporary_.empty()) {
       close();
       if (createTemporary(0) && !writeAll(handle_, held_.data(), held_.size()))
         removeTemporary();

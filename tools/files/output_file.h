@@ -71,7 +71,7 @@ class OutputFile {
   /// True when a reader can watch the destination while it is written:
   /// standard output or error, a terminal, a pipe, a FIFO, a device.  False
   /// for a file that commit puts in place, for memory, and before open.
-  bool canBeWatched() const { return kind_ == Direct; }
+  bool canBeWatched() const { return kind_ == Kind::Direct; }
 
   /// Tells that the bytes written are UTF-8 (-md, -json) rather than text
   /// of the narrow code page, for a console, which is given characters.
@@ -93,7 +93,7 @@ class OutputFile {
 
  private:
   /// How the bytes reach the destination.
-  enum Kind {
+  enum class Kind {
     Closed,   ///< nothing is open
     Direct,   ///< written into handle_ as they come
     Memory,   ///< appended to memory_
