@@ -21,6 +21,9 @@ const Word kWords[] = {
     {"PASS", Outcome::Pass},
 };
 
+/// The length of the longest of kWords ("UNSUPPORTED").
+constexpr size_t kLongestWord = 11;
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// What a line of "=== ... ===" begins: the results of a tool, or its
@@ -56,13 +59,19 @@ Heading headingOf(std::string_view line, std::string_view* tool) {
 }  // namespace
 
 int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
-  // No word holds a colon: the line's first one ends the word, if any.
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos)
+  // No word holds a colon: the line's first one ends the word, if any.  The
+  // words are capitals of at most kLongestWord letters, so the look for the
+  // colon ends at the first other byte, not at the end of the line.
+  size_t colon = 0;
+  while (colon < line.size() && colon <= kLongestWord && line[colon] >= 'A' &&
+         line[colon] <= 'Z')
+    ++colon;
+  if (colon == 0 || colon > kLongestWord || colon == line.size() ||
+      line[colon] != ':')
     return -1;
   for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
     const std::string_view word = kWords[i].word;
-    if (word.size() == colon && startsWith(line, word)) {
+    if (word.size() == colon && word[0] == line[0] && startsWith(line, word)) {
       *length = word.size();
       return static_cast<int>(i);
     }
