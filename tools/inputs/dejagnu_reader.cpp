@@ -1,5 +1,8 @@
 #include "inputs/dejagnu_reader.h"
 
+#include <array>
+#include <cstdint>
+
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
@@ -20,6 +23,24 @@ const Word kWords[] = {
     {"UNTESTED", Outcome::Skip},    {"UNSUPPORTED", Outcome::Skip},
     {"PASS", Outcome::Pass},
 };
+
+/// The places in kWords of the words that begin with each capital, A to Z,
+/// in their order there; -1 ends a letter's list.
+using WordsOfLetter = std::array<int8_t, 3>;
+const std::array<WordsOfLetter, 26> kWordsByLetter = [] {
+  std::array<WordsOfLetter, 26> byLetter;
+  for (WordsOfLetter& words : byLetter)
+    words.fill(-1);
+  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+    WordsOfLetter& words =
+        byLetter[static_cast<size_t>(kWords[i].word[0] - 'A')];
+    size_t n = 0;
+    while (words[n] >= 0)
+      ++n;
+    words[n] = static_cast<int8_t>(i);
+  }
+  return byLetter;
+}();
 
 /// The length of the longest of kWords ("UNSUPPORTED").
 constexpr size_t kLongestWord = 11;
@@ -69,11 +90,13 @@ int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
   if (colon == 0 || colon > kLongestWord || colon == line.size() ||
       line[colon] != ':')
     return -1;
-  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+  for (const int8_t i : kWordsByLetter[static_cast<size_t>(line[0] - 'A')]) {
+    if (i < 0)
+      break;
     const std::string_view word = kWords[i].word;
-    if (word.size() == colon && word[0] == line[0] && startsWith(line, word)) {
+    if (word.size() == colon && startsWith(line, word)) {
       *length = word.size();
-      return static_cast<int>(i);
+      return i;
     }
   }
   return -1;
