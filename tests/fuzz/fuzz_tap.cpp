@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = test.text();
     require(test.ok ? text.substr(0, 2) == "ok"
                     : text.substr(0, 6) == "not ok");
-    require(test.directive.empty() ==
-            (test.rank == TapReader::Ok || test.rank == TapReader::NotOk));
+    require(test.directive.empty() == (test.rank == TapReader::Rank::Ok ||
+                                       test.rank == TapReader::Rank::NotOk));
     require(test.description.empty() ||
             !InputReader::isSpace(test.description.back()));
   }

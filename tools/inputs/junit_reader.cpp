@@ -35,13 +35,13 @@ struct Unknown {
 bool resultOf(std::string_view element, JUnitReader::Rank* rank,
               const char** word) {
   if (element == "error") {
-    *rank = JUnitReader::Error;
+    *rank = JUnitReader::Rank::Error;
     *word = "error";
   } else if (element == "failure") {
-    *rank = JUnitReader::Failed;
+    *rank = JUnitReader::Rank::Failed;
     *word = "failed";
   } else if (element == "skipped") {
-    *rank = JUnitReader::Skipped;
+    *rank = JUnitReader::Rank::Skipped;
     *word = "skipped";
   } else {
     return false;
@@ -281,7 +281,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   std::string text, status, result;
   size_t caseDepth = 0;
   bool inChild = false;
-  Rank childRank = Passed;
+  Rank childRank = Rank::Passed;
   const char* childWord = "";
   // The child's message and text, squeezed and cut where a cell would cut
   // them.
@@ -351,7 +351,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         current.nameAt = texts.size();
         current.nameSize = item < 0 ? full.size() : 0;
         texts.append(full.data(), current.nameSize);
-        current.rank = Passed;
+        current.rank = Rank::Passed;
         text = "passed";
         current.line = node.line;
         status = node.attribute("status");
@@ -363,8 +363,9 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
         if (resultOf(node.name, &childRank, &childWord)) {
           inChild = true;
           // pytest writes an expected failure as a skip of its own type.
-          if (childRank == Skipped && node.attribute("type") == "pytest.xfail")
-            childRank = ExpectedFailure;
+          if (childRank == Rank::Skipped &&
+              node.attribute("type") == "pytest.xfail")
+            childRank = Rank::ExpectedFailure;
           childMessage.clear();
           childMessage.add(node.attribute("message"));
           childText.clear();
@@ -394,7 +395,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
           text += ": ";
           text += keepsRead ? message : narrow(message, converted);
         }
-        wantsReason = childRank < ExpectedFailure && saysNothing(message);
+        wantsReason = childRank < Rank::ExpectedFailure && saysNothing(message);
         caseWord = childWord;
       }
     } else if (inOutput && depth == caseDepth + 1) {
@@ -402,8 +403,8 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
     } else if (caseDepth != 0 && depth == caseDepth) {
       caseDepth = 0;
       const char* skip = skipOf(status, result);
-      if (current.rank == Passed && skip) {
-        current.rank = Skipped;
+      if (current.rank == Rank::Passed && skip) {
+        current.rank = Rank::Skipped;
         text = skip;
       }
       if (wantsReason) {
@@ -418,12 +419,13 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
       if (retries > 0)
         text += " (retried: " + std::to_string(retries) + " failed)";
       if (item >= 0) {
-        tally.addAt(static_cast<size_t>(item), text, current.rank);
+        tally.addAt(static_cast<size_t>(item), text,
+                    static_cast<int>(current.rank));
       } else if (tally.collects()) {
         tally.setSection(suites.empty() ? std::string_view() : suites.back());
         tally.add(
             std::string_view(texts.data() + current.nameAt, current.nameSize),
-            text, current.rank, current.line);
+            text, static_cast<int>(current.rank), current.line);
       } else {
         current.textAt = texts.size();
         current.textSize = text.size();
@@ -441,7 +443,7 @@ bool JUnitReader::read(LineReader& in, ResultTally& tally) {
   }
   for (const Unknown& u : unknown)
     tally.add(std::string_view(texts.data() + u.nameAt, u.nameSize),
-              std::string_view(texts.data() + u.textAt, u.textSize), u.rank,
-              u.line);
+              std::string_view(texts.data() + u.textAt, u.textSize),
+              static_cast<int>(u.rank), u.line);
   return true;
 }

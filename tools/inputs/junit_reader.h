@@ -27,7 +27,7 @@ struct ResultHead;
 class JUnitReader {
  public:
   /// The ranks of results, worst first.
-  enum Rank { Error, Failed, ExpectedFailure, Skipped, Passed };
+  enum class Rank { Error, Failed, ExpectedFailure, Skipped, Passed };
   /// The outcome of a result of rank \a rank.
   static Outcome outcomeOf(int rank);
 

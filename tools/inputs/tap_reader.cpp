@@ -144,14 +144,16 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
          InputReader::isSpace(test->description.back()))
     test->description.remove_suffix(1);
   test->directive = std::string_view();
-  test->rank = test->ok ? Ok : NotOk;
+  test->rank = test->ok ? Rank::Ok : Rank::NotOk;
   if (p < line.size()) {
     std::string_view word = line.substr(skipBlanks(line, p + 1));
     const bool skip = beginsWithWord(word, "skip");
     if (skip || beginsWithWord(word, "todo")) {
       test->directive =
           InputReader::trim(word.data(), word.data() + word.size());
-      test->rank = skip ? Skip : test->ok ? OkTodo : NotOkTodo;
+      test->rank = skip       ? Rank::Skip
+                   : test->ok ? Rank::OkTodo
+                              : Rank::NotOkTodo;
     }
   }
   return true;
@@ -210,7 +212,8 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
         numberName = std::to_string(last);
         test.description = numberName;
       }
-      tally.add(test.description, test.text(text), test.rank, lineNo);
+      tally.add(test.description, test.text(text), static_cast<int>(test.rank),
+                lineNo);
     } else if (startsWith(line, "Bail out!")) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
@@ -242,7 +245,8 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
         items.push_back(unrun[i].second);
     std::sort(items.begin(), items.end());
     for (size_t n : items)
-      tally.add(store.itemBrief(n).item(), bailOut, BailOut, bailOutLine);
+      tally.add(store.itemBrief(n).item(), bailOut,
+                static_cast<int>(Rank::BailOut), bailOutLine);
   }
   return true;
 }

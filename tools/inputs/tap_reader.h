@@ -22,7 +22,7 @@ struct ResultHead;
 class TapReader {
  public:
   /// The ranks of results, worst first.
-  enum Rank { BailOut, NotOk, NotOkTodo, OkTodo, Skip, Ok };
+  enum class Rank { BailOut, NotOk, NotOkTodo, OkTodo, Skip, Ok };
   /// The outcome of a result of rank \a rank.
   static Outcome outcomeOf(int rank);
 
@@ -37,7 +37,7 @@ class TapReader {
     std::string unescaped;
     /// The directive from its word on ("SKIP no network"); empty for none.
     std::string_view directive;
-    Rank rank = Ok;
+    Rank rank = Rank::Ok;
     /// "ok" or "not ok", then " # " and the directive where there is one.
     std::string text() const;
     /// text, in \a scratch where it is more than "ok" or "not ok".
