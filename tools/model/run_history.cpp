@@ -14,14 +14,21 @@ constexpr char kLetters[kOutcomeCount + 1] = "PFECTSxX-?";
 /// Per byte, the outcome whose letter it is, kOutcomeCount for none: the
 /// letters of a history of 100 runs of 20,000 x 100 cells are looked up
 /// 200 million times.
+/// Likewise 1 for a byte that is no letter of a history file's words.
 struct LetterTable {
   uint8_t outcome[256];
-  constexpr LetterTable() : outcome() {
-    for (size_t k = 0; k < 256; ++k)
+  uint8_t other[256];
+  constexpr LetterTable() : outcome(), other() {
+    for (size_t k = 0; k < 256; ++k) {
       outcome[k] = static_cast<uint8_t>(kOutcomeCount);
-    for (size_t k = 0; k < kOutcomeCount; ++k)
+      other[k] = 1;
+    }
+    for (size_t k = 0; k < kOutcomeCount; ++k) {
       outcome[static_cast<unsigned char>(kLetters[k])] =
           static_cast<uint8_t>(k);
+      other[static_cast<unsigned char>(kLetters[k])] = 0;
+    }
+    other[static_cast<unsigned char>(RunHistory::kAbsent)] = 0;
   }
 };
 constexpr LetterTable kLetterTable;
@@ -51,12 +58,11 @@ bool RunHistory::letterOutcome(char letter, Outcome* outcome) {
 }
 
 bool RunHistory::areLetters(std::string_view word) {
+  // Without a branch per letter: a history's words are read whole.
+  unsigned other = 0;
   for (const char letter : word)
-    if (letter != kAbsent &&
-        kLetterTable.outcome[static_cast<unsigned char>(letter)] >=
-            kOutcomeCount)
-      return false;
-  return true;
+    other |= kLetterTable.other[static_cast<unsigned char>(letter)];
+  return other == 0;
 }
 
 bool RunHistory::addTest(std::string_view name, std::string_view words) {
@@ -69,11 +75,9 @@ bool RunHistory::addTest(std::string_view name, std::string_view words) {
     stride_ = runs + 1;
   tests_.push_back({std::string(name), std::string()});
   std::string& letters = tests_.back().letters;
-  letters.reserve(columns_.size() * stride_);
-  for (size_t c = 0; c < columns_.size(); ++c) {
-    letters.append(words.substr(c * (runs + 1), runs));
-    letters.append(stride_ - runs, kAbsent);
-  }
+  letters.assign(columns_.size() * stride_, kAbsent);
+  for (size_t c = 0; c < columns_.size(); ++c)
+    words.copy(&letters[c * stride_], runs, c * (runs + 1));
   return true;
 }
 
