@@ -23,7 +23,6 @@ import sys
 import tempfile
 
 import browser_check
-import html_check
 
 RUNS = 12
 # Per test and column, its outcome in each run, a letter per run ('.' for a
@@ -127,12 +126,10 @@ def check(dom, gridweave_json, scheme):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
-    args = parser.parse_args()
-    chromium = browser_check.find_chromium()
-    if not chromium:
-        print("FAIL no Chromium on PATH (apt-get install chromium) or in $CHROMIUM")
+    started = browser_check.start(parser)
+    if not started:
         return 1
-    html5lib = html_check.load_html5lib()
+    args, chromium, html5lib = started
     problems = []
     binary = os.path.abspath(args.binary)
     with tempfile.TemporaryDirectory(prefix="gridweave-history-") as out:
@@ -150,9 +147,7 @@ def main():
             problems.append("the history holds %d runs, not %d"
                             % (len(table["history"]["runs"]), RUNS))
         report = os.path.join(out, "report.html")
-        structure = html5lib and html_check.problems(open(report, "rb").read(), html5lib)
-        if structure:
-            problems.append(structure)
+        problems += browser_check.structure(report, html5lib)
         browser = browser_check.Browser(chromium, os.path.join(out, "profile"))
         try:
             browser.open("file://" + report, *browser_check.WINDOW)
@@ -164,10 +159,7 @@ def main():
             browser.media([])
         finally:
             browser.close()
-    for p in problems:
-        print("FAIL " + p)
-    print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))
-    return 1 if problems else 0
+    return browser_check.finish(problems)
 
 
 if __name__ == "__main__":
