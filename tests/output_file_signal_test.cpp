@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "files/output_file.h"
@@ -70,10 +71,10 @@ bool delivered(int sig) {
     sigprocmask(SIG_BLOCK, &held, nullptr);
     if (::write(set[1], "s", 1) != 1)
       _exit(4);
-    for (int wait = 0; wait < 200; ++wait) {
+    for (int wait = 0; wait < 2000; ++wait) {
       if (sigpending(&pending) == 0 && sigismember(&pending, sig) == 1)
         break;
-      usleep(10000);
+      usleep(1000);
     }
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
     for (;;)
@@ -90,10 +91,10 @@ bool delivered(int sig) {
   // A signal that the emulator keeps never comes: the child is ended after
   // two seconds.
   pid_t ended = 0;
-  for (int wait = 0; wait < 200 && ended == 0; ++wait) {
+  for (int wait = 0; wait < 2000 && ended == 0; ++wait) {
     ended = waitpid(child, &status, WNOHANG);
     if (ended == 0)
-      usleep(10000);
+      usleep(1000);
   }
   if (ended == 0) {
     kill(child, SIGKILL);
@@ -102,6 +103,23 @@ bool delivered(int sig) {
   }
   return ended == child && ready && WIFSIGNALED(status) &&
          WTERMSIG(status) == sig;
+}
+
+/// True when \a sig is delivered (as delivered says) every time of many: an
+/// emulator may mishandle a signal only now and then (qemu ends a child
+/// that lets a held SIGILL or SIGFPE go with SIGSEGV more often than not,
+/// and less often on a busy machine), so a single probe that passes says
+/// too little.  Each signal is probed once per process.
+bool alwaysDelivered(int sig) {
+  static std::map<int, bool> known;
+  const auto found = known.find(sig);
+  if (found != known.end())
+    return found->second;
+  bool every = true;
+  for (int probe = 0; probe < 16 && every; ++probe)
+    every = delivered(sig);
+  known.emplace(sig, every);
+  return every;
 }
 
 /// The child's ends of the pipes: it tells the parent that it waits
@@ -148,7 +166,7 @@ enum class When {
 /// process as \a when says; its wait status, or -1 where the signal has a
 /// handler of its own.
 int runSignalled(const std::filesystem::path& dir, int sig, When when) {
-  if (sigismember(&ownHandlers.set, sig) == 1 || !delivered(sig))
+  if (sigismember(&ownHandlers.set, sig) == 1 || !alwaysDelivered(sig))
     return -1;
   int toParent[2], toChild[2];
   if (pipe(toParent) != 0 || pipe(toChild) != 0)

@@ -1,7 +1,6 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,43 +15,6 @@
 #include "files/file_util.h"
 
 namespace {
-
-/// The signals whose default action ends the process (all but SIGKILL,
-/// which cannot be caught); the real-time signals join them in
-/// endingSignals.
-const int kEndingSignals[] = {
-    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
-
-/// Every signal that ends the process by default, the real-time ones
-/// among them.
-const sigset_t& endingSignals() {
-  static const sigset_t set = [] {
-    sigset_t all;
-    sigemptyset(&all);
-    for (int sig : kEndingSignals)
-      sigaddset(&all, sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-      sigaddset(&all, sig);
-    return all;
-  }();
-  return set;
-}
-
-/// Holds the ending signals back while it lives, so that a new file and
-/// its entry among the pending names come and go together, and a file
-/// written in place is the old one or the new one.
-class SignalsHeld {
- public:
-  SignalsHeld() { sigprocmask(SIG_BLOCK, &endingSignals(), &old_); }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 /// Moves \a fd above the three standard descriptors, so that a program
 /// started with one of them closed never writes a message or the table of
@@ -268,7 +230,7 @@ OutputFile::Made madeOf(int fd, bool empty) {
 /// empty), and leaves whatever else is there by then: another job's file
 /// moved into place, a link.  Only calls that a signal handler may make.
 void removeIfMade(intptr_t directory, const char* name,
-                  const OutputFile::Made& made) {
+                  const PendingFiles::Made& made) {
   const int at = static_cast<int>(directory);
   struct stat st;
   if (made.index != 0 && fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -360,39 +322,6 @@ using Allows = bool (*)();
 
 }  // namespace
 
-void OutputFile::installHandlers() {
-  static bool installed = false;
-  if (installed)
-    return;
-  installed = true;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_sigaction = [](int sig, siginfo_t* info, void*) {
-    // The file size limit, which the system signals to the writer itself:
-    // the write that passed it fails, and the run reports an output error.
-    // Sent by another process, SIGXFSZ ends the run as any other.
-    if (sig == SIGXFSZ && info && info->si_code == SI_USER &&
-        info->si_pid == getpid())
-      return;
-    removePending(removeIfMade);
-    // The signal is blocked while the handler runs; it ends the program
-    // with its own status as soon as the handler returns.
-    signal(sig, SIG_DFL);
-    raise(sig);
-  };
-  action.sa_flags = SA_SIGINFO;
-  action.sa_mask = endingSignals();
-  // A signal that the caller ignores stays ignored, and one that has a
-  // handler already (a sanitizer's) keeps it.
-  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
-    struct sigaction old;
-    if (sigismember(&endingSignals(), sig) == 1 &&
-        sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
-        old.sa_handler == SIG_DFL)
-      sigaction(sig, &action, nullptr);
-  }
-}
-
 std::string_view OutputFile::lineEnd() { return "\n"; }
 
 void OutputFile::openStandardOutput() {
@@ -435,12 +364,12 @@ bool OutputFile::open(const std::string& name) {
   // for the shell's >; the file that it opened is the one written.
   if (!allows(Step::Open, name))
     return false;
-  installHandlers();
+  PendingFiles::install(removeIfMade);
   struct stat st;
   {
     // A destination that this makes, and its entry among the pending
     // files, come and go together.
-    SignalsHeld held;
+    PendingFiles::Hold held;
     bool made;
     fd = aboveStandard(openAsShell(name, &made));
     if (fd < 0)
@@ -459,7 +388,7 @@ bool OutputFile::open(const std::string& name) {
       directory_ = directory;
       if (made) {
         targetMade_ = madeOf(fd, true);
-        pendingTarget_ = addPending(directory_, target_, targetMade_);
+        pendingTarget_ = PendingFiles::add(directory_, target_, targetMade_);
       }
     }
   }
@@ -476,7 +405,7 @@ bool OutputFile::createTemporary(unsigned mode) {
   static const char kPattern[] = "gridweave-XXXXXX.tmp";
   std::string name = kPattern;
   char* x = &name[10];
-  SignalsHeld held;
+  PendingFiles::Hold held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fillUnique(x, 6);
     int fd =
@@ -491,7 +420,7 @@ bool OutputFile::createTemporary(unsigned mode) {
     const Made made = madeOf(fd, false);
     allows(Step::Create, name);
     fd = aboveStandard(fd);
-    const int slot = fd >= 0 ? addPending(directory_, name, made) : -1;
+    const int slot = fd >= 0 ? PendingFiles::add(directory_, name, made) : -1;
     if (slot < 0) {
       if (fd >= 0)
         ::close(fd);
@@ -512,10 +441,10 @@ void OutputFile::removeTemporary() {
   if (temporary_.empty())
     return;
   {
-    SignalsHeld held;
+    PendingFiles::Hold held;
     allows(Step::Remove, temporary_);
     removeIfMade(directory_, temporary_.c_str(), temporaryMade_);
-    dropPending(pendingTemporary_);
+    PendingFiles::drop(pendingTemporary_);
     pendingTemporary_ = -1;
   }
   temporary_.clear();
@@ -524,10 +453,10 @@ void OutputFile::removeTemporary() {
 void OutputFile::removeMadeTarget() {
   if (directory_ == kNone)
     return;
-  SignalsHeld held;
+  PendingFiles::Hold held;
   allows(Step::Remove, target_);
   removeIfMade(directory_, target_.c_str(), targetMade_);
-  dropPending(pendingTarget_);
+  PendingFiles::drop(pendingTarget_);
   pendingTarget_ = -1;
 }
 
@@ -676,15 +605,15 @@ bool OutputFile::commitFile() {
     const int directory = static_cast<int>(directory_);
     bool moved = false;
     {
-      SignalsHeld held;
+      PendingFiles::Hold held;
       // Only over the file that was opened, still under its name.
       moved =
           allows(Step::Rename, target_) && entryIs(directory, target_, to) &&
           renameat(directory, temporary_.c_str(), directory, target_.c_str()) ==
               0;
       if (moved) {
-        dropPending(pendingTemporary_);
-        dropPending(pendingTarget_);
+        PendingFiles::drop(pendingTemporary_);
+        PendingFiles::drop(pendingTarget_);
         pendingTemporary_ = pendingTarget_ = -1;
       }
     }
@@ -715,12 +644,12 @@ bool OutputFile::commitFile() {
   InPlace result;
   {
     // The file is the old one or the new one whatever signal comes.
-    SignalsHeld held;
+    PendingFiles::Hold held;
     result = rewrite(to, source, held_, length, room, !temporary_.empty(),
                      [] { return allows(Step::WriteInPlace, std::string()); });
     // A destination that open made holds the new content now.
     if (result == InPlace::Written) {
-      dropPending(pendingTarget_);
+      PendingFiles::drop(pendingTarget_);
       pendingTarget_ = -1;
     }
   }
@@ -735,7 +664,7 @@ bool OutputFile::commitFile() {
       removeTemporary();
     if (!temporary_.empty()) {
       kept_ = directoryPath_ + (directoryPath_ == "/" ? "" : "/") + temporary_;
-      dropPending(pendingTemporary_);
+      PendingFiles::drop(pendingTemporary_);
       pendingTemporary_ = -1;
       temporary_.clear();
     }

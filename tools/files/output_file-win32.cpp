@@ -10,11 +10,6 @@ namespace {
 
 HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-/// True while a file is written in place: the handler of the console
-/// events that end the run waits for it, so that the file is the old one or
-/// the new one.
-volatile LONG writingInPlace = 0;
-
 // Every name is handed to the system in UTF-16 (systemName): a name that
 // the code page lacks, a current folder named so, a long path.
 
@@ -29,7 +24,7 @@ enum class Removal {
 /// destination that open made, still empty), through a handle opened on
 /// the name itself, never through a link, that is checked before it
 /// deletes: another job's file moved into place meanwhile is left alone.
-Removal removeIfMade(const char* name, const OutputFile::Made& made) {
+Removal removeIfMade(const char* name, const PendingFiles::Made& made) {
   if (made.index == 0)
     return Removal::Unknown;
   HANDLE file = CreateFileW(
@@ -64,7 +59,8 @@ Removal removeIfMade(const char* name, const OutputFile::Made& made) {
   return removal;
 }
 
-void removeFileNamed(intptr_t, const char* name, const OutputFile::Made& made) {
+void removeFileNamed(intptr_t, const char* name,
+                     const PendingFiles::Made& made) {
   removeIfMade(name, made);
 }
 
@@ -233,22 +229,6 @@ InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes, LONGLONG length,
 
 }  // namespace
 
-void OutputFile::installHandlers() {
-  static bool installed = false;
-  if (installed)
-    return;
-  // Ctrl+C, Ctrl+Break and the closing of the console run the handler on a
-  // thread of its own; the next handler, the system's, ends the process.
-  installed = SetConsoleCtrlHandler(
-                  [](DWORD) -> BOOL {
-                    while (writingInPlace)
-                      Sleep(10);
-                    removePending(removeFileNamed);
-                    return FALSE;
-                  },
-                  TRUE) != 0;
-}
-
 std::string_view OutputFile::lineEnd() { return "\r\n"; }
 
 void OutputFile::openStandardOutput() {
@@ -279,7 +259,7 @@ bool OutputFile::open(const std::string& name) {
   std::string full = fullPathOf(name);
   if (full.empty())
     return false;
-  installHandlers();
+  PendingFiles::install(removeFileNamed);
   // The destination stays open, for writing in place, shared so that
   // ReplaceFile can still put a new file in its place.
   HANDLE file =
@@ -304,7 +284,7 @@ bool OutputFile::open(const std::string& name) {
   madeTarget_ = made;
   if (made) {
     targetMade_ = madeOf(file, true);
-    pendingTarget_ = addPending(kNone, target_, targetMade_);
+    pendingTarget_ = PendingFiles::add(kNone, target_, targetMade_);
   }
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
@@ -335,7 +315,7 @@ bool OutputFile::createTemporary(unsigned) {
       return false;
     }
     const Made made = madeOf(file, false);
-    const int slot = addPending(kNone, name, made);
+    const int slot = PendingFiles::add(kNone, name, made);
     if (slot < 0) {
       CloseHandle(file);
       if (removeIfMade(name.c_str(), made) == Removal::Unknown)
@@ -358,7 +338,7 @@ void OutputFile::removeTemporary() {
   if (!allows(Step::Remove, temporary_) ||
       removeIfMade(temporary_.c_str(), temporaryMade_) == Removal::Unknown)
     left_ = temporary_;
-  dropPending(pendingTemporary_);
+  PendingFiles::drop(pendingTemporary_);
   pendingTemporary_ = -1;
   temporary_.clear();
 }
@@ -370,7 +350,7 @@ void OutputFile::removeMadeTarget() {
   if (!allows(Step::Remove, target_) ||
       removeIfMade(target_.c_str(), targetMade_) == Removal::Unknown)
     left_ = target_;
-  dropPending(pendingTarget_);
+  PendingFiles::drop(pendingTarget_);
   pendingTarget_ = -1;
 }
 
@@ -388,8 +368,8 @@ bool OutputFile::commitFile() {
         ReplaceFileW(systemName(target_).c_str(),
                      systemName(temporary_).c_str(), nullptr,
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      dropPending(pendingTemporary_);
-      dropPending(pendingTarget_);
+      PendingFiles::drop(pendingTemporary_);
+      PendingFiles::drop(pendingTarget_);
       pendingTemporary_ = pendingTarget_ = -1;
       temporary_.clear();
       madeTarget_ = false;
@@ -426,16 +406,18 @@ bool OutputFile::commitFile() {
       (!writeAll(handle_, held_.data(), held_.size()) ||
        !FlushFileBuffers(asHandle(handle_))))
     removeTemporary();
-  InterlockedExchange(&writingInPlace, 1);
-  const InPlace result =
-      rewrite(to, from, held_, length.QuadPart, room, !temporary_.empty(),
-              [] { return allows(Step::WriteInPlace, std::string()); });
-  // A destination that open made holds the new content now.
-  if (result == InPlace::Written) {
-    dropPending(pendingTarget_);
-    pendingTarget_ = -1;
+  InPlace result = InPlace::Untouched;
+  {
+    PendingFiles::Hold held;
+    result =
+        rewrite(to, from, held_, length.QuadPart, room, !temporary_.empty(),
+                [] { return allows(Step::WriteInPlace, std::string()); });
+    // A destination that open made holds the new content now.
+    if (result == InPlace::Written) {
+      PendingFiles::drop(pendingTarget_);
+      pendingTarget_ = -1;
+    }
   }
-  InterlockedExchange(&writingInPlace, 0);
   const bool closed = closeHandle(destination_);
   destination_ = kNone;
   if (result == InPlace::Written)
@@ -449,7 +431,7 @@ bool OutputFile::commitFile() {
     }
     if (!temporary_.empty()) {
       kept_ = temporary_;
-      dropPending(pendingTemporary_);
+      PendingFiles::drop(pendingTemporary_);
       pendingTemporary_ = -1;
       temporary_.clear();
     }

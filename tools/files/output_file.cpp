@@ -1,28 +1,6 @@
 #include "files/output_file.h"
 
-#include <csignal>
-#include <cstring>
-
 #include "platform/console.h"
-
-namespace {
-
-/// The longest name of a pending file, with its zero byte.
-const size_t kPendingName = 4160;
-/// Files that may be pending at once: a new file and a destination made,
-/// for the table and for the page.
-const int kPendingFiles = 4;
-
-struct PendingFile {
-  intptr_t directory;
-  char name[kPendingName];
-  OutputFile::Made made;
-  /// Set once the entry is complete, cleared before it is reused.
-  volatile sig_atomic_t armed;
-};
-PendingFile pendingFiles[kPendingFiles];
-
-}  // namespace
 
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
 void (*OutputFile::beforeDirectWrite_)() = nullptr;
@@ -32,35 +10,6 @@ OutputFile::OutputFile()
       utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
       inPlace_(false), madeTarget_(false), pendingTemporary_(-1),
       pendingTarget_(-1), temporaryMade_(), targetMade_() {}
-
-int OutputFile::addPending(intptr_t directory, const std::string& name,
-                           const Made& made) {
-  if (name.size() >= kPendingName)
-    return -1;
-  for (int i = 0; i < kPendingFiles; ++i) {
-    PendingFile& file = pendingFiles[i];
-    if (file.armed)
-      continue;
-    file.directory = directory;
-    file.made = made;
-    std::memcpy(file.name, name.c_str(), name.size() + 1);
-    file.armed = 1;
-    return i;
-  }
-  return -1;
-}
-
-void OutputFile::dropPending(int slot) {
-  if (slot >= 0)
-    pendingFiles[slot].armed = 0;
-}
-
-void OutputFile::removePending(void (*remove)(intptr_t, const char*,
-                                              const Made&)) {
-  for (PendingFile& file : pendingFiles)
-    if (file.armed)
-      remove(file.directory, file.name, file.made);
-}
 
 OutputFile::~OutputFile() { abandon(); }
 
@@ -122,7 +71,7 @@ void OutputFile::drop() {
   // A destination that open made, empty, held nothing before the run.
   if (madeTarget_)
     removeMadeTarget();
-  dropPending(pendingTarget_);
+  PendingFiles::drop(pendingTarget_);
   pendingTarget_ = -1;
   if (destination_ != kNone)
     closeHandle(destination_);

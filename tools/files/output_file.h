@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/pending_files.h"
 #include "platform/text_buffer.h"
 
 /// How writing a file in place ended, in the platforms' parts.
@@ -124,39 +125,12 @@ class OutputFile {
   /// open made; the content of any other destination stays as it is.
   void drop();
 
-  // The files that exist only while a run writes (new files, and
-  // destinations that open made), for the handlers of the signals (POSIX)
-  // or console events (Windows) that end a run to remove: in fixed
-  // storage, so that a handler needs nothing but the system's calls that
-  // look at a file and remove it.
-
  public:
-  /// What tells a file that this made from any other that is put under its
-  /// name later: the device and inode (POSIX), the volume serial and file
-  /// index (Windows); \a empty when only the empty file that it made
-  /// counts (a destination that open made).
-  struct Made {
-    uint64_t volume;
-    uint64_t index;
-    bool empty;
-  };
+  /// What tells a file that this made from any other put under its name
+  /// later.
+  using Made = PendingFiles::Made;
 
  private:
-  /// Enters the file \a name, in the directory \a directory (kNone: \a name
-  /// is a whole path), which is \a made; gives its place in the table, -1
-  /// when there is no room.
-  static int addPending(intptr_t directory, const std::string& name,
-                        const Made& made);
-  /// Takes the entry at \a slot, when there is one, out of the table.
-  static void dropPending(int slot);
-  /// Calls \a remove for each file in the table; for the handlers.
-  static void removePending(void (*remove)(intptr_t directory, const char* name,
-                                           const Made& made));
-  /// Installs the handlers that remove the pending files when a signal
-  /// (POSIX) or a console event (Windows) ends the run, once; in the
-  /// platform's part.
-  static void installHandlers();
-
   // The platform's part, in output_file-posix.cpp and -win32.cpp.
 
   /// Writes all of [\a p, \a p + \a n) to \a handle; false when that
