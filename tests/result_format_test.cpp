@@ -155,8 +155,17 @@ TEST(DejaGnuReaderTest, ResultWordsAndTheirRanks) {
   }
   size_t length;
   for (const char* line :
-       {"PASS", "PASS a", "pass: a", " PASS: a", "PASSED: a"})
+       {"PASS", "PASS a", "pass: a", " PASS: a", "PASSED: a", "PAS: a", "P: a",
+        ": a", "ZERO: a", "UNSUPPORTEDS: a", "PASSPASSPASSPASS: a", "PASS-: a",
+        "FAIL"})
     EXPECT_EQ(-1, DejaGnuReader::rankOf(line, &length)) << line;
+  // A word alone on its line, and one whose letter begins others.
+  EXPECT_EQ(DejaGnuReader::rankOf("FAIL: a", &length),
+            DejaGnuReader::rankOf("FAIL:", &length));
+  EXPECT_EQ(4u, length);
+  EXPECT_EQ(DejaGnuReader::rankOf("UNSUPPORTED: a", &length),
+            DejaGnuReader::rankOf("UNSUPPORTED:x", &length));
+  EXPECT_EQ(11u, length);
 }
 
 TEST(JUnitReaderTest, WhiteSpaceIsSqueezed) {

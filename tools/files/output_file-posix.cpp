@@ -1,9 +1,7 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -316,17 +314,13 @@ bool locate(int fd, const std::string& name, int* directory, std::string* path,
   return false;
 }
 
-/// The one seam of writing in place: false when the test hook fails the
-/// write of the next block.
-using Allows = bool (*)();
-
 }  // namespace
 
 std::string_view OutputFile::lineEnd() { return "\n"; }
 
 void OutputFile::openStandardOutput() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = STDOUT_FILENO;
 }
 
@@ -336,7 +330,7 @@ bool OutputFile::standardErrorIsTerminal() {
 
 void OutputFile::openStandardError() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = STDERR_FILENO;
 }
 
@@ -356,7 +350,7 @@ bool OutputFile::open(const std::string& name) {
         (flags & O_ACCMODE) == O_RDONLY || !allows(Step::Open, name) ||
         !systemFinds(name, fd))
       return false;
-    kind_ = Direct;
+    kind_ = Kind::Direct;
     handle_ = fd;
     return true;
   }
@@ -376,7 +370,7 @@ bool OutputFile::open(const std::string& name) {
       return false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       // A terminal, a FIFO, a device: written as it is.
-      kind_ = Direct;
+      kind_ = Kind::Direct;
       handle_ = fd;
       owned_ = true;
       return true;
@@ -396,8 +390,9 @@ bool OutputFile::open(const std::string& name) {
   // shows the same file; its content is held until then.  Nobody reads a
   // new file before it has the old file's mode.
   inPlace_ = st.st_nlink > 1;
-  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600) ? Replace
-                                                                    : Held;
+  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600)
+              ? Kind::Replace
+              : Kind::Held;
   return true;
 }
 
@@ -466,130 +461,9 @@ void OutputFile::closeDirectory() {
   directory_ = kNone;
 }
 
-namespace {
-
-/// Writes the bytes [\a from, \a to) of the new content, the file
-/// \a source's (at the same places) or else \a bytes, into \a fd at the
-/// same places; \a allows is asked before each block.  False when that
-/// failed, \a wrote telling whether a byte of \a fd may have changed.
-bool copyRange(int fd, int source, std::string_view bytes, off_t from, off_t to,
-               Allows allows, bool* wrote) {
-  *wrote = false;
-  char block[1 << 16];
-  off_t at = from;
-  while (at < to) {
-    const char* p = bytes.data() + at;
-    size_t n = static_cast<size_t>(to - at);
-    if (source >= 0) {
-      const ssize_t got =
-          pread(source, block, n < sizeof block ? n : sizeof block, at);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        return false;
-      p = block;
-      n = static_cast<size_t>(got);
-    } else if (n > sizeof block) {
-      n = sizeof block;
-    }
-    if (!allows())
-      return false;
-    for (size_t done = 0; done < n;) {
-      const ssize_t put = pwrite(fd, p + done, n - done, at);
-      if (put < 0 && errno == EINTR)
-        continue;
-      if (put != 0)
-        *wrote = true;
-      if (put <= 0)
-        return false;
-      done += static_cast<size_t>(put);
-      at += put;
-    }
-  }
-  return true;
-}
-
-/// Whether room for \a length bytes of the file \a fd is there: reserved
-/// (fallocate), or known to be missing, or (a file system that cannot
-/// reserve: ext2, NFSv3, CIFS) not known, when the free space would hold
-/// the growth.
-InPlaceRoom reserve(int fd, off_t length) {
-  if (length == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
-    return InPlaceRoom::Reserved;
-  if (errno == ENOSPC || errno == EDQUOT)
-    return InPlaceRoom::Full;
-  struct stat st;
-  struct statvfs fs;
-  if (fstat(fd, &st) == 0 && fstatvfs(fd, &fs) == 0) {
-    const uint64_t held = static_cast<uint64_t>(st.st_blocks) * 512;
-    const uint64_t growth = static_cast<uint64_t>(length) > held
-                                ? static_cast<uint64_t>(length) - held
-                                : 0;
-    const uint64_t blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
-    if (blocks * fs.f_frsize < growth)
-      return InPlaceRoom::Full;
-  }
-  return InPlaceRoom::Unknown;
-}
-
-/// True when the bytes of the file \a fd that the first \a length bytes of
-/// a new content overwrite lie in blocks of its own (no hole), so that
-/// overwriting them takes no room.
-bool holdsItsBytes(int fd, off_t length) {
-  struct stat st;
-  if (fstat(fd, &st) != 0)
-    return false;
-  const off_t old = st.st_size < length ? st.st_size : length;
-  return static_cast<uint64_t>(st.st_blocks) * 512 >=
-         static_cast<uint64_t>(old);
-}
-
-/// Makes \a fd, a regular file, hold the \a length bytes of the file
-/// \a source (from its start), or else \a bytes when \a source is -1, so
-/// that a full disk or the size limit fails before any old byte changes.
-/// Where the room was reserved (\a room), the file is written from its
-/// start; where it is not known, the part beyond the old length is written
-/// first and made durable, so that a full disk fails there (and the file
-/// is cut back to its old length), and the old bytes are then overwritten
-/// in the blocks that hold them, which needs no room; where they do not
-/// hold them all (a sparse file), only with a whole copy of the new content
-/// beside the file (\a copied).  The file is cut to its new length last.
-/// \a allows is asked before each block.
-InPlace rewrite(int fd, int source, std::string_view bytes, off_t length,
-                InPlaceRoom room, bool copied, Allows allows) {
-  struct rlimit limit;
-  struct stat st;
-  if (room == InPlaceRoom::Full || fstat(fd, &st) != 0 ||
-      (getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-       limit.rlim_cur != RLIM_INFINITY &&
-       static_cast<rlim_t>(length) > limit.rlim_cur))
-    return InPlace::Untouched;
-  const off_t old = st.st_size;
-  off_t head = length;
-  bool wrote = false;
-  if (room == InPlaceRoom::Unknown) {
-    if (!copied && !holdsItsBytes(fd, length))
-      return InPlace::Untouched;
-    if (length > old) {
-      if (!copyRange(fd, source, bytes, old, length, allows, &wrote) ||
-          fdatasync(fd) != 0)
-        return ftruncate(fd, old) == 0 ? InPlace::Untouched : InPlace::Broken;
-      head = old;
-    }
-  }
-  if (!copyRange(fd, source, bytes, 0, head, allows, &wrote))
-    return wrote                     ? InPlace::Broken
-           : head == length          ? InPlace::Untouched
-           : ftruncate(fd, old) == 0 ? InPlace::Untouched
-                                     : InPlace::Broken;
-  return ftruncate(fd, length) == 0 ? InPlace::Written : InPlace::Broken;
-}
-
-}  // namespace
-
 bool OutputFile::commitFile() {
   const int to = static_cast<int>(destination_);
-  if (kind_ == Replace && !inPlace_ &&
+  if (kind_ == Kind::Replace && !inPlace_ &&
       keepAttributes(to, static_cast<int>(handle_))) {
     // A write error that the file system reports only at close fails the
     // run here, before anything has been moved; the new file stays open
@@ -626,18 +500,19 @@ bool OutputFile::commitFile() {
     // file system) or the name leads elsewhere now: the file that was
     // opened is written in place.
   }
-  const int source = kind_ == Replace ? static_cast<int>(handle_) : -1;
+  const int source = kind_ == Kind::Replace ? static_cast<int>(handle_) : -1;
   struct stat st;
   if (source >= 0 && fstat(source, &st) != 0)
     return false;
   const off_t length =
       source >= 0 ? st.st_size : static_cast<off_t>(held_.size());
-  const InPlaceRoom room = reserve(to, length);
+  const InPlaceRoom room = InPlaceWrite::reserve(to, std::string(), length);
   // Where the room is not known and the old bytes have holes, the content
   // held in memory gets a whole copy beside the file first (the new file
   // has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Held && directory_ != kNone &&
-      !holdsItsBytes(to, length) && createTemporary(0600) &&
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
+      directory_ != kNone && !InPlaceWrite::holdsItsBytes(to, length) &&
+      createTemporary(0600) &&
       (!writeAll(handle_, held_.data(), held_.size()) ||
        fdatasync(static_cast<int>(handle_)) != 0))
     removeTemporary();
@@ -645,8 +520,9 @@ bool OutputFile::commitFile() {
   {
     // The file is the old one or the new one whatever signal comes.
     PendingFiles::Hold held;
-    result = rewrite(to, source, held_, length, room, !temporary_.empty(),
-                     [] { return allows(Step::WriteInPlace, std::string()); });
+    result = InPlaceWrite::rewrite(
+        to, source, held_, length, room, !temporary_.empty(),
+        [] { return allows(Step::WriteInPlace, std::string()); });
     // A destination that open made holds the new content now.
     if (result == InPlace::Written) {
       PendingFiles::drop(pendingTarget_);
@@ -659,7 +535,7 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken && directory_ != kNone) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Held && temporary_.empty() && createTemporary(0600) &&
+    if (kind_ == Kind::Held && temporary_.empty() && createTemporary(0600) &&
         !writeAll(handle_, held_.data(), held_.size()))
       removeTemporary();
     if (!temporary_.empty()) {

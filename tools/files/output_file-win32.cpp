@@ -96,144 +96,13 @@ OutputFile::Made madeOf(HANDLE handle, bool empty) {
   return OutputFile::Made{id[0], id[1], empty};
 }
 
-/// The one seam of writing in place: false when the test hook fails the
-/// write of the next block.
-using Allows = bool (*)();
-
-/// Writes the bytes [\a begin, \a end) of the new content, the file
-/// \a from's (at the same places) or else \a bytes, into \a to at the same
-/// places; \a allows is asked before each block.  False when that failed,
-/// \a wrote telling whether a byte of \a to may have changed.
-bool copyRange(HANDLE to, HANDLE from, std::string_view bytes, LONGLONG begin,
-               LONGLONG end, Allows allows, bool* wrote) {
-  *wrote = false;
-  LARGE_INTEGER start;
-  start.QuadPart = begin;
-  if (!SetFilePointerEx(to, start, nullptr, FILE_BEGIN) ||
-      (from && !SetFilePointerEx(from, start, nullptr, FILE_BEGIN)))
-    return false;
-  char block[1 << 16];
-  for (LONGLONG at = begin; at < end;) {
-    const char* p = bytes.data() + at;
-    LONGLONG left = end - at;
-    DWORD n = left > LONGLONG(sizeof block) ? DWORD(sizeof block) : DWORD(left);
-    if (from) {
-      if (!ReadFile(from, block, n, &n, nullptr) || n == 0)
-        return false;
-      p = block;
-    }
-    if (!allows())
-      return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(to, p, n, &written, nullptr) && written == n;
-    *wrote = *wrote || written != 0 || !ok;
-    if (!ok)
-      return false;
-    at += n;
-  }
-  return true;
-}
-
-/// True when the file open as \a file keeps its bytes in clusters of its
-/// own (neither sparse nor compressed), so that overwriting them takes no
-/// room.
-bool holdsItsBytes(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return GetFileInformationByHandle(file, &info) &&
-         !(info.dwFileAttributes &
-           (FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_COMPRESSED));
-}
-
-/// Whether room for \a length bytes of the file open as \a file, in the
-/// folder \a folder, is there: reserved (FileAllocationInfo, or the old
-/// clusters), or known to be missing, or (a drive that cannot reserve:
-/// Wine's, some network ones; a sparse or compressed file) not known, when
-/// the free space would hold the growth.
-InPlaceRoom reserve(HANDLE file, const std::string& folder, LONGLONG length) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size))
-    return InPlaceRoom::Full;
-  // The old bytes of a sparse or compressed file need room where they are
-  // overwritten, which no allocation promises.
-  const bool holds = holdsItsBytes(file);
-  // An allocation below the size would cut the file.
-  if (length <= size.QuadPart) {
-    if (holds)
-      return InPlaceRoom::Reserved;
-  } else {
-    FILE_ALLOCATION_INFO room;
-    room.AllocationSize.QuadPart = length;
-    if (SetFileInformationByHandle(file, FileAllocationInfo, &room,
-                                   sizeof room)) {
-      if (holds)
-        return InPlaceRoom::Reserved;
-    } else if (GetLastError() == ERROR_DISK_FULL ||
-               GetLastError() == ERROR_HANDLE_DISK_FULL) {
-      return InPlaceRoom::Full;
-    }
-  }
-  ULARGE_INTEGER free;
-  if (GetDiskFreeSpaceExW(systemName(folder).c_str(), &free, nullptr,
-                          nullptr) &&
-      length > size.QuadPart &&
-      free.QuadPart < static_cast<ULONGLONG>(length - size.QuadPart))
-    return InPlaceRoom::Full;
-  return InPlaceRoom::Unknown;
-}
-
-/// Makes the file open as \a to hold the \a length bytes of the file open
-/// as \a from (from its start), or else \a bytes when \a from is null, so
-/// that a full disk fails before any old byte changes.  Where the room was
-/// reserved (\a room), the file is written from its start; where it is not
-/// known, the part beyond the old length is written first and flushed, so
-/// that a full disk fails there (and the file is cut back to its old
-/// length), and the old bytes are then overwritten where they are; a file
-/// that is sparse or compressed only with a whole copy of the new content
-/// beside it (\a copied).  The file is cut to its new length last.
-/// \a allows is asked before each block.
-InPlace rewrite(HANDLE to, HANDLE from, std::string_view bytes, LONGLONG length,
-                InPlaceRoom room, bool copied, Allows allows) {
-  LARGE_INTEGER size;
-  if (room == InPlaceRoom::Full || !GetFileSizeEx(to, &size))
-    return InPlace::Untouched;
-  const LONGLONG old = size.QuadPart;
-  LONGLONG head = length;
-  bool wrote = false;
-  // Cuts the file back to its old length, where only its growth was
-  // written.
-  auto untouched = [&] {
-    return SetFilePointerEx(to, size, nullptr, FILE_BEGIN) && SetEndOfFile(to)
-               ? InPlace::Untouched
-               : InPlace::Broken;
-  };
-  if (room == InPlaceRoom::Unknown) {
-    if (!copied && !holdsItsBytes(to))
-      return InPlace::Untouched;
-    if (length > old) {
-      if (!copyRange(to, from, bytes, old, length, allows, &wrote) ||
-          !FlushFileBuffers(to))
-        return untouched();
-      head = old;
-    }
-  }
-  if (!copyRange(to, from, bytes, 0, head, allows, &wrote))
-    return wrote            ? InPlace::Broken
-           : head == length ? InPlace::Untouched
-                            : untouched();
-  LARGE_INTEGER end;
-  end.QuadPart = length;
-  return SetFilePointerEx(to, end, nullptr, FILE_BEGIN) && SetEndOfFile(to)
-             ? InPlace::Written
-             : InPlace::Broken;
-}
-
 }  // namespace
 
 std::string_view OutputFile::lineEnd() { return "\r\n"; }
 
 void OutputFile::openStandardOutput() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
   console_ = isConsole(handle_);
 }
@@ -245,7 +114,7 @@ bool OutputFile::standardErrorIsTerminal() {
 
 void OutputFile::openStandardError() {
   abandon();
-  kind_ = Direct;
+  kind_ = Kind::Direct;
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
   console_ = isConsole(handle_);
 }
@@ -273,7 +142,7 @@ bool OutputFile::open(const std::string& name) {
   if (GetFileType(file) != FILE_TYPE_DISK ||
       !GetFileInformationByHandle(file, &info)) {
     // A device (CON, NUL) is written directly.
-    kind_ = Direct;
+    kind_ = Kind::Direct;
     handle_ = reinterpret_cast<intptr_t>(file);
     owned_ = true;
     console_ = isConsole(handle_);
@@ -289,7 +158,7 @@ bool OutputFile::open(const std::string& name) {
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
   inPlace_ = info.nNumberOfLinks > 1;
-  kind_ = !inPlace_ && createTemporary(0) ? Replace : Held;
+  kind_ = !inPlace_ && createTemporary(0) ? Kind::Replace : Kind::Held;
   return true;
 }
 
@@ -357,8 +226,7 @@ void OutputFile::removeMadeTarget() {
 void OutputFile::closeDirectory() {}
 
 bool OutputFile::commitFile() {
-  HANDLE to = asHandle(destination_);
-  if (kind_ == Replace) {
+  if (kind_ == Kind::Replace) {
     uint64_t made[2];
     if (!identify(asHandle(handle_), made) || !close())
       return false;
@@ -389,19 +257,21 @@ bool OutputFile::commitFile() {
     if (!identify(from, now) || now[0] != made[0] || now[1] != made[1])
       return false;
   }
-  HANDLE from = kind_ == Replace ? asHandle(handle_) : nullptr;
+  HANDLE from = kind_ == Kind::Replace ? asHandle(handle_) : nullptr;
   LARGE_INTEGER length;
   length.QuadPart = static_cast<LONGLONG>(held_.size());
   if (from && !GetFileSizeEx(from, &length))
     return false;
   const size_t slash = target_.find_last_of("\\/");
-  const InPlaceRoom room =
-      reserve(to, target_.substr(0, slash == std::string::npos ? 0 : slash + 1),
-              length.QuadPart);
+  const InPlaceRoom room = InPlaceWrite::reserve(
+      destination_,
+      target_.substr(0, slash == std::string::npos ? 0 : slash + 1),
+      length.QuadPart);
   // Where the room is not known and the old file is sparse or compressed,
   // the content held in memory gets a whole copy beside the file first
   // (the new file has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Held && !holdsItsBytes(to) &&
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
+      !InPlaceWrite::holdsItsBytes(destination_, length.QuadPart) &&
       createTemporary(0) &&
       (!writeAll(handle_, held_.data(), held_.size()) ||
        !FlushFileBuffers(asHandle(handle_))))
@@ -409,9 +279,10 @@ bool OutputFile::commitFile() {
   InPlace result = InPlace::Untouched;
   {
     PendingFiles::Hold held;
-    result =
-        rewrite(to, from, held_, length.QuadPart, room, !temporary_.empty(),
-                [] { return allows(Step::WriteInPlace, std::string()); });
+    result = InPlaceWrite::rewrite(
+        destination_, reinterpret_cast<intptr_t>(from), held_, length.QuadPart,
+        room, !temporary_.empty(),
+        [] { return allows(Step::WriteInPlace, std::string()); });
     // A destination that open made holds the new content now.
     if (result == InPlace::Written) {
       PendingFiles::drop(pendingTarget_);
@@ -424,7 +295,7 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Held && temporary_.empty()) {
+    if (kind_ == Kind::Held && temporary_.empty()) {
       close();
       if (createTemporary(0) && !writeAll(handle_, held_.data(), held_.size()))
         removeTemporary();

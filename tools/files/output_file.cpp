@@ -6,7 +6,7 @@ OutputFile::TestHook OutputFile::testHook_ = nullptr;
 void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
-    : kind_(Closed), handle_(kNone), owned_(false), console_(false),
+    : kind_(Kind::Closed), handle_(kNone), owned_(false), console_(false),
       utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
       inPlace_(false), madeTarget_(false), pendingTemporary_(-1),
       pendingTarget_(-1), temporaryMade_(), targetMade_() {}
@@ -15,25 +15,25 @@ OutputFile::~OutputFile() { abandon(); }
 
 void OutputFile::openMemory(std::string* bytes) {
   abandon();
-  kind_ = Memory;
+  kind_ = Kind::Memory;
   memory_ = bytes;
 }
 
 bool OutputFile::write(std::string_view bytes) {
   switch (kind_) {
-    case Memory:
+    case Kind::Memory:
       memory_->append(bytes.data(), bytes.size());
       return true;
-    case Held:
+    case Kind::Held:
       held_.append(bytes.data(), bytes.size());
       return true;
-    case Direct:
+    case Kind::Direct:
       if (beforeDirectWrite_)
         beforeDirectWrite_();
       // A console is given characters, a piece in one call as well.
       return console_ ? writeConsole(handle_, bytes, utf8_)
                       : writeAll(handle_, bytes.data(), bytes.size());
-    case Replace:
+    case Kind::Replace:
       // Nobody sees the new file before commit: its pieces go out in blocks.
       if (block_.size() + bytes.size() > kBlockSize) {
         if (!flushBlock())
@@ -43,7 +43,7 @@ bool OutputFile::write(std::string_view bytes) {
       }
       block_.append(bytes);
       return true;
-    case Closed:
+    case Kind::Closed:
       break;
   }
   return false;
@@ -82,15 +82,15 @@ void OutputFile::drop() {
   std::string().swap(held_);
   block_.release();
   inPlace_ = madeTarget_ = false;
-  kind_ = Closed;
+  kind_ = Kind::Closed;
 }
 
 bool OutputFile::commit() {
   kept_.clear();
   left_.clear();
-  const bool ok = kind_ == Replace ? flushBlock() && commitFile()
-                  : kind_ == Held  ? commitFile()
-                                   : close();
+  const bool ok = kind_ == Kind::Replace ? flushBlock() && commitFile()
+                  : kind_ == Kind::Held  ? commitFile()
+                                         : close();
   if (ok)
     madeTarget_ = false;
   drop();

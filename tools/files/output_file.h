@@ -8,24 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/in_place_write.h"
 #include "files/pending_files.h"
 #include "platform/text_buffer.h"
-
-/// How writing a file in place ended, in the platforms' parts.
-enum class InPlace {
-  Written,    ///< the file holds the new content
-  Untouched,  ///< it failed before the first byte changed
-  Broken,     ///< it failed halfway: the file is neither old nor new
-};
-
-/// Whether the room for writing a file in place is there, in the
-/// platforms' parts.
-enum class InPlaceRoom {
-  Reserved,  ///< reserved for the whole new content
-  Full,      ///< missing: the disk or the quota is full
-  Unknown,   ///< the file system cannot reserve, and the free space would
-             ///< hold the growth
-};
 
 /// A destination that takes whole pieces of bytes, and decides how a named
 /// file is written.  Where a reader can watch the destination, each piece
@@ -86,7 +71,7 @@ class OutputFile {
   /// True when a reader can watch the destination while it is written:
   /// standard output or error, a terminal, a pipe, a FIFO, a device.  False
   /// for a file that commit puts in place, for memory, and before open.
-  bool canBeWatched() const { return kind_ == Direct; }
+  bool canBeWatched() const { return kind_ == Kind::Direct; }
 
   /// Tells that the bytes written are UTF-8 (-md, -json) rather than text
   /// of the narrow code page, for a console, which is given characters.
@@ -108,7 +93,7 @@ class OutputFile {
 
  private:
   /// How the bytes reach the destination.
-  enum Kind {
+  enum class Kind {
     Closed,   ///< nothing is open
     Direct,   ///< written into handle_ as they come
     Memory,   ///< appended to memory_

@@ -1,5 +1,8 @@
 #include "inputs/dejagnu_reader.h"
 
+#include <array>
+#include <cstdint>
+
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
@@ -20,6 +23,27 @@ const Word kWords[] = {
     {"UNTESTED", Outcome::Skip},    {"UNSUPPORTED", Outcome::Skip},
     {"PASS", Outcome::Pass},
 };
+
+/// The places in kWords of the words that begin with each capital, A to Z,
+/// in their order there; -1 ends a letter's list.
+using WordsOfLetter = std::array<int8_t, 3>;
+const std::array<WordsOfLetter, 26> kWordsByLetter = [] {
+  std::array<WordsOfLetter, 26> byLetter;
+  for (WordsOfLetter& words : byLetter)
+    words.fill(-1);
+  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+    WordsOfLetter& words =
+        byLetter[static_cast<size_t>(kWords[i].word[0] - 'A')];
+    size_t n = 0;
+    while (words[n] >= 0)
+      ++n;
+    words[n] = static_cast<int8_t>(i);
+  }
+  return byLetter;
+}();
+
+/// The length of the longest of kWords ("UNSUPPORTED").
+constexpr size_t kLongestWord = 11;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -56,15 +80,23 @@ Heading headingOf(std::string_view line, std::string_view* tool) {
 }  // namespace
 
 int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
-  // No word holds a colon: the line's first one ends the word, if any.
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos)
+  // No word holds a colon: the line's first one ends the word, if any.  The
+  // words are capitals of at most kLongestWord letters, so the look for the
+  // colon ends at the first other byte, not at the end of the line.
+  size_t colon = 0;
+  while (colon < line.size() && colon <= kLongestWord && line[colon] >= 'A' &&
+         line[colon] <= 'Z')
+    ++colon;
+  if (colon == 0 || colon > kLongestWord || colon == line.size() ||
+      line[colon] != ':')
     return -1;
-  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+  for (const int8_t i : kWordsByLetter[static_cast<size_t>(line[0] - 'A')]) {
+    if (i < 0)
+      break;
     const std::string_view word = kWords[i].word;
     if (word.size() == colon && startsWith(line, word)) {
       *length = word.size();
-      return static_cast<int>(i);
+      return i;
     }
   }
   return -1;
