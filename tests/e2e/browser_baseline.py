@@ -22,7 +22,6 @@ import sys
 import tempfile
 
 import browser_check
-import html_check
 
 # Per row of the table: its id, classes, name, whether it shows, and per cell
 # its classes, its own text, whether its "was" shows and what it holds, and
@@ -214,18 +213,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshot", help="the top of the report")
-    args = parser.parse_args()
-    chromium = browser_check.find_chromium()
-    if not chromium:
-        print("FAIL no Chromium on PATH (apt-get install chromium) or in $CHROMIUM")
+    started = browser_check.start(parser)
+    if not started:
         return 1
-    html5lib = html_check.load_html5lib()
+    args, chromium, html5lib = started
     problems = []
     with tempfile.TemporaryDirectory(prefix="gridweave-browser-") as out:
         report, changed, new, gone = make_sets(args.binary, out)
-        structure = html5lib and html_check.problems(open(report, "rb").read(), html5lib)
-        if structure:
-            problems.append(structure)
+        problems += browser_check.structure(report, html5lib)
         browser = browser_check.Browser(chromium, os.path.join(out, "profile"))
         try:
             browser.open("file://" + report, *browser_check.WINDOW)
@@ -236,10 +231,7 @@ def main():
             problems += check_print(browser, changed)
         finally:
             browser.close()
-    for p in problems:
-        print("FAIL " + p)
-    print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))
-    return 1 if problems else 0
+    return browser_check.finish(problems)
 
 
 if __name__ == "__main__":

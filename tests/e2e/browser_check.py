@@ -80,6 +80,34 @@ FORCED = [{"name": "forced-colors", "value": "active"}]
 DARK = [{"name": "prefers-color-scheme", "value": "dark"}]
 
 
+def finish(problems):
+    """Prints each problem and the tally of a script that makes one check
+    (browser_baseline.py, browser_outcomes.py, browser_history.py); gives its
+    status."""
+    for p in problems:
+        print("FAIL " + p)
+    print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))
+    return 1 if problems else 0
+
+
+def start(parser):
+    """The arguments, Chromium and html5lib (or None) of a script that makes
+    one check; None after its message where Chromium is missing."""
+    args = parser.parse_args()
+    chromium = find_chromium()
+    if not chromium:
+        print("FAIL no Chromium on PATH (apt-get install chromium) or in $CHROMIUM")
+        return None
+    return args, chromium, html_check.load_html5lib()
+
+
+def structure(report, html5lib):
+    """What html5lib finds amiss in the report \a report, as a list (empty
+    without html5lib)."""
+    found = html5lib and html_check.problems(open(report, "rb").read(), html5lib)
+    return [found] if found else []
+
+
 def find_chromium():
     for name in (os.environ.get("CHROMIUM"), "chromium", "chromium-browser",
                  "google-chrome", "google-chrome-stable"):

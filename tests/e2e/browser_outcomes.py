@@ -20,7 +20,6 @@ import sys
 import tempfile
 
 import browser_check
-import html_check
 
 ITEMS = b"[t],suite\n" + b"".join(b"t%02d.c,test %d\n" % (k, k) for k in range(12))
 # Per test, its outcome in each run: TAP, JUnit, own lines with rules.
@@ -120,12 +119,10 @@ def check(dom, plan, scheme):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
-    args = parser.parse_args()
-    chromium = browser_check.find_chromium()
-    if not chromium:
-        print("FAIL no Chromium on PATH (apt-get install chromium) or in $CHROMIUM")
+    started = browser_check.start(parser)
+    if not started:
         return 1
-    html5lib = html_check.load_html5lib()
+    args, chromium, html5lib = started
     problems = []
     binary = os.path.abspath(args.binary)
     with tempfile.TemporaryDirectory(prefix="gridweave-outcomes-") as out:
@@ -137,9 +134,7 @@ def main():
         subprocess.run([binary, "-html", "-oreport.html", "--baseline=base.json"] + run,
                        cwd=out, check=True)
         report = os.path.join(out, "report.html")
-        structure = html5lib and html_check.problems(open(report, "rb").read(), html5lib)
-        if structure:
-            problems.append(structure)
+        problems += browser_check.structure(report, html5lib)
         browser = browser_check.Browser(chromium, os.path.join(out, "profile"))
         try:
             browser.open("file://" + report, *browser_check.WINDOW)
@@ -172,10 +167,7 @@ def main():
             browser.page("Emulation.setEmulatedMedia", media="")
         finally:
             browser.close()
-    for p in problems:
-        print("FAIL " + p)
-    print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))
-    return 1 if problems else 0
+    return browser_check.finish(problems)
 
 
 if __name__ == "__main__":

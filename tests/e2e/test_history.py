@@ -122,6 +122,28 @@ CASES = [
          created={"h.txt": b"gridweave history 1\n"
                            + b"".join(b"run %d -\n" % k for k in range(2, 102))
                            + b"column gcc.tap\nheading gcc.tap\ntest a\n" + b"F" * 100 + b"\n"}),
+    # As the window slides, a column that only the first run held goes and
+    # the columns after it keep their letters; a new column of a test with
+    # a history starts with a letter of absence per run before it.
+    Case("the window of 100 runs: a column goes",
+         ["-json", "-o/dev/null", "--history=h.txt", "gcc.tap", "clang.tap"],
+         {"gcc.tap": tap("!a"), "clang.tap": tap("a"),
+          "h.txt": b"gridweave history 1\n" + b"".join(b"run %d -\n" % k for k in range(1, 101))
+          + b"column old.tap\nheading old.tap\ncolumn gcc.tap\nheading gcc.tap\n"
+          + b"column clang.tap\nheading clang.tap\n"
+          + b"test a\nP" + b"." * 99 + b" " + b"F" * 100 + b" " + b"." + b"P" * 99 + b"\n"},
+         created={"h.txt": b"gridweave history 1\n"
+                           + b"".join(b"run %d -\n" % k for k in range(2, 102))
+                           + b"column gcc.tap\nheading gcc.tap\ncolumn clang.tap\n"
+                           + b"heading clang.tap\ntest a\n" + b"F" * 100 + b" " + b"P" * 100
+                           + b"\n"}),
+    Case("a new column", ["-json", "-o/dev/null", "--history=h.txt", "gcc.tap", "clang.tap"],
+         {"gcc.tap": tap("a", "!b"), "clang.tap": tap("!a", "b"),
+          "h.txt": b"gridweave history 1\nrun 1 -\nrun 2 -\ncolumn gcc.tap\nheading gcc.tap\n"
+                   b"test a\nPF\ntest b\nFP\n"},
+         created={"h.txt": b"gridweave history 1\nrun 1 -\nrun 2 -\nrun 3 -\n"
+                           b"column gcc.tap\nheading gcc.tap\ncolumn clang.tap\n"
+                           b"heading clang.tap\ntest a\nPFP ..F\ntest b\nFPF ..P\n"}),
     refused("a later version", b"gridweave history 2\nrun 1 -\n",
             b"'h.txt' is of history format 2, later than this gridweave's 1.\n"),
     refused("no history at all", b"test a\n",

@@ -46,7 +46,7 @@ void HtmlReport::historyStrip(const TableRow& row, size_t j, size_t span) {
   const RunHistory* history = options_.history;
   if (!history || span != 1 || history->testOf(row.index) == RunHistory::kNone)
     return;
-  const std::string& letters =
+  const std::string_view letters =
       history->letters(history->testOf(row.index), history->columnOf(j));
   const size_t from = letters.size() > kStrip ? letters.size() - kStrip : 0;
   line_.append("<span class=\"strip\" title=\"the last runs, oldest first\">");

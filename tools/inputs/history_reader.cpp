@@ -1,7 +1,6 @@
 #include "inputs/history_reader.h"
 
 #include <string_view>
-#include <vector>
 
 #include "files/file_util.h"
 #include "files/message.h"
@@ -91,25 +90,16 @@ bool HistoryReader::readLines(LineReader& in, const std::string& name) {
   while (in.next(&line)) {
     ++lineNo;
     if (inTest) {
-      // A word per column, a letter per run.
-      std::vector<std::string> letters;
-      letters.reserve(columns);
-      size_t at = 0;
+      // A word per column, a letter per run, a blank between them.
+      if (line.size() != columns * (runs + 1) - 1)
+        return refuse();
       for (size_t c = 0; c < columns; ++c) {
-        if (c > 0 && (at >= line.size() || line[at++] != ' '))
+        const size_t at = c * (runs + 1);
+        if ((c > 0 && line[at - 1] != ' ') ||
+            !RunHistory::areLetters(line.substr(at, runs)))
           return refuse();
-        const std::string_view word = line.substr(at, runs);
-        if (word.size() != runs)
-          return refuse();
-        if (!RunHistory::areLetters(word))
-          return refuse();
-        // Room for the run that addTable adds, so that it moves nothing.
-        letters.emplace_back();
-        letters.back().reserve(runs + 1);
-        letters.back().assign(word);
-        at += runs;
       }
-      if (at != line.size() || !history_.addTest(test, std::move(letters)))
+      if (!history_.addTest(test, line))
         return refuse();
       inTest = false;
       continue;

@@ -14,14 +14,21 @@ constexpr char kLetters[kOutcomeCount + 1] = "PFECTSxX-?";
 /// Per byte, the outcome whose letter it is, kOutcomeCount for none: the
 /// letters of a history of 100 runs of 20,000 x 100 cells are looked up
 /// 200 million times.
+/// Likewise 1 for a byte that is no letter of a history file's words.
 struct LetterTable {
   uint8_t outcome[256];
-  constexpr LetterTable() : outcome() {
-    for (size_t k = 0; k < 256; ++k)
+  uint8_t other[256];
+  constexpr LetterTable() : outcome(), other() {
+    for (size_t k = 0; k < 256; ++k) {
       outcome[k] = static_cast<uint8_t>(kOutcomeCount);
-    for (size_t k = 0; k < kOutcomeCount; ++k)
+      other[k] = 1;
+    }
+    for (size_t k = 0; k < kOutcomeCount; ++k) {
       outcome[static_cast<unsigned char>(kLetters[k])] =
           static_cast<uint8_t>(k);
+      other[static_cast<unsigned char>(kLetters[k])] = 0;
+    }
+    other[static_cast<unsigned char>(RunHistory::kAbsent)] = 0;
   }
 };
 constexpr LetterTable kLetterTable;
@@ -51,20 +58,37 @@ bool RunHistory::letterOutcome(char letter, Outcome* outcome) {
 }
 
 bool RunHistory::areLetters(std::string_view word) {
+  // Without a branch per letter: a history's words are read whole.
+  unsigned other = 0;
   for (const char letter : word)
-    if (letter != kAbsent &&
-        kLetterTable.outcome[static_cast<unsigned char>(letter)] >=
-            kOutcomeCount)
-      return false;
+    other |= kLetterTable.other[static_cast<unsigned char>(letter)];
+  return other == 0;
+}
+
+bool RunHistory::addTest(std::string_view name, std::string_view words) {
+  if (!testIndex_.emplace(std::string(name), tests_.size()).second)
+    return false;
+  // The reader's tests share a stride with room for the run that addTable
+  // adds, so that it moves nothing.
+  const size_t runs = runs_.size();
+  if (tests_.empty())
+    stride_ = runs + 1;
+  tests_.push_back({std::string(name), std::string()});
+  std::string& letters = tests_.back().letters;
+  letters.assign(columns_.size() * stride_, kAbsent);
+  for (size_t c = 0; c < columns_.size(); ++c)
+    words.copy(&letters[c * stride_], runs, c * (runs + 1));
   return true;
 }
 
-bool RunHistory::addTest(std::string_view name,
-                         std::vector<std::string> letters) {
-  if (!testIndex_.emplace(std::string(name), tests_.size()).second)
-    return false;
-  tests_.push_back({std::string(name), std::move(letters)});
-  return true;
+void RunHistory::widen(size_t width, size_t held, size_t stride) {
+  for (Test& test : tests_) {
+    std::string letters(columns_.size() * stride, kAbsent);
+    for (size_t c = 0; c < width; ++c)
+      letters.replace(c * stride, held, test.letters, c * stride_, held);
+    test.letters = std::move(letters);
+  }
+  stride_ = stride;
 }
 
 void RunHistory::matchColumns(const ResultStore& store) {
@@ -106,8 +130,6 @@ void RunHistory::matchColumns(const ResultStore& store) {
     if (columnOf_[j] == kNone) {
       columnOf_[j] = columns_.size();
       columns_.push_back(now[j]);
-      for (Test& test : tests_)
-        test.letters.emplace_back(runs_.size(), kAbsent);
     } else {
       columns_[columnOf_[j]] = now[j];
     }
@@ -119,56 +141,58 @@ void RunHistory::addTable(const ResultStore& store, const std::string& label,
   // A run of the last run's label and time is that run again (the forms of
   // one CI job, written one after the other): it takes the last run's place.
   if (!label.empty() && !runs_.empty() && runs_.back().label == label &&
-      runs_.back().time == time) {
+      runs_.back().time == time)
     runs_.pop_back();
-    for (Test& test : tests_)
-      for (std::string& letters : test.letters)
-        letters.pop_back();
-  }
+  const size_t width = columns_.size();
   matchColumns(store);
+  const size_t held = runs_.size();
+  if (columns_.size() != width || held + 1 > stride_)
+    widen(width, held, std::max(stride_, held + 1));
   runs_.push_back({runs_.empty() ? 1 : runs_.back().number + 1, time, label});
   for (Test& test : tests_)
-    for (std::string& letters : test.letters)
-      letters.push_back(kAbsent);
-  const size_t width = store.resultCount();
+    for (size_t c = 0; c < columns_.size(); ++c)
+      test.letters[c * stride_ + held] = kAbsent;
+  const size_t resultWidth = store.resultCount();
   testOf_.assign(store.itemCount(), kNone);
   std::vector<bool> seen(tests_.size(), false);
+  std::string name;
   for (size_t i = 1; i < store.itemCount(); ++i) {
     const ItemBrief& item = store.itemBrief(i);
     if (item.rowKind() != RowKind::Plain)
       continue;
-    const std::string name(item.item());
+    name.assign(item.item());
     auto at = testIndex_.find(name);
     if (at == testIndex_.end()) {
-      addTest(name, std::vector<std::string>(
-                        columns_.size(), std::string(runs_.size(), kAbsent)));
+      at = testIndex_.emplace(name, tests_.size()).first;
+      tests_.push_back({name, std::string(columns_.size() * stride_, kAbsent)});
       seen.push_back(false);
-      at = testIndex_.find(name);
     }
     // A second row of a name has no history of its own.
     if (seen[at->second])
       continue;
     seen[at->second] = true;
     testOf_[i] = at->second;
-    Test& test = tests_[at->second];
-    for (size_t j = 0; j < width; ++j)
-      test.letters[columnOf_[j]].back() = outcomeLetter(store.outcome(i, j));
+    std::string& letters = tests_[at->second].letters;
+    for (size_t j = 0; j < resultWidth; ++j)
+      letters[columnOf_[j] * stride_ + held] =
+          outcomeLetter(store.outcome(i, j));
   }
   trim();
   summarise(store);
 }
 
 void RunHistory::trim() {
-  if (runs_.size() > kMaxRuns) {
-    const size_t drop = runs_.size() - kMaxRuns;
+  const size_t drop = runs_.size() > kMaxRuns ? runs_.size() - kMaxRuns : 0;
+  if (drop > 0)
     runs_.erase(runs_.begin(),
                 runs_.begin() + static_cast<std::ptrdiff_t>(drop));
-    for (Test& test : tests_)
-      for (std::string& letters : test.letters)
-        letters.erase(0, drop);
-  }
-  const auto held = [](const std::string& letters) {
-    return letters.find_first_not_of(kAbsent) != std::string::npos;
+  const size_t runs = runs_.size();
+  // A cell is held where a run of the window holds it.
+  const auto held = [&](const Test& test, size_t c) {
+    const char* from = test.letters.data() + c * stride_ + drop;
+    return std::find_if(from, from + runs, [](char letter) {
+             return letter != kAbsent;
+           }) != from + runs;
   };
   // The columns that some test was in, and where each goes.
   std::vector<size_t> columnTo(columns_.size(), kNone);
@@ -176,36 +200,47 @@ void RunHistory::trim() {
   for (size_t c = 0; c < columns_.size(); ++c) {
     bool any = false;
     for (size_t t = 0; t < tests_.size() && !any; ++t)
-      any = held(tests_[t].letters[c]);
+      any = held(tests_[t], c);
     if (any) {
       if (kept != c)
         columns_[kept] = std::move(columns_[c]);
       columnTo[c] = kept++;
     }
   }
+  const size_t width = columnTo.size();
+  const bool moved = drop > 0 || kept != width;
   columns_.resize(kept);
   std::vector<size_t> testTo(tests_.size(), kNone);
   size_t tests = 0;
   for (size_t t = 0; t < tests_.size(); ++t) {
     Test& test = tests_[t];
-    size_t to = 0;
-    for (size_t c = 0; c < test.letters.size(); ++c)
-      if (columnTo[c] != kNone) {
-        if (to != c)
-          test.letters[to] = std::move(test.letters[c]);
-        ++to;
-      }
-    test.letters.resize(to);
-    if (std::any_of(test.letters.begin(), test.letters.end(), held)) {
-      if (tests != t)
-        tests_[tests] = std::move(test);
-      testTo[t] = tests++;
+    bool any = false;
+    for (size_t c = 0; c < width && !any; ++c)
+      any = columnTo[c] != kNone && held(test, c);
+    if (!any)
+      continue;
+    // The window's letters of the columns kept move down in place, each
+    // to a place before its own.
+    if (moved) {
+      char* letters = &test.letters[0];
+      for (size_t c = 0; c < width; ++c)
+        if (columnTo[c] != kNone)
+          std::copy(letters + c * stride_ + drop,
+                    letters + c * stride_ + drop + runs,
+                    letters + columnTo[c] * stride_);
+      test.letters.resize(kept * stride_);
     }
+    if (tests != t)
+      tests_[tests] = std::move(test);
+    testTo[t] = tests++;
   }
+  const bool dropped = tests != tests_.size();
   tests_.resize(tests);
-  testIndex_.clear();
-  for (size_t t = 0; t < tests_.size(); ++t)
-    testIndex_.emplace(tests_[t].name, t);
+  if (dropped) {
+    testIndex_.clear();
+    for (size_t t = 0; t < tests_.size(); ++t)
+      testIndex_.emplace(tests_[t].name, t);
+  }
   for (size_t& t : testOf_)
     t = t == kNone ? kNone : testTo[t];
   for (size_t& c : columnOf_)
@@ -218,7 +253,13 @@ RunHistory::Figures RunHistory::figures(size_t i, size_t j) const {
   const size_t c = columnOf_[j];
   if (t == kNone || c == kNone)
     return figures;
-  const std::string& letters = tests_[t].letters[c];
+  const std::string_view letters = this->letters(t, c);
+  // Most cells hold one outcome in every run.
+  if (!letters.empty() && letters[0] != kAbsent &&
+      letters.substr(1) == letters.substr(0, letters.size() - 1)) {
+    figures.runs = letters.size();
+    return figures;
+  }
   char before = 0;
   int flaky = 0;  // 1: a pass seen; 2: then a failure
   for (size_t k = 0; k < letters.size(); ++k) {
@@ -256,7 +297,7 @@ void RunHistory::summarise(const ResultStore& store) {
       continue;
     for (size_t j = 0; j < store.resultCount(); ++j) {
       const Figures now = figures(i, j);
-      const std::string& letters = tests_[testOf_[i]].letters[columnOf_[j]];
+      const std::string_view letters = this->letters(testOf_[i], columnOf_[j]);
       if (now.flaky)
         flaky_.push_back({i, j});
       if (!failed(letters.back()))
@@ -264,9 +305,9 @@ void RunHistory::summarise(const ResultStore& store) {
       // The run before that it was in, if any, did not fail.
       const size_t before =
           letters.size() < 2
-              ? std::string::npos
+              ? std::string_view::npos
               : letters.find_last_not_of(kAbsent, letters.size() - 2);
-      if (before == std::string::npos || !failed(letters[before]))
+      if (before == std::string_view::npos || !failed(letters[before]))
         newFailures_.push_back({i, j});
       failing.push_back({now.since, {i, j}});
     }

@@ -69,8 +69,10 @@ class RunHistory {
   void setLastHeading(std::string heading) {
     columns_.back().heading = std::move(heading);
   }
-  /// False where the test's name repeats one before.
-  bool addTest(std::string_view name, std::vector<std::string> letters);
+  /// Adds a test with \a words, a word per column of a letter per run,
+  /// each followed by a blank but the last (as the file's line holds them,
+  /// checked by the reader); false where the name repeats one before.
+  bool addTest(std::string_view name, std::string_view words);
 
   /// Adds the table of \a store as the next run, labelled \a label at
   /// \a time (either empty), drops the oldest runs beyond kMaxRuns and the
@@ -86,8 +88,9 @@ class RunHistory {
   size_t testCount() const { return tests_.size(); }
   const std::string& testName(size_t t) const { return tests_[t].name; }
   /// The letters of test \a t in column \a c, oldest first.
-  const std::string& letters(size_t t, size_t c) const {
-    return tests_[t].letters[c];
+  std::string_view letters(size_t t, size_t c) const {
+    return std::string_view(tests_[t].letters.data() + c * stride_,
+                            runs_.size());
   }
 
   /// After addTable: the history's test of the run's item \a i (kNone for a
@@ -120,10 +123,16 @@ class RunHistory {
   static constexpr char kAbsent = '.';
 
  private:
+  /// A test: its name, and its letters in one buffer, column c's from
+  /// c * stride_, as many as there are runs (the rest room for more).
   struct Test {
     std::string name;
-    std::vector<std::string> letters;
+    std::string letters;
   };
+  /// Gives every test's columns room for \a stride letters, the columns
+  /// from \a width on new (a run of the kAbsent letter), keeping the first
+  /// \a held letters of each old column.
+  void widen(size_t width, size_t held, size_t stride);
   /// Matches the run's columns with the history's, adding the new ones.
   void matchColumns(const ResultStore& store);
   /// Drops the oldest runs beyond kMaxRuns, then the tests and columns that
@@ -136,6 +145,8 @@ class RunHistory {
   std::vector<Run> runs_;
   std::vector<Column> columns_;
   std::vector<Test> tests_;
+  /// The room for letters of each column in a test's buffer (>= runs).
+  size_t stride_ = 0;
   std::unordered_map<std::string, size_t, KeyedHash> testIndex_;
   std::vector<size_t> testOf_;
   std::vector<size_t> columnOf_;
