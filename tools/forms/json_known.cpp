@@ -38,9 +38,9 @@ bool JsonForm::writeKnown() {
       line_.append("null");
     }
   };
-  const auto cells = [&](std::string_view key,
-                         const std::vector<KnownFailures::Cell>& list,
-                         std::string_view after) {
+  // A list under its key, an object a line, each written by item().
+  const auto array = [&](std::string_view key, const auto& list,
+                         std::string_view after, const auto& item) {
     line_.append('"');
     line_.append(key);
     if (list.empty()) {
@@ -50,39 +50,30 @@ bool JsonForm::writeKnown() {
     }
     ok = ok && line("\": [");
     for (size_t k = 0; k < list.size() && ok; ++k) {
-      line_.append("{\"name\": ");
-      string(store_.itemBrief(list[k].item).item());
-      line_.append(", \"column\": ");
-      number(list[k].column);
-      line_.append(", ");
-      entry(entries[list[k].entry]);
+      line_.append('{');
+      item(list[k]);
       ok = line(k + 1 < list.size() ? "}," : "}");
     }
     ok = ok && line(std::string("]") + std::string(after));
   };
-  const auto listed = [&](std::string_view key, const std::vector<size_t>& list,
-                          std::string_view after) {
-    line_.append('"');
-    line_.append(key);
-    if (list.empty()) {
-      line_.append("\": []");
-      ok = ok && line(after);
-      return;
-    }
-    ok = ok && line("\": [");
-    for (size_t k = 0; k < list.size() && ok; ++k) {
-      const KnownEntry& e = entries[list[k]];
-      line_.append("{\"test\": ");
-      string(e.test);
-      line_.append(", ");
-      entry(e);
-      ok = line(k + 1 < list.size() ? "}," : "}");
-    }
-    ok = ok && line(std::string("]") + std::string(after));
+  const auto cell = [&](const KnownFailures::Cell& c) {
+    line_.append("\"name\": ");
+    string(store_.itemBrief(c.item).item());
+    line_.append(", \"column\": ");
+    number(c.column);
+    line_.append(", ");
+    entry(entries[c.entry]);
   };
-  cells("cells", known->known(), ",");
-  cells("no_longer_failing", known->noLongerFailing(), ",");
-  listed("expired", known->expired(), ",");
-  listed("unmatched", known->unmatched(), "},");
+  const auto listed = [&](size_t index) {
+    const KnownEntry& e = entries[index];
+    line_.append("\"test\": ");
+    string(e.test);
+    line_.append(", ");
+    entry(e);
+  };
+  array("cells", known->known(), ",", cell);
+  array("no_longer_failing", known->noLongerFailing(), ",", cell);
+  array("expired", known->expired(), ",", listed);
+  array("unmatched", known->unmatched(), "},", listed);
   return ok;
 }
