@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "inputs/line_reader.h"
+
 namespace {
 
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
@@ -339,9 +341,7 @@ struct XmlReader::State {
       swapped.assign(1, carried);
       block = swapped;
     } else if (pieced == 0) {
-      utf16 =
-          block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
-      swap = block.substr(0, 2) == "\xFE\xFF";
+      utf16 = beginsWithUtf16Mark(block, &swap);
       if (!utf16)
         findMisplacedDeclaration(block);
     }
@@ -377,8 +377,7 @@ struct XmlReader::State {
   /// Sets misplacedLine where \a block, the first of a UTF-8 document,
   /// begins with white space and then an XML declaration.
   void findMisplacedDeclaration(std::string_view block) {
-    if (block.substr(0, 3) == "\xEF\xBB\xBF")
-      block.remove_prefix(3);
+    block.remove_prefix(LineReader::utf8MarkLength(block));
     size_t at = 0;
     size_t lines = 1;
     while (at < block.size() && (block[at] == ' ' || block[at] == '\t' ||
