@@ -11,6 +11,7 @@
 #include "forms/table_options.h"
 #include "model/outcome_totals.h"
 #include "model/row_model.h"
+#include "model/run_history.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_encoder.h"
 
@@ -95,6 +96,17 @@ class JsonForm {
   bool writeKnown();
   /// Writes the history's part, with --history (json_history.cpp).
   bool writeHistory();
+  /// Writes the history's file and the runs of its window.
+  bool writeHistoryRuns(const RunHistory& history);
+  /// Writes, per test row of the run and column, its letters and figures.
+  bool writeHistoryRows(const RunHistory& history);
+  /// Writes the tests of the window that the run lacks, with their
+  /// letters.
+  bool writeHistoryGone(const RunHistory& history);
+  /// Writes the summary \a cells under \a key, each with the run since
+  /// which it is as now; \a last closes the history's part.
+  bool writeHistoryCells(const RunHistory& history, std::string_view key,
+                         const std::vector<RunHistory::Cell>& cells, bool last);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
