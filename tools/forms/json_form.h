@@ -87,6 +87,20 @@ class JsonForm {
  private:
   /// Adds the line of \a row.
   void addRow(const TableRow& row);
+  /// Adds the kind of \a row and the texts of its item: its name, brief
+  /// and remark, each as \a read where the code page could not hold it, and
+  /// its link.
+  void addItemTexts(const TableRow& row, const ResultStore::ExactItem* read);
+  /// Adds the results of \a row and their outcomes (null for a row that is
+  /// no test's).
+  void addRowResults(const TableRow& row);
+  /// Adds the most common result of \a row, null where it has none.
+  void addCommon(const TableRow& row);
+  /// Adds the odd cells of \a row and those of a tied row.
+  void addOddAndTied(const TableRow& row);
+  /// Adds the header and source that the page lists for \a row's item,
+  /// their names as \a read where there are such texts.
+  void addSources(const TableRow& row, const ResultStore::ExactItem* read);
   /// Adds what the baseline tells of \a row.
   void addChanges(const TableRow& row);
   /// Writes the tests that the result files name and the item list lacks,
