@@ -14,6 +14,8 @@ JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
 bool JsonForm::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
+  // A long text goes straight to the destination, not through the line.
+  line_.setDrain(&OutputFile::drainTo, out_);
   rows_.survey();
   const size_t width = rows_.columnCount();
   line_.append('{');
@@ -530,7 +532,7 @@ void JsonForm::number(size_t n) { line_.append(std::to_string(n)); }
 bool JsonForm::line(std::string_view tail) {
   line_.append(tail);
   line_.append(lineEnd_);
-  const bool written = out_->write(line_.view());
+  const bool written = out_->write(line_.view()) && !line_.drainFailed();
   line_.clear();
   return written;
 }
