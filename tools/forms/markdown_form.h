@@ -74,6 +74,19 @@ class MarkdownForm {
 
   /// Adds the rows of the two tables to differing_ and all_.
   void addRows();
+  /// True when a row that differs has a section, which gives the table of
+  /// those rows a column of sections.
+  bool hasDifferingGroup();
+  /// Adds what stands before and after the rows of each table.
+  void openTables(bool withGroups);
+  /// Adds \a row to each table that shows it, as far as each is held; a
+  /// row that differs only in its texts, where outcomes are kept, to
+  /// \a textsOnly.
+  void keepRow(const TableRow& row, bool withGroups, Part& textsOnly);
+  /// Appends the items of \a from to \a to, as far as it is held.
+  void appendItems(const Part& from, Part& to);
+  /// Adds the rows gone since the baseline to changed_.
+  void addGoneRows();
   /// Adds the header of a table (the heading row and the delimiter row),
   /// with the column of sections when \a withGroups, or of the changes since
   /// the baseline when \a withChanges, to \a out.
