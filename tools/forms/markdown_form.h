@@ -108,6 +108,18 @@ class MarkdownForm {
   /// Adds to the head the known list's counts and lists, with --known
   /// (markdown_known.cpp).
   void addKnown();
+  /// Adds the known list's name, day and counts to the head.
+  void addKnownCounts(const KnownFailures& known);
+  /// Adds the list of \a known's cells \a list under \a title, each with
+  /// its entry's note, to the head; nothing for none.
+  void addKnownCells(const KnownFailures& known, const char* title,
+                     const std::vector<KnownFailures::Cell>& list);
+  /// Adds the list of \a known's entries \a list under \a title, each by
+  /// its line, to the head; nothing for none.
+  void addKnownEntries(const KnownFailures& known, const char* title,
+                       const std::vector<size_t>& list);
+  /// Adds the note of \a entry, where it has one, to the head.
+  void addKnownNote(const KnownEntry& entry);
   /// Adds to the head what the history tells, with --history
   /// (markdown_history.cpp).
   void addHistory();
