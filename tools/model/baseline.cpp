@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "model/json_format.h"
 
@@ -72,7 +71,7 @@ bool Baseline::addCell(const std::string_view* result) {
     growSlots();
   const size_t slot = slotOf(*result);
   if (slots_[slot] == kNullResult) {
-    if (results_.size() > std::numeric_limits<ResultId>::max())
+    if (results_.size() > kTextMask)
       return false;
     slots_[slot] = static_cast<ResultId>(results_.size());
     results_.push_back(keep(*result));
@@ -99,10 +98,14 @@ void Baseline::dropTo(Mark mark) {
 }
 
 void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
-  if (!withOutcomes) {
-    outcomes_.resize(cells_.size(), Outcome::Unknown);
-    lacksOutcomes_ = true;
+  // The row's cells are the last, one per column.
+  ResultId* cells = cells_.data() + cells_.size() - files_.size();
+  for (size_t b = 0; b < files_.size(); ++b) {
+    const Outcome outcome = withOutcomes ? outcomes_[b] : Outcome::Unknown;
+    cells[b] |= static_cast<ResultId>(outcome) << kTextBits;
   }
+  outcomes_.clear();
+  lacksOutcomes_ = lacksOutcomes_ || !withOutcomes;
   names_.push_back(name);
   nameBytes_.push_back(nameBytes);
 }

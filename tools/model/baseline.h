@@ -65,10 +65,10 @@ class Baseline {
   /// The result of test row \a r in column \a b; hasResult is false where
   /// it is null.
   bool hasResult(size_t r, size_t b) const {
-    return cells_[r * files_.size() + b] != kNullResult;
+    return textOf(r * files_.size() + b) != kNullResult;
   }
   std::string_view result(size_t r, size_t b) const {
-    return text(results_[cells_[r * files_.size() + b]]);
+    return text(results_[textOf(r * files_.size() + b)]);
   }
   /// True when the document holds the bytes of its texts that are not well
   /// formed (a row gives results_bytes), so that the keys below tell such a
@@ -88,7 +88,7 @@ class Baseline {
   }
   std::string_view resultKey(size_t r, size_t b) const {
     const size_t k = r * files_.size() + b;
-    return key(cellBytesAt(k), results_[cells_[k]]);
+    return key(cellBytesAt(k), results_[textOf(k)]);
   }
   /// The bytes of the file and heading of column \a b, of the name of test
   /// row \a r, and of its result in column \a b, where the document holds
@@ -118,7 +118,7 @@ class Baseline {
   /// The outcome of test row \a r in column \a b; Unknown where the
   /// document gives none.
   Outcome outcome(size_t r, size_t b) const {
-    return outcomes_[r * files_.size() + b];
+    return static_cast<Outcome>(cells_[r * files_.size() + b] >> kTextBits);
   }
 
   // Filling, as the reader reads.
@@ -156,6 +156,7 @@ class Baseline {
   /// Tells that a row gave the bytes of its results (null where every one
   /// is well formed).
   void setKnowsBytes() { knowsBytes_ = true; }
+  /// Adds the next outcome of the row being read.
   void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
   /// Where the row being read begins.
   Mark mark() const {
@@ -198,6 +199,15 @@ class Baseline {
   /// null first.
   using ResultId = uint32_t;
   static constexpr ResultId kNullResult = 0;
+  /// A cell holds the number of its text in its low kTextBits bits and its
+  /// outcome above them.
+  static constexpr unsigned kTextBits = 28;
+  static constexpr ResultId kTextMask = (ResultId(1) << kTextBits) - 1;
+  static_assert(kOutcomeCount <= (1u << (32 - kTextBits)),
+                "an outcome fits in the bits above the text's number");
+
+  /// The number of the text of cell \a k (of cells_).
+  ResultId textOf(size_t k) const { return cells_[k] & kTextMask; }
 
   /// Finds the result \a text among those kept; the slot of slots_ that
   /// holds its number, or the empty one where it belongs.
@@ -212,7 +222,8 @@ class Baseline {
   std::vector<Span> files_;
   std::vector<Span> headings_;
   std::vector<Span> names_;
-  /// The results, row by row, each the number of its text in results_.
+  /// The results, row by row, each the number of its text in results_ and
+  /// its outcome.
   std::vector<ResultId> cells_;
   /// Every result text once, in the order first met, after the null.
   std::vector<Span> results_;
@@ -228,7 +239,8 @@ class Baseline {
   /// The bytes of the results that have them, few as they are, by cell in
   /// the order of cells_.
   std::vector<std::pair<size_t, Span>> cellBytes_;
-  /// The outcomes, cell for cell of cells_.
+  /// The outcomes of the row being read, until its end puts them in its
+  /// cells.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;
   /// True when a test row gave no outcomes.
