@@ -87,6 +87,13 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
+  /// Writes the heading or section row \a row, or the table's head: header
+  /// cells.
+  bool writeHeadingRow(const TableRow& row);
+  /// Adds the label cell of the test row \a row: its name, linked to its
+  /// listing where it has one, its brief, and where it differs its odd
+  /// columns and the moves to the next and previous such row.
+  void testLabel(const TableRow& row);
   /// Adds the classes col1, col2... of the columns where the test row \a row
   /// is odd or changed, which the choice of a column keeps.
   void columnClasses(const TableRow& row);
