@@ -207,6 +207,20 @@ class HtmlReport {
   void historyStrip(const TableRow& row, size_t j, size_t span);
   /// Writes what the history tells in the summary, with --history.
   bool writeHistory();
+  /// Writes the history's name, its last run and its counts, and the key
+  /// of the strips.
+  bool writeHistoryCounts(const RunHistory& history);
+  /// Writes the list of \a cells, one of the history's summaries, under
+  /// \a title, of the class \a kind, at most RunHistory::kListed of them:
+  /// each with the run since which it is as now where \a since, else its
+  /// flips; nothing for none.
+  bool writeHistoryCells(const RunHistory& history, const char* title,
+                         const char* kind,
+                         const std::vector<RunHistory::Cell>& cells,
+                         bool since);
+  /// Adds the figures of \a cell that its list shows (as \a since says).
+  void historyFigures(const RunHistory& history, const RunHistory::Cell& cell,
+                      bool since);
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();
