@@ -265,10 +265,7 @@ void MarkdownForm::addRows() {
     if (row.index == 1)
       continue;
     ++all_.count;
-    if (!all_.full(limit)) {
-      addRow(row, false, all_.bytes);
-      all_.ends.push_back(all_.bytes.size());
-    }
+    addRowTo(all_, row, false, limit);
     if (!row.isTest() || !row.differs())
       continue;
     // The rows whose outcomes differ come first, those that differ only in
@@ -277,10 +274,7 @@ void MarkdownForm::addRows() {
     Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
                      ? textsOnly
                      : differing_;
-    if (!part.full(limit)) {
-      addRow(row, withGroups, part.bytes);
-      part.ends.push_back(part.bytes.size());
-    }
+    addRowTo(part, row, withGroups, limit);
   }
   size_t from = 0;
   for (const size_t end : textsOnly.ends) {
@@ -553,6 +547,26 @@ void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
   for (size_t c = 0; c < columns; ++c)
     out.append(" --- |");
   endLine(out);
+}
+
+void MarkdownForm::addRowTo(Part& part, const TableRow& row, bool withGroups,
+                            uint64_t limit) {
+  if (part.full(limit))
+    return;
+  // The texts that addRow writes, each in no fewer than half its bytes (a
+  // character of the code page takes at most twice its UTF-8 bytes): a row
+  // whose texts take more than twice the limit is never kept, and is not
+  // built.
+  uint64_t least = 0;
+  for (size_t j = 0; j < rows_.columnCount(); ++j)
+    if (!row.isTest() || store_.hasResult(row.index, j))
+      least += row.texts[j].size();
+  if (least / 2 > limit) {
+    part.ended = true;
+    return;
+  }
+  addRow(row, withGroups, part.bytes);
+  part.ends.push_back(part.bytes.size());
 }
 
 void MarkdownForm::addRow(const TableRow& row, bool withGroups,
