@@ -2,7 +2,6 @@
 #ifndef GRIDWEAVE_LINE_READER_H_
 #define GRIDWEAVE_LINE_READER_H_
 
-#include <memory>
 #include <string>
 #include <string_view>
 
