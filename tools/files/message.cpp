@@ -268,6 +268,10 @@ void reportBadMaxBytes(std::string_view value) {
   writeMessage("--max-bytes requires a number of bytes: " + quoted(value, ""));
 }
 
+void reportBadThreads(std::string_view value) {
+  writeMessage("--threads requires a number of threads: " + quoted(value, ""));
+}
+
 void reportNestedResponseFile() {
   writeMessage("-r requires a response file name.");
 }
@@ -438,10 +442,41 @@ size_t gatheredSize = 0;
 /// whether standard error is no terminal.
 enum class Gathering { Unknown, No, Yes } gathering = Gathering::Unknown;
 
+/// Where the messages of this thread are held; null where they are written.
+thread_local HeldMessages* holding = nullptr;
+
+/// Holds \a line where this thread holds its messages; false where it
+/// writes them.
+bool held(std::string_view line, bool typed) {
+  if (!holding)
+    return false;
+  if (holding->outOfMemory)
+    return true;
+  try {
+    holding->text.append(line.data(), line.size());
+    holding->lines.push_back(HeldMessages::Line{holding->text.size(), typed});
+  } catch (const std::bad_alloc&) {
+    holding->outOfMemory = true;
+  }
+  return true;
+}
+
+/// Writes \a line, in UTF-8 with its names as typed, to the console.
+void writeTyped(std::string_view line) {
+  // Only a console has names as typed, and a console is a terminal: the
+  // line goes out at once.
+  OutputFile err;
+  err.openStandardError();
+  err.setUtf8Text(true);
+  err.write(line);
+}
+
 /// Writes the message \a line, which ends with its line end: at once on a
 /// terminal, else gathered, the block written first where the line would
 /// not fit in it.
 void writeLine(std::string_view line) {
+  if (held(line, false))
+    return;
   if (gathering == Gathering::Unknown) {
     gathering =
         OutputFile::standardErrorIsTerminal() ? Gathering::No : Gathering::Yes;
@@ -508,14 +543,24 @@ void writeMessage(std::string_view text) {
     return;
   }
   typedNames.clear();
-  if (!typed) {
+  if (!typed)
     writeLine(line);
-    return;
+  else if (!held(line, true))
+    writeTyped(line);
+}
+
+void holdMessages(HeldMessages* messages) { holding = messages; }
+
+void writeHeldMessages(const HeldMessages& messages) {
+  size_t from = 0;
+  for (const HeldMessages::Line& line : messages.lines) {
+    const std::string_view text(messages.text.data() + from, line.end - from);
+    if (line.typed)
+      writeTyped(text);
+    else
+      writeLine(text);
+    from = line.end;
   }
-  // Only a console has names as typed, and a console is a terminal: the
-  // line goes out at once.
-  OutputFile err;
-  err.openStandardError();
-  err.setUtf8Text(true);
-  err.write(line);
+  if (messages.outOfMemory)
+    reportOutOfMemory();
 }

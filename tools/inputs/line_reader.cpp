@@ -17,8 +17,9 @@ const size_t kBlockSize = 64 << 10;
 /// line made larger is given back to the system.
 const size_t kKeptBuffer = 4 * kBlockSize;
 
-/// The buffer of the last reader to go, for the next one to read into.
-std::string spareBuffer;
+/// The buffer of the last reader of this thread to go, for the next one to
+/// read into.
+thread_local std::string spareBuffer;
 
 /// What setUnmarkedUtf8 set.
 bool unmarkedUtf8 = false;

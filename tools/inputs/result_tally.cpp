@@ -43,9 +43,9 @@ void appendWholeText(std::string_view text, std::string& out) {
 
 }  // namespace
 
-std::vector<uint32_t> ResultTally::spareTestOf_;
-std::vector<ResultTally::Test> ResultTally::spareTests_;
-std::string ResultTally::spareTexts_;
+thread_local std::vector<uint32_t> ResultTally::spareTestOf_;
+thread_local std::vector<ResultTally::Test> ResultTally::spareTests_;
+thread_local std::string ResultTally::spareTexts_;
 
 std::string ResultTally::wholeText(std::string_view text) {
   std::string out;

@@ -193,12 +193,12 @@ class ResultTally {
   std::deque<std::string> names_;
   std::unique_ptr<NameIndex> nameIndex_;
 
-  /// The memory of the tally before, for the next, so that the files of a
-  /// run are tallied in the same memory, not given back to the system and
-  /// touched again for each.
-  static std::vector<uint32_t> spareTestOf_;
-  static std::vector<Test> spareTests_;
-  static std::string spareTexts_;
+  /// The memory of the tally before on this thread, for the next, so that
+  /// the files of a run are tallied in the same memory, not given back to
+  /// the system and touched again for each.
+  static thread_local std::vector<uint32_t> spareTestOf_;
+  static thread_local std::vector<Test> spareTests_;
+  static thread_local std::string spareTexts_;
 };
 
 #endif  // GRIDWEAVE_RESULT_TALLY_H_
