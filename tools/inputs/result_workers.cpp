@@ -27,7 +27,9 @@ ResultWorkers::ResultWorkers(const ResultStore& store,
     file.ahead = existingFileIdOf(names[k], &id) && id.regular;
     ahead += file.ahead ? 1 : 0;
   }
-  // The workers share what was found lazily until now.
+  // The workers share what was found lazily until now: the locale's
+  // charset and the roles of the code page's bytes.
+  codePageName();
   codePageCharacters().learnNow();
   threads = std::min(std::min(threads, kMaxThreads), ahead);
   try {
