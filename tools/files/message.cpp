@@ -73,8 +73,17 @@ struct TypedName {
   std::string narrow;
   std::string typed;
 };
-/// The names of the message being made; writeMessage empties it.
-thread_local std::vector<TypedName> typedNames;
+/// The names of the message being made; writeMessage empties it.  Made
+/// only where a name needs it (a console), and each thread's its own: a
+/// pointer, since MinGW's winpthreads frees a thread's objects wrongly when
+/// it ends.
+thread_local std::vector<TypedName>* typedNames = nullptr;
+
+/// Ends the names of the message made.
+void forgetTypedNames() {
+  delete typedNames;
+  typedNames = nullptr;
+}
 
 /// \a name, a file name or a word of the command line, as a message gives
 /// it: in the code page (see narrowFromName), as shownText; kept as typed
@@ -85,7 +94,9 @@ std::string shown(std::string_view name) {
     std::string typed;
     if (appendEscaped(name, kLongestName, typed, true) < name.size())
       typed += "...";
-    typedNames.push_back(TypedName{text, typed});
+    if (!typedNames)
+      typedNames = new std::vector<TypedName>;
+    typedNames->push_back(TypedName{text, typed});
   }
   return text;
 }
@@ -95,7 +106,7 @@ std::string shown(std::string_view name) {
 std::string typedLine(std::string_view line) {
   std::string utf8 = nameFromNarrow(line);
   size_t from = 0;
-  for (const TypedName& name : typedNames) {
+  for (const TypedName& name : *typedNames) {
     const std::string narrow = nameFromNarrow(name.narrow);
     const size_t at = utf8.find(narrow, from);
     if (at == std::string::npos)
@@ -533,16 +544,16 @@ void writeMessage(std::string_view text) {
     appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
     // A console shows the names as typed, in one write as well.
-    if (!typedNames.empty()) {
+    if (typedNames && !typedNames->empty()) {
       line = typedLine(line);
       typed = true;
     }
   } catch (const std::bad_alloc&) {
-    typedNames.clear();
+    forgetTypedNames();
     reportOutOfMemory();
     return;
   }
-  typedNames.clear();
+  forgetTypedNames();
   if (!typed)
     writeLine(line);
   else if (!held(line, true))

@@ -7,6 +7,8 @@
 
 #include "files/file_util.h"
 #include "inputs/input_reader.h"
+#include "inputs/line_reader.h"
+#include "inputs/result_tally.h"
 #include "platform/code_page.h"
 
 ResultWorkers::ResultWorkers(const ResultStore& store,
@@ -80,6 +82,9 @@ void ResultWorkers::release(size_t k) {
 }
 
 void ResultWorkers::work() {
+  // What a reader keeps for the next is the main thread's, where it stays.
+  LineReader::handOnNoBuffer();
+  ResultTally::keepNoSpare();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     while (next_ < files_.size() && !files_[next_].ahead)
