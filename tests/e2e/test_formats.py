@@ -7,7 +7,7 @@ import os
 
 import runners
 from case import ANY, Case
-from fixtures import CODE_PAGES, DOUBLE_BYTES, SAMPLE, utf16
+from fixtures import CODE_PAGES, DOUBLE_BYTES, SAMPLE, UTF8_MARK, utf16
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_XML = "no-xml"
@@ -351,6 +351,73 @@ CASES += [
          stdout=b"[t],d,g++.sum,\na.C,1,FAIL (1 of 3),\nb.C,2,XPASS,\nc.C,3,KPASS (1 of 2),\n"
                 b"d.C,4,UNRESOLVED (1 of 2),\ne.C,5,UNTESTED,\nbefore.c,6,,\nsummary.C,7,,\n",
          stderr=b"g++.sum (19): error: not found 'd.C:'\n"),
+]
+
+# A test's results wherever they stand in the file: met once, then again
+# after others; a test that the item list lacks, named again; a test that
+# bears the heading row's name; an item named twice.  The cells of several
+# results and the unlisted tests' texts are the same whatever lies between.
+AGAIN_ITEMS = b"[t],d\na.c,1\nb.c,2\nc.c,3\nd.c,4\n[t],again\nb.c,dup\n"
+AGAIN_TAP = (b"TAP version 13\nok 1 - a.c\nnot ok 2 - b.c\nok 3 - zz.c\nok 4 - c.c\n"
+             b"not ok 5 - a.c # TODO x\nnot ok 6 - zz.c\nok 7 - [t]\nok 8 - b.c # SKIP y\n"
+             b"ok 9 - yy.c\nnot ok 10 - [t]\nok 11 - zz.c # SKIP\nok 12 - a.c\n")
+AGAIN_SUM = (b"Test run by ci on Mon Jan 15 10:00:00 2024\nNative configuration is x\n\n"
+             b"\t\t=== gcc tests ===\n\nPASS: a.c\nFAIL: zz.c\nPASS: b.c\nXFAIL: a.c\n"
+             b"\t\t=== g++ tests ===\n\nPASS: zz.c\nFAIL: a.c\nPASS: c.c\nPASS: [t]\nPASS: b.c\n"
+             b"\t\t=== gcc Summary ===\n")
+AGAIN_ITEMS_ERR = (b"i.txt (6): warning: already regist '[t]'\n"
+                   b"i.txt (7): error: already regist 'b.c'\n")
+AGAIN_ERR = AGAIN_ITEMS_ERR + (
+    b"r.tap (4): error: not found 'zz.c'\nr.tap (7): error: not found 'zz.c'\n"
+    b"r.tap (10): error: not found 'yy.c'\nr.tap (12): error: not found 'zz.c'\n"
+    b"r.sum (7): error: not found 'zz.c'\nr.sum (12): error: not found 'zz.c'\n")
+AGAIN_UNLISTED = [["zz.c", ["not ok (1 of 3)", "FAIL (1 of 2)"]], ["yy.c", ["ok", None]]]
+
+
+def unlisted_are(want):
+    """A check that the -json document gives the unlisted tests \a want,
+    each a name and its texts per column."""
+    def check(root, out, err):
+        got = [[t["name"], t["results"]] for t in json.loads(out)["unlisted"]]
+        return None if got == want else "unlisted %r, not %r" % (got, want)
+    return check
+
+
+# A Unicode file's texts as read, where the code page lacks a character:
+# a test of one result, and tests whose worst result is the first or a
+# later one, the one with the character or the other.
+AGAIN_UTF8 = UTF8_MARK + (
+    "ok 1 - a.c # SKIP caf\u00e9 \u05e9\nnot ok 2 - b.c # TODO \u05e9\nok 3 - b.c\n"
+    "ok 4 - c.c # SKIP \u05e9\nok 5 - d.c # SKIP caf\u00e9\nnot ok 6 - c.c # TODO caf\u00e9\n"
+    "ok 7 - zz.c # SKIP \u05e9\nnot ok 8 - d.c # TODO \u05e9\n").encode()
+AGAIN_UTF8_CELLS = [["ok # SKIP caf\u00e9 \u05e9"], ["not ok # TODO \u05e9 (1 of 2)"],
+                    ["not ok # TODO caf\u00e9 (1 of 2)"], ["not ok # TODO \u05e9 (1 of 2)"],
+                    [None]]
+
+
+def results_are(want):
+    """A check that the -json document gives the test rows the results
+    \a want, a list per row."""
+    def check(root, out, err):
+        got = [r["results"] for r in json.loads(out)["rows"] if r["kind"] == "test"]
+        return None if got == want else "results %r, not %r" % (got, want)
+    return check
+
+
+CASES += [
+    Case("a test's results apart in TAP and DejaGnu", ["i.txt", "r.tap", "r.sum"],
+         {"i.txt": AGAIN_ITEMS, "r.tap": AGAIN_TAP, "r.sum": AGAIN_SUM},
+         stdout=b"[t],d,not ok (1 of 2),PASS,\na.c,1,not ok # TODO x (1 of 3),FAIL (1 of 3),\n"
+                b"b.c,2,not ok (1 of 2),PASS (2 of 2),\nc.c,3,ok,PASS,\nd.c,4,,,\n"
+                b"[t],again,not ok (1 of 2),PASS,\nb.c,dup,,,\n",
+         stderr=AGAIN_ERR),
+    Case("a test's results apart: the unlisted tests", ["-json", "i.txt", "r.tap", "r.sum"],
+         {"i.txt": AGAIN_ITEMS, "r.tap": AGAIN_TAP, "r.sum": AGAIN_SUM}, stdout=None,
+         check=unlisted_are(AGAIN_UNLISTED), stderr=AGAIN_ERR),
+    Case("a test's results apart in UTF-8: the texts as read", ["-json", "i.txt", "u.tap"],
+         {"i.txt": AGAIN_ITEMS, "u.tap": AGAIN_UTF8}, stdout=None,
+         check=results_are(AGAIN_UTF8_CELLS),
+         stderr=AGAIN_ITEMS_ERR + b"u.tap (7): error: not found 'zz.c'\n", **CODE_PAGES[2].settings),
 ]
 
 # Formats mixed in one run, and read through pipes.

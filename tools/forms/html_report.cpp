@@ -340,36 +340,47 @@ bool HtmlReport::writeUnlisted() {
 }
 
 bool HtmlReport::writeSummary() {
-  const size_t width = store_.resultCount();
-  const std::vector<size_t>& differing = rows_.differing();
+  return writeCounts() && writeTotals() && writeUnlisted() &&
+         writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
+         writeHistory() && writeBoxes() && line("<div class=\"summary\">") &&
+         line("<div class=\"parts\">") && writeColumnCounts() &&
+         writeDifferingPart() && writeChangedPart() && line("</div>") &&
+         writeLegend() && line("</div>");
+}
+
+bool HtmlReport::writeCounts() {
   line_.append("<p class=\"counts\">Test rows: <b id=\"rows\">");
   number(rows_.testRows());
   line_.append("</b>. Rows whose results differ: <b id=\"differing\">");
-  number(differing.size());
+  number(rows_.differing().size());
   outcomeCounts();
+  return line("</b>.</p>");
+}
+
+bool HtmlReport::writeBoxes() {
   // The box before the summary's links, in the order of tabbing too, and
   // focused as the page opens: with nothing focused Chromium looks for the
   // tab key's first stop through the whole page, laying out every group of
   // rows it passes (minutes on 200,000 rows); from an element focused, only
   // up to the next stop.
-  bool ok =
-      line("</b>.</p>") && writeTotals() && writeUnlisted() &&
-      writeBaselineCounts() && writeOutcomeChanges() && writeKnown() &&
-      writeHistory() &&
-      line(
-          "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
-          "<label for=\"only-differences\">Show only the rows whose results "
-          "differ</label>") &&
-      writeOutcomesBox() && writeChangedBox() && writeColumnChoice() &&
-      line("<div class=\"summary\">") && line("<div class=\"parts\">");
-  if (width > 0)
-    ok = ok && line("<details class=\"part\" open>") &&
-         line("<summary>Odd and tied cells by column</summary>") &&
-         line("<table class=\"columns\">") &&
-         line(
-             "<thead><tr><th>Result</th><th>Odd cells</th>"
-             "<th>Tied cells</th></tr></thead>") &&
-         line("<tbody>");
+  return line(
+             "<input type=\"checkbox\" id=\"only-differences\" autofocus>"
+             "<label for=\"only-differences\">Show only the rows whose "
+             "results differ</label>") &&
+         writeOutcomesBox() && writeChangedBox() && writeColumnChoice();
+}
+
+bool HtmlReport::writeColumnCounts() {
+  const size_t width = store_.resultCount();
+  if (width == 0)
+    return true;
+  bool ok = line("<details class=\"part\" open>") &&
+            line("<summary>Odd and tied cells by column</summary>") &&
+            line("<table class=\"columns\">") &&
+            line(
+                "<thead><tr><th>Result</th><th>Odd cells</th>"
+                "<th>Tied cells</th></tr></thead>") &&
+            line("<tbody>");
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append("<tr><th>");
     columnName(j);
@@ -382,12 +393,15 @@ bool HtmlReport::writeSummary() {
     number(rows_.tiedCells(j));
     ok = line("</td></tr>");
   }
-  if (width > 0)
-    ok = ok && line("</tbody>") && line("</table>") && line("</details>");
-  if (!differing.empty())
-    ok = ok && line("<details class=\"part\" open>") &&
-         line("<summary>Rows whose results differ</summary>") &&
-         line("<ul class=\"differing\">");
+  return ok && line("</tbody>") && line("</table>") && line("</details>");
+}
+
+bool HtmlReport::writeDifferingPart() {
+  if (rows_.differing().empty())
+    return true;
+  bool ok = line("<details class=\"part\" open>") &&
+            line("<summary>Rows whose results differ</summary>") &&
+            line("<ul class=\"differing\">");
   TableRow row;
   // Those whose outcomes differ first.
   for (size_t i : rows_.differingOutcomesFirst()) {
@@ -398,23 +412,23 @@ bool HtmlReport::writeSummary() {
     oddColumns(row);
     ok = line("</li>");
   }
-  if (!differing.empty())
-    ok = ok && line("</ul>") && line("</details>");
-  return ok && writeChangedPart() && line("</div>") &&
-         line(
-             "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
-             "result other than its row's most common one, the part of its "
-             "text that differs <mark>marked</mark>; <span class=\"tie\">"
-             "tied</span> a result of a row where no result is most common; "
-             "<span class=\"note\">empty</span> an empty text; "
-             "<span class=\"note\">no result</span> the result file has no "
-             "line for the test; <span class=\"ctl\">\\r</span> "
-             "<span class=\"ctl\">\\t</span> <span class=\"ctl\">\\x00</span> "
-             "a carriage return, a tab, another control character (or a byte "
-             "that is no part of a character); <span class=\"ctl\">U+200B"
-             "</span> an invisible or format character. A row whose results "
-             "agree shows its result once, across the columns.</p>") &&
-         line("</div>");
+  return ok && line("</ul>") && line("</details>");
+}
+
+bool HtmlReport::writeLegend() {
+  return line(
+      "<p class=\"legend\">Marks: <span class=\"odd\">odd</span> a "
+      "result other than its row's most common one, the part of its "
+      "text that differs <mark>marked</mark>; <span class=\"tie\">"
+      "tied</span> a result of a row where no result is most common; "
+      "<span class=\"note\">empty</span> an empty text; "
+      "<span class=\"note\">no result</span> the result file has no "
+      "line for the test; <span class=\"ctl\">\\r</span> "
+      "<span class=\"ctl\">\\t</span> <span class=\"ctl\">\\x00</span> "
+      "a carriage return, a tab, another control character (or a byte "
+      "that is no part of a character); <span class=\"ctl\">U+200B"
+      "</span> an invisible or format character. A row whose results "
+      "agree shows its result once, across the columns.</p>");
 }
 
 bool HtmlReport::writeColumnChoice() {

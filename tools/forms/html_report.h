@@ -62,7 +62,22 @@ class HtmlReport {
   void readText(const std::string* exact, std::string_view value);
   /// Writes the document's head, the heading and the summary.
   bool writeHead();
+  /// Writes the summary: the counts, the boxes, the parts that link to
+  /// the rows, the legend.
   bool writeSummary();
+  /// Writes the summary's counts of rows.
+  bool writeCounts();
+  /// Writes the boxes and the choice of a column that narrow the rows
+  /// shown, the first focused as the page opens.
+  bool writeBoxes();
+  /// Writes the summary's part of each column's odd and tied cells;
+  /// nothing for no columns.
+  bool writeColumnCounts();
+  /// Writes the summary's part that links to the rows whose results
+  /// differ, those whose outcomes differ first; nothing for none.
+  bool writeDifferingPart();
+  /// Writes the legend of the marks, below the summary's parts.
+  bool writeLegend();
   /// Writes, below the counts, the tests that the result files name and the
   /// item list lacks: how many, and the first kUnlistedShown names.
   bool writeUnlisted();

@@ -253,197 +253,302 @@ bool JUnitReader::recognises(const ResultHead& head) {
          startsWith(line, "<!--") || startsWith(line, "<!DOCTYPE");
 }
 
-bool JUnitReader::read(LineReader& in, ResultTally& tally) {
-  XmlReader xml;
-  xml.open(in);
-  Narrow narrow;
+namespace {
+
+/// One JUnit document read into a tally: what the walk through its nodes
+/// holds, and a step for each node that matters.
+class JUnitDocument {
+ public:
+  JUnitDocument(XmlReader& xml, ResultTally& tally);
+  /// Reads the document whole; false, reported, where it is refused.
+  bool read();
+
+ private:
+  /// Reads a document whose root, \a root, is no testsuite: a TRX run by
+  /// its own reader; any other is refused.
+  bool readOtherRoot(const XmlNode& root);
+  void startElement(const XmlNode& node);
+  void endElement(const XmlNode& node);
+  /// A testsuite's start: its name for the testcases inside it, and the
+  /// first that has one for the column's heading.
+  void startSuite(const XmlNode& node);
+  /// A testcase's start: its name, its item, its status.
+  void startCase(const XmlNode& node);
+  /// Sets \a name to the testcase \a node's name and \a full to
+  /// "classname.name" where it has a class, the suite's name for a testcase
+  /// of none or outside every test.
+  void nameCase(const XmlNode& node, std::string_view* name,
+                std::string_view* full);
+  /// A child of the testcase: one that gives an outcome, a retry or the
+  /// output.
+  void startChild(const XmlNode& node);
+  /// The end of a child that gives an outcome: the testcase's result
+  /// where it is the worst yet.
+  void endChild();
+  /// The end of the testcase: its result completed and given.
+  void endCase();
+  /// Gives the testcase's result to the tally, or keeps it where its name
+  /// is no item's.
+  void giveResult();
+  /// Gives the tally the results kept for names that no item bears.
+  void giveUnknown();
+  /// \a text as the tally takes it: as read where it keeps texts as read,
+  /// else in the code page.
+  std::string_view taken(std::string_view text) {
+    return keepsRead_ ? text : narrow_(text, converted_);
+  }
+
+  XmlReader& xml_;
+  ResultTally& tally_;
+  Narrow narrow_;
   // The texts go to the tally as read, in UTF-8, which keeps what the code
   // page lacks (where texts are not UTF-8 already); the names are matched
   // in the code page.
-  const bool keepsRead = UnicodeText::keepsExactTexts();
-  tally.takeUtf8(false, keepsRead);
-  const ResultStore& store = tally.store();
+  const bool keepsRead_;
+  const ResultStore& store_;
   // A result goes to the tally as its testcase ends: the tally's column is
   // filled only once the whole document has been read.  The messages of
   // names that no item bears wait as long (a tally that collects the names
   // of a run without an item list gives none).
-  std::vector<Unknown> unknown;
-  std::string texts;
-  std::string converted, convertedClass, fullName;
-  bool headed = false;
-  size_t depth = 0;
+  std::vector<Unknown> unknown_;
+  std::string texts_;
+  std::string converted_, convertedClass_, fullName_;
+  bool headed_ = false;
+  size_t depth_ = 0;
   // The names of the testsuites around the node at hand, outermost first.
-  std::vector<std::string> suites;
+  std::vector<std::string> suites_;
   // The testcase being read, its item (-1 for none) or the name that no
   // item bears, and the child that gives its outcome.
-  Unknown current{};
-  int32_t item = -1;
-  std::string text, status, result;
-  size_t caseDepth = 0;
-  bool inChild = false;
-  Rank childRank = Rank::Passed;
-  const char* childWord = "";
+  Unknown current_{};
+  int32_t item_ = -1;
+  std::string text_, status_, result_;
+  size_t caseDepth_ = 0;
+  bool inChild_ = false;
+  JUnitReader::Rank childRank_ = JUnitReader::Rank::Passed;
+  const char* childWord_ = "";
   // The child's message and text, squeezed and cut where a cell would cut
   // them.
-  Squeezed childMessage(kKeptMessage), childText(kKeptMessage);
+  Squeezed childMessage_{kKeptMessage}, childText_{kKeptMessage};
   // The testcase's output, and whether its worst child gave no reason.
-  bool inOutput = false;
-  std::string output;
-  bool wantsReason = false;
-  const char* caseWord = "";
-  size_t retries = 0;
+  bool inOutput_ = false;
+  std::string output_;
+  bool wantsReason_ = false;
+  const char* caseWord_ = "";
+  size_t retries_ = 0;
+};
+
+JUnitDocument::JUnitDocument(XmlReader& xml, ResultTally& tally)
+    : xml_(xml), tally_(tally), keepsRead_(UnicodeText::keepsExactTexts()),
+      store_(tally.store()) {
+  tally_.takeUtf8(false, keepsRead_);
+}
+
+bool JUnitDocument::read() {
   XmlNode node;
-  while (xml.next(&node)) {
-    if (node.kind == XmlNode::Kind::Text) {
-      if (inChild)
-        childText.add(node.text);
-      else if (inOutput)
-        output += node.text;
-      continue;
+  while (xml_.next(&node)) {
+    switch (node.kind) {
+      case XmlNode::Kind::Text:
+        if (inChild_)
+          childText_.add(node.text);
+        else if (inOutput_)
+          output_ += node.text;
+        break;
+      case XmlNode::Kind::Start:
+        ++depth_;
+        if (depth_ == 1 && !isSuite(node.name))
+          return readOtherRoot(node);
+        startElement(node);
+        break;
+      case XmlNode::Kind::End:
+        endElement(node);
+        --depth_;
+        break;
     }
-    if (node.kind == XmlNode::Kind::Start) {
-      ++depth;
-      // Visual Studio's TRX is read by a reader of its own.
-      if (depth == 1 && TrxReader::isRun(node.name)) {
-        const bool read = TrxReader::readRun(xml, tally);
-        if (xml.fault() != XmlFault::None) {
-          reportFault(xml, tally.file());
-          return false;
-        }
-        return read;
-      }
-      if (depth == 1 && !isSuite(node.name)) {
-        reportNotTestResults(tally.file(), node.line, narrow(node.name));
-        return false;
-      }
-      if (caseDepth == 0 && isSuite(node.name)) {
-        const std::string_view name = node.attribute("name");
-        suites.emplace_back(trimmed(narrow(name, converted)));
-        if (!headed && !name.empty()) {
-          tally.setHeading(keepsRead ? squeezed(name) : narrow(squeezed(name)));
-          headed = true;
-        }
-      } else if (caseDepth == 0 && node.name == "testcase") {
-        caseDepth = depth;
-        std::string_view name =
-            trimmed(narrow(node.attribute("name"), converted));
-        const std::string_view classname =
-            trimmed(narrow(node.attribute("classname"), convertedClass));
-        std::string_view full = name;
-        if (!classname.empty() && classname != name) {
-          fullName.assign(classname.data(), classname.size());
-          fullName += '.';
-          fullName += name;
-          full = fullName;
-        }
-        // A testcase of no name, or outside every test, is its suite's:
-        // a failure there is never lost.
-        const std::string_view suite =
-            suites.empty() ? std::string_view() : suites.back();
-        if (name.empty() || suite == kNonTestSuite) {
-          name = suite.empty() ? kNoName : suite;
-          full = name;
-        }
-        // The item is looked for by "classname.name", then by the name.
-        item = store.itemPosition(full);
-        if (item < 0 && full != name)
-          item = store.itemPosition(name);
-        current.nameAt = texts.size();
-        current.nameSize = item < 0 ? full.size() : 0;
-        texts.append(full.data(), current.nameSize);
-        current.rank = Rank::Passed;
-        text = "passed";
-        current.line = node.line;
-        status = node.attribute("status");
-        result = node.attribute("result");
-        output.clear();
-        wantsReason = false;
-        retries = 0;
-      } else if (caseDepth != 0 && depth == caseDepth + 1) {
-        if (resultOf(node.name, &childRank, &childWord)) {
-          inChild = true;
-          // pytest writes an expected failure as a skip of its own type.
-          if (childRank == Rank::Skipped &&
-              node.attribute("type") == "pytest.xfail")
-            childRank = Rank::ExpectedFailure;
-          childMessage.clear();
-          childMessage.add(node.attribute("message"));
-          childText.clear();
-        } else if (isRetry(node.name)) {
-          ++retries;
-        } else if (isOutput(node.name)) {
-          inOutput = true;
-          if (!output.empty())
-            output += '\n';
-        }
-      }
-      continue;
-    }
-    // The end of an element.
-    if (inChild && depth == caseDepth + 1) {
-      inChild = false;
-      if (childRank < current.rank) {
-        // A message that says only that the test failed gives way to the
-        // child's text, and where that says nothing either, to the test's
-        // output.
-        std::string& message = childMessage.text();
-        if (saysNothing(message) && !childText.text().empty())
-          message.swap(childText.text());
-        current.rank = childRank;
-        text = childWord;
-        if (!message.empty()) {
-          text += ": ";
-          text += keepsRead ? message : narrow(message, converted);
-        }
-        wantsReason = childRank < Rank::ExpectedFailure && saysNothing(message);
-        caseWord = childWord;
-      }
-    } else if (inOutput && depth == caseDepth + 1) {
-      inOutput = false;
-    } else if (caseDepth != 0 && depth == caseDepth) {
-      caseDepth = 0;
-      const char* skip = skipOf(status, result);
-      if (current.rank == Rank::Passed && skip) {
-        current.rank = Rank::Skipped;
-        text = skip;
-      }
-      if (wantsReason) {
-        const std::string reason = lastLines(output);
-        if (!reason.empty()) {
-          text = caseWord;
-          text += ": ";
-          text +=
-              keepsRead ? std::string_view(reason) : narrow(reason, converted);
-        }
-      }
-      if (retries > 0)
-        text += " (retried: " + std::to_string(retries) + " failed)";
-      if (item >= 0) {
-        tally.addAt(static_cast<size_t>(item), text,
-                    static_cast<int>(current.rank));
-      } else if (tally.collects()) {
-        tally.setSection(suites.empty() ? std::string_view() : suites.back());
-        tally.add(
-            std::string_view(texts.data() + current.nameAt, current.nameSize),
-            text, static_cast<int>(current.rank), current.line);
-      } else {
-        current.textAt = texts.size();
-        current.textSize = text.size();
-        texts += text;
-        unknown.push_back(current);
-      }
-    } else if (caseDepth == 0 && isSuite(node.name) && !suites.empty()) {
-      suites.pop_back();
-    }
-    --depth;
   }
-  if (xml.fault() != XmlFault::None) {
-    reportFault(xml, tally.file());
+  if (xml_.fault() != XmlFault::None) {
+    reportFault(xml_, tally_.file());
     return false;
   }
-  for (const Unknown& u : unknown)
-    tally.add(std::string_view(texts.data() + u.nameAt, u.nameSize),
-              std::string_view(texts.data() + u.textAt, u.textSize),
-              static_cast<int>(u.rank), u.line);
+  giveUnknown();
   return true;
+}
+
+bool JUnitDocument::readOtherRoot(const XmlNode& root) {
+  // Visual Studio's TRX is read by a reader of its own.
+  if (TrxReader::isRun(root.name)) {
+    const bool read = TrxReader::readRun(xml_, tally_);
+    if (xml_.fault() != XmlFault::None) {
+      reportFault(xml_, tally_.file());
+      return false;
+    }
+    return read;
+  }
+  reportNotTestResults(tally_.file(), root.line, narrow_(root.name));
+  return false;
+}
+
+void JUnitDocument::startElement(const XmlNode& node) {
+  if (caseDepth_ == 0 && isSuite(node.name))
+    startSuite(node);
+  else if (caseDepth_ == 0 && node.name == "testcase")
+    startCase(node);
+  else if (caseDepth_ != 0 && depth_ == caseDepth_ + 1)
+    startChild(node);
+}
+
+void JUnitDocument::endElement(const XmlNode& node) {
+  if (inChild_ && depth_ == caseDepth_ + 1)
+    endChild();
+  else if (inOutput_ && depth_ == caseDepth_ + 1)
+    inOutput_ = false;
+  else if (caseDepth_ != 0 && depth_ == caseDepth_)
+    endCase();
+  else if (caseDepth_ == 0 && isSuite(node.name) && !suites_.empty())
+    suites_.pop_back();
+}
+
+void JUnitDocument::startSuite(const XmlNode& node) {
+  const std::string_view name = node.attribute("name");
+  suites_.emplace_back(trimmed(narrow_(name, converted_)));
+  if (!headed_ && !name.empty()) {
+    tally_.setHeading(keepsRead_ ? JUnitReader::squeezed(name)
+                                 : narrow_(JUnitReader::squeezed(name)));
+    headed_ = true;
+  }
+}
+
+void JUnitDocument::startCase(const XmlNode& node) {
+  caseDepth_ = depth_;
+  std::string_view name, full;
+  nameCase(node, &name, &full);
+  // The item is looked for by "classname.name", then by the name.
+  item_ = store_.itemPosition(full);
+  if (item_ < 0 && full != name)
+    item_ = store_.itemPosition(name);
+  current_.nameAt = texts_.size();
+  current_.nameSize = item_ < 0 ? full.size() : 0;
+  texts_.append(full.data(), current_.nameSize);
+  current_.rank = JUnitReader::Rank::Passed;
+  text_ = "passed";
+  current_.line = node.line;
+  status_ = node.attribute("status");
+  result_ = node.attribute("result");
+  output_.clear();
+  wantsReason_ = false;
+  retries_ = 0;
+}
+
+void JUnitDocument::nameCase(const XmlNode& node, std::string_view* name,
+                             std::string_view* full) {
+  *name = trimmed(narrow_(node.attribute("name"), converted_));
+  const std::string_view classname =
+      trimmed(narrow_(node.attribute("classname"), convertedClass_));
+  *full = *name;
+  if (!classname.empty() && classname != *name) {
+    fullName_.assign(classname.data(), classname.size());
+    fullName_ += '.';
+    fullName_ += *name;
+    *full = fullName_;
+  }
+  // A testcase of no name, or outside every test, is its suite's: a
+  // failure there is never lost.
+  const std::string_view suite =
+      suites_.empty() ? std::string_view() : suites_.back();
+  if (name->empty() || suite == kNonTestSuite) {
+    *name = suite.empty() ? kNoName : suite;
+    *full = *name;
+  }
+}
+
+void JUnitDocument::startChild(const XmlNode& node) {
+  if (resultOf(node.name, &childRank_, &childWord_)) {
+    inChild_ = true;
+    // pytest writes an expected failure as a skip of its own type.
+    if (childRank_ == JUnitReader::Rank::Skipped &&
+        node.attribute("type") == "pytest.xfail")
+      childRank_ = JUnitReader::Rank::ExpectedFailure;
+    childMessage_.clear();
+    childMessage_.add(node.attribute("message"));
+    childText_.clear();
+  } else if (isRetry(node.name)) {
+    ++retries_;
+  } else if (isOutput(node.name)) {
+    inOutput_ = true;
+    if (!output_.empty())
+      output_ += '\n';
+  }
+}
+
+void JUnitDocument::endChild() {
+  inChild_ = false;
+  if (childRank_ >= current_.rank)
+    return;
+  // A message that says only that the test failed gives way to the
+  // child's text, and where that says nothing either, to the test's
+  // output.
+  std::string& message = childMessage_.text();
+  if (saysNothing(message) && !childText_.text().empty())
+    message.swap(childText_.text());
+  current_.rank = childRank_;
+  text_ = childWord_;
+  if (!message.empty()) {
+    text_ += ": ";
+    text_ += taken(message);
+  }
+  wantsReason_ =
+      childRank_ < JUnitReader::Rank::ExpectedFailure && saysNothing(message);
+  caseWord_ = childWord_;
+}
+
+void JUnitDocument::endCase() {
+  caseDepth_ = 0;
+  const char* skip = skipOf(status_, result_);
+  if (current_.rank == JUnitReader::Rank::Passed && skip) {
+    current_.rank = JUnitReader::Rank::Skipped;
+    text_ = skip;
+  }
+  if (wantsReason_) {
+    const std::string reason = lastLines(output_);
+    if (!reason.empty()) {
+      text_ = caseWord_;
+      text_ += ": ";
+      text_ += taken(reason);
+    }
+  }
+  if (retries_ > 0)
+    text_ += " (retried: " + std::to_string(retries_) + " failed)";
+  giveResult();
+}
+
+void JUnitDocument::giveResult() {
+  if (item_ >= 0) {
+    tally_.addAt(static_cast<size_t>(item_), text_,
+                 static_cast<int>(current_.rank));
+  } else if (tally_.collects()) {
+    tally_.setSection(suites_.empty() ? std::string_view() : suites_.back());
+    tally_.add(
+        std::string_view(texts_.data() + current_.nameAt, current_.nameSize),
+        text_, static_cast<int>(current_.rank), current_.line);
+  } else {
+    current_.textAt = texts_.size();
+    current_.textSize = text_.size();
+    texts_ += text_;
+    unknown_.push_back(current_);
+  }
+}
+
+void JUnitDocument::giveUnknown() {
+  for (const Unknown& u : unknown_)
+    tally_.add(std::string_view(texts_.data() + u.nameAt, u.nameSize),
+               std::string_view(texts_.data() + u.textAt, u.textSize),
+               static_cast<int>(u.rank), u.line);
+}
+
+}  // namespace
+
+bool JUnitReader::read(LineReader& in, ResultTally& tally) {
+  XmlReader xml;
+  xml.open(in);
+  JUnitDocument document(xml, tally);
+  return document.read();
 }

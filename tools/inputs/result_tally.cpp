@@ -18,18 +18,23 @@ void giveBack(Held& held, Held& spare) {
     held.swap(spare);
 }
 
-/// Appends \a text to \a out as ResultTally::wholeText gives it.
-void appendWholeText(std::string_view text, std::string& out) {
-  const size_t at = out.size();
-  // Most texts ("passed", "not ok") have no white space to squeeze: none
-  // at their ends, and single blanks between words.
+/// True when \a text is as ResultTally::wholeText gives it.  Most texts
+/// ("passed", "not ok") have no white space to squeeze: none at their ends,
+/// and single blanks between words.
+bool isWhole(std::string_view text) {
   bool plain = text.size() <= ResultTally::kMaxText &&
                (text.empty() || (!InputReader::isSpace(text.front()) &&
                                  !InputReader::isSpace(text.back())));
   for (size_t i = 0; plain && i < text.size(); ++i)
     plain = !InputReader::isSpace(text[i]) ||
             (text[i] == ' ' && !InputReader::isSpace(text[i + 1]));
-  if (plain) {
+  return plain;
+}
+
+/// Appends \a text to \a out as ResultTally::wholeText gives it.
+void appendWholeText(std::string_view text, std::string& out) {
+  const size_t at = out.size();
+  if (isWhole(text)) {
     out += text;
     return;
   }
@@ -218,22 +223,69 @@ void ResultTally::addAt(size_t item, std::string_view text, int rank) {
 }
 
 void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
+  GW_ASSERT(!collect_ && item > 0 && rank >= 0 && uint32_t(rank) < kOnce);
   if (testOf_.empty()) {
     testOf_.swap(spareTestOf_);
     testOf_.assign(store_.itemCount(), 0);
   }
   uint32_t& place = testOf_[item];
-  if (place == 0) {
-    const size_t at = texts_.size();
-    appendText(text, texts_);
-    tests_.push_back(Test{
-        store_.itemBrief(item).item(), static_cast<uint32_t>(item), rank, 1, 1,
-        at, texts_.size() - at, static_cast<uint32_t>(section_), true});
-    place = static_cast<uint32_t>(tests_.size());
-    keepLost(place - 1);
+  if (place == 0 && item != 1) {
+    // A test's first result goes straight into its cell: most tests have
+    // only the one.  The heading's item is gathered, since finish sets the
+    // heading before the tests' cells.
+    const std::string_view cell = cellText(text);
+    if (outcome_)
+      store_.setResultAt(item, cell, outcome_(rank));
+    else
+      store_.setResultAt(item, cell);
+    place = kOnce | static_cast<uint32_t>(rank);
+    if (!lost_.empty())
+      readAt_[item] = lost_;
     return;
   }
+  if (place == 0) {
+    place = gather(item, text, rank) + 1;
+    return;
+  }
+  if (place & kOnce) {
+    // A second result: the test is gathered from its first, in its cell.
+    const int first = static_cast<int>(place & ~kOnce);
+    std::string_view cell = store_.result(item, store_.resultCount() - 1);
+    const std::string kept(cell);
+    const size_t at = texts_.size();
+    texts_ += kept;
+    tests_.push_back(Test{store_.itemBrief(item).item(),
+                          static_cast<uint32_t>(item), first, 1, 1, at,
+                          kept.size(), static_cast<uint32_t>(section_), true});
+    place = static_cast<uint32_t>(tests_.size());
+    if (!readAt_.empty()) {
+      const auto read = readAt_.find(item);
+      if (read != readAt_.end()) {
+        read_[place - 1] = std::move(read->second);
+        readAt_.erase(read);
+      }
+    }
+  }
   count(place - 1, text, rank);
+}
+
+size_t ResultTally::gather(size_t item, std::string_view text, int rank) {
+  const size_t at = texts_.size();
+  appendText(text, texts_);
+  tests_.push_back(
+      Test{store_.itemBrief(item).item(), static_cast<uint32_t>(item), rank, 1,
+           1, at, texts_.size() - at, static_cast<uint32_t>(section_), true});
+  keepLost(tests_.size() - 1);
+  return tests_.size() - 1;
+}
+
+std::string_view ResultTally::cellText(std::string_view text) {
+  if (outcome_ && !isWhole(text)) {
+    cell_.clear();
+    appendWholeText(text, cell_);
+    return cell_;
+  }
+  return text;
 }
 
 void ResultTally::count(size_t place, std::string_view text, int rank) {
@@ -297,5 +349,11 @@ void ResultTally::finish() {
     if (read != read_.end() && test.listed)
       store_.setExactText(test.item, kept, read->second + tail);
   }
+  // The texts as read of the tests of one result, whose cells hold their
+  // narrow texts already.
+  const size_t column = store_.resultCount() - 1;
+  for (const auto& read : readAt_)
+    store_.setExactText(store_.itemBrief(read.first).item(),
+                        store_.result(read.first, column), read.second);
   store_.finishResult();
 }

@@ -19,7 +19,9 @@ class LineReader;
 class ResultStore;
 
 /// Gathers the results that the reader of a test runner's format finds in
-/// one result file, and fills the file's column with them at the end.  A
+/// one result file, and fills the file's column with them: a test of the
+/// item list with its first result at once, and at the end the tests of
+/// several results and those of no item.  A
 /// test that has several results (GCC's suite gives a line per option set)
 /// gets the worst, by the rank its format gives, with how many of its
 /// results were that bad: "FAIL (3 of 12)".  Names are trimmed; texts are
@@ -146,6 +148,12 @@ class ResultTally {
   void keepLost(size_t place);
   /// addAt for a text in the code page.
   void addNarrowAt(size_t item, std::string_view text, int rank);
+  /// Adds to tests_ the test of the item at position \a item with its first
+  /// result; gives its place there.
+  size_t gather(size_t item, std::string_view text, int rank);
+  /// \a text as its cell keeps it (appendText), in cell_ where that
+  /// differs.
+  std::string_view cellText(std::string_view text);
   /// The place in tests_ of the test named \a name that no item bears, or
   /// of a run without an item list; a new test where there is none, \a
   /// listed as given.
@@ -180,14 +188,25 @@ class ResultTally {
   size_t section_;
   /// A suite's name to its place in sections_; made with the first suite.
   std::unique_ptr<NameIndex> sectionIndex_;
-  /// The tests in the order in which the file first names them.
+  /// The tests gathered, in the order in which the file first names them:
+  /// every test of a run without an item list and every one that the item
+  /// list lacks, but of the tests of the item list only those of several
+  /// results (and the heading's item), whose cells finish makes of them
+  /// all.
   std::vector<Test> tests_;
   /// The texts of the tests; a text replaced by a worse one stays, which
   /// the few ranks of a format bound.
   std::string texts_;
-  /// Per item position, 1 + the place of its test in tests_; 0 for an item
-  /// that has none.  Made at the first result.
+  /// Per item position: 0 for an item that has no result; kOnce and the
+  /// rank for one of a single result so far, which its cell holds; else 1
+  /// + the place of its test in tests_.  Made at the first result.
   std::vector<uint32_t> testOf_;
+  static constexpr uint32_t kOnce = uint32_t(1) << 31;
+  /// The text as read of the tests of testOf_'s kOnce whose text the code
+  /// page could not hold, by item position; finish keeps them.
+  std::unordered_map<size_t, std::string> readAt_;
+  /// The cell's text at hand, where cellText changed it.
+  std::string cell_;
   /// The names of the tests that no item position holds, which stay where
   /// they are, and their places in tests_; made at the first.
   std::deque<std::string> names_;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "inputs/line_reader.h"
+
 namespace {
 
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
@@ -339,9 +341,7 @@ struct XmlReader::State {
       swapped.assign(1, carried);
       block = swapped;
     } else if (pieced == 0) {
-      utf16 =
-          block.substr(0, 2) == "\xFF\xFE" || block.substr(0, 2) == "\xFE\xFF";
-      swap = block.substr(0, 2) == "\xFE\xFF";
+      utf16 = beginsWithUtf16Mark(block, &swap);
       if (!utf16)
         findMisplacedDeclaration(block);
     }
@@ -377,8 +377,7 @@ struct XmlReader::State {
   /// Sets misplacedLine where \a block, the first of a UTF-8 document,
   /// begins with white space and then an XML declaration.
   void findMisplacedDeclaration(std::string_view block) {
-    if (block.substr(0, 3) == "\xEF\xBB\xBF")
-      block.remove_prefix(3);
+    block.remove_prefix(LineReader::utf8MarkLength(block));
     size_t at = 0;
     size_t lines = 1;
     while (at < block.size() && (block[at] == ' ' || block[at] == '\t' ||
@@ -421,6 +420,166 @@ struct XmlReader::State {
     while (nextPiece()) {
     }
     return lineFeeds + 1;
+  }
+
+  /// Refuses the document as not well formed on \a line for \a reason;
+  /// but where the stream found a character that XML text may not hold, or
+  /// a misplaced declaration, the document ended there for XmlLite, and
+  /// that is what is wrong with it.  Gives false.
+  bool malformed(size_t line, XmlReason reason) {
+    if (misplacedLine)
+      return owner->refuse(XmlFault::Malformed, misplacedLine,
+                           XmlReason::MisplacedDeclaration);
+    if (invalid)
+      return owner->refuse(XmlFault::Malformed, invalidLine,
+                           XmlReason::InvalidToken);
+    return owner->refuse(XmlFault::Malformed, line, reason);
+  }
+
+  /// Has XmlLite read the next node, whose type it gives in \a type; false
+  /// at the document's end, or where it is refused.
+  bool readNode(XmlNodeType* type) {
+    const HRESULT hr = reader->Read(type);
+    if (misplacedLine) {
+      done = true;
+      return malformed(0, XmlReason::MisplacedDeclaration);
+    }
+    // Where the document ends inside an element, Wine's XmlLite gives the
+    // white space before the end again and again, or no node.
+    if (hr == S_OK && (*type == XmlNodeType_None || ++reads > given)) {
+      done = true;
+      return malformed(lastLine(), XmlReason::NoElement);
+    }
+    if (hr == S_FALSE) {
+      // A document must have a root element, and close it.
+      done = true;
+      if (!begun || owner->depth_ > 0 || invalid)
+        return malformed(lastLine(), XmlReason::NoElement);
+      return false;
+    }
+    if (FAILED(hr)) {
+      const XmlFault fault = faultOf(hr);
+      // What follows the root element is the syntax error that not every
+      // XmlLite names.
+      XmlReason reason = reasonOf(hr);
+      if (reason == XmlReason::Syntax && begun && owner->depth_ == 0)
+        reason = XmlReason::JunkAfterRoot;
+      if (fault == XmlFault::Malformed)
+        return malformed(line(), reason);
+      return owner->refuse(fault, line());
+    }
+    return true;
+  }
+
+  /// Checks the encoding that the XML declaration, the node read, names;
+  /// false, refused, for one that is not read.
+  bool checkDeclaration() {
+    const WCHAR* value = nullptr;
+    UINT length = 0;
+    if (reader->MoveToAttributeByName(L"encoding", nullptr) != S_OK ||
+        FAILED(reader->GetValue(&value, &length)))
+      return true;
+    std::string encoding;
+    appendUtf8(value, length, encoding);
+    return owner->declared(encoding, line());
+  }
+
+  /// Gives in \a node the element that begins at the node read, with its
+  /// attributes in no namespace; false, refused, where it is nested too
+  /// deep or not well formed.
+  bool giveStart(XmlNode* node) {
+    node->kind = XmlNode::Kind::Start;
+    node->line = line();
+    emptyElement = reader->IsEmptyElement() != FALSE;
+    setToLocalName(name);
+    node->name = name;
+    if (!owner->enter(node->line))
+      return false;
+    XmlReason reason;
+    if (!wellFormed(reader, &reason))
+      return malformed(node->line, reason);
+    begun = true;
+    if (!giveAttributes(node))
+      return false;
+    reader->MoveToElement();
+    return true;
+  }
+
+  /// Gives in \a node the attributes in no namespace of the element read,
+  /// their strings kept for the next element's; false, refused, for a
+  /// value that holds a character that XML text may not.
+  bool giveAttributes(XmlNode* node) {
+    size_t n = 0;
+    for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK;
+         a = reader->MoveToNextAttribute()) {
+      const WCHAR* uri = nullptr;
+      UINT uriLength = 0;
+      if (FAILED(reader->GetNamespaceUri(&uri, &uriLength)) || uriLength > 0)
+        continue;
+      if (n == attributes.size())
+        attributes.emplace_back();
+      auto& attribute = attributes[n++];
+      setToLocalName(attribute.first);
+      if (!setToValue(attribute.second))
+        return malformed(node->line, XmlReason::BadCharacterReference);
+    }
+    for (size_t i = 0; i < n; ++i)
+      node->attributes.emplace_back(attributes[i].first, attributes[i].second);
+    return true;
+  }
+
+  /// Gives in \a node the end of the element read.
+  void giveEnd(XmlNode* node) {
+    node->kind = XmlNode::Kind::End;
+    node->line = line();
+    setToLocalName(name);
+    node->name = name;
+    owner->leave();
+  }
+
+  /// Gives in \a node the end of the empty element given last, whose name
+  /// name still holds.
+  void giveEmptyEnd(XmlNode* node) {
+    emptyElement = false;
+    node->kind = XmlNode::Kind::End;
+    node->name = name;
+    owner->leave();
+  }
+
+  /// Gives in \a node the characters of the node read; false, refused,
+  /// where they hold one that XML text may not.
+  bool giveText(XmlNode* node) {
+    node->kind = XmlNode::Kind::Text;
+    node->line = line();
+    node->name = std::string_view();
+    if (!setToValue(text))
+      return malformed(node->line, XmlReason::BadCharacterReference);
+    node->text = text;
+    return true;
+  }
+
+  /// Sets \a out to the local name of the node or attribute read, in
+  /// UTF-8.
+  void setToLocalName(std::string& out) {
+    const WCHAR* local = nullptr;
+    UINT length = 0;
+    out.clear();
+    if (SUCCEEDED(reader->GetLocalName(&local, &length)))
+      appendUtf8(local, length, out);
+  }
+
+  /// Sets \a out to the value of the node or attribute read, in UTF-8;
+  /// false where it holds a character that XML text may not.
+  bool setToValue(std::string& out) {
+    const WCHAR* value = nullptr;
+    UINT length = 0;
+    out.clear();
+    if (FAILED(reader->GetValue(&value, &length)))
+      return true;
+    if (!allowedCharacters(value, length))
+      return false;
+    appendUtf8(value, length, out);
+    return true;
   }
 
   static HRESULT STDMETHODCALLTYPE queryInterface(BlockStream* stream,
@@ -514,123 +673,27 @@ bool XmlReader::next(XmlNode* node) {
   if (!state_ || fault_ != XmlFault::None || state_->done)
     return false;
   State& s = *state_;
-  IXmlReader* r = s.reader;
   node->attributes.clear();
   node->text = std::string_view();
   if (s.emptyElement) {
-    // The name is still the Start's.
-    s.emptyElement = false;
-    node->kind = XmlNode::Kind::End;
-    node->name = s.name;
-    leave();
+    s.giveEmptyEnd(node);
     return true;
   }
-  // Where the stream found a character that XML text may not hold, the
-  // document ended there for XmlLite, and that is what is wrong with it.
-  const auto malformed = [&](size_t line, XmlReason reason) {
-    if (state_->misplacedLine)
-      return refuse(XmlFault::Malformed, state_->misplacedLine,
-                    XmlReason::MisplacedDeclaration);
-    if (state_->invalid)
-      return refuse(XmlFault::Malformed, state_->invalidLine,
-                    XmlReason::InvalidToken);
-    return refuse(XmlFault::Malformed, line, reason);
-  };
   for (;;) {
     XmlNodeType type;
-    const HRESULT hr = r->Read(&type);
-    if (state_->misplacedLine) {
-      state_->done = true;
-      return malformed(0, XmlReason::MisplacedDeclaration);
-    }
-    // Where the document ends inside an element, Wine's XmlLite gives the
-    // white space before the end again and again, or no node.
-    if (hr == S_OK &&
-        (type == XmlNodeType_None || ++state_->reads > state_->given)) {
-      state_->done = true;
-      return malformed(state_->lastLine(), XmlReason::NoElement);
-    }
-    if (hr == S_FALSE) {
-      // A document must have a root element, and close it.
-      state_->done = true;
-      if (!state_->begun || depth_ > 0 || state_->invalid)
-        return malformed(state_->lastLine(), XmlReason::NoElement);
+    if (!s.readNode(&type))
       return false;
-    }
-    if (FAILED(hr)) {
-      const XmlFault fault = faultOf(hr);
-      // What follows the root element is the syntax error that not every
-      // XmlLite names.
-      XmlReason reason = reasonOf(hr);
-      if (reason == XmlReason::Syntax && state_->begun && depth_ == 0)
-        reason = XmlReason::JunkAfterRoot;
-      if (fault == XmlFault::Malformed)
-        return malformed(state_->line(), reason);
-      return refuse(fault, state_->line());
-    }
-    const WCHAR* text = nullptr;
-    UINT length = 0;
     switch (type) {
       case XmlNodeType_XmlDeclaration:
-        if (r->MoveToAttributeByName(L"encoding", nullptr) == S_OK &&
-            SUCCEEDED(r->GetValue(&text, &length))) {
-          std::string encoding;
-          appendUtf8(text, length, encoding);
-          if (!declared(encoding, state_->line()))
-            return false;
-        }
+        if (!s.checkDeclaration())
+          return false;
         continue;
       case XmlNodeType_DocumentType:
-        return refuse(XmlFault::Doctype, state_->line());
-      case XmlNodeType_Element: {
-        node->kind = XmlNode::Kind::Start;
-        node->line = state_->line();
-        s.emptyElement = r->IsEmptyElement() != FALSE;
-        s.name.clear();
-        if (SUCCEEDED(r->GetLocalName(&text, &length)))
-          appendUtf8(text, length, s.name);
-        node->name = s.name;
-        if (!enter(node->line))
-          return false;
-        XmlReason reason;
-        if (!wellFormed(r, &reason))
-          return malformed(node->line, reason);
-        s.begun = true;
-        // The strings of the attributes are kept for the next element's.
-        size_t n = 0;
-        for (HRESULT a = r->MoveToFirstAttribute(); a == S_OK;
-             a = r->MoveToNextAttribute()) {
-          const WCHAR* uri = nullptr;
-          UINT uriLength = 0;
-          if (FAILED(r->GetNamespaceUri(&uri, &uriLength)) || uriLength > 0)
-            continue;
-          if (n == s.attributes.size())
-            s.attributes.emplace_back();
-          auto& attribute = s.attributes[n++];
-          attribute.first.clear();
-          attribute.second.clear();
-          if (SUCCEEDED(r->GetLocalName(&text, &length)))
-            appendUtf8(text, length, attribute.first);
-          if (SUCCEEDED(r->GetValue(&text, &length))) {
-            if (!allowedCharacters(text, length))
-              return malformed(node->line, XmlReason::BadCharacterReference);
-            appendUtf8(text, length, attribute.second);
-          }
-        }
-        for (size_t i = 0; i < n; ++i)
-          node->attributes.emplace_back(s.attributes[i].first,
-                                        s.attributes[i].second);
-        r->MoveToElement();
-        return true;
-      }
+        return refuse(XmlFault::Doctype, s.line());
+      case XmlNodeType_Element:
+        return s.giveStart(node);
       case XmlNodeType_EndElement:
-        node->kind = XmlNode::Kind::End;
-        node->line = state_->line();
-        s.name.clear();
-        if (SUCCEEDED(r->GetLocalName(&text, &length)))
-          appendUtf8(text, length, s.name);
-        node->name = s.name;
-        leave();
+        s.giveEnd(node);
         return true;
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
@@ -638,17 +701,7 @@ bool XmlReader::next(XmlNode* node) {
         // White space around the root element is no character data.
         if (depth_ == 0)
           continue;
-        node->kind = XmlNode::Kind::Text;
-        node->line = state_->line();
-        node->name = std::string_view();
-        s.text.clear();
-        if (SUCCEEDED(r->GetValue(&text, &length))) {
-          if (!allowedCharacters(text, length))
-            return malformed(node->line, XmlReason::BadCharacterReference);
-          appendUtf8(text, length, s.text);
-        }
-        node->text = s.text;
-        return true;
+        return s.giveText(node);
       default:
         continue;
     }

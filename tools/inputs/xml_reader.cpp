@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "inputs/line_reader.h"
+#include "platform/utf16_converter.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void XmlReader::open(std::string_view bytes) {
   source_ = nullptr;
   bytes_ = bytes;
   bytesGiven_ = 0;
-  utf16_ = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+  utf16_ = beginsWithUtf16Mark(bytes);
   depth_ = 0;
   fault_ = XmlFault::None;
   faultLine_ = 0;
@@ -60,10 +61,17 @@ bool XmlReader::nextBlock(std::string_view* block) {
     return false;
   }
   if (bytesGiven_ == 0)
-    utf16_ =
-        block->substr(0, 2) == "\xFF\xFE" || block->substr(0, 2) == "\xFE\xFF";
+    utf16_ = beginsWithUtf16Mark(*block);
   bytesGiven_ += block->size();
   return true;
+}
+
+bool XmlReader::beginsWithUtf16Mark(std::string_view bytes, bool* bigEndian) {
+  Utf16Converter::ByteOrder order = Utf16Converter::ByteOrder::LittleEndian;
+  const bool marked = Utf16Converter::hasByteOrderMark(bytes, &order);
+  if (bigEndian)
+    *bigEndian = order == Utf16Converter::ByteOrder::BigEndian;
+  return marked;
 }
 
 namespace {

@@ -135,6 +135,11 @@ class XmlReader {
   /// Checks the encoding that the declaration on \a line names; false,
   /// refused, for one that is not read.
   bool declared(std::string_view encoding, size_t line);
+  /// True when \a bytes, the start of a document, begin with a UTF-16
+  /// byte-order mark (Utf16Converter::hasByteOrderMark's rule); where
+  /// \a bigEndian is given, it says whether that mark is big-endian.
+  static bool beginsWithUtf16Mark(std::string_view bytes,
+                                  bool* bigEndian = nullptr);
   /// Stops reading for \a fault on \a line (Malformed: for \a reason),
   /// unless it stopped already; gives false.
   bool refuse(XmlFault fault, size_t line,
