@@ -76,7 +76,8 @@ TEST(TemporaryFileTest, RemovesOnlyTheFileItMade) {
       case Then::Nothing:
         break;
       case Then::MovedOver:
-        std::ofstream(folder.path / "other") << "another job's table\n";
+        std::ofstream(folder.path / "other", std::ios::binary)
+            << "another job's table\n";
         std::filesystem::rename(folder.path / "other", made);
         left = 1;
         break;
@@ -84,7 +85,8 @@ TEST(TemporaryFileTest, RemovesOnlyTheFileItMade) {
         std::filesystem::remove(made);
         break;
       case Then::Link: {
-        std::ofstream(folder.path / "other") << "another job's table\n";
+        std::ofstream(folder.path / "other", std::ios::binary)
+            << "another job's table\n";
         std::filesystem::remove(made);
         std::error_code error;
         std::filesystem::create_symlink("other", made, error);
