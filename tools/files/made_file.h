@@ -52,6 +52,8 @@ class MadeFile {
   bool isNoted() const { return !name_.empty(); }
   /// The name as noted: in its directory (POSIX) or a whole path.
   const std::string& name() const { return name_; }
+  /// What tells the file from another, as noted.
+  const Made& made() const { return made_; }
   /// Takes the file out of the pending files: no signal removes it, while
   /// remove still may.
   void unlist();

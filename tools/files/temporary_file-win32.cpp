@@ -56,10 +56,7 @@ bool TemporaryFile::size(int64_t* size) const {
   return true;
 }
 
-bool TemporaryFile::finish() {
-  id_ = MadeFile::madeOf(handle_, false);
-  return id_.index != 0 && close();
-}
+bool TemporaryFile::finish() { return close(); }
 
 bool TemporaryFile::readBack() {
   HANDLE from = CreateFileW(
@@ -70,7 +67,8 @@ bool TemporaryFile::readBack() {
     return false;
   handle_ = reinterpret_cast<intptr_t>(from);
   const MadeFile::Made now = MadeFile::madeOf(handle_, false);
-  return now.index != 0 && now.volume == id_.volume && now.index == id_.index;
+  return now.index != 0 && now.volume == made_.made().volume &&
+         now.index == made_.made().index;
 }
 
 bool TemporaryFile::close() {

@@ -15,7 +15,7 @@
 /// while its name still leads to it.
 class TemporaryFile {
  public:
-  TemporaryFile() : handle_(kNone), made_(), id_() {}
+  TemporaryFile() : handle_(kNone), made_() {}
   /// Closes the file, which stays where it is; removal is remove's.
   ~TemporaryFile() { close(); }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -68,8 +68,6 @@ class TemporaryFile {
  private:
   intptr_t handle_;
   MadeFile made_;
-  /// Windows: what finish found the file to be, which readBack checks.
-  MadeFile::Made id_;
 };
 
 #endif  // GRIDWEAVE_TEMPORARY_FILE_H_
