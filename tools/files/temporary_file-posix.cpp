@@ -57,14 +57,14 @@ bool TemporaryFile::create(intptr_t directory, const std::string&,
     const MadeFile::Made made = MadeFile::madeOf(fd, false);
     created(name);
     fd = aboveStandard(fd);
+    if (fd < 0) {
+      MadeFile::removeIfMade(directory, name.c_str(), made);
+      return false;
+    }
     // Its name moves into the note, which takes no memory.
-    if (fd < 0 || !made_.note(directory, std::move(name), made)) {
-      if (fd >= 0)
-        ::close(fd);
-      if (made_.isNoted())
-        MadeFile::removeIfMade(directory, made_.name().c_str(), made);
-      else
-        MadeFile::removeIfMade(directory, name.c_str(), made);
+    if (!made_.note(directory, std::move(name), made)) {
+      ::close(fd);
+      MadeFile::removeIfMade(directory, made_.name().c_str(), made);
       made_.keep();
       return false;
     }
