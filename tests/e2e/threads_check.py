@@ -216,11 +216,21 @@ def main():
              and not (args.instrumented and "instrumented" in c.skip_on)
              and ("no-xml" if args.no_xml else "xml") not in c.skip_on]
 
+    def run(case, threads):
+        # Under an emulator (Wine) a run very rarely ends with status 1
+        # before the program wrote a byte, which the program itself never
+        # does: such a run is made again, up to twice, as run.py does.
+        for attempt in range(3):
+            status, out, err, files = outcome = run_once(case, binary, emulator, threads)
+            if not (emulator and status > 0 and not out and not err):
+                break
+        return outcome
+
     def check(case):
-        one = run_once(case, binary, emulator, "1")
+        one = run(case, "1")
         problems = []
         for threads in THREADS:
-            problems += differences(one, run_once(case, binary, emulator, threads), threads)
+            problems += differences(one, run(case, threads), threads)
         return problems
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
