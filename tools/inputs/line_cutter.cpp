@@ -10,19 +10,24 @@ namespace {
 /// line made larger is given back to the system.
 const size_t kKeptBuffer = 4 * LineCutter::kBlockSize;
 
-/// The buffer of the last cutter to go, for the next one to read into.
+/// The buffer of the last cutter to go, for the next one to read into, on
+/// the thread that reads all but the result files that workers read.
 TextBuffer spareBuffer;
+/// False on a thread whose cutters hand no buffer on (handOnNoBuffer).
+thread_local bool handsOn = true;
 
 }  // namespace
 
+void LineCutter::handOnNoBuffer() { handsOn = false; }
+
 LineCutter::~LineCutter() {
-  if (buffer_.capacity() <= kKeptBuffer &&
+  if (handsOn && buffer_.capacity() <= kKeptBuffer &&
       buffer_.capacity() > spareBuffer.capacity())
     std::swap(buffer_, spareBuffer);
 }
 
 void LineCutter::clear() {
-  if (buffer_.capacity() == 0)
+  if (handsOn && buffer_.capacity() == 0)
     std::swap(buffer_, spareBuffer);
   buffer_.clear();
   begin_ = scan_ = 0;

@@ -44,6 +44,12 @@ class LineCutter {
     return end;
   }
 
+  /// Makes the cutters of the calling thread hand no buffer on: for a
+  /// worker thread, whose buffer would be an object of its own that it
+  /// leaves behind when it ends (MinGW's winpthreads frees such objects
+  /// wrongly).
+  static void handOnNoBuffer();
+
   /// Empties the cutter for a new input, its memory kept (or taken from the
   /// cutter before).
   void clear();

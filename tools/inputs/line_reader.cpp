@@ -19,6 +19,8 @@ LineReader::LineReader()
 
 void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
+void LineReader::handOnNoBuffer() { LineCutter::handOnNoBuffer(); }
+
 LineReader::~LineReader() = default;
 
 void LineReader::reset() {
