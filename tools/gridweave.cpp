@@ -343,21 +343,41 @@ int App::run(const std::vector<std::string>& args) {
   if (args.empty())
     return usage();
   std::string itemBriefFile;
+  int status = 0;
+  if (!takeArguments(args, &itemBriefFile, &status))
+    return status;
+  if (!checkOptions() || !readRulesAndKnownList())
+    return 1;
+  status = readInputs(itemBriefFile);
+  if (status == 0)
+    status = completeTable(itemBriefFile);
+  if (status == 0)
+    status = writeOutputs();
+  return status == 0 ? gate() : status;
+}
+
+bool App::takeArguments(const std::vector<std::string>& args,
+                        std::string* itemBriefFile, int* status) {
   bool haveItemBriefFile = false;
+  *status = 1;
   for (const std::string& word : args) {
     // Windows' "/?" is "-?" there.
     const std::string& arg = isPlatformHelpSwitch(word) ? "-?" : word;
     // Whole arguments of the command line only: in a response file these
     // are options like any other, and unknown.
-    if (arg == "--help")
-      return help();
-    if (arg == "--version")
-      return version();
+    if (arg == "--help") {
+      *status = help();
+      return false;
+    }
+    if (arg == "--version") {
+      *status = version();
+      return false;
+    }
     if (!arg.empty() && arg[0] == '-') {
       if (!parseOption(arg.substr(1), false))
-        return 1;
+        return false;
     } else if (!haveItemBriefFile) {
-      itemBriefFile = arg;
+      *itemBriefFile = arg;
       haveItemBriefFile = true;
       firstHeading_ = pendingHeading_;
       firstHeaded_ = headingPending_;
@@ -366,34 +386,51 @@ int App::run(const std::vector<std::string>& args) {
       const size_t first = resultFiles_.size();
       if (!expandResultPattern(arg, &resultFiles_)) {
         reportNoFileMatches(arg);
-        return 1;
+        return false;
       }
       takeHeading(first);
     }
   }
   // Options alone name no item-brief file: show how to call the program.
-  if (!haveItemBriefFile)
-    return usage();
+  if (!haveItemBriefFile) {
+    *status = usage();
+    return false;
+  }
+  return true;
+}
+
+bool App::gatesSinceBaseline() const {
+  return failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
+}
+
+bool App::checkOptions() {
   if (headingPending_) {
     reportHeadingWithoutFile(pendingHeading_);
-    return 1;
+    return false;
   }
-  const bool sinceBaseline =
-      failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
-  if (sinceBaseline && baselineFile_.empty()) {
+  if (gatesSinceBaseline() && baselineFile_.empty()) {
     reportFailOnNeedsBaseline(failOn_ == FailOn::Changed ? "changed"
                                                          : "regressed");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+bool App::readRulesAndKnownList() {
   if (!rulesFile_.empty()) {
     if (!rules_.read(rulesFile_))
-      return 1;
+      return false;
     reader_.setRules(&rules_);
   }
   if (!readKnownList())
-    return 1;
+    return false;
   // The messages of each input go out once it has been read.
   flushMessages();
+  return true;
+}
+
+int App::readInputs(const std::string& itemBriefFile) {
+  const bool sinceBaseline = gatesSinceBaseline();
   // Only the forms that show a baseline list the tests that the item list
   // lacks, and only the gates since a baseline count them: elsewhere they
   // are reported as read and kept nowhere.
@@ -440,6 +477,11 @@ int App::run(const std::vector<std::string>& args) {
     reportBaselineWithoutOutcomes(baselineFile_, baseline_.format());
     return 1;
   }
+  return 0;
+}
+
+int App::completeTable(const std::string& itemBriefFile) {
+  const bool sinceBaseline = gatesSinceBaseline();
   if (!checkOutputs(itemBriefFile))
     return 1;
   if (!historyFile_.empty() && !HistoryReader(history_).read(historyFile_))
@@ -458,8 +500,7 @@ int App::run(const std::vector<std::string>& args) {
     tableWriter_.setBaseline(&comparison_);
   }
   flushMessages();
-  const int status = writeOutputs();
-  return status == 0 ? gate() : status;
+  return 0;
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {
