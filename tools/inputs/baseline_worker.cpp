@@ -5,6 +5,7 @@
 
 #include "files/file_util.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/line_reader.h"
 #include "platform/code_page.h"
 
 BaselineWorker::BaselineWorker(Baseline& table, const std::string& name,
@@ -36,6 +37,8 @@ BaselineWorker::~BaselineWorker() {
 }
 
 void BaselineWorker::work() {
+  // What a reader keeps for the next is the main thread's, where it stays.
+  LineReader::handOnNoBuffer();
   holdMessages(&messages_);
   read_ = BaselineReader(table_, &stop_).read(name_);
   holdMessages(nullptr);
