@@ -130,6 +130,17 @@ class MarkdownForm {
   /// Adds to the head what the history tells, with --history
   /// (markdown_history.cpp).
   void addHistory();
+  /// Adds the history's name, its last run and its counts to the head.
+  void addHistoryCounts(const RunHistory& history);
+  /// Adds the list of \a cells, one of the history's summaries, under
+  /// \a title to the head, at most RunHistory::kListed of them: each with
+  /// the run since which it is as now where \a since, else its flips;
+  /// nothing for none.
+  void addHistoryCells(const RunHistory& history, const char* title,
+                       const std::vector<RunHistory::Cell>& cells, bool since);
+  /// Adds the figures of \a cell that its list shows (as \a since says).
+  void addHistoryFigures(const RunHistory& history,
+                         const RunHistory::Cell& cell, bool since);
   /// Ends a list of the head that names at most \a listed of its \a count
   /// entries: how many more, a full stop, the line's end
   /// (markdown_known.cpp).
