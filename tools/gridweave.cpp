@@ -445,32 +445,9 @@ int App::readInputs(const std::string& itemBriefFile) {
   bool results = noItemList_;
   if (!results && !reader_.openFirst(itemBriefFile, &results))
     return 1;
-  if (results) {
-    std::vector<std::string> names{itemBriefFile};
-    names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
-    std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
-                                                          : nullptr};
-    for (size_t k = 0; k < resultFiles_.size(); ++k)
-      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResultsAlone(names, headings))
-      return 1;
-    // The results name no briefs.
-    tableWriter_.setBriefColumn(false);
-  } else {
-    // A heading before the item-brief file is the first result file's.
-    if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
-      headings_[0] = firstHeading_;
-      headed_[0] = true;
-    }
-    if (!reader_.readItemBriefs(itemBriefFile))
-      return 1;
-    flushMessages();
-    std::vector<const std::string*> headings;
-    for (size_t k = 0; k < resultFiles_.size(); ++k)
-      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResults(resultFiles_, headings, threads))
-      return 1;
-  }
+  if (!(results ? readRowsFromResults(itemBriefFile)
+                : readItemsThenResults(itemBriefFile, threads)))
+    return 1;
   flushMessages();
   if (!baselineFile_.empty() &&
       !(baselineWorker.started()
@@ -484,6 +461,36 @@ int App::readInputs(const std::string& itemBriefFile) {
     return 1;
   }
   return 0;
+}
+
+bool App::readRowsFromResults(const std::string& firstFile) {
+  std::vector<std::string> names{firstFile};
+  names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
+  std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
+                                                        : nullptr};
+  for (size_t k = 0; k < resultFiles_.size(); ++k)
+    headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+  if (!reader_.readResultsAlone(names, headings))
+    return false;
+  // The results name no briefs.
+  tableWriter_.setBriefColumn(false);
+  return true;
+}
+
+bool App::readItemsThenResults(const std::string& itemBriefFile,
+                               size_t threads) {
+  // A heading before the item-brief file is the first result file's.
+  if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
+    headings_[0] = firstHeading_;
+    headed_[0] = true;
+  }
+  if (!reader_.readItemBriefs(itemBriefFile))
+    return false;
+  flushMessages();
+  std::vector<const std::string*> headings;
+  for (size_t k = 0; k < resultFiles_.size(); ++k)
+    headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+  return reader_.readResults(resultFiles_, headings, threads);
 }
 
 int App::completeTable(const std::string& itemBriefFile) {

@@ -53,6 +53,13 @@ class App {
   /// alone), then the baseline, which --fail-on=regressed needs with
   /// outcomes; gives 0, or 1 after its message.
   int readInputs(const std::string& itemBriefFile);
+  /// Reads \a firstFile, a test runner's file (or any, with
+  /// --no-item-list), and the other result files, whose tests are the
+  /// rows; false after its message.
+  bool readRowsFromResults(const std::string& firstFile);
+  /// Reads the item-brief file, then the result files, \a threads at a
+  /// time; false after its message.
+  bool readItemsThenResults(const std::string& itemBriefFile, size_t threads);
   /// Makes the table ready to write once the inputs are read: the outputs
   /// checked, the history read and the run added to it, the known list
   /// matched, the comparison with the baseline made; gives 0, or 1 after
