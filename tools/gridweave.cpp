@@ -78,6 +78,18 @@ bool positiveNumber(const std::string& value, uint64_t* number) {
   return n > 0;
 }
 
+/// The value of the long option \a optionText, given without its "--", in
+/// \a value where it is --NAME=VALUE or --NAME for \a name; false for
+/// another option.
+bool longValue(const std::string& optionText, std::string_view name,
+               std::string* value) {
+  if (optionText.compare(0, name.size(), name) != 0 ||
+      (optionText.size() > name.size() && optionText[name.size()] != '='))
+    return false;
+  *value = optionText.substr(std::min(optionText.size(), name.size() + 1));
+  return true;
+}
+
 /// The usage text, with the lines of kMoreOptionLines when \a full, and the
 /// empty line that ends it.
 std::string usageText(bool full) {
@@ -166,24 +178,18 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
       usage();
       return false;
     case 'l':
-      if (value.empty()) {
-        reportMissingValue('l');
+      if (!valueGiven(letter, value))
         return false;
-      }
       tableWriter_.setSameAsLeft(narrowFromName(value));
       return true;
     case 'o':
-      if (value.empty()) {
-        reportMissingValue('o');
+      if (!valueGiven(letter, value))
         return false;
-      }
       tableWriter_.setOutputName(value);
       return true;
     case 's':
-      if (value.empty()) {
-        reportMissingValue('s');
+      if (!valueGiven(letter, value))
         return false;
-      }
       // The page's name is a text of the wiki's, in the code page; its
       // file is named as the word was typed.
       tableWriter_.setPageName(narrowFromName(value));
@@ -204,18 +210,22 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
   }
 }
 
-bool App::parseLongOption(const std::string& optionText) {
-  // The value of --NAME=VALUE, when optionText is NAME or begins "NAME=".
-  std::string value;
-  auto valueOf = [&](std::string_view name) {
-    if (optionText.compare(0, name.size(), name) != 0 ||
-        (optionText.size() > name.size() && optionText[name.size()] != '='))
-      return false;
-    value = optionText.substr(std::min(optionText.size(), name.size() + 1));
+bool App::valueGiven(char letter, const std::string& value) {
+  if (!value.empty())
     return true;
-  };
+  reportMissingValue(letter);
+  return false;
+}
+
+bool App::parseLongOption(const std::string& optionText) {
+  if (parseFlag(optionText))
+    return true;
+  bool ok = false;
+  if (parseFileOption(optionText, &ok))
+    return ok;
+  std::string value;
   uint64_t number = 0;
-  if (valueOf("max-bytes")) {
+  if (longValue(optionText, "max-bytes", &value)) {
     if (!positiveNumber(value, &number)) {
       reportBadMaxBytes(value);
       return false;
@@ -223,7 +233,7 @@ bool App::parseLongOption(const std::string& optionText) {
     tableWriter_.setMaxBytes(number);
     return true;
   }
-  if (valueOf("threads")) {
+  if (longValue(optionText, "threads", &value)) {
     if (!positiveNumber(value, &number)) {
       reportBadThreads(value);
       return false;
@@ -234,85 +244,81 @@ bool App::parseLongOption(const std::string& optionText) {
         std::min<uint64_t>(number, ResultWorkers::kMaxThreads));
     return true;
   }
-  if (valueOf("baseline")) {
-    if (value.empty()) {
-      reportMissingBaseline();
-      return false;
-    }
-    baselineFile_ = value;
-    return true;
-  }
-  if (valueOf("heading")) {
+  if (longValue(optionText, "heading", &value)) {
     pendingHeading_ = value;
     headingPending_ = true;
     return true;
   }
-  if (optionText == "no-item-list") {
-    noItemList_ = true;
-    return true;
-  }
-  if (optionText == "utf8") {
-    LineReader::setUnmarkedUtf8(true);
-    return true;
-  }
-  if (valueOf("rules")) {
-    if (value.empty()) {
-      reportMissingRules();
-      return false;
-    }
-    rulesFile_ = value;
-    return true;
-  }
-  if (valueOf("known")) {
-    if (value.empty()) {
-      reportMissingKnown();
-      return false;
-    }
-    knownFile_ = value;
-    return true;
-  }
-  if (optionText == "strict-known") {
-    strictKnown_ = true;
-    return true;
-  }
-  if (valueOf("history")) {
-    if (value.empty()) {
-      reportMissingHistory();
-      return false;
-    }
-    historyFile_ = value;
-    return true;
-  }
-  if (optionText == "pass-flaky") {
-    passFlaky_ = true;
-    return true;
-  }
-  if (valueOf("run-label")) {
+  if (longValue(optionText, "run-label", &value)) {
     runLabel_ = value;
     return true;
   }
-  if (valueOf("run-time")) {
+  if (longValue(optionText, "run-time", &value)) {
     if (!runTime_.parse(value)) {
       reportBadRunTime(value);
       return false;
     }
     return true;
   }
-  if (valueOf("fail-on")) {
-    if (value == "differ") {
-      failOn_ = FailOn::Differ;
-    } else if (value == "changed") {
-      failOn_ = FailOn::Changed;
-    } else if (value == "regressed") {
-      failOn_ = FailOn::Regressed;
-    } else {
-      reportBadFailOn(value);
-      return false;
-    }
-    return true;
-  }
+  if (longValue(optionText, "fail-on", &value))
+    return setFailOn(value);
   reportUnknownOption("-" + optionText);
   return false;
+}
+
+bool App::parseFlag(const std::string& optionText) {
+  if (optionText == "no-item-list")
+    noItemList_ = true;
+  else if (optionText == "utf8")
+    LineReader::setUnmarkedUtf8(true);
+  else if (optionText == "strict-known")
+    strictKnown_ = true;
+  else if (optionText == "pass-flaky")
+    passFlaky_ = true;
+  else
+    return false;
+  return true;
+}
+
+bool App::parseFileOption(const std::string& optionText, bool* ok) {
+  struct FileOption {
+    std::string_view name;
+    std::string App::*file;
+    /// Writes the message for the option without its file.
+    void (*missing)();
+  };
+  static const FileOption kFileOptions[] = {
+      {"baseline", &App::baselineFile_, &reportMissingBaseline},
+      {"rules", &App::rulesFile_, &reportMissingRules},
+      {"known", &App::knownFile_, &reportMissingKnown},
+      {"history", &App::historyFile_, &reportMissingHistory},
+  };
+  std::string value;
+  for (const FileOption& option : kFileOptions) {
+    if (!longValue(optionText, option.name, &value))
+      continue;
+    *ok = !value.empty();
+    if (*ok)
+      this->*option.file = value;
+    else
+      option.missing();
+    return true;
+  }
+  return false;
+}
+
+bool App::setFailOn(const std::string& value) {
+  if (value == "differ") {
+    failOn_ = FailOn::Differ;
+  } else if (value == "changed") {
+    failOn_ = FailOn::Changed;
+  } else if (value == "regressed") {
+    failOn_ = FailOn::Regressed;
+  } else {
+    reportBadFailOn(value);
+    return false;
+  }
+  return true;
 }
 
 bool App::readResponseFile(const std::string& name) {

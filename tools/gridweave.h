@@ -34,6 +34,20 @@ class App {
   bool parseOption(const std::string& optionText, bool fromResponseFile);
   /// Applies a long option, given without its "--"; false as parseOption.
   bool parseLongOption(const std::string& optionText);
+  /// True where the option \a letter has a \a value; false after its
+  /// message where it is empty.
+  bool valueGiven(char letter, const std::string& value);
+  /// Applies the long option \a optionText where it is one without a value
+  /// (--no-item-list, --utf8, --strict-known, --pass-flaky); false for any
+  /// other.
+  bool parseFlag(const std::string& optionText);
+  /// Applies the long option \a optionText where it names an input file
+  /// (--baseline, --rules, --known, --history), \a ok false after its
+  /// message where the name is empty; false for any other.
+  bool parseFileOption(const std::string& optionText, bool* ok);
+  /// Sets the gate of --fail-on to \a value; false after its message for a
+  /// word that names none.
+  bool setFailOn(const std::string& value);
   /// Takes the command line's words \a args: the options, the item-brief
   /// file's name in \a itemBriefFile, the result files; false when the run
   /// ends there with \a status (--help, --version, no item-brief file, a
