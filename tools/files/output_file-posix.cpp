@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "files/file_util.h"
+#include "files/pending_files.h"
 
 namespace {
 
@@ -66,104 +65,6 @@ bool descriptorNamed(const std::string& name, int* fd) {
   return false;
 }
 
-/// The names of the extended attributes of \a fd, each ended by a zero
-/// byte, in \a names; false when they cannot be listed.  A file system
-/// without extended attributes lists none.
-bool listAttributes(int fd, std::string* names) {
-  for (;;) {
-    ssize_t size = flistxattr(fd, nullptr, 0);
-    if (size < 0) {
-      names->clear();
-      return errno == ENOTSUP;
-    }
-    names->resize(static_cast<size_t>(size));
-    if (size == 0)
-      return true;
-    ssize_t got = flistxattr(fd, &(*names)[0], names->size());
-    if (got >= 0) {
-      names->resize(static_cast<size_t>(got));
-      return true;
-    }
-    if (errno != ERANGE)
-      return false;
-  }
-}
-
-/// True when the list \a names, as listAttributes gives it, holds \a name.
-bool listHolds(const std::string& names, const char* name) {
-  for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1)
-    if (names.compare(at, std::strlen(name) + 1, name, std::strlen(name) + 1) ==
-        0)
-      return true;
-  return false;
-}
-
-/// The extended attribute that holds a file's capabilities.
-const char kCapabilities[] = "security.capability";
-
-/// Gives \a to every extended attribute of \a from (a POSIX ACL is one)
-/// but its capabilities, and no other; false when one cannot be given or
-/// taken.
-bool copyAttributes(int from, int to) {
-  std::string names, own, value;
-  if (!listAttributes(from, &names) || !listAttributes(to, &own))
-    return false;
-  // Those that the new file was given by its directory (a default ACL).
-  for (size_t at = 0; at < own.size(); at = own.find('\0', at) + 1) {
-    const char* name = own.c_str() + at;
-    if (!listHolds(names, name) && fremovexattr(to, name) != 0)
-      return false;
-  }
-  for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
-    const char* name = names.c_str() + at;
-    // A file's capabilities belong to the content that they were given
-    // with; the system drops them on every write, as the shell's > shows.
-    if (std::strcmp(name, kCapabilities) == 0)
-      continue;
-    for (;;) {
-      ssize_t size = fgetxattr(from, name, nullptr, 0);
-      if (size < 0)
-        return false;
-      value.resize(static_cast<size_t>(size));
-      ssize_t got = fgetxattr(from, name, &value[0], value.size());
-      if (got >= 0) {
-        value.resize(static_cast<size_t>(got));
-        break;
-      }
-      if (errno != ERANGE)
-        return false;
-    }
-    if (fsetxattr(to, name, value.data(), value.size(), 0) != 0)
-      return false;
-  }
-  return true;
-}
-
-/// Gives the new file \a to the owner, group, mode and extended attributes
-/// of the old file \a from; false when any of them cannot be kept.
-bool keepAttributes(int from, int to) {
-  struct stat old, now;
-  if (fstat(from, &old) != 0 || fstat(to, &now) != 0)
-    return false;
-  // The owner first: a change of owner clears the set-user-ID and
-  // set-group-ID bits and a file's capabilities.
-  if ((old.st_uid != now.st_uid || old.st_gid != now.st_gid) &&
-      fchown(to, old.st_uid, old.st_gid) != 0)
-    return false;
-  try {
-    if (!copyAttributes(from, to))
-      return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  // The mode last, since an ACL sets the group bits.  The system may drop
-  // a set-group-ID bit that the runner may not set: that is not keeping.
-  const mode_t mode = old.st_mode & 07777;
-  return fchmod(to, mode) == 0 && fstat(to, &now) == 0 &&
-         now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-         (now.st_mode & 07777) == mode;
-}
-
 /// Writes all of \a bytes to \a fd; false when that failed.
 bool writeBytes(int fd, const char* p, size_t left) {
   while (left > 0) {
@@ -212,15 +113,6 @@ int openAsShell(const std::string& name, bool* made) {
   fd = ::open(name.c_str(), flags, 0666);
   *made = fd >= 0 && dangling;
   return fd;
-}
-
-/// True when the entry \a leaf of the directory \a directory is the file
-/// open as \a fd, itself and no link to it.
-bool entryIs(int directory, const std::string& leaf, int fd) {
-  struct stat entry, open;
-  return fstatat(directory, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-         fstat(fd, &open) == 0 && entry.st_dev == open.st_dev &&
-         entry.st_ino == open.st_ino;
 }
 
 /// Finds the directory that holds the file open as \a fd, which opening
@@ -324,88 +216,18 @@ bool OutputFile::open(const std::string& name) {
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.  Nobody reads a
   // new file before it has the old file's mode.
-  inPlace_ = st.st_nlink > 1;
-  kind_ = !inPlace_ && directory_ != kNone && createTemporary() ? Kind::Replace
-                                                                : Kind::Held;
+  const bool inPlace = st.st_nlink > 1;
+  kind_ =
+      !inPlace && located() && createTemporary() ? Kind::Replace : Kind::Held;
   return true;
 }
+
+bool OutputFile::located() const { return directory_ != kNone; }
 
 void OutputFile::closeDirectory() {
   if (directory_ != kNone)
     ::close(static_cast<int>(directory_));
   directory_ = kNone;
-}
-
-bool OutputFile::commitFile() {
-  const int to = static_cast<int>(destination_);
-  if (kind_ == Kind::Replace && !inPlace_ &&
-      keepAttributes(to, static_cast<int>(temporary_.handle()))) {
-    // A write error that the file system reports only at close fails the
-    // run here, before anything has been moved; the new file stays open
-    // for reading through a second descriptor.
-    if (!temporary_.finish())
-      return false;
-    const int directory = static_cast<int>(directory_);
-    bool moved = false;
-    {
-      PendingFiles::Hold held;
-      // Only over the file that was opened, still under its name.
-      moved = allows(Step::Rename, target_) &&
-              entryIs(directory, target_, to) &&
-              renameat(directory, temporary_.name().c_str(), directory,
-                       target_.c_str()) == 0;
-      if (moved) {
-        temporary_.keep();
-        madeTarget_.keep();
-      }
-    }
-    if (moved)
-      return true;
-    // The move was refused (a mount point, a sticky directory, another
-    // file system) or the name leads elsewhere now: the file that was
-    // opened is written in place.
-  }
-  const intptr_t source = kind_ == Kind::Replace ? temporary_.handle() : -1;
-  int64_t length = static_cast<int64_t>(held_.size());
-  if (source >= 0 && !temporary_.size(&length))
-    return false;
-  const InPlaceRoom room = InPlaceWrite::reserve(to, std::string(), length);
-  // Where the room is not known and the old bytes have holes, the content
-  // held in memory gets a whole copy beside the file first (the new file
-  // has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
-      directory_ != kNone && !InPlaceWrite::holdsItsBytes(to, length) &&
-      createTemporary() &&
-      (!writeAll(temporary_.handle(), held_.data(), held_.size()) ||
-       !temporary_.flush()))
-    temporary_.remove(removing, &left_);
-  InPlace result;
-  {
-    // The file is the old one or the new one whatever signal comes.
-    PendingFiles::Hold held;
-    result = InPlaceWrite::rewrite(
-        to, source, held_, length, room, temporary_.isMade(),
-        [] { return allows(Step::WriteInPlace, std::string()); });
-    // A destination that open made holds the new content now.
-    if (result == InPlace::Written)
-      madeTarget_.unlist();
-  }
-  const bool closed = closeHandle(destination_);
-  destination_ = kNone;
-  if (result == InPlace::Written)
-    return closed;
-  if (result == InPlace::Broken && directory_ != kNone) {
-    // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Kind::Held && !temporary_.isMade() && createTemporary() &&
-        !writeAll(temporary_.handle(), held_.data(), held_.size()))
-      temporary_.remove(removing, &left_);
-    if (temporary_.isMade()) {
-      kept_ = directoryPath_ + (directoryPath_ == "/" ? "" : "/") +
-              temporary_.name();
-      temporary_.keep();
-    }
-  }
-  return false;
 }
 
 bool OutputFile::writeAll(intptr_t handle, const char* p, size_t n) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/file_util.h"
+#include "files/pending_files.h"
 #include "platform/console.h"
 #include "platform/file_name.h"
 
@@ -79,78 +80,22 @@ bool OutputFile::open(const std::string& name) {
   }
   destination_ = reinterpret_cast<intptr_t>(file);
   target_ = std::move(full);
+  // A full path in UTF-8, in which no character holds a backslash.
+  const size_t slash = target_.find_last_of("\\/");
+  directoryPath_ =
+      target_.substr(0, slash == std::string::npos ? 0 : slash + 1);
   if (made)
     madeTarget_.note(kNone, target_, MadeFile::madeOf(destination_, true));
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.
-  inPlace_ = info.nNumberOfLinks > 1;
-  kind_ = !inPlace_ && createTemporary() ? Kind::Replace : Kind::Held;
+  const bool inPlace = info.nNumberOfLinks > 1;
+  kind_ = !inPlace && createTemporary() ? Kind::Replace : Kind::Held;
   return true;
 }
 
-void OutputFile::closeDirectory() {}
+bool OutputFile::located() const { return true; }
 
-bool OutputFile::commitFile() {
-  if (kind_ == Kind::Replace) {
-    if (!temporary_.finish())
-      return false;
-    // ReplaceFile keeps the old file's attributes, security, streams and
-    // creation time; it needs the new file closed.
-    if (!inPlace_ && allows(Step::Rename, target_) &&
-        ReplaceFileW(systemName(target_).c_str(),
-                     systemName(temporary_.name()).c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      temporary_.keep();
-      madeTarget_.keep();
-      return true;
-    }
-    // Written in place from the new file, opened again only when it is
-    // still the file that was made: never one put in its place, nor a link.
-    if (!temporary_.readBack())
-      return false;
-  }
-  const intptr_t from = kind_ == Kind::Replace ? temporary_.handle() : 0;
-  int64_t length = static_cast<int64_t>(held_.size());
-  if (from && !temporary_.size(&length))
-    return false;
-  const size_t slash = target_.find_last_of("\\/");
-  const InPlaceRoom room = InPlaceWrite::reserve(
-      destination_,
-      target_.substr(0, slash == std::string::npos ? 0 : slash + 1), length);
-  // Where the room is not known and the old file is sparse or compressed,
-  // the content held in memory gets a whole copy beside the file first
-  // (the new file has it already), which a failure halfway keeps.
-  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
-      !InPlaceWrite::holdsItsBytes(destination_, length) && createTemporary() &&
-      (!writeAll(temporary_.handle(), held_.data(), held_.size()) ||
-       !temporary_.flush()))
-    temporary_.remove(removing, &left_);
-  InPlace result = InPlace::Untouched;
-  {
-    PendingFiles::Hold held;
-    result = InPlaceWrite::rewrite(
-        destination_, from, held_, length, room, temporary_.isMade(),
-        [] { return allows(Step::WriteInPlace, std::string()); });
-    // A destination that open made holds the new content now.
-    if (result == InPlace::Written)
-      madeTarget_.unlist();
-  }
-  const bool closed = closeHandle(destination_);
-  destination_ = kNone;
-  if (result == InPlace::Written)
-    return closed;
-  if (result == InPlace::Broken) {
-    // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Kind::Held && !temporary_.isMade() && createTemporary() &&
-        !writeAll(temporary_.handle(), held_.data(), held_.size()))
-      temporary_.remove(removing, &left_);
-    if (temporary_.isMade()) {
-      kept_ = temporary_.name();
-      temporary_.keep();
-    }
-  }
-  return false;
-}
+void OutputFile::closeDirectory() {}
 
 bool OutputFile::writeAll(intptr_t handle, const char* p, size_t n) {
   return writeBytes(asHandle(handle), p, n);

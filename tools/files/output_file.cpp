@@ -1,5 +1,8 @@
 #include "files/output_file.h"
 
+#include "files/file_replace.h"
+#include "files/in_place_write.h"
+#include "files/pending_files.h"
 #include "platform/console.h"
 
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
@@ -7,8 +10,7 @@ void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
     : kind_(Kind::Closed), handle_(kNone), owned_(false), console_(false),
-      utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
-      inPlace_(false) {}
+      utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone) {}
 
 OutputFile::~OutputFile() { abandon(); }
 
@@ -82,7 +84,6 @@ void OutputFile::drop() {
   target_.clear();
   std::string().swap(held_);
   block_.release();
-  inPlace_ = false;
   kind_ = Kind::Closed;
 }
 
@@ -102,4 +103,64 @@ void OutputFile::abandon() {
   kept_.clear();
   left_.clear();
   drop();
+}
+
+bool OutputFile::commitFile() {
+  if (kind_ == Kind::Replace) {
+    switch (FileReplace::replace(destination_, directory_, target_, temporary_,
+                                 madeTarget_, renaming)) {
+      case Replaced::Moved:
+        return true;
+      case Replaced::Failed:
+        return false;
+      case Replaced::Refused:
+        break;
+    }
+  }
+  return writeInPlace();
+}
+
+bool OutputFile::writeInPlace() {
+  const intptr_t source =
+      kind_ == Kind::Replace ? temporary_.handle() : TemporaryFile::kNone;
+  int64_t length = static_cast<int64_t>(held_.size());
+  if (source != TemporaryFile::kNone && !temporary_.size(&length))
+    return false;
+  const InPlaceRoom room =
+      InPlaceWrite::reserve(destination_, directoryPath_, length);
+  // Where the room is not known and the old bytes have holes (or, on
+  // Windows, are compressed), the content held in memory gets a whole copy
+  // beside the file first (the new file has it already), which a failure
+  // halfway keeps.
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held && located() &&
+      !InPlaceWrite::holdsItsBytes(destination_, length) && createTemporary() &&
+      (!writeAll(temporary_.handle(), held_.data(), held_.size()) ||
+       !temporary_.flush()))
+    temporary_.remove(removing, &left_);
+  InPlace result;
+  {
+    // The file is the old one or the new one whatever signal comes.
+    PendingFiles::Hold held;
+    result = InPlaceWrite::rewrite(
+        destination_, source, held_, length, room, temporary_.isMade(),
+        [] { return allows(Step::WriteInPlace, std::string()); });
+    // A destination that open made holds the new content now.
+    if (result == InPlace::Written)
+      madeTarget_.unlist();
+  }
+  const bool closed = closeHandle(destination_);
+  destination_ = kNone;
+  if (result == InPlace::Written)
+    return closed;
+  if (result == InPlace::Broken && located()) {
+    // The only whole copy of the new content is kept in a new file.
+    if (kind_ == Kind::Held && !temporary_.isMade() && createTemporary() &&
+        !writeAll(temporary_.handle(), held_.data(), held_.size()))
+      temporary_.remove(removing, &left_);
+    if (temporary_.isMade()) {
+      kept_ = temporary_.path(directoryPath_);
+      temporary_.keep();
+    }
+  }
+  return false;
 }
