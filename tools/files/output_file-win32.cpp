@@ -2,17 +2,11 @@
 
 #include <windows.h>
 
-#include "files/file_util.h"
-#include "files/pending_files.h"
 #include "platform/console.h"
-#include "platform/file_name.h"
 
 namespace {
 
 HANDLE asHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// Every name is handed to the system in UTF-16 (systemName): a name that
-// the code page lacks, a current folder named so, a long path.
 
 bool writeBytes(HANDLE handle, const char* p, size_t left) {
   while (left > 0) {
@@ -48,54 +42,6 @@ void OutputFile::openStandardError() {
   handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
   console_ = isConsole(handle_);
 }
-
-bool OutputFile::open(const std::string& name) {
-  abandon();
-  if (!isUsableFileName(name) || !allows(Step::Open, name))
-    return false;
-  // ReplaceFile and the new file beside the destination take a full path:
-  // a bare name, or one without a drive, is resolved as every open would.
-  std::string full = fullPathOf(name);
-  if (full.empty())
-    return false;
-  PendingFiles::install(MadeFile::removePending);
-  // The destination stays open, for writing in place, shared so that
-  // ReplaceFile can still put a new file in its place.
-  HANDLE file =
-      CreateFileW(systemName(full).c_str(), GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
-  const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(file, &info)) {
-    // A device (CON, NUL) is written directly.
-    kind_ = Kind::Direct;
-    handle_ = reinterpret_cast<intptr_t>(file);
-    owned_ = true;
-    console_ = isConsole(handle_);
-    return true;
-  }
-  destination_ = reinterpret_cast<intptr_t>(file);
-  target_ = std::move(full);
-  // A full path in UTF-8, in which no character holds a backslash.
-  const size_t slash = target_.find_last_of("\\/");
-  directoryPath_ =
-      target_.substr(0, slash == std::string::npos ? 0 : slash + 1);
-  if (made)
-    madeTarget_.note(kNone, target_, MadeFile::madeOf(destination_, true));
-  // A file of several names is written in place, so that every name still
-  // shows the same file; its content is held until then.
-  const bool inPlace = info.nNumberOfLinks > 1;
-  kind_ = !inPlace && createTemporary() ? Kind::Replace : Kind::Held;
-  return true;
-}
-
-bool OutputFile::located() const { return true; }
-
-void OutputFile::closeDirectory() {}
 
 bool OutputFile::writeAll(intptr_t handle, const char* p, size_t n) {
   return writeBytes(asHandle(handle), p, n);

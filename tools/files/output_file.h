@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/made_file.h"
+#include "files/destination.h"
 #include "files/temporary_file.h"
 #include "platform/text_buffer.h"
 
@@ -127,6 +127,9 @@ class OutputFile {
   /// written halfway.
   bool writeInPlace();
   /// The test hook's seams for the new file, its move and removals.
+  static bool opening(const std::string& name) {
+    return allows(Step::Open, name);
+  }
   static bool creating(const std::string& name) {
     return allows(Step::Create, name);
   }
@@ -144,11 +147,6 @@ class OutputFile {
   static bool writeAll(intptr_t handle, const char* p, size_t n);
   /// Closes \a handle; false when closing reported an error.
   static bool closeHandle(intptr_t handle);
-  /// True when the destination's directory was found, so that a new file
-  /// can be made beside it (Windows: always).
-  bool located() const;
-  /// Closes the destination's directory, where one is open.
-  void closeDirectory();
 
  public:
   /// The steps at which a test may act on a file being written, through
@@ -203,19 +201,8 @@ class OutputFile {
   std::string* memory_;
   /// The content of a Held file.
   std::string held_;
-  /// The destination of Replace and Held, open for writing as the system
-  /// opened it; kNone when none.
-  intptr_t destination_;
-  /// POSIX: the directory that holds the destination, open (kNone when it
-  /// could not be found), its path and the destination's name in it.
-  /// Windows: the destination's full path in target_, and its folder, up
-  /// to the last separator, in directoryPath_.
-  intptr_t directory_;
-  std::string directoryPath_;
-  std::string target_;
-  /// The destination, where open made it itself, empty, so that a run that
-  /// fails removes it again (POSIX: only where its directory was found).
-  MadeFile madeTarget_;
+  /// The destination of Replace and Held: the file that the name opened.
+  Destination destination_;
   /// The new file written in the destination's stead, where Replace
   /// writes; and where a content held in memory is copied beside the
   /// destination before it is written in place.
