@@ -126,7 +126,7 @@ class OutputFile {
   /// keeps the new content in a new file where the destination was
   /// written halfway.
   bool writeInPlace();
-  /// The test hook's seams for the new file, its move and removals.
+  /// The test hook's seams: the open, the new file, its move, removals.
   static bool opening(const std::string& name) {
     return allows(Step::Open, name);
   }
