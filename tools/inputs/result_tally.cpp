@@ -22,13 +22,22 @@ void giveBack(Held& held, Held& spare) {
 /// ("passed", "not ok") have no white space to squeeze: none at their ends,
 /// and single blanks between words.
 bool isWhole(std::string_view text) {
-  bool plain = text.size() <= ResultTally::kMaxText &&
-               (text.empty() || (!InputReader::isSpace(text.front()) &&
-                                 !InputReader::isSpace(text.back())));
-  for (size_t i = 0; plain && i < text.size(); ++i)
-    plain = !InputReader::isSpace(text[i]) ||
-            (text[i] == ' ' && !InputReader::isSpace(text[i + 1]));
-  return plain;
+  if (text.size() > ResultTally::kMaxText)
+    return false;
+  if (text.empty())
+    return true;
+  if (InputReader::isSpace(text.front()) || InputReader::isSpace(text.back()))
+    return false;
+  // Most bytes are above the blank, which one comparison passes over; a
+  // blank is followed by a byte, the last one being none.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) > ' ')
+      continue;
+    if (c == ' ' ? InputReader::isSpace(text[i + 1]) : InputReader::isSpace(c))
+      return false;
+  }
+  return true;
 }
 
 /// Appends \a text to \a out as ResultTally::wholeText gives it.
@@ -126,10 +135,7 @@ void ResultTally::takeLinesOf(const LineReader& in) {
   takeUtf8(utf8, utf8);
 }
 
-std::string_view ResultTally::narrowText(std::string_view text) {
-  lost_.clear();
-  if (!utf8Texts_)
-    return text;
+std::string_view ResultTally::narrowUtf8Text(std::string_view text) {
   if (!unicode_.toNarrow(text, &text_))
     lost_ = wholeUtf8Text(text);
   return text_;

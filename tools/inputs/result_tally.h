@@ -142,7 +142,12 @@ class ResultTally {
   void count(size_t place, std::string_view text, int rank);
   /// \a text in the code page where texts come in UTF-8, with what it
   /// lost kept in lost_; else \a text.
-  std::string_view narrowText(std::string_view text);
+  std::string_view narrowText(std::string_view text) {
+    lost_.clear();
+    return utf8Texts_ ? narrowUtf8Text(text) : text;
+  }
+  /// narrowText where texts come in UTF-8.
+  std::string_view narrowUtf8Text(std::string_view text);
   /// Keeps lost_ as the text as read of the test at \a place, whose text
   /// has just been set (or forgets the one it had).
   void keepLost(size_t place);
