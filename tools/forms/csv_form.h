@@ -19,10 +19,12 @@ inline void appendCsvCell(std::string_view text, bool fromRunner,
   bool plain = !fromRunner || text.empty() || text[0] != '"';
   // A byte at a time: the texts are short, most of them a word or two.
   // ',', CR and LF lie at or below ',', which most bytes are above.
-  for (size_t i = 0; fromRunner && plain && i < text.size(); ++i) {
-    const char c = text[i];
-    plain = c > ',' || (c != ',' && c != '\r' && c != '\n');
-  }
+  if (fromRunner && plain)
+    for (const char c : text)
+      if (c <= ',' && (c == ',' || c == '\r' || c == '\n')) {
+        plain = false;
+        break;
+      }
   if (plain) {
     out.append(text);
     return;

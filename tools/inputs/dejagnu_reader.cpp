@@ -128,8 +128,8 @@ bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
     size_t to = from;
     while (to < line.size() && !isBlank(line[to]))
       ++to;
-    tally.add(line.substr(from, to - from), line.substr(0, length), rank,
-              lineNo);
+    tally.addWhole(line.substr(from, to - from), line.substr(0, length), rank,
+                   lineNo);
   });
   return true;
 }

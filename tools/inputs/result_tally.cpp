@@ -169,6 +169,16 @@ void ResultTally::appendText(std::string_view text, std::string& out) const {
 
 void ResultTally::add(std::string_view name, std::string_view text, int rank,
                       size_t line) {
+  addTest(name, text, rank, line, false);
+}
+
+void ResultTally::addWhole(std::string_view name, std::string_view text,
+                           int rank, size_t line) {
+  addTest(name, text, rank, line, true);
+}
+
+void ResultTally::addTest(std::string_view name, std::string_view text,
+                          int rank, size_t line, bool whole) {
   if (utf8Names_) {
     unicode_.toNarrow(name, &name_);
     name = name_;
@@ -180,7 +190,7 @@ void ResultTally::add(std::string_view name, std::string_view text, int rank,
   if (!collect_) {
     const int32_t item = store_.itemPosition(name);
     if (item >= 0) {
-      addNarrowAt(static_cast<size_t>(item), text, rank);
+      addNarrowAt(static_cast<size_t>(item), text, rank, whole);
       return;
     }
     // A test that the item list lacks is reported, and kept for the counts
@@ -225,10 +235,11 @@ size_t ResultTally::placeOfName(std::string_view name, bool listed,
 }
 
 void ResultTally::addAt(size_t item, std::string_view text, int rank) {
-  addNarrowAt(item, narrowText(text), rank);
+  addNarrowAt(item, narrowText(text), rank, false);
 }
 
-void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
+void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank,
+                              bool whole) {
   GW_ASSERT(!collect_ && item > 0 && rank >= 0 && uint32_t(rank) < kOnce);
   if (testOf_.empty()) {
     testOf_.swap(spareTestOf_);
@@ -239,7 +250,8 @@ void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
     // A test's first result goes straight into its cell: most tests have
     // only the one.  The heading's item is gathered, since finish sets the
     // heading before the tests' cells.
-    const std::string_view cell = cellText(text);
+    const std::string_view cell =
+        outcome_ && !whole && !isWhole(text) ? squeezedCell(text) : text;
     if (outcome_)
       store_.setResultAt(item, cell, outcome_(rank));
     else
@@ -256,13 +268,12 @@ void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
   if (place & kOnce) {
     // A second result: the test is gathered from its first, in its cell.
     const int first = static_cast<int>(place & ~kOnce);
-    std::string_view cell = store_.result(item, store_.resultCount() - 1);
-    const std::string kept(cell);
+    const std::string_view cell = store_.result(item, store_.resultCount() - 1);
     const size_t at = texts_.size();
-    texts_ += kept;
+    texts_.append(cell.data(), cell.size());
     tests_.push_back(Test{store_.itemBrief(item).item(),
                           static_cast<uint32_t>(item), first, 1, 1, at,
-                          kept.size(), static_cast<uint32_t>(section_), true});
+                          cell.size(), static_cast<uint32_t>(section_), true});
     place = static_cast<uint32_t>(tests_.size());
     if (!readAt_.empty()) {
       const auto read = readAt_.find(item);
@@ -285,13 +296,10 @@ size_t ResultTally::gather(size_t item, std::string_view text, int rank) {
   return tests_.size() - 1;
 }
 
-std::string_view ResultTally::cellText(std::string_view text) {
-  if (outcome_ && !isWhole(text)) {
-    cell_.clear();
-    appendWholeText(text, cell_);
-    return cell_;
-  }
-  return text;
+std::string_view ResultTally::squeezedCell(std::string_view text) {
+  cell_.clear();
+  appendWholeText(text, cell_);
+  return cell_;
 }
 
 void ResultTally::count(size_t place, std::string_view text, int rank) {

@@ -1,6 +1,7 @@
 #include "inputs/tap_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "inputs/field_scan.h"
@@ -10,6 +11,7 @@
 #include "inputs/result_tally.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -127,6 +129,12 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
   // line itself up to a "#" where no backslash comes before it.
   const char* hash = q;
   bool escapes = false;
+  // Eight bytes at a time up to a word that holds either.
+  for (uint64_t word; end - hash >= 8; hash += 8) {
+    std::memcpy(&word, hash, 8);
+    if (bytesOf(word, '#') | bytesOf(word, '\\'))
+      break;
+  }
   for (; hash < end && *hash != '#'; ++hash)
     escapes |= *hash == '\\';
   size_t p = static_cast<size_t>(q - begin);
@@ -222,8 +230,13 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
         numberName = std::to_string(last);
         test.description = numberName;
       }
-      tally.add(test.description, test.text(text), static_cast<int>(test.rank),
-                lineNo);
+      // Without a directive the text is the word alone.
+      if (test.directive.empty())
+        tally.addWhole(test.description, test.text(text),
+                       static_cast<int>(test.rank), lineNo);
+      else
+        tally.add(test.description, test.text(text),
+                  static_cast<int>(test.rank), lineNo);
     } else if (startsWith(line, "Bail out!")) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
