@@ -136,6 +136,7 @@ void ResultTally::takeLinesOf(const LineReader& in) {
 }
 
 std::string_view ResultTally::narrowUtf8Text(std::string_view text) {
+  lost_.clear();
   if (!unicode_.toNarrow(text, &text_))
     lost_ = wholeUtf8Text(text);
   return text_;
@@ -165,16 +166,6 @@ void ResultTally::appendText(std::string_view text, std::string& out) const {
     appendWholeText(text, out);
   else
     out += text;
-}
-
-void ResultTally::add(std::string_view name, std::string_view text, int rank,
-                      size_t line) {
-  addTest(name, text, rank, line, false);
-}
-
-void ResultTally::addWhole(std::string_view name, std::string_view text,
-                           int rank, size_t line) {
-  addTest(name, text, rank, line, true);
 }
 
 void ResultTally::addTest(std::string_view name, std::string_view text,

@@ -76,6 +76,7 @@ class ResultTally {
   void takeUtf8(bool names, bool texts) {
     utf8Names_ = names;
     utf8Texts_ = texts;
+    lost_.clear();
   }
   /// takeUtf8 for the lines of \a in: names and texts in UTF-8 where \a in
   /// gives Unicode text so.
@@ -90,12 +91,17 @@ class ResultTally {
   /// line; a lower \a rank is a worse result.  A name that no item bears is
   /// reported, as a result line of gridweave's own format is, and kept as
   /// an unlisted test of the store; an empty one is passed over.
-  void add(std::string_view name, std::string_view text, int rank, size_t line);
+  void add(std::string_view name, std::string_view text, int rank,
+           size_t line) {
+    addTest(name, text, rank, line, false);
+  }
   /// add for a text that is as a cell keeps it (wholeText) whatever the
   /// line: a word of the format's own ("PASS", "not ok"), which a test's
   /// first result then puts in its cell as it is.
   void addWhole(std::string_view name, std::string_view text, int rank,
-                size_t line);
+                size_t line) {
+    addTest(name, text, rank, line, true);
+  }
   /// add for the test of the item at position \a item, found already (not
   /// in a run without an item list).
   void addAt(size_t item, std::string_view text, int rank);
@@ -148,7 +154,6 @@ class ResultTally {
   /// \a text in the code page where texts come in UTF-8, with what it
   /// lost kept in lost_; else \a text.
   std::string_view narrowText(std::string_view text) {
-    lost_.clear();
     return utf8Texts_ ? narrowUtf8Text(text) : text;
   }
   /// narrowText where texts come in UTF-8.
