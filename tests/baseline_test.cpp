@@ -85,6 +85,44 @@ TEST(BaselineTest, KeepsColumnsAndTestRows) {
   EXPECT_EQ(baseline.result(1, 1), "\xC3\xA9\n");
 }
 
+// A result text is kept once for every cell that holds it: each cell reads
+// back its own, across rows and columns, past a dropped row that met a text
+// first, with more texts than the first table of them holds, escaped or
+// long.
+TEST(BaselineTest, KeepsEachResultTextOnce) {
+  const std::string wide = "warning: unused variable 'x' [-Wunused-variable]";
+  const std::string big(100000, 'w');
+  std::vector<std::vector<std::string>> rows = {
+      {"head", "[t]", "compiler version 1", wide, "~"}};
+  std::vector<std::vector<std::string>> expected;
+  for (int r = 0; r < 300; ++r) {
+    const std::string n = std::to_string(r);
+    const std::vector<std::string> results = {
+        r % 2 ? "compiler version 1" : "ok", "distinct text number " + n,
+        r % 3 ? wide : (r % 5 ? "" : "~")};
+    rows.push_back({"test", "test " + n, results[0], results[1], results[2]});
+    expected.push_back(results);
+  }
+  rows.push_back({"test", "escaped", "tab\\there \\u00e9", big, "~"});
+  expected.push_back({"tab\\there \\u00e9", big, "~"});
+  Baseline baseline;
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      document({{"a", "A"}, {"b", "B"}, {"c", "C"}}, rows), "b.json"));
+  ASSERT_EQ(baseline.rowCount(), expected.size());
+  for (size_t r = 0; r < expected.size(); ++r) {
+    EXPECT_EQ(baseline.rowName(r), rows[r + 1][1]);
+    for (size_t b = 0; b < 3; ++b) {
+      const bool has = expected[r][b] != "~";
+      EXPECT_EQ(baseline.hasResult(r, b), has) << r << " " << b;
+      if (has && r + 1 < expected.size()) {
+        EXPECT_EQ(baseline.result(r, b), expected[r][b]) << r << " " << b;
+      }
+    }
+  }
+  EXPECT_EQ(baseline.result(expected.size() - 1, 0), "tab\there \xC3\xA9");
+  EXPECT_EQ(baseline.resultKey(expected.size() - 1, 1), big);
+}
+
 // Format 2 gives a test row's outcomes, a word per cell; format 1 none.
 TEST(BaselineTest, KeepsOutcomesOfFormat2) {
   const std::string head =

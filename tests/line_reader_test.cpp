@@ -214,6 +214,44 @@ TEST(LineReaderTest, FilesAreReadToTheEndInShortReads) {
   std::remove(path.c_str());
 }
 
+// nextBlock gives a line longer than a block as a block of its own, however
+// few bytes each read gives; giveBlock hands its memory over with the
+// block's views still valid, and the reader goes on with the lines after
+// it, a CR before an LF kept as the next line's business.
+TEST(LineReaderTest, ALongLineIsABlockOfItsOwnThatCanBeGiven) {
+  const std::string longLine = std::string(300000, 'x') + "\r";
+  const std::string bytes = "a\nb\n" + longLine + "\nc\r\nd\n" + longLine +
+                            "\n" + longLine.substr(0, 1000) + "\ne";
+  for (size_t limit : {0, 1000, 65536, 100000}) {
+    limitInputReads(limit);
+    LineReader in;
+    in.openBytes(bytes);
+    std::string blocks;
+    std::vector<TextBuffer> given;
+    std::vector<std::string_view> longBlocks;
+    std::string_view block;
+    while (in.nextBlock(&block)) {
+      blocks.append(block.data(), block.size());
+      if (block.size() > 200000) {
+        EXPECT_EQ(longLine + "\n", block) << limit;
+        given.emplace_back();
+        in.giveBlock(&given.back());
+        longBlocks.push_back(block);
+      } else {
+        EXPECT_EQ(std::string_view::npos,
+                  block.find(longLine.substr(0, 70000)));
+      }
+    }
+    EXPECT_EQ(bytes, blocks) << limit;
+    ASSERT_EQ(2u, longBlocks.size()) << limit;
+    for (std::string_view kept : longBlocks) {
+      EXPECT_EQ(longLine + "\n", kept);
+      EXPECT_NE(nullptr, kept.data());
+    }
+    limitInputReads(0);
+  }
+}
+
 // peek and nextRaw give the bytes as the file holds them, marks included,
 // however the input is read; after a peek the lines are what they were.
 TEST(LineReaderTest, PeekAndNextRawGiveTheFilesOwnBytes) {

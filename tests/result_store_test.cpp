@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_util.h"
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 
@@ -314,6 +315,78 @@ TEST(ResultStoreTest, TextsOutliveTheFileTheyWereReadFrom) {
   EXPECT_EQ("short", store.result(10, 0));
   EXPECT_EQ("x", store.result(11, 0));
   EXPECT_EQ("second text 299", store.result(301, 0));
+}
+
+TEST(ResultStoreTest, LongTextsAreTakenWithTheirMemory) {
+  // A text too long to copy is kept in the memory it came in, through
+  // replacement, compaction and the finish; a replaced one gives its
+  // memory back (ASan sees any view that outlives it).
+  const auto memoryOf = [](const std::string& text) {
+    TextBuffer memory;
+    memory.append("x,");
+    memory.append(text);
+    return memory;
+  };
+  const std::string first(Result1::kTakenText, 'f');
+  const std::string second(Result1::kTakenText + 5, 's');
+  ResultStore store;
+  for (int i = 0; i < 3; ++i)
+    store.addItemBrief("i" + std::to_string(i), "", "");
+  store.fixItemBriefs();
+  store.addResult("r");
+  TextBuffer memory = memoryOf(first);
+  const char* at = memory.data() + 2;
+  ASSERT_TRUE(store.takeResult("i0", std::string_view(at, first.size()),
+                               std::move(memory)));
+  EXPECT_EQ(at, store.result(1, 0).data());
+  TextBuffer unknown = memoryOf(first);
+  EXPECT_FALSE(store.takeResult(
+      "nobody", std::string_view(unknown.data() + 2, first.size()),
+      std::move(unknown)));
+  EXPECT_EQ(first.size() + 2, unknown.size());
+  memory = memoryOf(second);
+  ASSERT_TRUE(
+      store.takeResult("i1", std::string_view(memory.data() + 2, second.size()),
+                       std::move(memory)));
+  memory = memoryOf(second);
+  ASSERT_TRUE(
+      store.takeResult("i0", std::string_view(memory.data() + 2, second.size()),
+                       std::move(memory)));
+  // Replaced copies enough for a compaction, then a taken text replaced by
+  // a copy.
+  for (int round = 0; round < 40000; ++round)
+    store.setResult("i2", std::string(100, 'a' + round % 26));
+  store.setResult("i1", "short again");
+  store.finishResult();
+  EXPECT_EQ(second, store.result(1, 0));
+  EXPECT_EQ("short again", store.result(2, 0));
+  EXPECT_EQ(std::string(100, 'a' + 39999 % 26), store.result(3, 0));
+}
+
+TEST(ResultStoreTest, LongLinesOfAFileAreTakenNotCopied) {
+  // A result line too long to copy, read in reads of any size, among
+  // others in the same block; given again, and named by no item.
+  const std::string huge(Result1::kTakenText + 100, 'h');
+  const std::string items = "[t],d\na,1\nb,2\nc,3\n";
+  const std::string results = "a,x\nb," + huge + "\nc,after\nb," + huge +
+                              "!\nnobody," + huge + "\na,last";
+  for (size_t limit : {0, 4096, 1 << 20}) {
+    limitInputReads(limit);
+    ResultStore store;
+    InputReader reader(store);
+    LineReader in;
+    in.openBytes(items);
+    ASSERT_TRUE(reader.readItemBriefLines(in, "items"));
+    in.openBytes(results);
+    ASSERT_TRUE(reader.readResultLines(in, "r"));
+    in.openBytes("");
+    EXPECT_EQ("last", store.result(2, 0)) << limit;
+    EXPECT_EQ(huge + "!", store.result(3, 0)) << limit;
+    EXPECT_EQ("after", store.result(4, 0)) << limit;
+    ASSERT_EQ(1u, store.unlisted().size());
+    EXPECT_EQ(huge, *store.unlisted()[0].textIn(0));
+    limitInputReads(0);
+  }
 }
 
 TEST(ResultStoreTest, LinesLookedUpTogetherActInTurn) {

@@ -82,6 +82,11 @@ class OutputFile {
   /// once a block is full; false when a write failed.  Throws
   /// std::bad_alloc when memory for the content or the block runs out.
   bool write(std::string_view bytes);
+  /// write to \a file, an OutputFile: the drain of a buffer that is
+  /// written to it (TextBuffer::setDrain).
+  static bool drainTo(void* file, std::string_view bytes) {
+    return static_cast<OutputFile*>(file)->write(bytes);
+  }
   /// Ends the writing: closes the destination and puts a new file in
   /// place; false when that failed, which leaves the old file as it was
   /// unless writing it in place failed halfway (keptFile then names the

@@ -14,6 +14,8 @@ JsonForm::JsonForm(const ResultStore& store, const TableOptions& options)
 bool JsonForm::writeTo(OutputFile& out) {
   out_ = &out;
   line_.clear();
+  // A long text goes straight to the destination, not through the line.
+  line_.setDrain(&OutputFile::drainTo, out_);
   rows_.survey();
   const size_t width = rows_.columnCount();
   line_.append('{');
@@ -260,16 +262,27 @@ void JsonForm::addChanges(const TableRow& row) {
 }
 
 void JsonForm::addRow(const TableRow& row) {
-  const ItemBrief& item = *row.item;
-  const size_t width = rows_.columnCount();
   line_.append('{');
+  // The texts as read, where the code page could not hold them.
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  addItemTexts(row, read);
+  line_.append(", ");
+  addRowResults(row);
+  addCommon(row);
+  addOddAndTied(row);
+  addSources(row, read);
+  if (rows_.baseline())
+    addChanges(row);
+}
+
+void JsonForm::addItemTexts(const TableRow& row,
+                            const ResultStore::ExactItem* read) {
+  const ItemBrief& item = *row.item;
   key(JsonFormat::kKindKey);
   line_.append('"');
   line_.append(JsonFormat::kRowKinds[static_cast<int>(row.shape)]);
   line_.append("\", ");
   key(JsonFormat::kNameKey);
-  // The texts as read, where the code page could not hold them.
-  const ResultStore::ExactItem* read = store_.exactItem(row.index);
   const bool readName =
       row.hasLabel && itemText(read ? &read->item : nullptr, item.item());
   if (!row.hasLabel)
@@ -290,7 +303,10 @@ void JsonForm::addRow(const TableRow& row) {
     number(static_cast<size_t>(item.number()));
   else
     line_.append("null");
-  line_.append(", ");
+}
+
+void JsonForm::addRowResults(const TableRow& row) {
+  const size_t width = rows_.columnCount();
   key(JsonFormat::kResultsKey);
   cells_.clear();
   present_.clear();
@@ -302,16 +318,20 @@ void JsonForm::addRow(const TableRow& row) {
   addResults();
   line_.append(", ");
   key(JsonFormat::kOutcomesKey);
-  if (row.isTest()) {
-    for (size_t j = 0; j < width; ++j) {
-      line_.append(j > 0 ? ", \"" : "[\"");
-      line_.append(Outcomes::name(store_.outcome(row.index, j)));
-      line_.append('"');
-    }
-    line_.append(width > 0 ? "]" : "[]");
-  } else {
+  if (!row.isTest()) {
     line_.append("null");
+    return;
   }
+  for (size_t j = 0; j < width; ++j) {
+    line_.append(j > 0 ? ", \"" : "[\"");
+    line_.append(Outcomes::name(store_.outcome(row.index, j)));
+    line_.append('"');
+  }
+  line_.append(width > 0 ? "]" : "[]");
+}
+
+void JsonForm::addCommon(const TableRow& row) {
+  const size_t width = rows_.columnCount();
   line_.append(", \"common\": ");
   const bool hasCommon = row.isTest() && !row.tied() && width > 0;
   const std::string_view common = !hasCommon      ? std::string_view()
@@ -323,7 +343,10 @@ void JsonForm::addRow(const TableRow& row) {
   if (!hasCommon)
     line_.append("null");
   addBytes("common_bytes", common, hasCommon && !exact);
-  // The odd cells, or every cell of a tied row.
+}
+
+void JsonForm::addOddAndTied(const TableRow& row) {
+  const size_t width = rows_.columnCount();
   for (int tied = 0; tied < 2; ++tied) {
     line_.append(tied ? "], \"tied\": [" : ", \"odd\": [");
     bool first = true;
@@ -336,7 +359,13 @@ void JsonForm::addRow(const TableRow& row) {
       number(j);
     }
   }
-  line_.append("], \"sources\": [");
+  line_.append(']');
+}
+
+void JsonForm::addSources(const TableRow& row,
+                          const ResultStore::ExactItem* read) {
+  const ItemBrief& item = *row.item;
+  line_.append(", \"sources\": [");
   if (!options_.pageName.empty() && item.isSource()) {
     if (read && namesAreUtf8()) {
       const std::array<std::string, 2> files =
@@ -351,8 +380,6 @@ void JsonForm::addRow(const TableRow& row) {
     }
   }
   line_.append("]");
-  if (rows_.baseline())
-    addChanges(row);
 }
 
 void JsonForm::key(std::string_view name) {
@@ -505,7 +532,7 @@ void JsonForm::number(size_t n) { line_.append(std::to_string(n)); }
 bool JsonForm::line(std::string_view tail) {
   line_.append(tail);
   line_.append(lineEnd_);
-  const bool written = out_->write(line_.view());
+  const bool written = out_->write(line_.view()) && !line_.drainFailed();
   line_.clear();
   return written;
 }

@@ -11,6 +11,7 @@
 #include "forms/table_options.h"
 #include "model/outcome_totals.h"
 #include "model/row_model.h"
+#include "model/run_history.h"
 #include "platform/text_buffer.h"
 #include "platform/utf8_encoder.h"
 
@@ -86,6 +87,20 @@ class JsonForm {
  private:
   /// Adds the line of \a row.
   void addRow(const TableRow& row);
+  /// Adds the kind of \a row and the texts of its item: its name, brief
+  /// and remark, each as \a read where the code page could not hold it, and
+  /// its link.
+  void addItemTexts(const TableRow& row, const ResultStore::ExactItem* read);
+  /// Adds the results of \a row and their outcomes (null for a row that is
+  /// no test's).
+  void addRowResults(const TableRow& row);
+  /// Adds the most common result of \a row, null where it has none.
+  void addCommon(const TableRow& row);
+  /// Adds the odd cells of \a row and those of a tied row.
+  void addOddAndTied(const TableRow& row);
+  /// Adds the header and source that the page lists for \a row's item,
+  /// their names as \a read where there are such texts.
+  void addSources(const TableRow& row, const ResultStore::ExactItem* read);
   /// Adds what the baseline tells of \a row.
   void addChanges(const TableRow& row);
   /// Writes the tests that the result files name and the item list lacks,
@@ -95,6 +110,17 @@ class JsonForm {
   bool writeKnown();
   /// Writes the history's part, with --history (json_history.cpp).
   bool writeHistory();
+  /// Writes the history's file and the runs of its window.
+  bool writeHistoryRuns(const RunHistory& history);
+  /// Writes, per test row of the run and column, its letters and figures.
+  bool writeHistoryRows(const RunHistory& history);
+  /// Writes the tests of the window that the run lacks, with their
+  /// letters.
+  bool writeHistoryGone(const RunHistory& history);
+  /// Writes the summary \a cells under \a key, each with the run since
+  /// which it is as now; \a last closes the history's part.
+  bool writeHistoryCells(const RunHistory& history, std::string_view key,
+                         const std::vector<RunHistory::Cell>& cells, bool last);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.

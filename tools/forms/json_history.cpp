@@ -10,9 +10,19 @@ bool JsonForm::writeHistory() {
   const RunHistory* history = options_.history;
   if (!history)
     return true;
-  const std::vector<RunHistory::Run>& runs = history->runs();
+  return writeHistoryRuns(*history) && writeHistoryRows(*history) &&
+         writeHistoryGone(*history) &&
+         writeHistoryCells(*history, "new_failures", history->newFailures(),
+                           false) &&
+         writeHistoryCells(*history, "flaky", history->flaky(), false) &&
+         writeHistoryCells(*history, "longest_failing",
+                           history->longestFailing(), true);
+}
+
+bool JsonForm::writeHistoryRuns(const RunHistory& history) {
+  const std::vector<RunHistory::Run>& runs = history.runs();
   line_.append("\"history\": {\"file\": ");
-  name(history->name());
+  name(history.name());
   line_.append(", \"version\": ");
   number(RunHistory::kVersion);
   line_.append(", \"max_runs\": ");
@@ -33,11 +43,16 @@ bool JsonForm::writeHistory() {
       string(runs[r].label);
     line_.append('}');
   }
-  bool ok = line("],") && line("\"rows\": [");
+  return line("],");
+}
+
+bool JsonForm::writeHistoryRows(const RunHistory& history) {
+  const std::vector<RunHistory::Run>& runs = history.runs();
+  bool ok = line("\"rows\": [");
   const size_t width = store_.resultCount();
   bool first = true;
   for (size_t i = 1; i < store_.itemCount() && ok; ++i) {
-    if (history->testOf(i) == RunHistory::kNone)
+    if (history.testOf(i) == RunHistory::kNone)
       continue;
     if (!first)
       ok = line(",");
@@ -46,9 +61,9 @@ bool JsonForm::writeHistory() {
     string(store_.itemBrief(i).item());
     line_.append(", \"columns\": [");
     for (size_t j = 0; j < width; ++j) {
-      const RunHistory::Figures figures = history->figures(i, j);
+      const RunHistory::Figures figures = history.figures(i, j);
       line_.append(j > 0 ? ", {\"outcomes\": \"" : "{\"outcomes\": \"");
-      line_.append(history->letters(history->testOf(i), history->columnOf(j)));
+      line_.append(history.letters(history.testOf(i), history.columnOf(j)));
       line_.append("\", \"runs\": ");
       number(figures.runs);
       line_.append(", \"flips\": ");
@@ -61,47 +76,49 @@ bool JsonForm::writeHistory() {
     line_.append("]}");
   }
   // The last row is still in line_.
-  ok = ok && (first || line()) && line("],");
-  // The tests of the window that the run lacks, with their letters.
-  std::vector<bool> inRun(history->testCount(), false);
+  return ok && (first || line()) && line("],");
+}
+
+bool JsonForm::writeHistoryGone(const RunHistory& history) {
+  std::vector<bool> inRun(history.testCount(), false);
   for (size_t i = 1; i < store_.itemCount(); ++i)
-    if (history->testOf(i) != RunHistory::kNone)
-      inRun[history->testOf(i)] = true;
+    if (history.testOf(i) != RunHistory::kNone)
+      inRun[history.testOf(i)] = true;
   line_.append("\"gone\": [");
   bool none = true;
-  for (size_t t = 0; t < history->testCount() && ok; ++t) {
+  for (size_t t = 0; t < history.testCount(); ++t) {
     if (inRun[t])
       continue;
     line_.append(none ? "{\"name\": " : ", {\"name\": ");
     none = false;
-    string(history->testName(t));
+    string(history.testName(t));
     line_.append(", \"outcomes\": [");
-    for (size_t c = 0; c < history->columns().size(); ++c) {
+    for (size_t c = 0; c < history.columns().size(); ++c) {
       line_.append(c > 0 ? ", \"" : "\"");
-      line_.append(history->letters(t, c));
+      line_.append(history.letters(t, c));
       line_.append('"');
     }
     line_.append("]}");
   }
-  ok = ok && line("],");
-  const auto cells = [&](std::string_view key,
-                         const std::vector<RunHistory::Cell>& list, bool last) {
-    line_.append('"');
-    line_.append(key);
-    line_.append("\": [");
-    for (size_t k = 0; k < list.size(); ++k) {
-      line_.append(k > 0 ? ", {\"name\": " : "{\"name\": ");
-      string(store_.itemBrief(list[k].item).item());
-      line_.append(", \"column\": ");
-      number(list[k].column);
-      line_.append(", \"since\": ");
-      number(runs[history->figures(list[k].item, list[k].column).since].number);
-      line_.append('}');
-    }
-    ok = ok && line(last ? "]}," : "],");
-  };
-  cells("new_failures", history->newFailures(), false);
-  cells("flaky", history->flaky(), false);
-  cells("longest_failing", history->longestFailing(), true);
-  return ok;
+  return line("],");
+}
+
+bool JsonForm::writeHistoryCells(const RunHistory& history,
+                                 std::string_view key,
+                                 const std::vector<RunHistory::Cell>& cells,
+                                 bool last) {
+  const std::vector<RunHistory::Run>& runs = history.runs();
+  line_.append('"');
+  line_.append(key);
+  line_.append("\": [");
+  for (size_t k = 0; k < cells.size(); ++k) {
+    line_.append(k > 0 ? ", {\"name\": " : "{\"name\": ");
+    string(store_.itemBrief(cells[k].item).item());
+    line_.append(", \"column\": ");
+    number(cells[k].column);
+    line_.append(", \"since\": ");
+    number(runs[history.figures(cells[k].item, cells[k].column).since].number);
+    line_.append('}');
+  }
+  return line(last ? "]}," : "],");
 }

@@ -25,6 +25,8 @@ bool TableWriter::write() {
 bool TableWriter::writeTo(OutputFile& out) {
   out_ = &out;
   row_.clear();
+  // A long text goes straight to the destination, not through the row.
+  row_.setDrain(&OutputFile::drainTo, out_);
   // -md and -json write UTF-8, the others the code page.
   out.setUtf8Text(options_.mode->writesUtf8);
   return options_.mode->write(*this, out);

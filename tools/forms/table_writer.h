@@ -107,7 +107,7 @@ inline bool TableWriter::writeRows(Form& form) {
     form.addRow(row, width, row_);
     form.endRow(row, row_);
     row_.append(lineEnd_);
-    const bool written = out_->write(row_.view());
+    const bool written = out_->write(row_.view()) && !row_.drainFailed();
     row_.clear();
     if (!written)
       return false;

@@ -98,8 +98,8 @@ class BaselineReader::Parser {
 
   Parser(Baseline& table, const ByteSource& source)
       : table_(table), source_(source), fault_(JsonFault::NotJson), at_(0),
-        version_(0), failed_(false), later_(false), haveFormat_(false),
-        haveColumns_(false), haveRows_(false) {}
+        version_(0), failed_(false), later_(false), full_(false),
+        haveFormat_(false), haveColumns_(false), haveRows_(false) {}
 
   /// What went wrong, where the parse failed.
   JsonFault fault() const { return fault_; }
@@ -108,6 +108,8 @@ class BaselineReader::Parser {
   /// The version of a later format, where that was the fault.
   bool later() const { return later_; }
   uint64_t version() const { return version_; }
+  /// True when the table could number no more result texts.
+  bool full() const { return full_; }
 
   bool null() { return scalar(Value::Null, nullptr); }
   bool boolean(bool) { return scalar(Value::Other, nullptr); }
@@ -345,11 +347,15 @@ class BaselineReader::Parser {
           return value == Value::Null || unexpected();
         return key_ != JsonFormat::kResultsKey || unexpected();
       case Where::Results: {
-        Span span;
-        if (!textOrNull(value, text, &span))
-          return false;
-        table_.addCell(span);
-        return true;
+        if (value != Value::Null && value != Value::String)
+          return unexpected();
+        const std::string_view result = value == Value::String
+                                            ? std::string_view(*text)
+                                            : std::string_view();
+        if (table_.addCell(value == Value::String ? &result : nullptr))
+          return true;
+        full_ = true;
+        return fail(JsonFault::Unexpected);
       }
       case Where::ResultsBytes: {
         Span span;
@@ -406,6 +412,7 @@ class BaselineReader::Parser {
   uint64_t version_;
   bool failed_;
   bool later_;
+  bool full_;
   bool haveFormat_;
   bool haveColumns_;
   bool haveRows_;
@@ -426,7 +433,7 @@ class BaselineReader::Parser {
   size_t bytesInRow_ = 0;
   Span name_{0, kNull};
   Span nameBytes_{0, kNull};
-  Baseline::Mark row_{0, 0, 0, 0};
+  Baseline::Mark row_{0, 0, 0, 0, 0};
 };
 
 bool BaselineReader::read(const std::string& name) {
@@ -467,7 +474,9 @@ bool BaselineReader::readFrom(LineReader& in) {
   }
   if (parsed)
     return true;
-  if (parser.later())
+  if (parser.full())
+    reportOutOfMemoryReading(name);
+  else if (parser.later())
     reportLaterJsonFormat(name, parser.version(), JsonFormat::kVersion);
   else
     reportNotJsonTable(name, parser.fault(), parser.at(), parser.missing());

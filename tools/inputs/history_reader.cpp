@@ -58,14 +58,6 @@ bool HistoryReader::read(const std::string& name) {
 bool HistoryReader::readLines(LineReader& in, const std::string& name) {
   history_.setName(name);
   std::string_view line;
-  size_t lineNo = 0;
-  const auto refuse = [&] {
-    reportNotHistoryLine(name, lineNo);
-    return false;
-  };
-  // The first line names the format and its version.
-  std::string_view rest;
-  uint64_t version = 0;
   if (!in.next(&line)) {
     if (in.failed()) {
       reportCannotRead(name, Dots::Input);
@@ -74,76 +66,105 @@ bool HistoryReader::readLines(LineReader& in, const std::string& name) {
     // An empty file is an empty history.
     return true;
   }
-  lineNo = 1;
-  if (!after(line, "gridweave history", &rest) || !number(rest, &version) ||
-      version == 0)
-    return refuse();
-  if (version > static_cast<uint64_t>(RunHistory::kVersion)) {
-    reportLaterHistory(name, version, RunHistory::kVersion);
+  if (!readVersion(line, name))
     return false;
-  }
-  size_t runs = 0;
-  size_t columns = 0;
-  bool headed = true;
-  std::string test;
-  bool inTest = false;
+  Place place;
+  size_t lineNo = 1;
   while (in.next(&line)) {
     ++lineNo;
-    if (inTest) {
-      // A word per column, a letter per run, a blank between them.
-      if (line.size() != columns * (runs + 1) - 1)
-        return refuse();
-      for (size_t c = 0; c < columns; ++c) {
-        const size_t at = c * (runs + 1);
-        if ((c > 0 && line[at - 1] != ' ') ||
-            !RunHistory::areLetters(line.substr(at, runs)))
-          return refuse();
-      }
-      if (!history_.addTest(test, line))
-        return refuse();
-      inTest = false;
-      continue;
-    }
-    if (after(line, "run", &rest) && columns == 0) {
-      const size_t blank = rest.find(' ');
-      uint64_t runNumber = 0;
-      if (!number(rest.substr(0, blank), &runNumber) ||
-          blank == std::string_view::npos ||
-          (!history_.runs().empty() &&
-           runNumber <= history_.runs().back().number) ||
-          runs == RunHistory::kMaxRuns)
-        return refuse();
-      rest.remove_prefix(blank + 1);
-      const size_t end = rest.find(' ');
-      const std::string_view time = rest.substr(0, end);
-      const std::string_view label = end == std::string_view::npos
-                                         ? std::string_view()
-                                         : rest.substr(end + 1);
-      if (time.empty())
-        return refuse();
-      history_.addRun({runNumber,
-                       time == "-" ? std::string() : std::string(time),
-                       std::string(label)});
-      ++runs;
-    } else if (after(line, "column", &rest) && headed &&
-               history_.testCount() == 0) {
-      history_.addColumn({std::string(), std::string(rest)});
-      headed = false;
-      ++columns;
-    } else if (after(line, "heading", &rest) && !headed) {
-      history_.setLastHeading(std::string(rest));
-      headed = true;
-    } else if (after(line, "test", &rest) && headed && runs > 0 &&
-               columns > 0) {
-      test = std::string(rest);
-      inTest = true;
-    } else {
-      return refuse();
+    if (!readLine(line, place)) {
+      reportNotHistoryLine(name, lineNo);
+      return false;
     }
   }
   if (in.failed()) {
     reportCannotRead(name, Dots::Input);
     return false;
   }
-  return !inTest && headed ? true : refuse();
+  if (place.inTest || !place.headed) {
+    reportNotHistoryLine(name, lineNo);
+    return false;
+  }
+  return true;
+}
+
+bool HistoryReader::readVersion(std::string_view line,
+                                const std::string& name) {
+  std::string_view rest;
+  uint64_t version = 0;
+  if (!after(line, "gridweave history", &rest) || !number(rest, &version) ||
+      version == 0) {
+    reportNotHistoryLine(name, 1);
+    return false;
+  }
+  if (version > static_cast<uint64_t>(RunHistory::kVersion)) {
+    reportLaterHistory(name, version, RunHistory::kVersion);
+    return false;
+  }
+  return true;
+}
+
+bool HistoryReader::readLine(std::string_view line, Place& place) {
+  std::string_view rest;
+  if (place.inTest) {
+    place.inTest = false;
+    return readLetters(line, place);
+  }
+  if (after(line, "run", &rest) && place.columns == 0)
+    return readRun(rest, place);
+  if (after(line, "column", &rest) && place.headed &&
+      history_.testCount() == 0) {
+    history_.addColumn({std::string(), std::string(rest)});
+    place.headed = false;
+    ++place.columns;
+    return true;
+  }
+  if (after(line, "heading", &rest) && !place.headed) {
+    history_.setLastHeading(std::string(rest));
+    place.headed = true;
+    return true;
+  }
+  if (after(line, "test", &rest) && place.headed && place.runs > 0 &&
+      place.columns > 0) {
+    place.test = std::string(rest);
+    place.inTest = true;
+    return true;
+  }
+  return false;
+}
+
+bool HistoryReader::readRun(std::string_view rest, Place& place) {
+  const size_t blank = rest.find(' ');
+  uint64_t runNumber = 0;
+  if (!number(rest.substr(0, blank), &runNumber) ||
+      blank == std::string_view::npos ||
+      (!history_.runs().empty() &&
+       runNumber <= history_.runs().back().number) ||
+      place.runs == RunHistory::kMaxRuns)
+    return false;
+  rest.remove_prefix(blank + 1);
+  const size_t end = rest.find(' ');
+  const std::string_view time = rest.substr(0, end);
+  const std::string_view label =
+      end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  if (time.empty())
+    return false;
+  history_.addRun({runNumber, time == "-" ? std::string() : std::string(time),
+                   std::string(label)});
+  ++place.runs;
+  return true;
+}
+
+bool HistoryReader::readLetters(std::string_view line, const Place& place) {
+  // A word per column, a letter per run, a blank between them.
+  const size_t runs = place.runs;
+  if (line.size() != place.columns * (runs + 1) - 1)
+    return false;
+  for (size_t c = 0; c < place.columns; ++c) {
+    const size_t at = c * (runs + 1);
+    if ((c > 0 && line[at - 1] != ' ') ||
+        !RunHistory::areLetters(line.substr(at, runs)))
+      return false;
+  }
+  return history_.addTest(place.test, line);
 }

@@ -343,7 +343,11 @@ void InputReader::setResultLines(LineReader& in, const std::string& name) {
     const char* p = block.data();
     const char* end = p + block.size();
     FieldScan scan(p, end);
+    // A long line comes as a block of its own: the store takes the
+    // block's memory rather than copy its text.
+    TextBuffer taken;
     while (p < end) {
+      const char* from = p;
       size_t count = 0;
       while (count < kGroup && p < end) {
         ++lineNo;
@@ -352,7 +356,14 @@ void InputReader::setResultLines(LineReader& in, const std::string& name) {
       }
       if constexpr (kUnicode)
         unicode.toNarrow(lines, count);
-      store_.setResults(lines, count);
+      if (!kUnicode && count == 1 && from == block.data() && p == end &&
+          lines[0].text.size() >= Result1::kTakenText) {
+        in.giveBlock(&taken);
+        lines[0].found =
+            store_.takeResult(lines[0].item, lines[0].text, std::move(taken));
+      } else {
+        store_.setResults(lines, count);
+      }
       if constexpr (kUnicode)
         unicode.keepLost(store_, lines, count);
       for (size_t i = 0; i < count; ++i)

@@ -18,7 +18,7 @@ const size_t kBlockSize = 64 << 10;
 const size_t kKeptBuffer = 4 * kBlockSize;
 
 /// The buffer of the last reader to go, for the next one to read into.
-std::string spareBuffer;
+TextBuffer spareBuffer;
 
 /// What setUnmarkedUtf8 set.
 bool unmarkedUtf8 = false;
@@ -36,7 +36,7 @@ LineReader::~LineReader() {
   closeSource();
   if (buffer_.capacity() <= kKeptBuffer &&
       buffer_.capacity() > spareBuffer.capacity())
-    buffer_.swap(spareBuffer);
+    std::swap(buffer_, spareBuffer);
 }
 
 void LineReader::closeSource() {
@@ -47,7 +47,8 @@ void LineReader::closeSource() {
 void LineReader::reset() {
   closeSource();
   if (buffer_.capacity() == 0)
-    buffer_.swap(spareBuffer);
+    std::swap(buffer_, spareBuffer);
+  buffer_.clear();
   std::string().swap(memory_);
   memoryAt_ = 0;
   utf16_.reset();
@@ -112,6 +113,7 @@ void LineReader::start() {
   raw_.assign(first);
   rawBegin_ = mark;
   begin_ = end_ = scan_ = 0;
+  buffer_.clear();
   // Reading goes on from raw_, even where the input has ended.
   atEnd_ = false;
 }
@@ -131,31 +133,29 @@ bool LineReader::fill() {
   if (atEnd_)
     return false;
   if (begin_ > 0) {
-    std::memmove(&buffer_[0], buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     scan_ -= begin_;
     begin_ = 0;
+    buffer_.shrink(end_);
   }
   if (utf16_ || utf8_)
     return fillConverted();
   // A line longer than what is left of the buffer makes it grow: its room
-  // doubles, but only a block more of it is touched at a time, so that the
-  // memory of a long line is that line and a block.
-  if (buffer_.size() < kBlockSize) {
-    buffer_.resize(kBlockSize);
-  } else if (buffer_.size() - end_ < kBlockSize / 4) {
-    if (buffer_.capacity() < end_ + kBlockSize)
-      buffer_.reserve(2 * buffer_.capacity());
-    buffer_.resize(end_ + kBlockSize);
-  }
-  const int64_t n =
-      sourceOpen() ? readSome(&buffer_[end_], buffer_.size() - end_) : 0;
+  // doubles, without a copy where the system can move its pages, and only a
+  // block more of it is touched at a time, so that the memory of a long
+  // line is that line and a block.
+  if (buffer_.capacity() - end_ < kBlockSize / 4)
+    buffer_.reserve(end_ + kBlockSize);
+  const size_t room = std::min(buffer_.capacity() - end_, kBlockSize);
+  const int64_t n = sourceOpen() ? readSome(buffer_.room(room), room) : 0;
   if (n <= 0) {
     atEnd_ = true;
     failed_ = n < 0;
     closeSource();
     return false;
   }
+  buffer_.appended(static_cast<size_t>(n));
   end_ += static_cast<size_t>(n);
   return true;
 }
@@ -175,11 +175,12 @@ bool LineReader::fillConverted() {
     const std::string_view piece =
         std::string_view(raw_).substr(rawBegin_, kBlockSize);
     atEnd_ = !sourceOpen() && rawBegin_ + piece.size() == raw_.size();
-    // The converted text goes straight behind the bytes still unread.
-    buffer_.resize(end_);
-    rawBegin_ += utf16_ ? utf16_->convert(piece, atEnd_, buffer_)
-                        : utf8_->convert(piece, atEnd_, buffer_);
-    const bool more = buffer_.size() > end_;
+    // The converted text goes behind the bytes still unread.
+    converted_.clear();
+    rawBegin_ += utf16_ ? utf16_->convert(piece, atEnd_, converted_)
+                        : utf8_->convert(piece, atEnd_, converted_);
+    buffer_.append(converted_);
+    const bool more = !converted_.empty();
     end_ = buffer_.size();
     if (more || atEnd_)
       return more;
@@ -217,6 +218,12 @@ bool LineReader::nextBlock(std::string_view* block) {
   for (;;) {
     const char* base = buffer_.data();
     size_t stop = end_;
+    if (scan_ - begin_ >= kBlockSize) {
+      // A line longer than a block is a block of its own (giveBlock).
+      const void* lf = std::memchr(base + scan_, '\n', end_ - scan_);
+      stop = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) + 1
+                : scan_;
+    }
     while (stop > scan_ && base[stop - 1] != '\n')
       --stop;
     if (stop > scan_) {
@@ -228,6 +235,16 @@ bool LineReader::nextBlock(std::string_view* block) {
     if (!fill())
       return takeRest(block);
   }
+}
+
+void LineReader::giveBlock(TextBuffer* to) {
+  TextBuffer rest;
+  rest.append(std::string_view(buffer_.data() + begin_, end_ - begin_));
+  *to = std::move(buffer_);
+  buffer_ = std::move(rest);
+  end_ -= begin_;
+  scan_ -= begin_;
+  begin_ = 0;
 }
 
 // The input as the file holds it.  Before the first line, converted input
@@ -276,6 +293,7 @@ bool LineReader::nextRaw(std::string_view* block) {
     // The first block from the first byte, a dropped mark included.
     if (rawGiven_ || end_ == 0) {
       begin_ = scan_ = end_ = 0;
+      buffer_.clear();
       fill();
     }
     *block = std::string_view(buffer_.data(), end_);

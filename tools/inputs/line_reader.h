@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/file_util.h"
+#include "platform/text_buffer.h"
 
 class Utf16Converter;
 class Utf8Converter;
@@ -95,8 +96,14 @@ class LineReader {
   /// Gives in \a block the next run of whole lines, each with its line feed
   /// (the last line of the input may lack it), valid as next's lines are;
   /// false at the end of the input or after a read error.  Not to be mixed
-  /// with next on one input.
+  /// with next on one input.  A line longer than a block is a block of its
+  /// own.
   bool nextBlock(std::string_view* block);
+  /// Hands the memory of the block that nextBlock gave last to \a to,
+  /// which then holds it, the block's views still valid, in place of its
+  /// own; the reader goes on in memory of its own.  For a long line that is
+  /// kept whole: it is not copied.
+  void giveBlock(TextBuffer* to);
 
   /// True when the input is UTF-16 text, read converted.
   bool isUtf16() const { return utf16_ != nullptr; }
@@ -161,8 +168,8 @@ class LineReader {
   size_t memoryAt_;
   bool memoryOpen_;
   /// The block buffer.  Bytes read and not yet handed out lie in
-  /// [begin_, end_).
-  std::string buffer_;
+  /// [begin_, end_); it holds end_ bytes.
+  TextBuffer buffer_;
   size_t begin_;
   size_t end_;
   /// Where the search for the next line feed goes on.
@@ -184,6 +191,8 @@ class LineReader {
   /// rawBegin_ on, behind the mark until the first line.
   std::string raw_;
   size_t rawBegin_;
+  /// Converted input: the text of the last piece converted.
+  std::string converted_;
   /// True once nextRaw has given a block of the input.
   bool rawGiven_;
 };

@@ -5,7 +5,7 @@
 
 #include "model/json_format.h"
 
-Baseline::Baseline() {}
+Baseline::Baseline() : results_(1, Span{0, kNull}) {}
 
 void Baseline::clear(const std::string& name) {
   name_ = name;
@@ -14,6 +14,8 @@ void Baseline::clear(const std::string& name) {
   headings_.clear();
   names_.clear();
   cells_.clear();
+  results_.assign(1, Span{0, kNull});
+  slots_.clear();
   fileBytes_.clear();
   headingBytes_.clear();
   nameBytes_.clear();
@@ -46,6 +48,38 @@ bool Baseline::keepBytes(std::string_view form, Span* span) {
   return true;
 }
 
+size_t Baseline::slotOf(std::string_view text) const {
+  const size_t mask = slots_.size() - 1;
+  size_t at = static_cast<size_t>(hash_(text)) & mask;
+  while (slots_[at] != kNullResult && this->text(results_[slots_[at]]) != text)
+    at = (at + 1) & mask;
+  return at;
+}
+
+void Baseline::growSlots() {
+  slots_.assign(std::max<size_t>(slots_.size() * 2, 64), kNullResult);
+  for (size_t id = 1; id < results_.size(); ++id)
+    slots_[slotOf(text(results_[id]))] = static_cast<ResultId>(id);
+}
+
+bool Baseline::addCell(const std::string_view* result) {
+  if (!result) {
+    cells_.push_back(kNullResult);
+    return true;
+  }
+  if (results_.size() * 2 > slots_.size())
+    growSlots();
+  const size_t slot = slotOf(*result);
+  if (slots_[slot] == kNullResult) {
+    if (results_.size() > kTextMask)
+      return false;
+    slots_[slot] = static_cast<ResultId>(results_.size());
+    results_.push_back(keep(*result));
+  }
+  cells_.push_back(slots_[slot]);
+  return true;
+}
+
 Baseline::Span Baseline::cellBytesAt(size_t k) const {
   const auto at = std::lower_bound(cellBytes_.begin(), cellBytes_.end(), k,
                                    [](const std::pair<size_t, Span>& c,
@@ -57,14 +91,21 @@ void Baseline::dropTo(Mark mark) {
   cells_.resize(mark.cells);
   cellBytes_.resize(mark.cellBytes);
   outcomes_.resize(mark.outcomes);
-  bytes_.resize(mark.bytes);
+  // The result texts that the row added stay, numbered as they are, with
+  // the bytes that they lie in.
+  if (results_.size() == mark.results)
+    bytes_.resize(mark.bytes);
 }
 
 void Baseline::addRow(Span name, Span nameBytes, bool withOutcomes) {
-  if (!withOutcomes) {
-    outcomes_.resize(cells_.size(), Outcome::Unknown);
-    lacksOutcomes_ = true;
+  // The row's cells are the last, one per column.
+  ResultId* cells = cells_.data() + cells_.size() - files_.size();
+  for (size_t b = 0; b < files_.size(); ++b) {
+    const Outcome outcome = withOutcomes ? outcomes_[b] : Outcome::Unknown;
+    cells[b] |= static_cast<ResultId>(outcome) << kTextBits;
   }
+  outcomes_.clear();
+  lacksOutcomes_ = lacksOutcomes_ || !withOutcomes;
   names_.push_back(name);
   nameBytes_.push_back(nameBytes);
 }

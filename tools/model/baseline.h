@@ -10,14 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "model/keyed_hash.h"
 #include "model/outcome.h"
 
 /// The baseline (--baseline): a table that gridweave wrote earlier with
 /// -json, the state that a project accepted.  Holds what the comparison
 /// needs, its columns (file and heading) and its test rows (name and
 /// results), each text in UTF-8 as the JSON holds it, or none where the
-/// JSON holds null, and their outcomes.  BaselineReader fills it as it
-/// reads the document, through the operations at the end.
+/// JSON holds null, and their outcomes.  A result text is kept once however
+/// many cells hold it (runs repeat their texts), each cell a number of it.
+/// BaselineReader fills it as it reads the document, through the
+/// operations at the end.
 class Baseline {
  public:
   /// A text kept in the table's bytes: where it starts and its length,
@@ -31,13 +34,14 @@ class Baseline {
   /// of at: a text of at most sizeof(size_t) bytes (most results), which
   /// so takes no bytes of the table's own.
   static constexpr size_t kInline = ~(kNull >> 1);
-  /// Where the cells, outcomes and bytes kept so far end, to drop a row
-  /// read in part (dropTo).
+  /// Where the cells, outcomes, bytes and result texts kept so far end, to
+  /// drop a row read in part (dropTo).
   struct Mark {
     size_t cells;
     size_t outcomes;
     size_t bytes;
     size_t cellBytes;
+    size_t results;
   };
   /// What begins a key (headingKey, rowKey, resultKey) that holds the
   /// bytes of a text that is not well formed: no UTF-8 begins so.
@@ -61,10 +65,10 @@ class Baseline {
   /// The result of test row \a r in column \a b; hasResult is false where
   /// it is null.
   bool hasResult(size_t r, size_t b) const {
-    return cells_[r * files_.size() + b].size != kNull;
+    return textOf(r * files_.size() + b) != kNullResult;
   }
   std::string_view result(size_t r, size_t b) const {
-    return text(cells_[r * files_.size() + b]);
+    return text(results_[textOf(r * files_.size() + b)]);
   }
   /// True when the document holds the bytes of its texts that are not well
   /// formed (a row gives results_bytes), so that the keys below tell such a
@@ -84,7 +88,7 @@ class Baseline {
   }
   std::string_view resultKey(size_t r, size_t b) const {
     const size_t k = r * files_.size() + b;
-    return key(cellBytesAt(k), cells_[k]);
+    return key(cellBytesAt(k), results_[textOf(k)]);
   }
   /// The bytes of the file and heading of column \a b, of the name of test
   /// row \a r, and of its result in column \a b, where the document holds
@@ -114,7 +118,7 @@ class Baseline {
   /// The outcome of test row \a r in column \a b; Unknown where the
   /// document gives none.
   Outcome outcome(size_t r, size_t b) const {
-    return outcomes_[r * files_.size() + b];
+    return static_cast<Outcome>(cells_[r * files_.size() + b] >> kTextBits);
   }
 
   // Filling, as the reader reads.
@@ -138,8 +142,10 @@ class Baseline {
     fileBytes_.push_back(fileBytes);
     headingBytes_.push_back(headingBytes);
   }
-  /// Adds the next result of the row being read, and the next outcome.
-  void addCell(Span result) { cells_.push_back(result); }
+  /// Adds the next result of the row being read, \a text, or a null where
+  /// \a text is null; false when the table holds as many texts as it can
+  /// number.
+  bool addCell(const std::string_view* text);
   /// Adds \a bytes, the bytes of the result of cell \a cell (counted over
   /// the rows as the results are, from the row's Mark on); nothing for
   /// null.
@@ -150,10 +156,12 @@ class Baseline {
   /// Tells that a row gave the bytes of its results (null where every one
   /// is well formed).
   void setKnowsBytes() { knowsBytes_ = true; }
+  /// Adds the next outcome of the row being read.
   void addOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
   /// Where the row being read begins.
   Mark mark() const {
-    return {cells_.size(), outcomes_.size(), bytes_.size(), cellBytes_.size()};
+    return {cells_.size(), outcomes_.size(), bytes_.size(), cellBytes_.size(),
+            results_.size()};
   }
   /// The results and the outcomes added since \a mark.
   size_t cellsSince(Mark mark) const { return cells_.size() - mark.cells; }
@@ -187,15 +195,42 @@ class Baseline {
     return span.size == kNull ? std::string_view() : text(span).substr(1);
   }
 
+  /// The number of a result text: an index into results_, which holds the
+  /// null first.
+  using ResultId = uint32_t;
+  static constexpr ResultId kNullResult = 0;
+  /// A cell holds the number of its text in its low kTextBits bits and its
+  /// outcome above them.
+  static constexpr unsigned kTextBits = 28;
+  static constexpr ResultId kTextMask = (ResultId(1) << kTextBits) - 1;
+  static_assert(kOutcomeCount <= (1u << (32 - kTextBits)),
+                "an outcome fits in the bits above the text's number");
+
+  /// The number of the text of cell \a k (of cells_).
+  ResultId textOf(size_t k) const { return cells_[k] & kTextMask; }
+
+  /// Finds the result \a text among those kept; the slot of slots_ that
+  /// holds its number, or the empty one where it belongs.
+  size_t slotOf(std::string_view text) const;
+  /// Doubles slots_ and places every result kept anew.
+  void growSlots();
+
   std::string name_;
   /// Every text kept, one after the other.
   std::string bytes_;
-  /// Per column its file and heading; per test row its name; the results,
-  /// row by row.
+  /// Per column its file and heading; per test row its name.
   std::vector<Span> files_;
   std::vector<Span> headings_;
   std::vector<Span> names_;
-  std::vector<Span> cells_;
+  /// The results, row by row, each the number of its text in results_ and
+  /// its outcome.
+  std::vector<ResultId> cells_;
+  /// Every result text once, in the order first met, after the null.
+  std::vector<Span> results_;
+  /// The numbers of results_ by the hash of their texts (open addressing;
+  /// kNullResult marks an empty slot); a power of two, at most half full.
+  std::vector<ResultId> slots_;
+  KeyedHash hash_;
   /// The bytes of the texts above where the document holds them, kNull
   /// elsewhere, as keys.
   std::vector<Span> fileBytes_;
@@ -204,7 +239,8 @@ class Baseline {
   /// The bytes of the results that have them, few as they are, by cell in
   /// the order of cells_.
   std::vector<std::pair<size_t, Span>> cellBytes_;
-  /// The outcomes, cell for cell of cells_.
+  /// The outcomes of the row being read, until its end puts them in its
+  /// cells.
   std::vector<Outcome> outcomes_;
   uint64_t format_ = 0;
   /// True when a test row gave no outcomes.

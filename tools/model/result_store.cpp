@@ -111,7 +111,48 @@ size_t Result1::sizeOf(uint64_t cell) const {
   if (length < kLongLength)
     return static_cast<size_t>(length);
   std::memcpy(&length, texts_ + (cell & kPlaceMask) - 8, 8);
-  return static_cast<size_t>(length) + 8;
+  // A taken text is its length and its address.
+  return (length & kTaken) ? 16 : static_cast<size_t>(length) + 8;
+}
+
+void Result1::takeText(size_t n, std::string_view text, TextBuffer&& memory) {
+  GW_ASSERT(n < count_ && !finished_ && text.size() >= kTakenText);
+  uint64_t& cell = result_[n];
+  if (cell & kReference)
+    drop(cell);
+  cell = 0;
+  if (2 * replaced_ > filling_.size() + kSlack)
+    compact();
+  const uint64_t length = text.size() | kTaken;
+  const uint64_t address = reinterpret_cast<uintptr_t>(text.data());
+  filling_.append(std::string_view(reinterpret_cast<const char*>(&length), 8));
+  const uint64_t place = filling_.size();
+  GW_ASSERT(place <= kPlaceMask);
+  filling_.append(std::string_view(reinterpret_cast<const char*>(&address), 8));
+  texts_ = filling_.data();
+  cell = kReference | kLongLength << kPlaceBits | place;
+  taken_.push_back(std::move(memory));
+}
+
+void Result1::dropTaken(uint64_t cell) {
+  if (((cell >> kPlaceBits) & kLongLength) != kLongLength)
+    return;
+  const char* at = texts_ + (cell & kPlaceMask);
+  uint64_t length;
+  std::memcpy(&length, at - 8, 8);
+  if (!(length & kTaken))
+    return;
+  uint64_t address;
+  std::memcpy(&address, at, 8);
+  const char* text =
+      reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
+  for (size_t k = 0; k < taken_.size(); ++k) {
+    const char* from = taken_[k].data();
+    if (text >= from && text < from + taken_[k].size()) {
+      taken_.erase(taken_.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+  }
 }
 
 void Result1::layOut(char* to) {
@@ -326,6 +367,16 @@ void ResultStore::setResults(ResultLine* lines, size_t count) {
         column.setText(static_cast<size_t>(positions[i]), group[i].text);
     }
   }
+}
+
+bool ResultStore::takeResult(std::string_view item, std::string_view text,
+                             TextBuffer&& memory) {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  const int32_t k = itemIndex_.find(item);
+  if (k < 0)
+    return false;
+  results_.back().takeText(static_cast<size_t>(k), text, std::move(memory));
+  return true;
 }
 
 void ResultStore::finishResult() {

@@ -173,6 +173,12 @@ class Result1 {
   }
   /// Replaces the text of cell \a n with a copy of \a text.
   void setText(size_t n, std::string_view text);
+  /// Replaces the text of cell \a n with \a text, a long one (at least
+  /// kTakenText bytes) that lies in \a memory, which the column then keeps
+  /// rather than copy the text.
+  void takeText(size_t n, std::string_view text, TextBuffer&& memory);
+  /// The shortest text that takeText takes.
+  static constexpr size_t kTakenText = (size_t(1) << 23) - 1;
   /// The outcome of cell \a n: Unknown in a column that keeps none.
   Outcome outcome(size_t n) const {
     GW_ASSERT(n < count_);
@@ -214,6 +220,9 @@ class Result1 {
   static constexpr unsigned kPlaceBits = 40;
   static constexpr uint64_t kPlaceMask = (uint64_t(1) << kPlaceBits) - 1;
   static constexpr uint64_t kLongLength = (uint64_t(1) << 23) - 1;
+  /// In the length in front of a text, the bit that tells a text that
+  /// takeText took: the 8 bytes behind the length give its address.
+  static constexpr uint64_t kTaken = uint64_t(1) << 63;
   static constexpr size_t kInlineText = 7;
   static constexpr uint64_t kEmptyLine = 1;
   /// Replaced copies are dropped once they outweigh the live ones by this
@@ -231,6 +240,15 @@ class Result1 {
   /// The bytes of the texts that the reference \a cell takes, length
   /// included.
   size_t sizeOf(uint64_t cell) const;
+  /// Counts the text of the reference \a cell, which a cell no longer
+  /// holds, as replaced; the memory of a taken one goes.
+  void drop(uint64_t cell) {
+    replaced_ += sizeOf(cell);
+    if (!taken_.empty())
+      dropTaken(cell);
+  }
+  /// drop for a text that takeText took.
+  void dropTaken(uint64_t cell);
   /// Copies the texts of every cell, in item order, to \a to, which has
   /// room for the live ones, and refers the cells to them there.
   void layOut(char* to);
@@ -259,6 +277,9 @@ class Result1 {
   size_t replaced_;
   /// True when cells share a copy in filling_.
   bool shared_;
+  /// The memory of the texts that takeText took, each text's address
+  /// kept in filling_ in place of the text.
+  std::vector<TextBuffer> taken_;
   /// The cells of copies made while the column is filled, by a hash of
   /// their text; a slot without a reference is empty.
   std::vector<uint64_t> recent_;
@@ -323,6 +344,10 @@ class ResultStore {
   /// Sets the text of the named item in the last result; false when no item
   /// bears the name.
   bool setResult(std::string_view item, std::string_view text);
+  /// setResult for a text of at least Result1::kTakenText bytes that lies
+  /// in \a memory, which the store then keeps rather than copy the text.
+  bool takeResult(std::string_view item, std::string_view text,
+                  TextBuffer&& memory);
   /// setResult for each of the \a count \a lines in turn, giving in each
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
@@ -514,8 +539,15 @@ inline std::string_view Result1::text(size_t n) const {
                             static_cast<size_t>(cell >> 56));
   const char* text = texts_ + (cell & kPlaceMask);
   uint64_t length = (cell >> kPlaceBits) & kLongLength;
-  if (length == kLongLength)
+  if (length == kLongLength) {
     std::memcpy(&length, text - 8, 8);
+    if (length & kTaken) {
+      length &= ~kTaken;
+      uint64_t address;
+      std::memcpy(&address, text, 8);
+      text = reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
+    }
+  }
   return std::string_view(text, static_cast<size_t>(length));
 }
 
@@ -533,7 +565,7 @@ inline void Result1::setText(size_t n, std::string_view text) {
       // The same text set again leaves the cell as it was.
       if (old != copy) {
         if (old & kReference)
-          replaced_ += sizeOf(old);
+          drop(old);
         cell = copy;
         shared_ = true;
       }
@@ -541,7 +573,7 @@ inline void Result1::setText(size_t n, std::string_view text) {
     }
   }
   if (old & kReference)
-    replaced_ += sizeOf(old);
+    drop(old);
   if (size <= kInlineText) {
     uint64_t bytes = static_cast<uint64_t>(size) << 56;
     copyBytes(reinterpret_cast<char*>(&bytes) + kInlineAt, text.data(), size);

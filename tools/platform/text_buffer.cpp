@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 void TextBuffer::grow(size_t more) {
@@ -13,18 +14,23 @@ void TextBuffer::grow(size_t more) {
   size_t room = room_ < 128 ? 256 : 2 * room_;
   if (room - size_ < more)
     room = size_ + more + std::min(more, size_t(64) << 10);
-  char* data = static_cast<char*>(::operator new(room));
-  if (size_ > 0)
-    std::memcpy(data, data_, size_);
-  if (data_)
-    ::operator delete(data_);
+  // realloc moves a large block by remapping its pages where the system
+  // can, so that a long text is not held twice while its room grows.
+  char* data = static_cast<char*>(std::realloc(data_, room));
+  if (!data)
+    throw std::bad_alloc();
   data_ = data;
   room_ = room;
 }
 
+void TextBuffer::pour(std::string_view text) {
+  if ((size_ > 0 && !drain_(context_, view())) || !drain_(context_, text))
+    drainFailed_ = true;
+  size_ = 0;
+}
+
 void TextBuffer::release() {
-  if (data_)
-    ::operator delete(data_);
+  std::free(data_);
   data_ = nullptr;
   size_ = room_ = 0;
 }
