@@ -106,6 +106,9 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
     return false;
   }
   const auto skipBlanksFrom = [end](const char* at) {
+    // Nearly always a single blank.
+    if (end - at >= 2 && at[0] == ' ' && !isBlank(at[1]))
+      return at + 1;
     while (at < end && isBlank(*at))
       ++at;
     return at;
@@ -232,8 +235,10 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       }
       // Without a directive the text is the word alone.
       if (test.directive.empty())
-        tally.addWhole(test.description, test.text(text),
-                       static_cast<int>(test.rank), lineNo);
+        tally.addWhole(
+            test.description,
+            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6),
+            static_cast<int>(test.rank), lineNo);
       else
         tally.add(test.description, test.text(text),
                   static_cast<int>(test.rank), lineNo);
