@@ -178,6 +178,19 @@ class HtmlReport {
   void knownMark(const TableRow& row, size_t j, size_t span);
   /// Writes the known list's counts and lists, with --known.
   bool writeKnown();
+  /// Writes the known list's name, day and counts.
+  bool writeKnownCounts(const KnownFailures& known);
+  /// Writes the list of \a known's cells \a list under \a title, of the
+  /// class \a kind, each with its entry's note; nothing for none.
+  bool writeKnownCells(const KnownFailures& known, const char* title,
+                       const char* kind,
+                       const std::vector<KnownFailures::Cell>& list);
+  /// Writes the list of \a known's entries \a list under \a title, of the
+  /// class \a kind, each by its line; nothing for none.
+  bool writeKnownEntries(const KnownFailures& known, const char* title,
+                         const char* kind, const std::vector<size_t>& list);
+  /// Adds ": " and the note of \a entry, where it has one.
+  void knownNote(const KnownEntry& entry);
   /// Writes the \a title of a list of the summary and opens it, of the
   /// classes \a list and \a kind (html_known.cpp).
   bool openList(std::string_view title, std::string_view list,

@@ -108,6 +108,16 @@ class JsonForm {
   bool writeUnlisted();
   /// Writes the known list's part, with --known (json_known.cpp).
   bool writeKnown();
+  /// Adds the keys of \a cell, one of \a known's: the test, the column
+  /// and its entry's.
+  void addKnownCell(const KnownFailures& known,
+                    const KnownFailures::Cell& cell);
+  /// Adds the keys of \a entry as a list of entries names it: its test and
+  /// the rest.
+  void addListedEntry(const KnownEntry& entry);
+  /// Adds the keys that every entry gives: its line, note, either outcome
+  /// and end date.
+  void addKnownEntry(const KnownEntry& entry);
   /// Writes the history's part, with --history (json_history.cpp).
   bool writeHistory();
   /// Writes the history's file and the runs of its window.

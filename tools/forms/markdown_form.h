@@ -74,6 +74,19 @@ class MarkdownForm {
 
   /// Adds the rows of the two tables to differing_ and all_.
   void addRows();
+  /// True when a row that differs has a section, which gives the table of
+  /// those rows a column of sections.
+  bool hasDifferingGroup();
+  /// Adds what stands before and after the rows of each table.
+  void openTables(bool withGroups);
+  /// Adds \a row to each table that shows it, as far as each is held; a
+  /// row that differs only in its texts, where outcomes are kept, to
+  /// \a textsOnly.
+  void keepRow(const TableRow& row, bool withGroups, Part& textsOnly);
+  /// Appends the items of \a from to \a to, as far as it is held.
+  void appendItems(const Part& from, Part& to);
+  /// Adds the rows gone since the baseline to changed_.
+  void addGoneRows();
   /// Adds the header of a table (the heading row and the delimiter row),
   /// with the column of sections when \a withGroups, or of the changes since
   /// the baseline when \a withChanges, to \a out.
@@ -95,6 +108,18 @@ class MarkdownForm {
   /// Adds to the head the known list's counts and lists, with --known
   /// (markdown_known.cpp).
   void addKnown();
+  /// Adds the known list's name, day and counts to the head.
+  void addKnownCounts(const KnownFailures& known);
+  /// Adds the list of \a known's cells \a list under \a title, each with
+  /// its entry's note, to the head; nothing for none.
+  void addKnownCells(const KnownFailures& known, const char* title,
+                     const std::vector<KnownFailures::Cell>& list);
+  /// Adds the list of \a known's entries \a list under \a title, each by
+  /// its line, to the head; nothing for none.
+  void addKnownEntries(const KnownFailures& known, const char* title,
+                       const std::vector<size_t>& list);
+  /// Adds the note of \a entry, where it has one, to the head.
+  void addKnownNote(const KnownEntry& entry);
   /// Adds to the head what the history tells, with --history
   /// (markdown_history.cpp).
   void addHistory();

@@ -55,6 +55,16 @@ class InputReader {
   bool readResult(const std::string& name,
                   const std::string* heading = nullptr);
 
+  /// Reads the result files \a names in turn, each with its --heading
+  /// where \a headings gives one, as readResult, writing each file's
+  /// messages once it is read; false at the first that fails, whose
+  /// messages are the last.  With \a threads above 1, up to that many
+  /// workers read the regular files among them ahead (ResultWorkers), and
+  /// the columns, the store and the messages are as one thread makes them.
+  bool readResults(const std::vector<std::string>& names,
+                   const std::vector<const std::string*>& headings,
+                   size_t threads);
+
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
   bool readItemBriefLines(LineReader& in, const std::string& name);

@@ -17,8 +17,11 @@ const size_t kBlockSize = 64 << 10;
 /// line made larger is given back to the system.
 const size_t kKeptBuffer = 4 * kBlockSize;
 
-/// The buffer of the last reader to go, for the next one to read into.
+/// The buffer of the last reader to go, for the next one to read into, on
+/// the thread that reads all but the result files that workers read.
 TextBuffer spareBuffer;
+/// False on a thread whose readers hand no buffer on (handOnNoBuffer).
+thread_local bool handsOn = true;
 
 /// What setUnmarkedUtf8 set.
 bool unmarkedUtf8 = false;
@@ -32,9 +35,11 @@ LineReader::LineReader()
 
 void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
+void LineReader::handOnNoBuffer() { handsOn = false; }
+
 LineReader::~LineReader() {
   closeSource();
-  if (buffer_.capacity() <= kKeptBuffer &&
+  if (handsOn && buffer_.capacity() <= kKeptBuffer &&
       buffer_.capacity() > spareBuffer.capacity())
     std::swap(buffer_, spareBuffer);
 }
@@ -46,7 +51,7 @@ void LineReader::closeSource() {
 
 void LineReader::reset() {
   closeSource();
-  if (buffer_.capacity() == 0)
+  if (handsOn && buffer_.capacity() == 0)
     std::swap(buffer_, spareBuffer);
   buffer_.clear();
   std::string().swap(memory_);

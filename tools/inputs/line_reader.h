@@ -61,6 +61,11 @@ class LineReader {
   /// text, read as one with the mark is (--utf8); the inputs read with
   /// keepBytes are not concerned.
   static void setUnmarkedUtf8(bool on);
+  /// Makes the readers of the calling thread hand no buffer on: for a
+  /// worker thread, whose buffer would be an object of its own that it
+  /// leaves behind when it ends (MinGW's winpthreads frees such objects
+  /// wrongly).
+  static void handOnNoBuffer();
 
   /// The rules of an input's text that every reader of it shares (next,
   /// start, ResultFormat::headOf): the length of the UTF-8 byte-order mark

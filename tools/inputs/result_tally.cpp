@@ -60,6 +60,7 @@ void appendWholeText(std::string_view text, std::string& out) {
 std::vector<uint32_t> ResultTally::spareTestOf_;
 std::vector<ResultTally::Test> ResultTally::spareTests_;
 std::string ResultTally::spareTexts_;
+thread_local bool ResultTally::keepsSpare_ = true;
 
 std::string ResultTally::wholeText(std::string_view text) {
   std::string out;
@@ -79,11 +80,15 @@ ResultTally::ResultTally(ResultStore& store, const std::string& file,
     : store_(store), file_(file), outcome_(outcome),
       heading_(outcome ? wholeText(file) : file), collect_(collect),
       sections_(1), section_(0) {
+  if (!keepsSpare_)
+    return;
   tests_.swap(spareTests_);
   texts_.swap(spareTexts_);
 }
 
 ResultTally::~ResultTally() {
+  if (!keepsSpare_)
+    return;
   giveBack(testOf_, spareTestOf_);
   giveBack(tests_, spareTests_);
   giveBack(texts_, spareTexts_);
@@ -233,7 +238,8 @@ void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank,
                               bool whole) {
   GW_ASSERT(!collect_ && item > 0 && rank >= 0 && uint32_t(rank) < kOnce);
   if (testOf_.empty()) {
-    testOf_.swap(spareTestOf_);
+    if (keepsSpare_)
+      testOf_.swap(spareTestOf_);
     testOf_.assign(store_.itemCount(), 0);
   }
   uint32_t& place = testOf_[item];

@@ -43,6 +43,10 @@ class ResultTally {
   /// its ends, at most kMaxText bytes of it and the mark where it was cut.
   static std::string wholeText(std::string_view text);
 
+  /// Makes the tallies of the calling thread keep no memory for the next:
+  /// for a worker thread, as LineReader::handOnNoBuffer.
+  static void keepNoSpare() { keepsSpare_ = false; }
+
   /// Adds the column of the result file \a file, the name that messages
   /// give, to \a store; \a outcome gives the outcome of a result by its
   /// rank.
@@ -232,10 +236,12 @@ class ResultTally {
 
   /// The memory of the tally before, for the next, so that the files of a
   /// run are tallied in the same memory, not given back to the system and
-  /// touched again for each.
+  /// touched again for each; on the thread that reads all but the result
+  /// files that workers read, whose tallies keep none (keepNoSpare).
   static std::vector<uint32_t> spareTestOf_;
   static std::vector<Test> spareTests_;
   static std::string spareTexts_;
+  static thread_local bool keepsSpare_;
 };
 
 #endif  // GRIDWEAVE_RESULT_TALLY_H_
