@@ -108,28 +108,48 @@ bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
   tally.takeLinesOf(in);
   bool tests = false;
   size_t lineNo = 0;
-  FieldScan::eachLine(in, [&](std::string_view line) {
-    ++lineNo;
-    std::string_view tool;
-    const Heading heading = headingOf(line, &tool);
-    if (heading != Heading::None) {
-      tests = heading == Heading::Tests;
-      if (tests)
-        tally.setSection(tool);
-      return;
-    }
-    size_t length;
-    const int rank = tests ? rankOf(line, &length) : -1;
-    if (rank < 0)
-      return;
-    size_t from = length + 1;
-    while (from < line.size() && isBlank(line[from]))
-      ++from;
-    size_t to = from;
-    while (to < line.size() && !isBlank(line[to]))
-      ++to;
-    tally.addWhole(line.substr(from, to - from), line.substr(0, length), rank,
-                   lineNo);
-  });
+  // The results of a block's lines go to the tally in groups, views into
+  // the block.
+  constexpr size_t kGroup = 32;
+  ResultTally::Result group[kGroup];
+  size_t grouped = 0;
+  const auto flush = [&] {
+    tally.addGroup(group, grouped);
+    grouped = 0;
+  };
+  FieldScan::eachLine(
+      in,
+      [&](std::string_view line) {
+        ++lineNo;
+        std::string_view tool;
+        const Heading heading = headingOf(line, &tool);
+        if (heading != Heading::None) {
+          flush();
+          tests = heading == Heading::Tests;
+          if (tests)
+            tally.setSection(tool);
+          return;
+        }
+        size_t length;
+        const int rank = tests ? rankOf(line, &length) : -1;
+        if (rank < 0)
+          return;
+        size_t from = length + 1;
+        while (from < line.size() && isBlank(line[from]))
+          ++from;
+        size_t to = from;
+        while (to < line.size() && !isBlank(line[to]))
+          ++to;
+        // Field by field, as TapReader::read sets them.
+        ResultTally::Result& result = group[grouped++];
+        result.name = line.substr(from, to - from);
+        result.text = line.substr(0, length);
+        result.rank = rank;
+        result.line = lineNo;
+        result.whole = true;
+        if (grouped == kGroup)
+          flush();
+      },
+      flush);
   return true;
 }

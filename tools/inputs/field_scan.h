@@ -37,7 +37,13 @@ class FieldScan {
   /// looks at every line of a long file, which then costs no search of its
   /// own.
   template <typename F>
-  static void eachLine(LineReader& in, F&& f);
+  static void eachLine(LineReader& in, F&& f) {
+    eachLine(in, f, [] {});
+  }
+  /// eachLine, calling \a blockDone after the lines of each block, while
+  /// they are still valid.
+  template <typename F, typename G>
+  static void eachLine(LineReader& in, F&& f, G&& blockDone);
 
  private:
   /// The masks of a fill: 16 KiB of bytes.
@@ -81,8 +87,8 @@ inline const char* FieldScan::next(const char* p) {
   return begin_ + (word << 6) + lowestSetBit(mask);
 }
 
-template <typename F>
-void FieldScan::eachLine(LineReader& in, F&& f) {
+template <typename F, typename G>
+void FieldScan::eachLine(LineReader& in, F&& f, G&& blockDone) {
   std::string_view block;
   while (in.nextBlock(&block)) {
     const char* p = block.data();
@@ -94,6 +100,7 @@ void FieldScan::eachLine(LineReader& in, F&& f) {
           p, static_cast<size_t>(LineReader::endWithoutCr(p, lf) - p)));
       p = lf == end ? end : lf + 1;
     }
+    blockDone();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "inputs/result_tally.h"
 
+#include <algorithm>
+
 #include "files/message.h"
 #include "inputs/input_reader.h"
 #include "inputs/junit_reader.h"
@@ -179,12 +181,41 @@ void ResultTally::addTest(std::string_view name, std::string_view text,
     unicode_.toNarrow(name, &name_);
     name = name_;
   }
-  text = narrowText(text);
   name = InputReader::trim(name.data(), name.data() + name.size());
+  addFound(name, text, rank, line, whole,
+           name.empty() || collect_ ? -1 : store_.itemPosition(name));
+}
+
+void ResultTally::addGroup(const Result* results, size_t count) {
+  if (utf8Names_ || collect_) {
+    // Names made in name_ one at a time, or looked up among the tests.
+    for (size_t i = 0; i < count; ++i)
+      addTest(results[i].name, results[i].text, results[i].rank,
+              results[i].line, results[i].whole);
+    return;
+  }
+  constexpr size_t kGroup = 32;
+  std::string_view names[kGroup];
+  int32_t items[kGroup];
+  for (size_t from = 0; from < count; from += kGroup) {
+    const size_t n = std::min(kGroup, count - from);
+    const Result* group = results + from;
+    for (size_t i = 0; i < n; ++i)
+      names[i] = InputReader::trim(group[i].name.data(),
+                                   group[i].name.data() + group[i].name.size());
+    store_.findItems(names, n, items);
+    for (size_t i = 0; i < n; ++i)
+      addFound(names[i], group[i].text, group[i].rank, group[i].line,
+               group[i].whole, items[i]);
+  }
+}
+
+void ResultTally::addFound(std::string_view name, std::string_view text,
+                           int rank, size_t line, bool whole, int32_t item) {
+  text = narrowText(text);
   if (name.empty())
     return;
   if (!collect_) {
-    const int32_t item = store_.itemPosition(name);
     if (item >= 0) {
       addNarrowAt(static_cast<size_t>(item), text, rank, whole);
       return;

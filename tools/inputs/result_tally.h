@@ -106,6 +106,18 @@ class ResultTally {
                 size_t line) {
     addTest(name, text, rank, line, true);
   }
+  /// A result as addGroup takes it: add's, or addWhole's where \a whole.
+  struct Result {
+    std::string_view name;
+    std::string_view text;
+    int rank;
+    size_t line;
+    bool whole;
+  };
+  /// add (or addWhole) for each of the \a count \a results in turn; their
+  /// names are looked up together (ResultStore::findItems), so that they do
+  /// not wait for memory one after the other.
+  void addGroup(const Result* results, size_t count);
   /// add for the test of the item at position \a item, found already (not
   /// in a run without an item list).
   void addAt(size_t item, std::string_view text, int rank);
@@ -168,6 +180,10 @@ class ResultTally {
   /// add, or addWhole where \a whole.
   void addTest(std::string_view name, std::string_view text, int rank,
                size_t line, bool whole);
+  /// addTest for the trimmed \a name, looked up already: \a item is the
+  /// position of its item, -1 for none (and in a run without an item list).
+  void addFound(std::string_view name, std::string_view text, int rank,
+                size_t line, bool whole, int32_t item);
   /// addAt for a text in the code page; \a whole as addWhole says.
   void addNarrowAt(size_t item, std::string_view text, int rank, bool whole);
   /// Adds to tests_ the test of the item at position \a item with its first

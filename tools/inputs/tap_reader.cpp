@@ -138,9 +138,17 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
     if (bytesOf(word, '#') | bytesOf(word, '\\'))
       break;
   }
+  // Fewer than eight bytes left: the line's last eight bytes hold them.
+  if (end - hash < 8 && end - begin >= 8) {
+    uint64_t word;
+    std::memcpy(&word, end - 8, 8);
+    if (!(bytesOf(word, '#') | bytesOf(word, '\\')))
+      hash = end;
+  }
   for (; hash < end && *hash != '#'; ++hash)
     escapes |= *hash == '\\';
   size_t p = static_cast<size_t>(q - begin);
+  test->escaped = escapes;
   if (!escapes) {
     test->description = std::string_view(q, static_cast<size_t>(hash - q));
     p = static_cast<size_t>(hash - begin);
@@ -221,7 +229,16 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   size_t bailOutLine = 0;
   size_t lineNo = 0;
   Test test;
-  FieldScan::eachLine(in, [&](std::string_view line) {
+  // The results of a block's lines go to the tally in groups, views into
+  // the block: those whose name and text are the line's own and a word.
+  constexpr size_t kGroup = 32;
+  ResultTally::Result group[kGroup];
+  size_t grouped = 0;
+  const auto flush = [&] {
+    tally.addGroup(group, grouped);
+    grouped = 0;
+  };
+  const auto take = [&](std::string_view line) {
     ++lineNo;
     uint64_t count;
     if (bailedOut) {
@@ -229,19 +246,29 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
     } else if (parseTest(line, &test)) {
       last = test.number ? test.number : last + 1;
       done.push_back(last);
+      if (!test.escaped && !test.description.empty() &&
+          test.directive.empty()) {
+        // Without a directive the text is the word alone.
+        // Field by field: a whole struct made first and copied is stored
+        // in parts and loaded whole, which stalls.
+        ResultTally::Result& result = group[grouped++];
+        result.name = test.description;
+        result.text =
+            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6);
+        result.rank = static_cast<int>(test.rank);
+        result.line = lineNo;
+        result.whole = true;
+        if (grouped == kGroup)
+          flush();
+        return;
+      }
+      flush();
       if (test.description.empty()) {
         numberName = std::to_string(last);
         test.description = numberName;
       }
-      // Without a directive the text is the word alone.
-      if (test.directive.empty())
-        tally.addWhole(
-            test.description,
-            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6),
-            static_cast<int>(test.rank), lineNo);
-      else
-        tally.add(test.description, test.text(text),
-                  static_cast<int>(test.rank), lineNo);
+      tally.add(test.description, test.text(text), static_cast<int>(test.rank),
+                lineNo);
     } else if (startsWith(line, "Bail out!")) {
       bailedOut = true;
       const std::string_view reason = line.substr(9);
@@ -255,7 +282,8 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       if (done.empty())
         done.reserve(static_cast<size_t>(std::min<uint64_t>(plan, 1 << 16)));
     }
-  });
+  };
+  FieldScan::eachLine(in, take, flush);
   // The tests that did not run are known by their numbers alone.
   if (bailedOut && planned) {
     std::sort(done.begin(), done.end());
