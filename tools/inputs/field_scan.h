@@ -96,8 +96,8 @@ void FieldScan::eachLine(LineReader& in, F&& f, G&& blockDone) {
     FieldScan scan(p, end, '\n', '\n');
     while (p < end) {
       const char* lf = scan.next(p);
-      f(std::string_view(
-          p, static_cast<size_t>(LineReader::endWithoutCr(p, lf) - p)));
+      f(LineReader::withoutCr(
+          std::string_view(p, static_cast<size_t>(lf - p))));
       p = lf == end ? end : lf + 1;
     }
     blockDone();
