@@ -9,10 +9,12 @@
 #include "files/output_guard.h"
 #include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/baseline_worker.h"
 #include "inputs/history_reader.h"
 #include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
+#include "inputs/result_workers.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
 
@@ -58,8 +60,23 @@ const char* const kMoreOptionLines[] = {
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
+    "  --threads=N  N threads read the result files (the machine's, at most 8)",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
+
+/// The positive decimal number \a value, of digits alone, in \a number;
+/// false for anything else, 0 and a number beyond 64 bits among them.
+bool positiveNumber(const std::string& value, uint64_t* number) {
+  uint64_t n = 0;
+  for (const char c : value) {
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (c < '0' || c > '9' || n > (UINT64_MAX - digit) / 10)
+      return false;
+    n = n * 10 + digit;
+  }
+  *number = n;
+  return n > 0;
+}
 
 /// The usage text, with the lines of kMoreOptionLines when \a full, and the
 /// empty line that ends it.
@@ -188,30 +205,6 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
 }
 
 bool App::parseLongOption(const std::string& optionText) {
-  const std::string maxBytes = "max-bytes";
-  if (optionText.compare(0, maxBytes.size(), maxBytes) == 0 &&
-      (optionText.size() == maxBytes.size() ||
-       optionText[maxBytes.size()] == '=')) {
-    // A positive number of bytes, in decimal digits alone.
-    const std::string value =
-        optionText.substr(std::min(optionText.size(), maxBytes.size() + 1));
-    uint64_t bytes = 0;
-    bool valid = !value.empty();
-    for (const char c : value) {
-      const uint64_t digit = static_cast<uint64_t>(c - '0');
-      if (c < '0' || c > '9' || bytes > (UINT64_MAX - digit) / 10) {
-        valid = false;
-        break;
-      }
-      bytes = bytes * 10 + digit;
-    }
-    if (!valid || bytes == 0) {
-      reportBadMaxBytes(value);
-      return false;
-    }
-    tableWriter_.setMaxBytes(bytes);
-    return true;
-  }
   // The value of --NAME=VALUE, when optionText is NAME or begins "NAME=".
   std::string value;
   auto valueOf = [&](std::string_view name) {
@@ -221,6 +214,26 @@ bool App::parseLongOption(const std::string& optionText) {
     value = optionText.substr(std::min(optionText.size(), name.size() + 1));
     return true;
   };
+  uint64_t number = 0;
+  if (valueOf("max-bytes")) {
+    if (!positiveNumber(value, &number)) {
+      reportBadMaxBytes(value);
+      return false;
+    }
+    tableWriter_.setMaxBytes(number);
+    return true;
+  }
+  if (valueOf("threads")) {
+    if (!positiveNumber(value, &number)) {
+      reportBadThreads(value);
+      return false;
+    }
+    // More threads than the most read no faster: the main thread takes
+    // the files in turn.
+    threads_ = static_cast<size_t>(
+        std::min<uint64_t>(number, ResultWorkers::kMaxThreads));
+    return true;
+  }
   if (valueOf("baseline")) {
     if (value.empty()) {
       reportMissingBaseline();
@@ -386,6 +399,10 @@ int App::run(const std::vector<std::string>& args) {
   // lacks, and only the gates since a baseline count them: elsewhere they
   // are reported as read and kept nowhere.
   store_.keepUnlisted(tableWriter_.mode().showsBaseline || sinceBaseline);
+  // The baseline is read on a thread of its own meanwhile, where there are
+  // several; its messages wait for its turn, after the result files'.
+  const size_t threads = threads_ ? threads_ : ResultWorkers::machineThreads();
+  BaselineWorker baselineWorker(baseline_, baselineFile_, threads);
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
@@ -411,15 +428,17 @@ int App::run(const std::vector<std::string>& args) {
     if (!reader_.readItemBriefs(itemBriefFile))
       return 1;
     flushMessages();
-    for (size_t k = 0; k < resultFiles_.size(); ++k) {
-      if (!reader_.readResult(resultFiles_[k],
-                              headed_[k] ? &headings_[k] : nullptr))
-        return 1;
-      flushMessages();
-    }
+    std::vector<const std::string*> headings;
+    for (size_t k = 0; k < resultFiles_.size(); ++k)
+      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+    if (!reader_.readResults(resultFiles_, headings, threads))
+      return 1;
   }
   flushMessages();
-  if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
+  if (!baselineFile_.empty() &&
+      !(baselineWorker.started()
+            ? baselineWorker.finish()
+            : BaselineReader(baseline_).read(baselineFile_)))
     return 1;
   flushMessages();
   // A baseline without outcomes cannot tell a regression.

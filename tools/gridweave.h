@@ -113,6 +113,9 @@ class App {
   bool passFlaky_ = false;
   /// True with --no-item-list: the first name is a result file too.
   bool noItemList_;
+  /// --threads: how many threads read the result files; 0 where it was not
+  /// given, for as many as the machine has.
+  size_t threads_ = 0;
   /// Per result file, the heading that --heading gave it, and whether it
   /// gave one; then the heading given before the first name, and one that
   /// waits for the next name.

@@ -108,6 +108,19 @@ CASES = [
     for value in ["", "=", "=0", "=abc", "=-5", "=+5", "= 5", "=5 ", "=1e6", "=0x10",
                   "=18446744073709551616", "=99999999999999999999999"]
 ] + [
+    # --threads likewise takes a positive number of threads; a number
+    # beyond the most is taken as the most.
+    Case("--threads%s is refused" % value, ["--threads" + value] + INPUTS, WORKED,
+         stderr=b"--threads requires a number of threads: '%s'\n" % value[1:].encode(),
+         status=1)
+    for value in ["", "=", "=0", "=two", "=-1", "=4 ", "=18446744073709551616"]
+] + [
+    Case("--threads=%s reads as one thread does" % value, ["--threads=" + value] + INPUTS,
+         WORKED, stdout=CSV)
+    for value in ["1", "3", "8", "9", "18446744073709551615"]
+] + [
+    Case("--threads in a response file", ["items.txt", "-rresp"],
+         dict(WORKED, resp=b"--threads=2 a.txt b.txt\n"), stdout=CSV),
     Case("--max-bytes leaves the other forms as they are", ["--max-bytes=1"] + INPUTS,
          WORKED, stdout=CSV),
     Case("--max-bytes at the largest number", ["--max-bytes=18446744073709551615"] + INPUTS,

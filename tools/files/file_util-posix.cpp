@@ -16,6 +16,14 @@ size_t leafStart(const std::string& name) {
 
 }  // namespace
 
+int aboveStandard(int fd) {
+  if (fd < 0 || fd > 2)
+    return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  ::close(fd);
+  return moved;
+}
+
 Opening openInputFile(const std::string& name, InputFile* file,
                       bool lookFirst) {
   if (!isUsableFileName(name))

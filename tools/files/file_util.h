@@ -28,6 +28,12 @@ std::string finalTarget(const std::string& name);
 /// fails.
 std::string fullPathOf(const std::string& name);
 
+/// POSIX: the descriptor \a fd that the system just opened, moved above the
+/// three standard ones (and \a fd closed), so that a program started with
+/// one of them closed never writes a message or the table of standard
+/// output into a file of its own; -1 when it cannot be moved.
+int aboveStandard(int fd);
+
 /// Where a name leads, to tell whether two names are one file.
 struct FileId {
   /// True when the name leads to a file that exists; false when only the

@@ -73,8 +73,17 @@ struct TypedName {
   std::string narrow;
   std::string typed;
 };
-/// The names of the message being made; writeMessage empties it.
-thread_local std::vector<TypedName> typedNames;
+/// The names of the message being made; writeMessage empties it.  Made
+/// only where a name needs it (a console), and each thread's its own: a
+/// pointer, since MinGW's winpthreads frees a thread's objects wrongly when
+/// it ends.
+thread_local std::vector<TypedName>* typedNames = nullptr;
+
+/// Ends the names of the message made.
+void forgetTypedNames() {
+  delete typedNames;
+  typedNames = nullptr;
+}
 
 /// \a name, a file name or a word of the command line, as a message gives
 /// it: in the code page (see narrowFromName), as shownText; kept as typed
@@ -85,7 +94,9 @@ std::string shown(std::string_view name) {
     std::string typed;
     if (appendEscaped(name, kLongestName, typed, true) < name.size())
       typed += "...";
-    typedNames.push_back(TypedName{text, typed});
+    if (!typedNames)
+      typedNames = new std::vector<TypedName>;
+    typedNames->push_back(TypedName{text, typed});
   }
   return text;
 }
@@ -95,7 +106,7 @@ std::string shown(std::string_view name) {
 std::string typedLine(std::string_view line) {
   std::string utf8 = nameFromNarrow(line);
   size_t from = 0;
-  for (const TypedName& name : typedNames) {
+  for (const TypedName& name : *typedNames) {
     const std::string narrow = nameFromNarrow(name.narrow);
     const size_t at = utf8.find(narrow, from);
     if (at == std::string::npos)
@@ -268,6 +279,10 @@ void reportBadMaxBytes(std::string_view value) {
   writeMessage("--max-bytes requires a number of bytes: " + quoted(value, ""));
 }
 
+void reportBadThreads(std::string_view value) {
+  writeMessage("--threads requires a number of threads: " + quoted(value, ""));
+}
+
 void reportNestedResponseFile() {
   writeMessage("-r requires a response file name.");
 }
@@ -438,10 +453,41 @@ size_t gatheredSize = 0;
 /// whether standard error is no terminal.
 enum class Gathering { Unknown, No, Yes } gathering = Gathering::Unknown;
 
+/// Where the messages of this thread are held; null where they are written.
+thread_local HeldMessages* holding = nullptr;
+
+/// Holds \a line where this thread holds its messages; false where it
+/// writes them.
+bool held(std::string_view line, bool typed) {
+  if (!holding)
+    return false;
+  if (holding->outOfMemory)
+    return true;
+  try {
+    holding->text.append(line.data(), line.size());
+    holding->lines.push_back(HeldMessages::Line{holding->text.size(), typed});
+  } catch (const std::bad_alloc&) {
+    holding->outOfMemory = true;
+  }
+  return true;
+}
+
+/// Writes \a line, in UTF-8 with its names as typed, to the console.
+void writeTyped(std::string_view line) {
+  // Only a console has names as typed, and a console is a terminal: the
+  // line goes out at once.
+  OutputFile err;
+  err.openStandardError();
+  err.setUtf8Text(true);
+  err.write(line);
+}
+
 /// Writes the message \a line, which ends with its line end: at once on a
 /// terminal, else gathered, the block written first where the line would
 /// not fit in it.
 void writeLine(std::string_view line) {
+  if (held(line, false))
+    return;
   if (gathering == Gathering::Unknown) {
     gathering =
         OutputFile::standardErrorIsTerminal() ? Gathering::No : Gathering::Yes;
@@ -498,24 +544,34 @@ void writeMessage(std::string_view text) {
     appendEscaped(text, std::string::npos, line);
     line += OutputFile::lineEnd();
     // A console shows the names as typed, in one write as well.
-    if (!typedNames.empty()) {
+    if (typedNames && !typedNames->empty()) {
       line = typedLine(line);
       typed = true;
     }
   } catch (const std::bad_alloc&) {
-    typedNames.clear();
+    forgetTypedNames();
     reportOutOfMemory();
     return;
   }
-  typedNames.clear();
-  if (!typed) {
+  forgetTypedNames();
+  if (!typed)
     writeLine(line);
-    return;
+  else if (!held(line, true))
+    writeTyped(line);
+}
+
+void holdMessages(HeldMessages* messages) { holding = messages; }
+
+void writeHeldMessages(const HeldMessages& messages) {
+  size_t from = 0;
+  for (const HeldMessages::Line& line : messages.lines) {
+    const std::string_view text(messages.text.data() + from, line.end - from);
+    if (line.typed)
+      writeTyped(text);
+    else
+      writeLine(text);
+    from = line.end;
   }
-  // Only a console has names as typed, and a console is a terminal: the
-  // line goes out at once.
-  OutputFile err;
-  err.openStandardError();
-  err.setUtf8Text(true);
-  err.write(line);
+  if (messages.outOfMemory)
+    reportOutOfMemory();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The full stops that end "cannot be opened" and "cannot be read", which
 /// tell what the file is to the run.
@@ -78,6 +79,9 @@ void reportMissingValue(char letter);
 /// --max-bytes requires a number of bytes: 'VALUE'  (not a positive
 /// decimal number, or none)
 void reportBadMaxBytes(std::string_view value);
+/// --threads requires a number of threads: 'VALUE'  (not a positive
+/// decimal number, or none)
+void reportBadThreads(std::string_view value);
 /// -r requires a response file name.
 void reportNestedResponseFile();
 /// FILE (N) : error  (after the message of an option refused on line N)
@@ -175,6 +179,33 @@ void writeText(std::string_view text);
 /// file, before each piece of output that goes to a stream (standard output,
 /// a pipe: OutputFile asks for it) and at the end of the run.
 void flushMessages();
+
+/// Message lines held back rather than written: those of a result file read
+/// on a worker thread, written when the file's turn comes
+/// (writeHeldMessages), so that standard error shows what one thread would
+/// have shown, in its order.
+struct HeldMessages {
+  /// A line held: where it ends in text, and whether it is for a console,
+  /// in UTF-8 with its names as typed.
+  struct Line {
+    size_t end;
+    bool typed;
+  };
+  /// The lines, one after the other, each with its line end.
+  std::string text;
+  std::vector<Line> lines;
+  /// True when memory ran out while a line was held: the lines after it
+  /// are lost, and "gridweave: out of memory." is written after the rest.
+  bool outOfMemory = false;
+};
+
+/// Makes the messages of the calling thread go to \a held from now on;
+/// with null they are written again.
+void holdMessages(HeldMessages* held);
+
+/// Writes the lines of \a held, in their order, each as the message that
+/// made it would have been written.
+void writeHeldMessages(const HeldMessages& held);
 
 /// Makes the next message look again whether standard error is a
 /// terminal, which the first one looks once; for tests, which move it.

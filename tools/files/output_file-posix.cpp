@@ -8,22 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "files/file_util.h"
 
 namespace {
-
-/// Moves \a fd above the three standard descriptors, so that a program
-/// started with one of them closed never writes a message or the table of
-/// standard output into the file.
-int aboveStandard(int fd) {
-  if (fd < 0 || fd > 2)
-    return fd;
-  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  ::close(fd);
-  return moved;
-}
 
 /// The descriptor that \a path names itself, rather than a file: 0 to 2
 /// for /dev/stdin, /dev/stdout and /dev/stderr, N for /dev/fd/N and for N
@@ -191,56 +179,6 @@ bool writeBytes(int fd, const char* p, size_t left) {
   return true;
 }
 
-/// A name that no other run is likely to take at the same moment.
-void fillUnique(char* x, size_t n) {
-  static const char kLetters[] =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  static uint64_t counter = 0;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t v = static_cast<uint64_t>(now.tv_nsec) ^
-               static_cast<uint64_t>(now.tv_sec) << 30 ^
-               static_cast<uint64_t>(getpid()) << 20 ^
-               ++counter * 0x9E3779B97F4A7C15ull;
-  v ^= v >> 31;
-  v *= 0xBF58476D1CE4E5B9ull;
-  v ^= v >> 29;
-  for (size_t i = 0; i < n; ++i) {
-    x[i] = kLetters[v % 62];
-    v /= 62;
-  }
-}
-
-/// What tells the file open as \a fd from any other put under its name
-/// later; \a empty as OutputFile::Made says.
-OutputFile::Made madeOf(int fd, bool empty) {
-  struct stat st;
-  OutputFile::Made made = {0, 0, empty};
-  if (fstat(fd, &st) == 0) {
-    made.volume = static_cast<uint64_t>(st.st_dev);
-    made.index = static_cast<uint64_t>(st.st_ino);
-  }
-  return made;
-}
-
-/// Removes the entry \a name of the directory \a directory where it is
-/// still the file \a made (and, for a destination that open made, still
-/// empty), and leaves whatever else is there by then: another job's file
-/// moved into place, a link.  Only calls that a signal handler may make.
-void removeIfMade(intptr_t directory, const char* name,
-                  const PendingFiles::Made& made) {
-  const int at = static_cast<int>(directory);
-  struct stat st;
-  if (made.index != 0 && fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.volume &&
-      static_cast<uint64_t>(st.st_ino) == made.index &&
-      (!made.empty || st.st_size == 0))
-    unlinkat(at, name, 0);
-}
-
-/// The descriptor F_DUPFD_CLOEXEC makes of \a fd, above the standard ones.
-int duplicate(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
-
 /// True when the system, walking \a name as an open would (through the
 /// links that it follows for this user), finds the file open as \a fd.
 bool systemFinds(const std::string& name, int fd) {
@@ -358,7 +296,7 @@ bool OutputFile::open(const std::string& name) {
   // for the shell's >; the file that it opened is the one written.
   if (!allows(Step::Open, name))
     return false;
-  PendingFiles::install(removeIfMade);
+  PendingFiles::install(MadeFile::removePending);
   struct stat st;
   {
     // A destination that this makes, and its entry among the pending
@@ -376,83 +314,20 @@ bool OutputFile::open(const std::string& name) {
       return true;
     }
     destination_ = fd;
-    madeTarget_ = made;
     int directory = -1;
     if (locate(fd, name, &directory, &directoryPath_, &target_)) {
       directory_ = directory;
-      if (made) {
-        targetMade_ = madeOf(fd, true);
-        pendingTarget_ = PendingFiles::add(directory_, target_, targetMade_);
-      }
+      if (made)
+        madeTarget_.note(directory_, target_, MadeFile::madeOf(fd, true));
     }
   }
   // A file of several names is written in place, so that every name still
   // shows the same file; its content is held until then.  Nobody reads a
   // new file before it has the old file's mode.
   inPlace_ = st.st_nlink > 1;
-  kind_ = !inPlace_ && directory_ != kNone && createTemporary(0600)
-              ? Kind::Replace
-              : Kind::Held;
+  kind_ = !inPlace_ && directory_ != kNone && createTemporary() ? Kind::Replace
+                                                                : Kind::Held;
   return true;
-}
-
-bool OutputFile::createTemporary(unsigned mode) {
-  static const char kPattern[] = "gridweave-XXXXXX.tmp";
-  std::string name = kPattern;
-  char* x = &name[10];
-  PendingFiles::Hold held;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fillUnique(x, 6);
-    int fd =
-        openat(static_cast<int>(directory_), name.c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-               static_cast<mode_t>(mode));
-    if (fd < 0) {
-      if (errno == EEXIST)
-        continue;
-      return false;
-    }
-    const Made made = madeOf(fd, false);
-    allows(Step::Create, name);
-    fd = aboveStandard(fd);
-    const int slot = fd >= 0 ? PendingFiles::add(directory_, name, made) : -1;
-    if (slot < 0) {
-      if (fd >= 0)
-        ::close(fd);
-      removeIfMade(directory_, name.c_str(), made);
-      return false;
-    }
-    handle_ = fd;
-    owned_ = true;
-    temporary_ = std::move(name);
-    temporaryMade_ = made;
-    pendingTemporary_ = slot;
-    return true;
-  }
-  return false;
-}
-
-void OutputFile::removeTemporary() {
-  if (temporary_.empty())
-    return;
-  {
-    PendingFiles::Hold held;
-    allows(Step::Remove, temporary_);
-    removeIfMade(directory_, temporary_.c_str(), temporaryMade_);
-    PendingFiles::drop(pendingTemporary_);
-    pendingTemporary_ = -1;
-  }
-  temporary_.clear();
-}
-
-void OutputFile::removeMadeTarget() {
-  if (directory_ == kNone)
-    return;
-  PendingFiles::Hold held;
-  allows(Step::Remove, target_);
-  removeIfMade(directory_, target_.c_str(), targetMade_);
-  PendingFiles::drop(pendingTarget_);
-  pendingTarget_ = -1;
 }
 
 void OutputFile::closeDirectory() {
@@ -464,70 +339,56 @@ void OutputFile::closeDirectory() {
 bool OutputFile::commitFile() {
   const int to = static_cast<int>(destination_);
   if (kind_ == Kind::Replace && !inPlace_ &&
-      keepAttributes(to, static_cast<int>(handle_))) {
+      keepAttributes(to, static_cast<int>(temporary_.handle()))) {
     // A write error that the file system reports only at close fails the
     // run here, before anything has been moved; the new file stays open
     // for reading through a second descriptor.
-    const int keep = duplicate(static_cast<int>(handle_));
-    if (keep < 0 || !close()) {
-      if (keep >= 0)
-        ::close(keep);
+    if (!temporary_.finish())
       return false;
-    }
-    handle_ = keep;
-    owned_ = true;
     const int directory = static_cast<int>(directory_);
     bool moved = false;
     {
       PendingFiles::Hold held;
       // Only over the file that was opened, still under its name.
-      moved =
-          allows(Step::Rename, target_) && entryIs(directory, target_, to) &&
-          renameat(directory, temporary_.c_str(), directory, target_.c_str()) ==
-              0;
+      moved = allows(Step::Rename, target_) &&
+              entryIs(directory, target_, to) &&
+              renameat(directory, temporary_.name().c_str(), directory,
+                       target_.c_str()) == 0;
       if (moved) {
-        PendingFiles::drop(pendingTemporary_);
-        PendingFiles::drop(pendingTarget_);
-        pendingTemporary_ = pendingTarget_ = -1;
+        temporary_.keep();
+        madeTarget_.keep();
       }
     }
-    if (moved) {
-      temporary_.clear();
-      madeTarget_ = false;
+    if (moved)
       return true;
-    }
     // The move was refused (a mount point, a sticky directory, another
     // file system) or the name leads elsewhere now: the file that was
     // opened is written in place.
   }
-  const int source = kind_ == Kind::Replace ? static_cast<int>(handle_) : -1;
-  struct stat st;
-  if (source >= 0 && fstat(source, &st) != 0)
+  const intptr_t source = kind_ == Kind::Replace ? temporary_.handle() : -1;
+  int64_t length = static_cast<int64_t>(held_.size());
+  if (source >= 0 && !temporary_.size(&length))
     return false;
-  const off_t length =
-      source >= 0 ? st.st_size : static_cast<off_t>(held_.size());
   const InPlaceRoom room = InPlaceWrite::reserve(to, std::string(), length);
   // Where the room is not known and the old bytes have holes, the content
   // held in memory gets a whole copy beside the file first (the new file
   // has it already), which a failure halfway keeps.
   if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
       directory_ != kNone && !InPlaceWrite::holdsItsBytes(to, length) &&
-      createTemporary(0600) &&
-      (!writeAll(handle_, held_.data(), held_.size()) ||
-       fdatasync(static_cast<int>(handle_)) != 0))
-    removeTemporary();
+      createTemporary() &&
+      (!writeAll(temporary_.handle(), held_.data(), held_.size()) ||
+       !temporary_.flush()))
+    temporary_.remove(removing, &left_);
   InPlace result;
   {
     // The file is the old one or the new one whatever signal comes.
     PendingFiles::Hold held;
     result = InPlaceWrite::rewrite(
-        to, source, held_, length, room, !temporary_.empty(),
+        to, source, held_, length, room, temporary_.isMade(),
         [] { return allows(Step::WriteInPlace, std::string()); });
     // A destination that open made holds the new content now.
-    if (result == InPlace::Written) {
-      PendingFiles::drop(pendingTarget_);
-      pendingTarget_ = -1;
-    }
+    if (result == InPlace::Written)
+      madeTarget_.unlist();
   }
   const bool closed = closeHandle(destination_);
   destination_ = kNone;
@@ -535,14 +396,13 @@ bool OutputFile::commitFile() {
     return closed;
   if (result == InPlace::Broken && directory_ != kNone) {
     // The only whole copy of the new content is kept in a new file.
-    if (kind_ == Kind::Held && temporary_.empty() && createTemporary(0600) &&
-        !writeAll(handle_, held_.data(), held_.size()))
-      removeTemporary();
-    if (!temporary_.empty()) {
-      kept_ = directoryPath_ + (directoryPath_ == "/" ? "" : "/") + temporary_;
-      PendingFiles::drop(pendingTemporary_);
-      pendingTemporary_ = -1;
-      temporary_.clear();
+    if (kind_ == Kind::Held && !temporary_.isMade() && createTemporary() &&
+        !writeAll(temporary_.handle(), held_.data(), held_.size()))
+      temporary_.remove(removing, &left_);
+    if (temporary_.isMade()) {
+      kept_ = directoryPath_ + (directoryPath_ == "/" ? "" : "/") +
+              temporary_.name();
+      temporary_.keep();
     }
   }
   return false;

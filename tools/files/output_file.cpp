@@ -8,8 +8,7 @@ void (*OutputFile::beforeDirectWrite_)() = nullptr;
 OutputFile::OutputFile()
     : kind_(Kind::Closed), handle_(kNone), owned_(false), console_(false),
       utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
-      inPlace_(false), madeTarget_(false), pendingTemporary_(-1),
-      pendingTarget_(-1), temporaryMade_(), targetMade_() {}
+      inPlace_(false) {}
 
 OutputFile::~OutputFile() { abandon(); }
 
@@ -39,7 +38,7 @@ bool OutputFile::write(std::string_view bytes) {
         if (!flushBlock())
           return false;
         if (bytes.size() >= kBlockSize)
-          return writeAll(handle_, bytes.data(), bytes.size());
+          return writeAll(temporary_.handle(), bytes.data(), bytes.size());
       }
       block_.append(bytes);
       return true;
@@ -52,7 +51,8 @@ bool OutputFile::write(std::string_view bytes) {
 bool OutputFile::flushBlock() {
   const std::string_view bytes = block_.view();
   block_.clear();
-  return bytes.empty() || writeAll(handle_, bytes.data(), bytes.size());
+  return bytes.empty() ||
+         writeAll(temporary_.handle(), bytes.data(), bytes.size());
 }
 
 bool OutputFile::close() {
@@ -65,23 +65,24 @@ bool OutputFile::close() {
   return ok;
 }
 
+bool OutputFile::createTemporary() {
+  return temporary_.create(directory_, target_, creating, &left_);
+}
+
 void OutputFile::drop() {
   close();
-  removeTemporary();
-  // A destination that open made, empty, held nothing before the run.
-  if (madeTarget_)
-    removeMadeTarget();
-  PendingFiles::drop(pendingTarget_);
-  pendingTarget_ = -1;
+  temporary_.remove(removing, &left_);
   if (destination_ != kNone)
     closeHandle(destination_);
   destination_ = kNone;
+  // A destination that open made, empty, held nothing before the run.
+  madeTarget_.remove(removing, &left_);
   closeDirectory();
   directoryPath_.clear();
   target_.clear();
   std::string().swap(held_);
   block_.release();
-  inPlace_ = madeTarget_ = false;
+  inPlace_ = false;
   kind_ = Kind::Closed;
 }
 
@@ -92,7 +93,7 @@ bool OutputFile::commit() {
                   : kind_ == Kind::Held  ? commitFile()
                                          : close();
   if (ok)
-    madeTarget_ = false;
+    madeTarget_.keep();
   drop();
   return ok;
 }

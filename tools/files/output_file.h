@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "files/in_place_write.h"
+#include "files/made_file.h"
 #include "files/pending_files.h"
+#include "files/temporary_file.h"
 #include "platform/text_buffer.h"
 
 /// A destination that takes whole pieces of bytes, and decides how a named
@@ -114,13 +116,17 @@ class OutputFile {
   /// Closes everything and removes the new file, and a destination that
   /// open made; the content of any other destination stays as it is.
   void drop();
+  /// Makes the new file beside the destination, into temporary_; false
+  /// when none can be made there.
+  bool createTemporary();
+  /// The test hook's seams for the new file and the destination made.
+  static bool creating(const std::string& name) {
+    return allows(Step::Create, name);
+  }
+  static bool removing(const std::string& name) {
+    return allows(Step::Remove, name);
+  }
 
- public:
-  /// What tells a file that this made from any other put under its name
-  /// later.
-  using Made = PendingFiles::Made;
-
- private:
   // The platform's part, in output_file-posix.cpp and -win32.cpp.
 
   /// Writes all of [\a p, \a p + \a n) to \a handle; false when that
@@ -128,18 +134,9 @@ class OutputFile {
   static bool writeAll(intptr_t handle, const char* p, size_t n);
   /// Closes \a handle; false when closing reported an error.
   static bool closeHandle(intptr_t handle);
-  /// Makes a new file beside the destination, its permission bits \a mode
-  /// (before the umask), and opens it into handle_ and temporary_; false
-  /// when none can be made there.
-  bool createTemporary(unsigned mode);
   /// Puts the finished new file in place of the destination (Replace), or
   /// writes the destination from held_ (Held); false when that failed.
   bool commitFile();
-  /// Removes the new file, if there is one.
-  void removeTemporary();
-  /// Removes the destination that open made, if it is still the empty
-  /// file that it made.
-  void removeMadeTarget();
   /// Closes the destination's directory, where one is open.
   void closeDirectory();
 
@@ -182,8 +179,8 @@ class OutputFile {
   static void (*beforeDirectWrite_)();
 
   Kind kind_;
-  /// Where Direct and Replace write: a descriptor (POSIX) or handle
-  /// (Windows); kNone when none.
+  /// Where Direct writes: a descriptor (POSIX) or handle (Windows); kNone
+  /// when none.
   intptr_t handle_;
   static constexpr intptr_t kNone = -1;
   /// True when handle_ belongs to this object and is closed by it.
@@ -208,19 +205,13 @@ class OutputFile {
   /// True when commit writes the destination in place rather than moving
   /// the new file over it: it has several names.
   bool inPlace_;
-  /// True when open made the destination itself, empty, so that a run that
-  /// fails removes it again.
-  bool madeTarget_;
-  /// The new file written in the destination's stead (POSIX: its name in
-  /// directory_; Windows: its full path); empty when none.
-  std::string temporary_;
-  /// Their places in the table of pending files; -1 for none.
-  int pendingTemporary_;
-  int pendingTarget_;
-  /// What tells the new file and a destination that open made from any
-  /// file put under their names later.
-  Made temporaryMade_;
-  Made targetMade_;
+  /// The destination, where open made it itself, empty, so that a run that
+  /// fails removes it again (POSIX: only where its directory was found).
+  MadeFile madeTarget_;
+  /// The new file written in the destination's stead, where Replace
+  /// writes; and where a content held in memory is copied beside the
+  /// destination before it is written in place.
+  TemporaryFile temporary_;
   /// What keptFile and leftFile give.
   std::string kept_;
   std::string left_;

@@ -21,10 +21,7 @@ void HtmlReport::knownMark(const TableRow& row, size_t j, size_t span) {
   if (!entry)
     return;
   line_.append("<span class=\"known\">known");
-  if (!entry->note.empty()) {
-    line_.append(": ");
-    text(entry->note);
-  }
+  knownNote(*entry);
   line_.append("</span> ");
 }
 
@@ -43,68 +40,76 @@ bool HtmlReport::writeKnown() {
   const KnownFailures* known = options_.known;
   if (!known)
     return true;
-  const std::vector<KnownEntry>& entries = known->entries();
+  return writeKnownCounts(*known) &&
+         writeKnownCells(*known,
+                         "No longer failing: remove it from the known list:",
+                         "no-longer-failing", known->noLongerFailing()) &&
+         writeKnownEntries(*known, "Expired:", "expired", known->expired()) &&
+         writeKnownEntries(*known, "Matching no test:", "unmatched",
+                           known->unmatched()) &&
+         writeKnownCells(*known, "Known:", "cells", known->known());
+}
+
+bool HtmlReport::writeKnownCounts(const KnownFailures& known) {
   line_.append("<p class=\"counts\">Known list ");
-  text(known->name(), TextMode::Listing);
-  if (known->dayGiven()) {
+  text(known.name(), TextMode::Listing);
+  if (known.dayGiven()) {
     line_.append(" on ");
-    line_.append(RunTime::dateOf(known->day()));
+    line_.append(RunTime::dateOf(known.day()));
   }
   line_.append(": known: <b id=\"known\">");
-  number(known->known().size());
+  number(known.known().size());
   line_.append("</b>, no longer failing: <b id=\"no-longer-failing\">");
-  number(known->noLongerFailing().size());
+  number(known.noLongerFailing().size());
   line_.append("</b>, expired: <b id=\"expired\">");
-  number(known->expired().size());
+  number(known.expired().size());
   line_.append("</b>, matching no test: <b id=\"unmatched\">");
-  number(known->unmatched().size());
-  bool ok = line("</b>.</p>");
-  const auto cells = [&](const char* title, const char* kind,
-                         const std::vector<KnownFailures::Cell>& list) {
-    if (list.empty() || !ok)
-      return;
-    ok = openList(title, "known", kind);
-    for (size_t k = 0; k < list.size() && ok; ++k) {
-      linkItem(list[k].item);
-      line_.append("in ");
-      columnName(list[k].column);
-      const KnownEntry& entry = entries[list[k].entry];
-      if (!entry.note.empty()) {
-        line_.append(": ");
-        text(entry.note);
-      }
-      ok = line("</li>");
+  number(known.unmatched().size());
+  return line("</b>.</p>");
+}
+
+bool HtmlReport::writeKnownCells(const KnownFailures& known, const char* title,
+                                 const char* kind,
+                                 const std::vector<KnownFailures::Cell>& list) {
+  if (list.empty())
+    return true;
+  bool ok = openList(title, "known", kind);
+  for (size_t k = 0; k < list.size() && ok; ++k) {
+    linkItem(list[k].item);
+    line_.append("in ");
+    columnName(list[k].column);
+    knownNote(known.entries()[list[k].entry]);
+    ok = line("</li>");
+  }
+  return ok && line("</ul>");
+}
+
+bool HtmlReport::writeKnownEntries(const KnownFailures& known,
+                                   const char* title, const char* kind,
+                                   const std::vector<size_t>& list) {
+  if (list.empty())
+    return true;
+  bool ok = openList(title, "known", kind);
+  for (size_t k = 0; k < list.size() && ok; ++k) {
+    const KnownEntry& entry = known.entries()[list[k]];
+    line_.append("<li>line ");
+    number(entry.line);
+    line_.append(": ");
+    text(entry.test);
+    if (entry.hasUntil) {
+      line_.append(" (until ");
+      line_.append(RunTime::dateOf(entry.until));
+      line_.append(')');
     }
-    ok = ok && line("</ul>");
-  };
-  const auto listed = [&](const char* title, const char* kind,
-                          const std::vector<size_t>& list) {
-    if (list.empty() || !ok)
-      return;
-    ok = openList(title, "known", kind);
-    for (size_t k = 0; k < list.size() && ok; ++k) {
-      const KnownEntry& entry = entries[list[k]];
-      line_.append("<li>line ");
-      number(entry.line);
-      line_.append(": ");
-      text(entry.test);
-      if (entry.hasUntil) {
-        line_.append(" (until ");
-        line_.append(RunTime::dateOf(entry.until));
-        line_.append(')');
-      }
-      if (!entry.note.empty()) {
-        line_.append(": ");
-        text(entry.note);
-      }
-      ok = line("</li>");
-    }
-    ok = ok && line("</ul>");
-  };
-  cells("No longer failing: remove it from the known list:",
-        "no-longer-failing", known->noLongerFailing());
-  listed("Expired:", "expired", known->expired());
-  listed("Matching no test:", "unmatched", known->unmatched());
-  cells("Known:", "cells", known->known());
-  return ok;
+    knownNote(entry);
+    ok = line("</li>");
+  }
+  return ok && line("</ul>");
+}
+
+void HtmlReport::knownNote(const KnownEntry& entry) {
+  if (entry.note.empty())
+    return;
+  line_.append(": ");
+  text(entry.note);
 }

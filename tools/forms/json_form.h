@@ -108,6 +108,16 @@ class JsonForm {
   bool writeUnlisted();
   /// Writes the known list's part, with --known (json_known.cpp).
   bool writeKnown();
+  /// Adds the keys of \a cell, one of \a known's: the test, the column
+  /// and its entry's.
+  void addKnownCell(const KnownFailures& known,
+                    const KnownFailures::Cell& cell);
+  /// Adds the keys of \a entry as a list of entries names it: its test and
+  /// the rest.
+  void addListedEntry(const KnownEntry& entry);
+  /// Adds the keys that every entry gives: its line, note, either outcome
+  /// and end date.
+  void addKnownEntry(const KnownEntry& entry);
   /// Writes the history's part, with --history (json_history.cpp).
   bool writeHistory();
   /// Writes the history's file and the runs of its window.
@@ -123,6 +133,13 @@ class JsonForm {
                          const std::vector<RunHistory::Cell>& cells, bool last);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
+  /// Adds the baseline's columns and the one that each column matches.
+  void addBaselineColumns(const BaselineComparison& compared);
+  /// Writes the rows gone since the baseline, a line each, and ends the
+  /// baseline's part.
+  bool writeGoneRows(const BaselineComparison& compared);
+  /// Adds the baseline's row \a r, gone: its name and results.
+  void addGoneRow(const Baseline& baseline, size_t r);
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
   void key(std::string_view name);
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the

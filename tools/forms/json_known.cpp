@@ -10,7 +10,6 @@ bool JsonForm::writeKnown() {
   const KnownFailures* known = options_.known;
   if (!known)
     return true;
-  const std::vector<KnownEntry>& entries = known->entries();
   line_.append("\"known\": {\"file\": ");
   name(known->name());
   line_.append(", \"date\": ");
@@ -22,22 +21,6 @@ bool JsonForm::writeKnown() {
     line_.append("null");
   }
   bool ok = line(",");
-  const auto entry = [&](const KnownEntry& e) {
-    line_.append("\"line\": ");
-    number(e.line);
-    line_.append(", \"note\": ");
-    string(e.note);
-    line_.append(", \"either\": ");
-    line_.append(e.either ? "true" : "false");
-    line_.append(", \"until\": ");
-    if (e.hasUntil) {
-      line_.append('"');
-      line_.append(RunTime::dateOf(e.until));
-      line_.append('"');
-    } else {
-      line_.append("null");
-    }
-  };
   // A list under its key, an object a line, each written by item().
   const auto array = [&](std::string_view key, const auto& list,
                          std::string_view after, const auto& item) {
@@ -57,23 +40,46 @@ bool JsonForm::writeKnown() {
     ok = ok && line(std::string("]") + std::string(after));
   };
   const auto cell = [&](const KnownFailures::Cell& c) {
-    line_.append("\"name\": ");
-    string(store_.itemBrief(c.item).item());
-    line_.append(", \"column\": ");
-    number(c.column);
-    line_.append(", ");
-    entry(entries[c.entry]);
+    addKnownCell(*known, c);
   };
-  const auto listed = [&](size_t index) {
-    const KnownEntry& e = entries[index];
-    line_.append("\"test\": ");
-    string(e.test);
-    line_.append(", ");
-    entry(e);
-  };
+  const auto listed = [&](size_t e) { addListedEntry(known->entries()[e]); };
   array("cells", known->known(), ",", cell);
   array("no_longer_failing", known->noLongerFailing(), ",", cell);
   array("expired", known->expired(), ",", listed);
   array("unmatched", known->unmatched(), "},", listed);
   return ok;
+}
+
+void JsonForm::addKnownCell(const KnownFailures& known,
+                            const KnownFailures::Cell& cell) {
+  line_.append("\"name\": ");
+  string(store_.itemBrief(cell.item).item());
+  line_.append(", \"column\": ");
+  number(cell.column);
+  line_.append(", ");
+  addKnownEntry(known.entries()[cell.entry]);
+}
+
+void JsonForm::addListedEntry(const KnownEntry& entry) {
+  line_.append("\"test\": ");
+  string(entry.test);
+  line_.append(", ");
+  addKnownEntry(entry);
+}
+
+void JsonForm::addKnownEntry(const KnownEntry& entry) {
+  line_.append("\"line\": ");
+  number(entry.line);
+  line_.append(", \"note\": ");
+  string(entry.note);
+  line_.append(", \"either\": ");
+  line_.append(entry.either ? "true" : "false");
+  line_.append(", \"until\": ");
+  if (entry.hasUntil) {
+    line_.append('"');
+    line_.append(RunTime::dateOf(entry.until));
+    line_.append('"');
+  } else {
+    line_.append("null");
+  }
 }

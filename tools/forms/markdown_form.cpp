@@ -218,16 +218,29 @@ void MarkdownForm::addUnlisted() {
 }
 
 void MarkdownForm::addRows() {
-  const uint64_t limit = options_.maxBytes;
-  // A table needs a column; the section column only where a differing row
-  // has a section.
+  // A table needs a column.
   if (!options_.testNameColumn && rows_.columnCount() == 0)
     return;
+  const bool withGroups = hasDifferingGroup();
+  openTables(withGroups);
+  Part textsOnly;
+  TableRow row;
+  while (rows_.next(row))
+    keepRow(row, withGroups, textsOnly);
+  appendItems(textsOnly, differing_);
+  addGoneRows();
+}
+
+bool MarkdownForm::hasDifferingGroup() {
   bool withGroups = false;
   TableRow row;
   while (!withGroups && rows_.next(row))
     withGroups = row.isTest() && row.differs() && row.group != 0;
   rows_.restart();
+  return withGroups;
+}
+
+void MarkdownForm::openTables(bool withGroups) {
   const BaselineComparison* baseline = rows_.baseline();
   if (baseline &&
       (baseline->changed().size() + baseline->goneRows().size()) > 0) {
@@ -251,50 +264,53 @@ void MarkdownForm::addRows() {
   endLine(all_.close);
   all_.close.append("</details>");
   endLine(all_.close);
-  Part textsOnly;
-  while (rows_.next(row)) {
-    // Item 1's row heads the tables (and is a test row of the baseline's
-    // where its name is no section's).
-    if (row.isTest() && row.change != RowChange::Same) {
-      ++changed_.count;
-      if (!changed_.full(limit)) {
-        addChangedRow(row, changed_.bytes);
-        changed_.ends.push_back(changed_.bytes.size());
-      }
-    }
-    if (row.index == 1)
-      continue;
-    ++all_.count;
-    if (!all_.full(limit)) {
-      addRow(row, false, all_.bytes);
-      all_.ends.push_back(all_.bytes.size());
-    }
-    if (!row.isTest() || !row.differs())
-      continue;
-    // The rows whose outcomes differ come first, those that differ only in
-    // their texts after them.
-    ++differing_.count;
-    Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
-                     ? textsOnly
-                     : differing_;
-    if (!part.full(limit)) {
-      addRow(row, withGroups, part.bytes);
-      part.ends.push_back(part.bytes.size());
+}
+
+void MarkdownForm::keepRow(const TableRow& row, bool withGroups,
+                           Part& textsOnly) {
+  const uint64_t limit = options_.maxBytes;
+  // Item 1's row heads the tables (and is a test row of the baseline's
+  // where its name is no section's).
+  if (row.isTest() && row.change != RowChange::Same) {
+    ++changed_.count;
+    if (!changed_.full(limit)) {
+      addChangedRow(row, changed_.bytes);
+      changed_.ends.push_back(changed_.bytes.size());
     }
   }
-  size_t from = 0;
-  for (const size_t end : textsOnly.ends) {
-    if (differing_.full(limit))
+  if (row.index == 1)
+    return;
+  ++all_.count;
+  addRowTo(all_, row, false, limit);
+  if (!row.isTest() || !row.differs())
+    return;
+  // The rows whose outcomes differ come first, those that differ only in
+  // their texts after them.
+  ++differing_.count;
+  Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
+                   ? textsOnly
+                   : differing_;
+  addRowTo(part, row, withGroups, limit);
+}
+
+void MarkdownForm::appendItems(const Part& from, Part& to) {
+  size_t begin = 0;
+  for (const size_t end : from.ends) {
+    if (to.full(options_.maxBytes))
       break;
-    differing_.bytes.append(textsOnly.bytes.view().substr(from, end - from));
-    differing_.ends.push_back(differing_.bytes.size());
-    from = end;
+    to.bytes.append(from.bytes.view().substr(begin, end - begin));
+    to.ends.push_back(to.bytes.size());
+    begin = end;
   }
+}
+
+void MarkdownForm::addGoneRows() {
+  const BaselineComparison* baseline = rows_.baseline();
   if (!baseline)
     return;
   for (const size_t r : baseline->goneRows()) {
     ++changed_.count;
-    if (!changed_.full(limit)) {
+    if (!changed_.full(options_.maxBytes)) {
       addGoneRow(r, changed_.bytes);
       changed_.ends.push_back(changed_.bytes.size());
     }
@@ -553,6 +569,26 @@ void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
   for (size_t c = 0; c < columns; ++c)
     out.append(" --- |");
   endLine(out);
+}
+
+void MarkdownForm::addRowTo(Part& part, const TableRow& row, bool withGroups,
+                            uint64_t limit) {
+  if (part.full(limit))
+    return;
+  // The texts that addRow writes, each in no fewer than half its bytes (a
+  // character of the code page takes at most twice its UTF-8 bytes): a row
+  // whose texts take more than twice the limit is never kept, and is not
+  // built.
+  uint64_t least = 0;
+  for (size_t j = 0; j < rows_.columnCount(); ++j)
+    if (!row.isTest() || store_.hasResult(row.index, j))
+      least += row.texts[j].size();
+  if (least / 2 > limit) {
+    part.ended = true;
+    return;
+  }
+  addRow(row, withGroups, part.bytes);
+  part.ends.push_back(part.bytes.size());
 }
 
 void MarkdownForm::addRow(const TableRow& row, bool withGroups,

@@ -7,6 +7,14 @@
 
 #include "model/run_time.h"
 
+namespace {
+
+/// The most cells or entries that each list names; how many more there
+/// are follows.
+const size_t kKnownListed = 100;
+
+}  // namespace
+
 void MarkdownForm::addKnownMark(size_t i, size_t j, TextBuffer& out) {
   const KnownFailures* known = options_.known;
   const KnownEntry* entry = known ? known->knownAt(i, j) : nullptr;
@@ -34,71 +42,77 @@ void MarkdownForm::addKnown() {
   const KnownFailures* known = options_.known;
   if (!known)
     return;
-  const std::vector<KnownEntry>& entries = known->entries();
+  addKnownCounts(*known);
+  addKnownCells(*known, "No longer failing: remove it from the known list:",
+                known->noLongerFailing());
+  addKnownEntries(*known, "Expired:", known->expired());
+  addKnownEntries(*known, "Matching no test:", known->unmatched());
+  addKnownCells(*known, "Known:", known->known());
+}
+
+void MarkdownForm::addKnownCounts(const KnownFailures& known) {
   endLine(head_);
   head_.append("Known list ");
-  inlineName(known->name(), head_);
-  if (known->dayGiven()) {
+  inlineName(known.name(), head_);
+  if (known.dayGiven()) {
     head_.append(" on ");
-    head_.append(RunTime::dateOf(known->day()));
+    head_.append(RunTime::dateOf(known.day()));
   }
   head_.append(": ");
-  head_.append(std::to_string(known->known().size()));
+  head_.append(std::to_string(known.known().size()));
   head_.append(" known, ");
-  head_.append(std::to_string(known->noLongerFailing().size()));
+  head_.append(std::to_string(known.noLongerFailing().size()));
   head_.append(" no longer failing, ");
-  head_.append(std::to_string(known->expired().size()));
+  head_.append(std::to_string(known.expired().size()));
   head_.append(" expired, ");
-  head_.append(std::to_string(known->unmatched().size()));
+  head_.append(std::to_string(known.unmatched().size()));
   head_.append(" matching no test.");
   endLine(head_);
-  // Each list names at most kListed, and how many more there are.
-  const size_t kListed = 100;
-  const auto note = [&](const KnownEntry& entry) {
-    if (entry.note.empty())
-      return;
-    head_.append(" (");
-    inlineText(entry.note, head_);
-    head_.append(')');
-  };
-  const auto cells = [&](const char* title,
-                         const std::vector<KnownFailures::Cell>& list) {
-    if (list.empty())
-      return;
-    endLine(head_);
-    head_.append(title);
-    for (size_t k = 0; k < list.size() && k < kListed; ++k) {
-      head_.append(k > 0 ? ", " : " ");
-      inlineText(store_.itemBrief(list[k].item).item(), head_);
-      head_.append(" in <i>");
-      addColumnName(list[k].column, BaselineComparison::kNone, head_);
-      head_.append("</i>");
-      note(entries[list[k].entry]);
+}
+
+void MarkdownForm::addKnownCells(const KnownFailures& known, const char* title,
+                                 const std::vector<KnownFailures::Cell>& list) {
+  if (list.empty())
+    return;
+  endLine(head_);
+  head_.append(title);
+  for (size_t k = 0; k < list.size() && k < kKnownListed; ++k) {
+    head_.append(k > 0 ? ", " : " ");
+    inlineText(store_.itemBrief(list[k].item).item(), head_);
+    head_.append(" in <i>");
+    addColumnName(list[k].column, BaselineComparison::kNone, head_);
+    head_.append("</i>");
+    addKnownNote(known.entries()[list[k].entry]);
+  }
+  endList(list.size(), kKnownListed);
+}
+
+void MarkdownForm::addKnownEntries(const KnownFailures& known,
+                                   const char* title,
+                                   const std::vector<size_t>& list) {
+  if (list.empty())
+    return;
+  endLine(head_);
+  head_.append(title);
+  for (size_t k = 0; k < list.size() && k < kKnownListed; ++k) {
+    const KnownEntry& entry = known.entries()[list[k]];
+    head_.append(k > 0 ? ", line " : " line ");
+    head_.append(std::to_string(entry.line));
+    head_.append(' ');
+    inlineText(entry.test, head_);
+    if (entry.hasUntil) {
+      head_.append(" until ");
+      head_.append(RunTime::dateOf(entry.until));
     }
-    endList(list.size(), kListed);
-  };
-  const auto listed = [&](const char* title, const std::vector<size_t>& list) {
-    if (list.empty())
-      return;
-    endLine(head_);
-    head_.append(title);
-    for (size_t k = 0; k < list.size() && k < kListed; ++k) {
-      const KnownEntry& entry = entries[list[k]];
-      head_.append(k > 0 ? ", line " : " line ");
-      head_.append(std::to_string(entry.line));
-      head_.append(' ');
-      inlineText(entry.test, head_);
-      if (entry.hasUntil) {
-        head_.append(" until ");
-        head_.append(RunTime::dateOf(entry.until));
-      }
-      note(entry);
-    }
-    endList(list.size(), kListed);
-  };
-  cells("No longer failing: remove it from the known list:",
-        known->noLongerFailing());
-  listed("Expired:", known->expired());
-  listed("Matching no test:", known->unmatched());
-  cells("Known:", known->known());
+    addKnownNote(entry);
+  }
+  endList(list.size(), kKnownListed);
+}
+
+void MarkdownForm::addKnownNote(const KnownEntry& entry) {
+  if (entry.note.empty())
+    return;
+  head_.append(" (");
+  inlineText(entry.note, head_);
+  head_.append(')');
 }

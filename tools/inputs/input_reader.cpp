@@ -11,6 +11,7 @@
 #include "inputs/outcome_rules.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
+#include "inputs/result_workers.h"
 #include "model/keyed_hash.h"
 #include "model/name_index.h"
 #include "model/result_store.h"
@@ -186,6 +187,45 @@ bool InputReader::readResult(const std::string& name,
     LineReader* in = open(own, name);
     return in && readResultInput(*in, name, heading);
   });
+}
+
+bool InputReader::readResults(const std::vector<std::string>& names,
+                              const std::vector<const std::string*>& headings,
+                              size_t threads) {
+  const auto headingOf = [&](size_t k) {
+    return k < headings.size() ? headings[k] : nullptr;
+  };
+  std::unique_ptr<ResultWorkers> workers;
+  if (threads > 1 && names.size() > 1) {
+    try {
+      workers = std::make_unique<ResultWorkers>(store_, rules_, names, headings,
+                                                threads);
+    } catch (const std::bad_alloc&) {
+      // No memory for the workers: the files are read here.
+    }
+  }
+  for (size_t k = 0; k < names.size(); ++k) {
+    ResultWorkers::File* file = workers ? workers->take(k) : nullptr;
+    if (!file) {
+      // One thread, or no regular file: read now, in its turn.
+      if (!readResult(names[k], headingOf(k)))
+        return false;
+      flushMessages();
+      continue;
+    }
+    writeHeldMessages(file->messages);
+    if (!file->read)
+      return false;
+    const bool added = guarded(names[k], [&] {
+      store_.adopt(*file->column);
+      return true;
+    });
+    if (!added)
+      return false;
+    workers->release(k);
+    flushMessages();
+  }
+  return true;
 }
 
 bool InputReader::collect(LineReader& in, const std::string& name,

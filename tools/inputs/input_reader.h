@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inputs/field_scan.h"
+#include "inputs/line_cutter.h"
 
 class LineReader;
 class OutcomeRules;
@@ -54,6 +55,16 @@ class InputReader {
   /// column's heading, whatever the file says.
   bool readResult(const std::string& name,
                   const std::string* heading = nullptr);
+
+  /// Reads the result files \a names in turn, each with its --heading
+  /// where \a headings gives one, as readResult, writing each file's
+  /// messages once it is read; false at the first that fails, whose
+  /// messages are the last.  With \a threads above 1, up to that many
+  /// workers read the regular files among them ahead (ResultWorkers), and
+  /// the columns, the store and the messages are as one thread makes them.
+  bool readResults(const std::vector<std::string>& names,
+                   const std::vector<const std::string*>& headings,
+                   size_t threads);
 
   /// readItemBriefs on lines that are open already; \a name is the name that
   /// the messages give.
@@ -146,9 +157,9 @@ inline bool InputReader::cutResultLine(FieldScan& scan, const char*& p,
   const char* stop = scan.next(from);
   if (stop == end || *stop == '\n') {
     p = stop == end ? end : stop + 1;
-    const char* last = stop;
-    if (stop != end && last > from && last[-1] == '\r')
-      --last;
+    // A CR before the LF is no text; the last line keeps one.
+    const char* last =
+        stop != end ? LineCutter::endWithoutCr(from, stop) : stop;
     if (last == from)
       return false;
     *text = trim(from, last);

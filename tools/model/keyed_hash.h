@@ -9,7 +9,8 @@
 
 #include "platform/machine.h"
 
-/// Hashes texts and numbers with keys drawn from the system when it is made,
+/// Hashes texts and numbers with keys drawn when it is made (from a seed
+/// that the process draws from the system once),
 /// so that no input can be made of keys that all land in one place: the
 /// item index's (NameIndex), and as the hasher of every std::unordered_map
 /// and _set keyed by an input (TAP test numbers, the baseline's row names

@@ -11,9 +11,10 @@
 
 namespace {
 
-/// The first block of an arena: one large page, which holds the whole
-/// store of a small suite.
-const size_t kFirstRoom = size_t(2) << 20;
+/// The first block of the arena of a store of one column read apart: its
+/// cells and texts come in blocks of their own size where they are large,
+/// and the few small things that it keeps take no large page each.
+const size_t kColumnRoom = size_t(64) << 10;
 
 }  // namespace
 
@@ -41,8 +42,8 @@ std::string ItemBrief::headerName() const {
 
 std::vector<std::string> ResultStore::listedFiles() const {
   std::vector<std::string> names;
-  for (size_t i = 1; i < itemBriefs_.size(); ++i) {
-    if (!itemBriefs_[i].isSource())
+  for (size_t i = 1; i < itemCount(); ++i) {
+    if (!itemBrief(i).isSource())
       continue;
     for (std::string& name : listedFileNames(i))
       names.push_back(std::move(name));
@@ -72,7 +73,7 @@ char* StoreArena::allocate(size_t n) {
   n = (n + 7) & ~size_t(7);
   if (blocks_.empty() ||
       blocks_.back().capacity() - blocks_.back().size() < n) {
-    const size_t room = kFirstRoom << std::min<size_t>(blocks_.size(), 2);
+    const size_t room = firstRoom_ << std::min<size_t>(blocks_.size(), 2);
     blocks_.emplace_back();
     blocks_.back().reserve(std::max(room, n));
   }
@@ -80,6 +81,16 @@ char* StoreArena::allocate(size_t n) {
   char* p = block.room(n);
   block.appended(n);
   return p;
+}
+
+void StoreArena::take(StoreArena& other) {
+  // The last block stays last, so that what it has room for is still
+  // handed out.
+  const size_t at = blocks_.empty() ? 0 : blocks_.size() - 1;
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  other.blocks_.clear();
 }
 
 std::string_view StoreArena::add(std::string_view text) {
@@ -234,10 +245,17 @@ void Result1::finish(StoreArena& arena) {
   shared_ = false;
 }
 
-ResultStore::ResultStore() : itemBriefsFixed_(false), lastNumber_(0) {
+ResultStore::ResultStore()
+    : itemBriefsFixed_(false), lastNumber_(0), items_(this) {
   itemBriefs_.reserve(500);
   itemBriefs_.emplace_back();
   results_.reserve(100);
+}
+
+ResultStore::ResultStore(const ResultStore* items)
+    : keepUnlisted_(items->keepUnlisted_), itemBriefsFixed_(true),
+      lastNumber_(0), arena_(kColumnRoom), items_(items) {
+  GW_ASSERT(items->itemBriefsFixed_ && items->items_ == items);
 }
 
 bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
@@ -318,13 +336,13 @@ void ResultStore::fixItemBriefs() { itemBriefsFixed_ = true; }
 
 void ResultStore::addResult(std::string_view name, bool fromRunner) {
   GW_ASSERT(itemBriefsFixed_);
-  results_.emplace_back(name, itemBriefs_.size(), arena_, fromRunner);
+  results_.emplace_back(name, itemCount(), arena_, fromRunner);
 }
 
 void ResultStore::setExactText(std::string_view item, std::string_view narrow,
                                std::string_view utf8) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  const int32_t n = itemIndex_.find(item);
+  const int32_t n = items_->itemIndex_.find(item);
   if (n < 0)
     return;
   exact_.resize(results_.size());
@@ -343,28 +361,45 @@ const std::string* ResultStore::exactText(size_t n, size_t idx) const {
 
 void ResultStore::setResults(ResultLine* lines, size_t count) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  // In three passes: every index slot of the lines is asked for, then every
-  // cell, then the texts go in, in the order of the lines.
+  // Every name of a group is looked up, then the texts go in, in the order
+  // of the lines.
   const size_t kGroup = 32;
-  uint64_t hashes[kGroup];
+  std::string_view names[kGroup];
   int32_t positions[kGroup];
   Result1& column = results_.back();
   for (size_t from = 0; from < count; from += kGroup) {
     const size_t n = std::min(kGroup, count - from);
     ResultLine* group = lines + from;
-    for (size_t i = 0; i < n; ++i) {
-      hashes[i] = itemIndex_.hashOf(group[i].item);
-      itemIndex_.prefetch(hashes[i]);
-    }
-    for (size_t i = 0; i < n; ++i) {
-      positions[i] = itemIndex_.find(group[i].item, hashes[i]);
-      if (positions[i] >= 0)
-        column.prefetchCell(static_cast<size_t>(positions[i]));
-    }
+    for (size_t i = 0; i < n; ++i)
+      names[i] = group[i].item;
+    findItems(names, n, positions);
     for (size_t i = 0; i < n; ++i) {
       group[i].found = positions[i] >= 0;
       if (group[i].found)
         column.setText(static_cast<size_t>(positions[i]), group[i].text);
+    }
+  }
+}
+
+void ResultStore::findItems(const std::string_view* names, size_t count,
+                            int32_t* positions) const {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  // In two passes: every index slot of the names is asked for, then every
+  // cell.
+  const size_t kGroup = 32;
+  uint64_t hashes[kGroup];
+  const Result1& column = results_.back();
+  const NameIndex& index = items_->itemIndex_;
+  for (size_t from = 0; from < count; from += kGroup) {
+    const size_t n = std::min(kGroup, count - from);
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = index.hashOf(names[from + i]);
+      index.prefetch(hashes[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      positions[from + i] = index.find(names[from + i], hashes[i]);
+      if (positions[from + i] >= 0)
+        column.prefetchCell(static_cast<size_t>(positions[from + i]));
     }
   }
 }
@@ -385,6 +420,22 @@ void ResultStore::finishResult() {
     results_.back().finish(arena_);
 }
 
+void ResultStore::adopt(ResultStore& column) {
+  GW_ASSERT(itemBriefsFixed_ && column.items_ == this &&
+            column.results_.size() == 1);
+  results_.push_back(std::move(column.results_.back()));
+  column.results_.clear();
+  arena_.take(column.arena_);
+  if (!column.exact_.empty()) {
+    exact_.resize(results_.size());
+    exact_.back() = std::move(column.exact_.back());
+  }
+  for (UnlistedTest& test : column.unlisted_)
+    for (UnlistedTest::Cell& cell : test.cells)
+      addUnlisted(test.name, cell.text, cell.outcome);
+  column.unlisted_.clear();
+}
+
 void ResultStore::keepOutcomes() {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
   results_.back().keepOutcomes(arena_);
@@ -398,6 +449,8 @@ void ResultStore::rowTexts(size_t n, size_t count,
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {
+  if (items_ != this)
+    return items_->itemBrief(n);
   GW_ASSERT(n < itemBriefs_.size());
   return itemBriefs_[n];
 }

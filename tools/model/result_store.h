@@ -129,13 +129,24 @@ class ItemBrief {
 /// never move, of 2, 4 and then 8 MiB.
 class StoreArena {
  public:
+  /// An arena whose first block holds \a firstRoom bytes, the next twice
+  /// and then four times as many.
+  explicit StoreArena(size_t firstRoom = kFirstRoom) : firstRoom_(firstRoom) {}
   /// Room for \a n bytes, aligned for a cell; valid as long as the arena.
   char* allocate(size_t n);
   /// Copies \a text in; gives the copy.
   std::string_view add(std::string_view text);
+  /// Takes the blocks of \a other, which stay where they are and are valid
+  /// as long as this arena; \a other is left empty.
+  void take(StoreArena& other);
+
+  /// The first block of a store's arena: one large page, which holds the
+  /// whole store of a small suite.
+  static constexpr size_t kFirstRoom = size_t(2) << 20;
 
  private:
   std::vector<TextBuffer> blocks_;
+  size_t firstRoom_;
 };
 
 /// One result file's column: a cell per item, placeholder included.
@@ -322,6 +333,11 @@ struct UnlistedTest {
 class ResultStore {
  public:
   ResultStore();
+  /// A store of one result column read apart from \a items, whose item list
+  /// is fixed, for another thread: it finds the items in \a items, which
+  /// must outlive it and stay as they are while it is filled, and
+  /// \a items.adopt takes its column once it is read.
+  explicit ResultStore(const ResultStore* items);
   ResultStore(const ResultStore&) = delete;
   ResultStore& operator=(const ResultStore&) = delete;
 
@@ -352,15 +368,27 @@ class ResultStore {
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
   void setResults(ResultLine* lines, size_t count);
+  /// Gives in \a positions[i] the position of the first item named \a
+  /// names[i], -1 where none is, for each of the \a count names; looked up
+  /// together, as setResults looks its lines up, and the last result's
+  /// cells of those found asked for, to be set soon after.
+  void findItems(const std::string_view* names, size_t count,
+                 int32_t* positions) const;
   /// Sets the text of item 1, the column's heading, in the last result;
   /// \a user for one that the user gave (--heading).
   void setHeading(std::string_view text, bool user = false) {
-    GW_ASSERT(itemBriefsFixed_ && !results_.empty() && itemBriefs_.size() > 1);
+    GW_ASSERT(itemBriefsFixed_ && !results_.empty() && itemCount() > 1);
     results_.back().setText(1, text);
     results_.back().userHeading_ = user;
   }
   /// Ends the filling of the last result.
   void finishResult();
+  /// Appends the result column of \a column, a store made of this one's
+  /// items and filled and finished apart, as if it had been read here: its
+  /// cells, texts, outcomes and exact texts, and the tests that it names
+  /// and the item list lacks, added in the order that it names them.
+  /// \a column is left without them.
+  void adopt(ResultStore& column);
   /// Gives the last result an outcome per cell, each None until it is set.
   void keepOutcomes();
   /// setResult, and the cell's outcome \a outcome, in a result that keeps
@@ -375,11 +403,11 @@ class ResultStore {
 
   /// True when an item bears the name \a item.
   bool hasItem(std::string_view item) const {
-    return itemIndex_.find(item) >= 0;
+    return items_->itemIndex_.find(item) >= 0;
   }
   /// The position of the first item named \a item; -1 when none is.
   int32_t itemPosition(std::string_view item) const {
-    return itemIndex_.find(item);
+    return items_->itemIndex_.find(item);
   }
   /// Sets the text of the item at position \a n in the last result.
   void setResultAt(size_t n, std::string_view text) {
@@ -395,7 +423,7 @@ class ResultStore {
   }
 
   /// The number of items, placeholder included.
-  size_t itemCount() const { return itemBriefs_.size(); }
+  size_t itemCount() const { return items_->itemBriefs_.size(); }
   /// The number of result columns.
   size_t resultCount() const { return results_.size(); }
   /// The item at position \a n.
@@ -462,10 +490,11 @@ class ResultStore {
   /// The texts of item \a n as read, where setExactItem kept them; null for
   /// nearly every item.
   const ExactItem* exactItem(size_t n) const {
-    if (exactItems_.empty())
+    const std::unordered_map<size_t, ExactItem>& exact = items_->exactItems_;
+    if (exact.empty())
       return nullptr;
-    const auto found = exactItems_.find(n);
-    return found == exactItems_.end() ? nullptr : &found->second;
+    const auto found = exact.find(n);
+    return found == exact.end() ? nullptr : &found->second;
   }
 
   /// Keeps \a text as the last result column's text of the test \a name,
@@ -526,6 +555,9 @@ class ResultStore {
   int32_t lastNumber_;
   /// The item texts, the cells, the texts of finished columns.
   StoreArena arena_;
+  /// The store whose items these are: this one, or the one that a store of
+  /// one column read apart was made of.
+  const ResultStore* items_;
 };
 
 // Inline implementations: the readers set every cell and the writers read
@@ -603,7 +635,7 @@ inline void Result1::setText(size_t n, std::string_view text) {
 inline bool ResultStore::setResult(std::string_view item,
                                    std::string_view text) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  const int32_t k = itemIndex_.find(item);
+  const int32_t k = items_->itemIndex_.find(item);
   if (k < 0)
     return false;
   results_.back().setText(static_cast<size_t>(k), text);
@@ -613,7 +645,7 @@ inline bool ResultStore::setResult(std::string_view item,
 inline bool ResultStore::setResult(std::string_view item, std::string_view text,
                                    Outcome outcome) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  const int32_t k = itemIndex_.find(item);
+  const int32_t k = items_->itemIndex_.find(item);
   if (k < 0)
     return false;
   results_.back().setText(static_cast<size_t>(k), text);

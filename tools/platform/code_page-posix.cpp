@@ -52,10 +52,12 @@ uint32_t findC1Controls() {
 std::string codePageName() {
   // Texts are bytes in the charset of the user's locale; the C library
   // tells it only once LC_CTYPE has been taken from the environment, which
-  // it is for the whole process.  Nothing else in the program depends on
-  // the locale: the text rules ask codePageCharacters where a character
-  // ends.
-  std::setlocale(LC_CTYPE, "");
+  // it is for the whole process, once: the threads that read result files
+  // ask for the name too, and setlocale is no call for two threads at once.
+  // Nothing else in the program depends on the locale: the text rules ask
+  // codePageCharacters where a character ends.
+  static const bool taken = std::setlocale(LC_CTYPE, "") != nullptr;
+  static_cast<void>(taken);
   return nl_langinfo(CODESET);
 }
 

@@ -113,6 +113,14 @@ class CodePageCharacters {
     return b >= 0x80 && !(roles_[b] & kAlone);
   }
 
+  /// Finds the roles of the bytes now, where they are still to be found
+  /// when a byte first needs them: before threads share the object, which
+  /// then only reads.
+  void learnNow() const {
+    if (!learned_)
+      learnOwn();
+  }
+
   /// The character that begins at \a p, of the \a n > 0 bytes there, as a
   /// reader sees it.
   Glyph see(const unsigned char* p, size_t n) const;
