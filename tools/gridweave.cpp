@@ -13,9 +13,9 @@
 #include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
-#include "inputs/result_workers.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
+#include "platform/ordered_work.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
@@ -59,7 +59,7 @@ const char* const kMoreOptionLines[] = {
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
-    "  --threads=N  N threads read the result files (the machine's, at most 8)",
+    "  --threads=N  Read and write on N threads (the machine's, at most 8)",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -230,7 +230,7 @@ bool App::parseLongOption(const std::string& optionText) {
     // More threads than the most read no faster: the main thread takes
     // the files in turn.
     threads_ = static_cast<size_t>(
-        std::min<uint64_t>(number, ResultWorkers::kMaxThreads));
+        std::min<uint64_t>(number, OrderedWork::kMaxThreads));
     return true;
   }
   if (valueOf("baseline")) {
@@ -378,6 +378,10 @@ int App::run(const std::vector<std::string>& args) {
     reportHeadingWithoutFile(pendingHeading_);
     return 1;
   }
+  // The threads that read the result files and write the rows.
+  if (threads_ == 0)
+    threads_ = OrderedWork::machineThreads();
+  tableWriter_.setThreads(threads_);
   const bool sinceBaseline =
       failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
   if (sinceBaseline && baselineFile_.empty()) {
@@ -426,9 +430,7 @@ int App::run(const std::vector<std::string>& args) {
     std::vector<const std::string*> headings;
     for (size_t k = 0; k < resultFiles_.size(); ++k)
       headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResults(
-            resultFiles_, headings,
-            threads_ ? threads_ : ResultWorkers::machineThreads()))
+    if (!reader_.readResults(resultFiles_, headings, threads_))
       return 1;
   }
   flushMessages();

@@ -265,6 +265,8 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   // Anchors are numbered in item order, over every item that takes one.
   const int32_t number = ItemBrief::takesNumber(item) ? ++lastNumber_ : 0;
+  longestItem_ =
+      std::max({longestItem_, item.size(), brief.size(), remark.size()});
   itemBriefs_.emplace_back(arena_.add(item), arena_.add(brief),
                            arena_.add(remark), k, number);
   return itemIndex_.insert(itemBriefs_.back().item(), k);
@@ -278,6 +280,8 @@ bool ResultStore::addFoundItem(std::string_view item, bool section,
     return false;
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   const int32_t number = section ? 0 : ++lastNumber_;
+  // A suite's row shows its name in brackets.
+  longestItem_ = std::max(longestItem_, item.size());
   itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
                            std::string_view(), k, number);
   itemBriefs_.back().setFound(section, fromRunner);
@@ -286,6 +290,7 @@ bool ResultStore::addFoundItem(std::string_view item, bool section,
 
 void ResultStore::addHeadingItem(std::string_view item) {
   GW_ASSERT(!itemBriefsFixed_ && itemBriefs_.size() == 1);
+  longestItem_ = std::max(longestItem_, item.size());
   itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
                            std::string_view(), 1, 0);
   itemBriefs_.back().setFound(true, false);
@@ -430,6 +435,13 @@ void ResultStore::rowTexts(size_t n, size_t count,
   GW_ASSERT(itemBriefsFixed_);
   for (size_t idx = 0; idx < results_.size(); ++idx)
     results_[idx].texts(n, count, texts + idx, results_.size());
+}
+
+size_t ResultStore::longestText() const {
+  size_t longest = items_->longestItem_;
+  for (const Result1& column : results_)
+    longest = std::max(longest, column.longest());
+  return longest;
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {
