@@ -378,10 +378,6 @@ int App::run(const std::vector<std::string>& args) {
     reportHeadingWithoutFile(pendingHeading_);
     return 1;
   }
-  // The threads that read the result files and write the rows.
-  if (threads_ == 0)
-    threads_ = OrderedWork::machineThreads();
-  tableWriter_.setThreads(threads_);
   const bool sinceBaseline =
       failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
   if (sinceBaseline && baselineFile_.empty()) {
@@ -430,9 +426,11 @@ int App::run(const std::vector<std::string>& args) {
     std::vector<const std::string*> headings;
     for (size_t k = 0; k < resultFiles_.size(); ++k)
       headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResults(resultFiles_, headings, threads_))
+    if (!reader_.readResults(resultFiles_, headings,
+                             threadsFor(resultFiles_.size())))
       return 1;
   }
+  tableWriter_.setThreads(threadsFor(store_.resultCount()));
   flushMessages();
   if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
     return 1;
@@ -462,6 +460,15 @@ int App::run(const std::vector<std::string>& args) {
   flushMessages();
   const int status = writeOutputs();
   return status == 0 ? gate() : status;
+}
+
+size_t App::threadsFor(size_t columns) const {
+  if (threads_ > 0)
+    return threads_;
+  // Starting threads and handing their work over costs more than they
+  // save on a small table (bench/run threads: typical).
+  const size_t cells = (store_.itemCount() - 1) * columns;
+  return cells >= kCellsForThreads ? OrderedWork::machineThreads() : 1;
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {
