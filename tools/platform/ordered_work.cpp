@@ -37,7 +37,9 @@ OrderedWork::~OrderedWork() {
 }
 
 size_t OrderedWork::machineThreads() {
-  const unsigned n = std::thread::hardware_concurrency();
+  size_t n = processorsOfProcess();
+  if (n == 0)
+    n = std::thread::hardware_concurrency();
   return std::min<size_t>(n == 0 ? 1 : n, kMaxThreads);
 }
 

@@ -41,8 +41,12 @@ class OrderedWork {
   size_t workers() const { return threads_.size(); }
 
   /// The threads that a run uses where the user sets none: as many as the
-  /// machine has, at most kMaxThreads.
+  /// processors that the process may run on (taskset, start /affinity),
+  /// at most kMaxThreads.
   static size_t machineThreads();
+  /// The processors that the process may run on; 0 where the system does
+  /// not tell (-posix, -win32).
+  static size_t processorsOfProcess();
 
  private:
   /// What each worker does: the next piece of the window, in order, until
