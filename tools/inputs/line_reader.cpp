@@ -20,8 +20,13 @@ const size_t kKeptBuffer = 4 * kBlockSize;
 /// The buffer of the last reader to go, for the next one to read into, on
 /// the thread that reads all but the result files that workers read.
 TextBuffer spareBuffer;
-/// False on a thread whose readers hand no buffer on (handOnNoBuffer).
-thread_local bool handsOn = true;
+/// Where the readers of this thread hand their buffer on (handOnThrough),
+/// once set; before, spareBuffer.
+thread_local TextBuffer* handedOn = nullptr;
+thread_local bool handsOnElsewhere = false;
+
+/// The buffer that the readers of this thread hand on; null for none.
+TextBuffer* spare() { return handsOnElsewhere ? handedOn : &spareBuffer; }
 
 /// What setUnmarkedUtf8 set.
 bool unmarkedUtf8 = false;
@@ -35,13 +40,17 @@ LineReader::LineReader()
 
 void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
-void LineReader::handOnNoBuffer() { handsOn = false; }
+void LineReader::handOnThrough(TextBuffer* buffer) {
+  handedOn = buffer;
+  handsOnElsewhere = true;
+}
 
 LineReader::~LineReader() {
   closeSource();
-  if (handsOn && buffer_.capacity() <= kKeptBuffer &&
-      buffer_.capacity() > spareBuffer.capacity())
-    std::swap(buffer_, spareBuffer);
+  TextBuffer* next = spare();
+  if (next && buffer_.capacity() <= kKeptBuffer &&
+      buffer_.capacity() > next->capacity())
+    std::swap(buffer_, *next);
 }
 
 void LineReader::closeSource() {
@@ -51,8 +60,9 @@ void LineReader::closeSource() {
 
 void LineReader::reset() {
   closeSource();
-  if (handsOn && buffer_.capacity() == 0)
-    std::swap(buffer_, spareBuffer);
+  TextBuffer* next = spare();
+  if (next && buffer_.capacity() == 0)
+    std::swap(buffer_, *next);
   buffer_.clear();
   std::string().swap(memory_);
   memoryAt_ = 0;

@@ -61,11 +61,12 @@ class LineReader {
   /// text, read as one with the mark is (--utf8); the inputs read with
   /// keepBytes are not concerned.
   static void setUnmarkedUtf8(bool on);
-  /// Makes the readers of the calling thread hand no buffer on: for a
-  /// worker thread, whose buffer would be an object of its own that it
-  /// leaves behind when it ends (MinGW's winpthreads frees such objects
+  /// Makes the readers of the calling thread hand their buffer on through
+  /// \a buffer (null: none), which its owner keeps: for a worker thread,
+  /// whose buffer must be no object of the thread's own, which it would
+  /// leave behind when it ends (MinGW's winpthreads frees such objects
   /// wrongly).
-  static void handOnNoBuffer();
+  static void handOnThrough(TextBuffer* buffer);
 
   /// The rules of an input's text that every reader of it shares (next,
   /// start, ResultFormat::headOf): the length of the UTF-8 byte-order mark

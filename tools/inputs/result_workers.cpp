@@ -15,7 +15,7 @@ ResultWorkers::ResultWorkers(const ResultStore& store,
                              const std::vector<const std::string*>& headings,
                              size_t threads)
     : store_(store), rules_(rules), names_(names), headings_(headings),
-      files_(names.size()) {
+      files_(names.size()), spares_(threads) {
   // Only a regular file can be read before its turn: a pipe or a device
   // gives what it gives when the one thread would read it.
   std::vector<bool> ahead(names.size());
@@ -27,14 +27,16 @@ ResultWorkers::ResultWorkers(const ResultStore& store,
   // charset and the roles of the code page's bytes.
   codePageName();
   codePageCharacters().learnNow();
-  work_ = std::make_unique<OrderedWork>(names.size(), threads, 2 * threads,
-                                        std::move(ahead),
-                                        [this](size_t k, size_t) { read(k); });
+  work_ = std::make_unique<OrderedWork>(
+      names.size(), threads, 2 * threads, std::move(ahead),
+      [this](size_t k, size_t worker) { read(k, worker); });
 }
 
-void ResultWorkers::read(size_t k) {
-  // What a reader keeps for the next is the main thread's, where it stays.
-  LineReader::handOnNoBuffer();
+void ResultWorkers::read(size_t k, size_t worker) {
+  // What the readers keep for the next stays out of the thread's own
+  // objects: the line readers' buffer is the worker's of spares_, the
+  // tallies keep none.
+  LineReader::handOnThrough(&spares_[worker]);
   ResultTally::keepNoSpare();
   File& file = files_[k];
   holdMessages(&file.messages);

@@ -53,14 +53,18 @@ class ResultWorkers {
   void release(size_t k) { files_[k] = File(); }
 
  private:
-  /// Reads file \a k into a column of its own, its messages held.
-  void read(size_t k);
+  /// Reads file \a k into a column of its own, its messages held, on
+  /// worker \a worker.
+  void read(size_t k, size_t worker);
 
   const ResultStore& store_;
   const OutcomeRules* rules_;
   const std::vector<std::string>& names_;
   const std::vector<const std::string*>& headings_;
   std::vector<File> files_;
+  /// Per worker, the buffer that its line readers hand on, so that its
+  /// files are read into the same memory.
+  std::vector<TextBuffer> spares_;
   /// Last, so that the workers stop before what they fill goes.
   std::unique_ptr<OrderedWork> work_;
 };

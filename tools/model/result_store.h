@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -532,7 +533,9 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  NameIndex unlistedIndex_;
+  /// Made at the first: a column read apart, which names none as a rule,
+  /// makes no index.
+  std::unique_ptr<NameIndex> unlistedIndex_;
   bool keepUnlisted_ = true;
   /// A text kept by setExactText: as set in the cell, and as read.
   struct ExactText {
