@@ -9,6 +9,7 @@
 #include "files/output_guard.h"
 #include "forms/output_mode.h"
 #include "inputs/baseline_reader.h"
+#include "inputs/baseline_worker.h"
 #include "inputs/history_reader.h"
 #include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
@@ -398,6 +399,11 @@ int App::run(const std::vector<std::string>& args) {
   // lacks, and only the gates since a baseline count them: elsewhere they
   // are reported as read and kept nowhere.
   store_.keepUnlisted(tableWriter_.mode().showsBaseline || sinceBaseline);
+  // The baseline is read on a thread of its own meanwhile, where there are
+  // several; its messages wait for its turn, after the result files'.
+  BaselineWorker baselineWorker(
+      baseline_, baselineFile_,
+      threads_ ? threads_ : OrderedWork::machineThreads());
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
@@ -432,7 +438,10 @@ int App::run(const std::vector<std::string>& args) {
   }
   tableWriter_.setThreads(threadsFor(store_.resultCount()));
   flushMessages();
-  if (!baselineFile_.empty() && !BaselineReader(baseline_).read(baselineFile_))
+  if (!baselineFile_.empty() &&
+      !(baselineWorker.started()
+            ? baselineWorker.finish()
+            : BaselineReader(baseline_).read(baselineFile_)))
     return 1;
   flushMessages();
   // A baseline without outcomes cannot tell a regression.

@@ -590,6 +590,26 @@ CASES = (
         Case("the result files are read first", ["--baseline=gone.json", "items.txt", "a.txt",
                                                  "none.txt"],
              RUN, stderr=b"'none.txt' cannot be opened.\n", status=1),
+        # A baseline read while the result files are read still speaks in
+        # its turn: after every message of the result files, and not at all
+        # when one of them fails.
+        Case("the baseline's message after the result files'",
+             ["-json", "--baseline=base.json", "items.txt", "a.txt", "c.txt"],
+             dict(RUN, **{"base.json": BASE_JSON[:-30], "c.txt": b"x.c,ok\nq.c,what\n"}),
+             stderr=b"c.txt (2): error: not found 'q.c'\n'base.json' is not a table that "
+                    b"gridweave -json wrote: not JSON in UTF-8 at byte %d.\n"
+                    % (len(BASE_JSON) - 30), status=1),
+        Case("no message of the baseline after a result file fails",
+             ["-json", "--baseline=base.json", "items.txt", "a.txt", "none.txt"],
+             dict(RUN, **{"base.json": b"not JSON"}),
+             stderr=b"'none.txt' cannot be opened.\n", status=1),
+        Case("a baseline from a FIFO, read in its turn",
+             ["-json", "--baseline=f.json", "items.txt", "c.txt"],
+             dict(RUN, **{"c.txt": b"x.c,ok\nq.c,what\n"}),
+             shell='mkfifo f.json; printf "{}" > f.json & "$@"; s=$?; wait; rm f.json; exit $s',
+             stderr=b"c.txt (2): error: not found 'q.c'\n'f.json' is not a table that "
+                    b"gridweave -json wrote: no \"gridweave_format\".\n", status=1,
+             skip_on=("windows",)),
         Case("an output that is the baseline", ["-json", "-obase.json", "--baseline=base.json",
                                                 "items.txt", "a.txt", "b.txt"], EXACT,
              stderr=b"'base.json' would overwrite the input 'base.json'.\n", status=1),

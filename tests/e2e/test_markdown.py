@@ -209,6 +209,13 @@ CASES = [
          check=exact_fits),
     md("a limit above the default", ["--max-bytes=100000000", "i.txt"] +
        ["r%02d" % f for f in range(40)], HUGE, cut=""),
+    # A row whose texts alone are far over the limit is left out as any row
+    # that does not fit, with the rows after it.
+    md("a row far longer than the limit", ["--max-bytes=1500", "i.txt", "r1", "r2"],
+       {"i.txt": b"[t],suite\na.c,one\nb.c,two\nc.c,three\n",
+        "r1": b"[t],run 1\na.c,ok\nb.c,fail\nc.c," + b"x" * 5000 + b"\n",
+        "r2": b"[t],run 2\na.c,ok\nb.c,ok\nc.c,ok\n"},
+       cut="differing:some every:all"),
 ]
 
 

@@ -64,9 +64,19 @@ bool HtmlReport::writeHistory() {
   const RunHistory* history = options_.history;
   if (!history)
     return true;
-  const std::vector<RunHistory::Run>& runs = history->runs();
+  return writeHistoryCounts(*history) &&
+         writeHistoryCells(*history, "New failures:", "new-failures",
+                           history->newFailures(), true) &&
+         writeHistoryCells(*history, "Flaky:", "flaky", history->flaky(),
+                           false) &&
+         writeHistoryCells(*history, "Failing longest:", "failing-longest",
+                           history->longestFailing(), true);
+}
+
+bool HtmlReport::writeHistoryCounts(const RunHistory& history) {
+  const std::vector<RunHistory::Run>& runs = history.runs();
   line_.append("<p class=\"counts\">History ");
-  text(history->name(), TextMode::Listing);
+  text(history.name(), TextMode::Listing);
   line_.append(": run <b id=\"run\">");
   number(runs.back().number);
   line_.append("</b>");
@@ -78,52 +88,54 @@ bool HtmlReport::writeHistory() {
   line_.append(", runs kept: <b id=\"runs-kept\">");
   number(runs.size());
   line_.append("</b>, new failures: <b id=\"new-failures\">");
-  number(history->newFailures().size());
+  number(history.newFailures().size());
   line_.append("</b>, flaky: <b id=\"flaky\">");
-  number(history->flaky().size());
+  number(history.flaky().size());
   line_.append("</b>. A strip shows a cell's last outcomes, oldest first: ");
   line_.append("P pass, F fail, E error, C crash, T timeout, S skip, ");
   line_.append("x xfail, X xpass, - none, ? unknown, . not run.");
-  bool ok = line("</p>");
-  const auto list = [&](const char* title, const char* kind,
-                        const std::vector<RunHistory::Cell>& cells,
-                        bool since) {
-    if (cells.empty() || !ok)
-      return;
-    ok = openList(title, "history", kind);
-    for (size_t k = 0; k < cells.size() && k < RunHistory::kListed && ok; ++k) {
-      const RunHistory::Cell& cell = cells[k];
-      const RunHistory::Figures figures =
-          history->figures(cell.item, cell.column);
-      linkItem(cell.item);
-      line_.append("in ");
-      columnName(cell.column);
-      if (since) {
-        const RunHistory::Run& run = runs[figures.since];
-        line_.append(": since run ");
-        number(run.number);
-        if (!run.label.empty()) {
-          line_.append(" / ");
-          text(run.label);
-        }
-      } else {
-        line_.append(": ");
-        number(figures.flips);
-        line_.append(" flips in ");
-        number(figures.runs);
-        line_.append(" runs");
-      }
-      ok = line("</li>");
+  return line("</p>");
+}
+
+bool HtmlReport::writeHistoryCells(const RunHistory& history, const char* title,
+                                   const char* kind,
+                                   const std::vector<RunHistory::Cell>& cells,
+                                   bool since) {
+  if (cells.empty())
+    return true;
+  bool ok = openList(title, "history", kind);
+  for (size_t k = 0; k < cells.size() && k < RunHistory::kListed && ok; ++k) {
+    const RunHistory::Cell& cell = cells[k];
+    linkItem(cell.item);
+    line_.append("in ");
+    columnName(cell.column);
+    historyFigures(history, cell, since);
+    ok = line("</li>");
+  }
+  if (ok && cells.size() > RunHistory::kListed) {
+    line_.append("<li>and ");
+    number(cells.size() - RunHistory::kListed);
+    ok = line(" more</li>");
+  }
+  return ok && line("</ul>");
+}
+
+void HtmlReport::historyFigures(const RunHistory& history,
+                                const RunHistory::Cell& cell, bool since) {
+  const RunHistory::Figures figures = history.figures(cell.item, cell.column);
+  if (since) {
+    const RunHistory::Run& run = history.runs()[figures.since];
+    line_.append(": since run ");
+    number(run.number);
+    if (!run.label.empty()) {
+      line_.append(" / ");
+      text(run.label);
     }
-    if (ok && cells.size() > RunHistory::kListed) {
-      line_.append("<li>and ");
-      number(cells.size() - RunHistory::kListed);
-      ok = line(" more</li>");
-    }
-    ok = ok && line("</ul>");
-  };
-  list("New failures:", "new-failures", history->newFailures(), true);
-  list("Flaky:", "flaky", history->flaky(), false);
-  list("Failing longest:", "failing-longest", history->longestFailing(), true);
-  return ok;
+    return;
+  }
+  line_.append(": ");
+  number(figures.flips);
+  line_.append(" flips in ");
+  number(figures.runs);
+  line_.append(" runs");
 }

@@ -571,72 +571,76 @@ bool HtmlReport::writeRow(const TableRow& row, std::string_view group) {
     line_.append(group);
     line_.append(lineEnd_);
   }
-  const size_t width = rows_.columnCount();
-  if (!row.isTest()) {
-    // A heading or section row: header cells, item 1's texts, as in the
-    // wiki table.
-    if (row.shape == RowShape::Head)
-      line_.append("<tr>");
-    else
-      line_.append(row.shape == RowShape::Heading ? "<tr class=\"heading"
-                                                  : "<tr class=\"section");
-    if (row.shape != RowShape::Head) {
-      line_.append(row.differs() ? "" : " agrees");
-      changeClasses(row);
-      line_.append("\">");
-    }
-    if (row.hasLabel) {
-      line_.append("<th>");
-      text(row.label);
-      line_.append("</th>");
-    }
-    for (size_t j = 0; j < width; ++j) {
-      line_.append("<th>");
-      cell(row.textsOf, j, row.texts[j]);
-      newColumnNote(j);
-      line_.append("</th>");
-    }
-    return line("</tr>");
-  }
-  const ItemBrief& item = *row.item;
+  if (!row.isTest())
+    return writeHeadingRow(row);
   // Every test row is a stop of the tab key: wherever the reader is (a
   // jump, a click, a search), the next stop is near, and the browser lays
   // out no far group of rows looking for it.
   line_.append("<tr id=\"r");
-  number(item.number());
+  number(row.item->number());
   line_.append(row.differs() ? "\" tabindex=\"0\" class=\"differs"
                              : "\" tabindex=\"0\" class=\"agrees");
   outcomeClasses(row);
   changeClasses(row);
   columnClasses(row);
   line_.append("\">");
-  if (row.hasLabel) {
-    line_.append("<th scope=\"row\">");
-    if (row.link) {
-      line_.append("<a href=\"#a");
-      number(row.link);
-      line_.append("\">");
-    }
-    const ResultStore::ExactItem* read = store_.exactItem(row.index);
-    readText(read ? &read->item : nullptr, item.item());
-    if (row.link)
-      line_.append("</a>");
-    if (row.showsBrief) {
-      line_.append("<span class=\"brief\">");
-      readText(read ? &read->brief : nullptr, item.brief());
-      line_.append("</span>");
-    }
-    if (row.differs()) {
-      oddColumns(row);
-      moves();
-    }
-    changeNote(row);
-    line_.append("</th>");
-  }
+  if (row.hasLabel)
+    testLabel(row);
   if (row.differs())
     ++movesAt_;
   testCells(row);
   return line("</tr>");
+}
+
+bool HtmlReport::writeHeadingRow(const TableRow& row) {
+  // Header cells, item 1's texts, as in the wiki table.
+  if (row.shape == RowShape::Head)
+    line_.append("<tr>");
+  else
+    line_.append(row.shape == RowShape::Heading ? "<tr class=\"heading"
+                                                : "<tr class=\"section");
+  if (row.shape != RowShape::Head) {
+    line_.append(row.differs() ? "" : " agrees");
+    changeClasses(row);
+    line_.append("\">");
+  }
+  if (row.hasLabel) {
+    line_.append("<th>");
+    text(row.label);
+    line_.append("</th>");
+  }
+  for (size_t j = 0; j < rows_.columnCount(); ++j) {
+    line_.append("<th>");
+    cell(row.textsOf, j, row.texts[j]);
+    newColumnNote(j);
+    line_.append("</th>");
+  }
+  return line("</tr>");
+}
+
+void HtmlReport::testLabel(const TableRow& row) {
+  const ItemBrief& item = *row.item;
+  line_.append("<th scope=\"row\">");
+  if (row.link) {
+    line_.append("<a href=\"#a");
+    number(row.link);
+    line_.append("\">");
+  }
+  const ResultStore::ExactItem* read = store_.exactItem(row.index);
+  readText(read ? &read->item : nullptr, item.item());
+  if (row.link)
+    line_.append("</a>");
+  if (row.showsBrief) {
+    line_.append("<span class=\"brief\">");
+    readText(read ? &read->brief : nullptr, item.brief());
+    line_.append("</span>");
+  }
+  if (row.differs()) {
+    oddColumns(row);
+    moves();
+  }
+  changeNote(row);
+  line_.append("</th>");
 }
 
 void HtmlReport::columnClasses(const TableRow& row) {

@@ -87,6 +87,13 @@ class HtmlReport {
   /// Writes \a row; \a group is the opening of the group of rows that it
   /// begins, if any.
   bool writeRow(const TableRow& row, std::string_view group);
+  /// Writes the heading or section row \a row, or the table's head: header
+  /// cells.
+  bool writeHeadingRow(const TableRow& row);
+  /// Adds the label cell of the test row \a row: its name, linked to its
+  /// listing where it has one, its brief, and where it differs its odd
+  /// columns and the moves to the next and previous such row.
+  void testLabel(const TableRow& row);
   /// Adds the classes col1, col2... of the columns where the test row \a row
   /// is odd or changed, which the choice of a column keeps.
   void columnClasses(const TableRow& row);
@@ -200,6 +207,20 @@ class HtmlReport {
   void historyStrip(const TableRow& row, size_t j, size_t span);
   /// Writes what the history tells in the summary, with --history.
   bool writeHistory();
+  /// Writes the history's name, its last run and its counts, and the key
+  /// of the strips.
+  bool writeHistoryCounts(const RunHistory& history);
+  /// Writes the list of \a cells, one of the history's summaries, under
+  /// \a title, of the class \a kind, at most RunHistory::kListed of them:
+  /// each with the run since which it is as now where \a since, else its
+  /// flips; nothing for none.
+  bool writeHistoryCells(const RunHistory& history, const char* title,
+                         const char* kind,
+                         const std::vector<RunHistory::Cell>& cells,
+                         bool since);
+  /// Adds the figures of \a cell that its list shows (as \a since says).
+  void historyFigures(const RunHistory& history, const RunHistory::Cell& cell,
+                      bool since);
   /// Adds the counts of the rows whose outcomes differ and of those that
   /// fail everywhere to the summary's counts.
   void outcomeCounts();

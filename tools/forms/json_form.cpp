@@ -102,9 +102,25 @@ bool JsonForm::writeUnlisted() {
 
 bool JsonForm::writeBaseline() {
   const BaselineComparison& compared = *rows_.baseline();
-  const Baseline& baseline = compared.baseline();
   line_.append("\"baseline\": {\"file\": ");
-  name(baseline.name());
+  name(compared.baseline().name());
+  addBaselineColumns(compared);
+  line_.append(", \"new_columns\": ");
+  numbers(compared.newColumns());
+  line_.append(", \"gone_columns\": ");
+  numbers(compared.goneColumns());
+  line_.append(", \"changed_rows\": ");
+  number(compared.changedRows());
+  line_.append(", \"changed_cells\": ");
+  number(compared.changedCells());
+  line_.append(", \"new_rows\": ");
+  number(compared.newRows());
+  return addOutcomeCells("regressed", compared.regressed()) &&
+         addOutcomeCells("fixed", compared.fixed()) && writeGoneRows(compared);
+}
+
+void JsonForm::addBaselineColumns(const BaselineComparison& compared) {
+  const Baseline& baseline = compared.baseline();
   line_.append(", \"columns\": [");
   for (size_t b = 0; b < baseline.columnCount(); ++b) {
     line_.append(b > 0 ? ", {\"file\": " : "{\"file\": ");
@@ -127,50 +143,44 @@ bool JsonForm::writeBaseline() {
     else
       number(b);
   }
-  line_.append("], \"new_columns\": ");
-  numbers(compared.newColumns());
-  line_.append(", \"gone_columns\": ");
-  numbers(compared.goneColumns());
-  line_.append(", \"changed_rows\": ");
-  number(compared.changedRows());
-  line_.append(", \"changed_cells\": ");
-  number(compared.changedCells());
-  line_.append(", \"new_rows\": ");
-  number(compared.newRows());
-  if (!addOutcomeCells("regressed", compared.regressed()) ||
-      !addOutcomeCells("fixed", compared.fixed()))
-    return false;
+  line_.append(']');
+}
+
+bool JsonForm::writeGoneRows(const BaselineComparison& compared) {
   const std::vector<size_t>& gone = compared.goneRows();
   if (gone.empty())
     return line(", \"gone_rows\": []}");
   bool ok = line(", \"gone_rows\": [");
   for (size_t k = 0; k < gone.size() && ok; ++k) {
-    const size_t r = gone[k];
-    line_.append("{\"name\": ");
-    utf8String(baseline.rowName(r));
-    line_.append(", \"name_bytes\": ");
-    bytesOrNull(baseline.hasNameBytes(r), baseline.nameBytes(r));
-    line_.append(", \"results\": [");
-    bool anyBytes = false;
-    for (size_t b = 0; b < baseline.columnCount(); ++b) {
-      if (b > 0)
-        line_.append(", ");
-      utf8String(baseline.result(r, b), baseline.hasResult(r, b));
-      anyBytes = anyBytes || baseline.hasResultBytes(r, b);
-    }
-    line_.append("], \"results_bytes\": ");
-    if (!anyBytes) {
-      line_.append("null");
-    } else {
-      for (size_t b = 0; b < baseline.columnCount(); ++b) {
-        line_.append(b > 0 ? ", " : "[");
-        bytesOrNull(baseline.hasResultBytes(r, b), baseline.resultBytes(r, b));
-      }
-      line_.append(']');
-    }
+    addGoneRow(compared.baseline(), gone[k]);
     ok = line(k + 1 < gone.size() ? "}," : "}");
   }
   return ok && line("]}");
+}
+
+void JsonForm::addGoneRow(const Baseline& baseline, size_t r) {
+  line_.append("{\"name\": ");
+  utf8String(baseline.rowName(r));
+  line_.append(", \"name_bytes\": ");
+  bytesOrNull(baseline.hasNameBytes(r), baseline.nameBytes(r));
+  line_.append(", \"results\": [");
+  bool anyBytes = false;
+  for (size_t b = 0; b < baseline.columnCount(); ++b) {
+    if (b > 0)
+      line_.append(", ");
+    utf8String(baseline.result(r, b), baseline.hasResult(r, b));
+    anyBytes = anyBytes || baseline.hasResultBytes(r, b);
+  }
+  line_.append("], \"results_bytes\": ");
+  if (!anyBytes) {
+    line_.append("null");
+    return;
+  }
+  for (size_t b = 0; b < baseline.columnCount(); ++b) {
+    line_.append(b > 0 ? ", " : "[");
+    bytesOrNull(baseline.hasResultBytes(r, b), baseline.resultBytes(r, b));
+  }
+  line_.append(']');
 }
 
 void JsonForm::addTotals(const OutcomeTotals& totals, size_t j) {

@@ -133,6 +133,13 @@ class JsonForm {
                          const std::vector<RunHistory::Cell>& cells, bool last);
   /// Writes the baseline's part; false when a write failed.
   bool writeBaseline();
+  /// Adds the baseline's columns and the one that each column matches.
+  void addBaselineColumns(const BaselineComparison& compared);
+  /// Writes the rows gone since the baseline, a line each, and ends the
+  /// baseline's part.
+  bool writeGoneRows(const BaselineComparison& compared);
+  /// Adds the baseline's row \a r, gone: its name and results.
+  void addGoneRow(const Baseline& baseline, size_t r);
   /// Adds the key \a name (one of JsonFormat's), its quotes and colon.
   void key(std::string_view name);
   /// Adds \a text as a JSON string: converted to UTF-8, '"', '\' and the

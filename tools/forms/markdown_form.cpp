@@ -281,10 +281,7 @@ void MarkdownForm::keepRow(const TableRow& row, bool withGroups,
   if (row.index == 1)
     return;
   ++all_.count;
-  if (!all_.full(limit)) {
-    addRow(row, false, all_.bytes);
-    all_.ends.push_back(all_.bytes.size());
-  }
+  addRowTo(all_, row, false, limit);
   if (!row.isTest() || !row.differs())
     return;
   // The rows whose outcomes differ come first, those that differ only in
@@ -293,10 +290,7 @@ void MarkdownForm::keepRow(const TableRow& row, bool withGroups,
   Part& part = rows_.keepsOutcomes() && !rows_.outcomesDiffer(row.index)
                    ? textsOnly
                    : differing_;
-  if (!part.full(limit)) {
-    addRow(row, withGroups, part.bytes);
-    part.ends.push_back(part.bytes.size());
-  }
+  addRowTo(part, row, withGroups, limit);
 }
 
 void MarkdownForm::appendItems(const Part& from, Part& to) {
@@ -575,6 +569,26 @@ void MarkdownForm::addTableHead(bool withGroups, bool withChanges,
   for (size_t c = 0; c < columns; ++c)
     out.append(" --- |");
   endLine(out);
+}
+
+void MarkdownForm::addRowTo(Part& part, const TableRow& row, bool withGroups,
+                            uint64_t limit) {
+  if (part.full(limit))
+    return;
+  // The texts that addRow writes, each in no fewer than half its bytes (a
+  // character of the code page takes at most twice its UTF-8 bytes): a row
+  // whose texts take more than twice the limit is never kept, and is not
+  // built.
+  uint64_t least = 0;
+  for (size_t j = 0; j < rows_.columnCount(); ++j)
+    if (!row.isTest() || store_.hasResult(row.index, j))
+      least += row.texts[j].size();
+  if (least / 2 > limit) {
+    part.ended = true;
+    return;
+  }
+  addRow(row, withGroups, part.bytes);
+  part.ends.push_back(part.bytes.size());
 }
 
 void MarkdownForm::addRow(const TableRow& row, bool withGroups,

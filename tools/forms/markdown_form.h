@@ -64,8 +64,11 @@ class MarkdownForm {
     size_t kept = 0;
     bool cut = false;
 
+    /// True when an item too long to be kept ended the part.
+    bool ended = false;
+
     /// True when no more items are held.
-    bool full(uint64_t limit) const { return bytes.size() > limit; }
+    bool full(uint64_t limit) const { return ended || bytes.size() > limit; }
     /// The bytes of the part with its first \a n items.
     uint64_t size(size_t n) const {
       return n == 0 ? 0 : open.size() + ends[n - 1] + close.size();
@@ -91,6 +94,10 @@ class MarkdownForm {
   /// with the column of sections when \a withGroups, or of the changes since
   /// the baseline when \a withChanges, to \a out.
   void addTableHead(bool withGroups, bool withChanges, TextBuffer& out);
+  /// Adds the line of \a row (addRow) to \a part, while the part is not
+  /// full at \a limit.
+  void addRowTo(Part& part, const TableRow& row, bool withGroups,
+                uint64_t limit);
   /// Adds the line of \a row to \a out, with the label of its section
   /// first when \a withGroups.
   void addRow(const TableRow& row, bool withGroups, TextBuffer& out);
@@ -123,6 +130,17 @@ class MarkdownForm {
   /// Adds to the head what the history tells, with --history
   /// (markdown_history.cpp).
   void addHistory();
+  /// Adds the history's name, its last run and its counts to the head.
+  void addHistoryCounts(const RunHistory& history);
+  /// Adds the list of \a cells, one of the history's summaries, under
+  /// \a title to the head, at most RunHistory::kListed of them: each with
+  /// the run since which it is as now where \a since, else its flips;
+  /// nothing for none.
+  void addHistoryCells(const RunHistory& history, const char* title,
+                       const std::vector<RunHistory::Cell>& cells, bool since);
+  /// Adds the figures of \a cell that its list shows (as \a since says).
+  void addHistoryFigures(const RunHistory& history,
+                         const RunHistory::Cell& cell, bool since);
   /// Ends a list of the head that names at most \a listed of its \a count
   /// entries: how many more, a full stop, the line's end
   /// (markdown_known.cpp).

@@ -8,10 +8,18 @@ void MarkdownForm::addHistory() {
   const RunHistory* history = options_.history;
   if (!history)
     return;
-  const std::vector<RunHistory::Run>& runs = history->runs();
+  addHistoryCounts(*history);
+  addHistoryCells(*history, "New failures:", history->newFailures(), true);
+  addHistoryCells(*history, "Flaky:", history->flaky(), false);
+  addHistoryCells(*history, "Failing longest:", history->longestFailing(),
+                  true);
+}
+
+void MarkdownForm::addHistoryCounts(const RunHistory& history) {
+  const std::vector<RunHistory::Run>& runs = history.runs();
   endLine(head_);
   head_.append("History ");
-  inlineName(history->name(), head_);
+  inlineName(history.name(), head_);
   head_.append(": run ");
   head_.append(std::to_string(runs.back().number));
   if (!runs.back().label.empty()) {
@@ -22,49 +30,49 @@ void MarkdownForm::addHistory() {
   head_.append(", ");
   head_.append(std::to_string(runs.size()));
   head_.append(runs.size() == 1 ? " run kept; " : " runs kept; ");
-  head_.append(std::to_string(history->newFailures().size()));
+  head_.append(std::to_string(history.newFailures().size()));
   head_.append(" new failures, ");
-  head_.append(std::to_string(history->flaky().size()));
+  head_.append(std::to_string(history.flaky().size()));
   head_.append(" flaky.");
   endLine(head_);
-  // Each list names at most kListed cells, and how many more there are.
-  const size_t kListed = RunHistory::kListed;
-  const auto list = [&](const char* title,
-                        const std::vector<RunHistory::Cell>& cells,
-                        bool since) {
-    if (cells.empty())
-      return;
-    endLine(head_);
-    head_.append(title);
-    for (size_t k = 0; k < cells.size() && k < kListed; ++k) {
-      const RunHistory::Cell& cell = cells[k];
-      const RunHistory::Figures figures =
-          history->figures(cell.item, cell.column);
-      head_.append(k > 0 ? ", " : " ");
-      inlineText(store_.itemBrief(cell.item).item(), head_);
-      head_.append(" in <i>");
-      addColumnName(cell.column, BaselineComparison::kNone, head_);
-      head_.append("</i>");
-      if (since) {
-        const RunHistory::Run& run = runs[figures.since];
-        head_.append(" (since run ");
-        head_.append(std::to_string(run.number));
-        if (!run.label.empty()) {
-          head_.append(" / ");
-          inlineText(run.label, head_);
-        }
-        head_.append(')');
-      } else {
-        head_.append(" (");
-        head_.append(std::to_string(figures.flips));
-        head_.append(" flips in ");
-        head_.append(std::to_string(figures.runs));
-        head_.append(" runs)");
-      }
+}
+
+void MarkdownForm::addHistoryCells(const RunHistory& history, const char* title,
+                                   const std::vector<RunHistory::Cell>& cells,
+                                   bool since) {
+  if (cells.empty())
+    return;
+  endLine(head_);
+  head_.append(title);
+  for (size_t k = 0; k < cells.size() && k < RunHistory::kListed; ++k) {
+    const RunHistory::Cell& cell = cells[k];
+    head_.append(k > 0 ? ", " : " ");
+    inlineText(store_.itemBrief(cell.item).item(), head_);
+    head_.append(" in <i>");
+    addColumnName(cell.column, BaselineComparison::kNone, head_);
+    head_.append("</i>");
+    addHistoryFigures(history, cell, since);
+  }
+  endList(cells.size(), RunHistory::kListed);
+}
+
+void MarkdownForm::addHistoryFigures(const RunHistory& history,
+                                     const RunHistory::Cell& cell, bool since) {
+  const RunHistory::Figures figures = history.figures(cell.item, cell.column);
+  if (since) {
+    const RunHistory::Run& run = history.runs()[figures.since];
+    head_.append(" (since run ");
+    head_.append(std::to_string(run.number));
+    if (!run.label.empty()) {
+      head_.append(" / ");
+      inlineText(run.label, head_);
     }
-    endList(cells.size(), kListed);
-  };
-  list("New failures:", history->newFailures(), true);
-  list("Flaky:", history->flaky(), false);
-  list("Failing longest:", history->longestFailing(), true);
+    head_.append(')');
+    return;
+  }
+  head_.append(" (");
+  head_.append(std::to_string(figures.flips));
+  head_.append(" flips in ");
+  head_.append(std::to_string(figures.runs));
+  head_.append(" runs)");
 }

@@ -17,8 +17,9 @@ namespace {
 /// pointer, and only its end costs more than a comparison.
 class ByteSource {
  public:
-  explicit ByteSource(LineReader& in)
-      : in_(in), at_(nullptr), end_(nullptr), before_(0) {}
+  /// Reads \a in until its end, or until \a stop (where not null) is set.
+  ByteSource(LineReader& in, const std::atomic<bool>* stop)
+      : in_(in), stop_(stop), at_(nullptr), end_(nullptr), before_(0) {}
 
   /// True when there is a byte at hand; reads the next block when the one
   /// at hand is used up.
@@ -36,7 +37,7 @@ class ByteSource {
     block_ = std::string_view();
     at_ = end_ = nullptr;
     while (block_.empty()) {
-      if (!in_.nextBlock(&block_))
+      if ((stop_ && *stop_) || !in_.nextBlock(&block_))
         return false;
     }
     at_ = block_.data();
@@ -45,6 +46,7 @@ class ByteSource {
   }
 
   LineReader& in_;
+  const std::atomic<bool>* stop_;
   std::string_view block_;
   const char* at_;
   const char* end_;
@@ -463,7 +465,7 @@ bool BaselineReader::readBytes(std::string_view bytes,
 
 bool BaselineReader::readFrom(LineReader& in) {
   const std::string& name = table_.name();
-  ByteSource source(in);
+  ByteSource source(in, stop_);
   Parser parser(table_, source);
   const bool parsed =
       nlohmann::json::sax_parse(ByteIterator(&source), ByteIterator(), &parser);

@@ -3,6 +3,7 @@
 #ifndef GRIDWEAVE_BASELINE_READER_H_
 #define GRIDWEAVE_BASELINE_READER_H_
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,11 @@ class LineReader;
 /// nlohmann-json's event interface, so that only these texts are kept.
 class BaselineReader {
  public:
-  /// A reader that fills \a table.
-  explicit BaselineReader(Baseline& table) : table_(table) {}
+  /// A reader that fills \a table; where \a stop is given, a read stops
+  /// at the next block once it is set, as if the document ended there.
+  explicit BaselineReader(Baseline& table,
+                          const std::atomic<bool>* stop = nullptr)
+      : table_(table), stop_(stop) {}
   BaselineReader(const BaselineReader&) = delete;
   BaselineReader& operator=(const BaselineReader&) = delete;
 
@@ -37,6 +41,7 @@ class BaselineReader {
   bool readFrom(LineReader& in);
 
   Baseline& table_;
+  const std::atomic<bool>* stop_;
 };
 
 #endif  // GRIDWEAVE_BASELINE_READER_H_

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inputs/field_scan.h"
+#include "inputs/line_cutter.h"
 
 class LineReader;
 class OutcomeRules;
@@ -156,9 +157,9 @@ inline bool InputReader::cutResultLine(FieldScan& scan, const char*& p,
   const char* stop = scan.next(from);
   if (stop == end || *stop == '\n') {
     p = stop == end ? end : stop + 1;
-    const char* last = stop;
-    if (stop != end && last > from && last[-1] == '\r')
-      --last;
+    // A CR before the LF is no text; the last line keeps one.
+    const char* last =
+        stop != end ? LineCutter::endWithoutCr(from, stop) : stop;
     if (last == from)
       return false;
     *text = trim(from, last);

@@ -117,6 +117,34 @@ void RowModel::survey() {
   std::vector<RowCommon> common(itemCount_);
   std::vector<size_t> differing;
   std::vector<uint64_t> bits;
+  const bool outcomes = startSurvey();
+  // The heading and section rows above the test row at hand.
+  SectionWalk walk;
+  restart();
+  TableRow row;
+  while (next(row)) {
+    walk.meet(row.index, row.item->rowKind());
+    if (!row.isTest())
+      continue;
+    ++testRows_;
+    RowCommon found = commonColumn(row.texts, row.missing);
+    if (outcomes)
+      found = surveyOutcomes(row.index, found);
+    common[row.index] = found;
+    if (found.agrees())
+      continue;
+    differing.push_back(row.index);
+    walk.forEachHolder(
+        [&common](size_t holder) { common[holder] = RowCommon::holding(); });
+    countOddCells(row, found, bits);
+  }
+  common_ = std::move(common);
+  differing_ = std::move(differing);
+  oddBits_ = std::move(bits);
+  restart();
+}
+
+bool RowModel::startSurvey() {
   common_.clear();
   differing_.clear();
   oddBits_.clear();
@@ -132,52 +160,38 @@ void RowModel::survey() {
     outcomes = outcomes || store_.hasOutcomes(j);
   if (outcomes)
     outcomeFlags_.assign(itemCount_, 0);
-  // The heading and section rows above the test row at hand.
-  SectionWalk walk;
-  restart();
-  TableRow row;
-  while (next(row)) {
-    walk.meet(row.index, row.item->rowKind());
-    if (!row.isTest())
-      continue;
-    ++testRows_;
-    RowCommon found = commonColumn(row.texts, row.missing);
-    if (outcomes) {
-      const uint8_t flags = outcomeFlagsOf(row.index);
-      outcomeFlags_[row.index] = flags;
-      if (flags & kOutcomesDiffer) {
-        outcomeDiffering_.push_back(row.index);
-        // Cells of one text whose outcomes differ: the row differs, with
-        // no odd cell.
-        if (found.agrees() && width_ > 0) {
-          found = RowCommon::at(0);
-          ++outcomeAlone_;
-        }
-      }
-      if (flags & kFailsEverywhere)
-        ++failingEverywhere_;
-    }
-    common[row.index] = found;
-    if (found.agrees())
-      continue;
-    differing.push_back(row.index);
-    walk.forEachHolder(
-        [&common](size_t holder) { common[holder] = RowCommon::holding(); });
-    const size_t first = bits.size();
-    bits.resize(first + oddWords_);
-    for (size_t j = 0; j < width_; ++j) {
-      if (found.isTie()) {
-        ++tiedCells_[j];
-      } else if (!row.same(j, found.column())) {
-        ++oddCells_[j];
-        bits[first + j / 64] |= uint64_t(1) << (j % 64);
-      }
+  return outcomes;
+}
+
+RowCommon RowModel::surveyOutcomes(size_t i, RowCommon found) {
+  const uint8_t flags = outcomeFlagsOf(i);
+  outcomeFlags_[i] = flags;
+  if (flags & kOutcomesDiffer) {
+    outcomeDiffering_.push_back(i);
+    // Cells of one text whose outcomes differ: the row differs, with no
+    // odd cell.
+    if (found.agrees() && width_ > 0) {
+      found = RowCommon::at(0);
+      ++outcomeAlone_;
     }
   }
-  common_ = std::move(common);
-  differing_ = std::move(differing);
-  oddBits_ = std::move(bits);
-  restart();
+  if (flags & kFailsEverywhere)
+    ++failingEverywhere_;
+  return found;
+}
+
+void RowModel::countOddCells(const TableRow& row, RowCommon found,
+                             std::vector<uint64_t>& bits) {
+  const size_t first = bits.size();
+  bits.resize(first + oddWords_);
+  for (size_t j = 0; j < width_; ++j) {
+    if (found.isTie()) {
+      ++tiedCells_[j];
+    } else if (!row.same(j, found.column())) {
+      ++oddCells_[j];
+      bits[first + j / 64] |= uint64_t(1) << (j % 64);
+    }
+  }
 }
 
 uint8_t RowModel::outcomeFlagsOf(size_t i) const {

@@ -344,6 +344,16 @@ class RowModel {
   size_t outcomeAlone_ = 0;
   /// The outcome flags of the test row of item \a i.
   uint8_t outcomeFlagsOf(size_t i) const;
+  /// Clears what survey finds; true when a column keeps outcomes.
+  bool startSurvey();
+  /// Notes the outcome flags of the test row of item \a i, whose common
+  /// entry is \a found; gives that entry, a row of one text whose outcomes
+  /// differ made one that differs.
+  RowCommon surveyOutcomes(size_t i, RowCommon found);
+  /// Counts the odd or tied cells of the differing \a row, whose common
+  /// entry is \a found, and adds its odd bits to \a bits.
+  void countOddCells(const TableRow& row, RowCommon found,
+                     std::vector<uint64_t>& bits);
   /// Per row of differing_, in its order, the odd bits of its cells
   /// (TableRow::oddBits), oddWords_ words each; the next of them that next
   /// gives.
