@@ -153,6 +153,46 @@ TEST(OutputFileTest, ANewFileSwappedBeforeTheMoveIsNeverRead) {
 
 namespace {
 
+/// At the move into place: the file opened is given a second name,
+/// "opened", another job's finished table is moved over the destination's
+/// name, and the move is let go on.
+bool moveOverDestination(OutputFile::Step step, const std::string&) {
+  if (step != OutputFile::Step::Rename)
+    return true;
+  std::filesystem::create_hard_link(swapDirectory / "table.txt",
+                                    swapDirectory / "opened");
+  writeFile((swapDirectory / "finished").string(), "finished\n");
+  std::filesystem::rename(swapDirectory / "finished",
+                          swapDirectory / "table.txt");
+  return true;
+}
+
+}  // namespace
+
+// The new file is moved only over the file that was opened, still under
+// its name: another job's table put there meanwhile stays, and the file
+// opened takes the new content in place (POSIX; ReplaceFile replaces
+// whatever has the name).
+TEST(OutputFileTest, TheMoveLeavesAnotherFileUnderTheName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "ReplaceFile replaces the file that has the name";
+#endif
+  swapDirectory = freshDirectory("output_file_moved_over");
+  const std::string table = (swapDirectory / "table.txt").string();
+  writeFile(table, "old\n");
+  OutputFile::setTestHook(moveOverDestination);
+  OutputFile out;
+  ASSERT_TRUE(out.open(table));
+  EXPECT_TRUE(out.write("new\n"));
+  EXPECT_TRUE(out.commit());
+  OutputFile::setTestHook(nullptr);
+  EXPECT_EQ("finished\n", contentOf(table));
+  EXPECT_EQ("new\n", contentOf((swapDirectory / "opened").string()));
+  EXPECT_EQ(0, newFilesIn(swapDirectory));
+}
+
+namespace {
+
 bool refuseOpen(OutputFile::Step step, const std::string&) {
   return step != OutputFile::Step::Open;
 }

@@ -141,6 +141,38 @@ TEST(TapReaderTest, TestLines) {
   }
 }
 
+// A description ends at its first unescaped "#" wherever it stands: the
+// reader looks at eight bytes at a time, and at the line's last eight.
+TEST(TapReaderTest, TheDescriptionEndsWhereverTheHashStands) {
+  // What the description of a test line that ends in \a tail is: up to
+  // the first "#" that no backslash escapes, each escape undone.
+  const auto described = [](const std::string& tail) {
+    std::string out;
+    for (size_t i = 0; i < tail.size() && tail[i] != '#'; ++i) {
+      if (tail[i] == '\\' && i + 1 < tail.size() &&
+          (tail[i + 1] == '#' || tail[i + 1] == '\\'))
+        ++i;
+      out += tail[i];
+    }
+    return out;
+  };
+  for (const char* head : {"ok ", "ok 12 - ", "not ok 123456 - "}) {
+    for (size_t size = 1; size <= 20; ++size) {
+      for (size_t at = 0; at < size; ++at) {
+        for (const char mark : {'#', '\\'}) {
+          std::string tail(size, 'x');
+          tail[at] = mark;
+          const std::string line = head + tail;
+          SCOPED_TRACE(line);
+          TapReader::Test test;
+          ASSERT_TRUE(TapReader::parseTest(line, &test));
+          EXPECT_EQ(described(tail), test.description);
+        }
+      }
+    }
+  }
+}
+
 TEST(DejaGnuReaderTest, ResultWordsAndTheirRanks) {
   const char* const worstFirst[] = {
       "ERROR: a",    "FAIL: a",        "UNRESOLVED: a", "XPASS: a",

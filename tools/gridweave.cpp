@@ -78,6 +78,18 @@ bool positiveNumber(const std::string& value, uint64_t* number) {
   return n > 0;
 }
 
+/// The value of the long option \a optionText, given without its "--", in
+/// \a value where it is --NAME=VALUE or --NAME for \a name; false for
+/// another option.
+bool longValue(const std::string& optionText, std::string_view name,
+               std::string* value) {
+  if (optionText.compare(0, name.size(), name) != 0 ||
+      (optionText.size() > name.size() && optionText[name.size()] != '='))
+    return false;
+  *value = optionText.substr(std::min(optionText.size(), name.size() + 1));
+  return true;
+}
+
 /// The usage text, with the lines of kMoreOptionLines when \a full, and the
 /// empty line that ends it.
 std::string usageText(bool full) {
@@ -166,24 +178,18 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
       usage();
       return false;
     case 'l':
-      if (value.empty()) {
-        reportMissingValue('l');
+      if (!valueGiven(letter, value))
         return false;
-      }
       tableWriter_.setSameAsLeft(narrowFromName(value));
       return true;
     case 'o':
-      if (value.empty()) {
-        reportMissingValue('o');
+      if (!valueGiven(letter, value))
         return false;
-      }
       tableWriter_.setOutputName(value);
       return true;
     case 's':
-      if (value.empty()) {
-        reportMissingValue('s');
+      if (!valueGiven(letter, value))
         return false;
-      }
       // The page's name is a text of the wiki's, in the code page; its
       // file is named as the word was typed.
       tableWriter_.setPageName(narrowFromName(value));
@@ -204,18 +210,22 @@ bool App::parseOption(const std::string& optionText, bool fromResponseFile) {
   }
 }
 
-bool App::parseLongOption(const std::string& optionText) {
-  // The value of --NAME=VALUE, when optionText is NAME or begins "NAME=".
-  std::string value;
-  auto valueOf = [&](std::string_view name) {
-    if (optionText.compare(0, name.size(), name) != 0 ||
-        (optionText.size() > name.size() && optionText[name.size()] != '='))
-      return false;
-    value = optionText.substr(std::min(optionText.size(), name.size() + 1));
+bool App::valueGiven(char letter, const std::string& value) {
+  if (!value.empty())
     return true;
-  };
+  reportMissingValue(letter);
+  return false;
+}
+
+bool App::parseLongOption(const std::string& optionText) {
+  if (parseFlag(optionText))
+    return true;
+  bool ok = false;
+  if (parseFileOption(optionText, &ok))
+    return ok;
+  std::string value;
   uint64_t number = 0;
-  if (valueOf("max-bytes")) {
+  if (longValue(optionText, "max-bytes", &value)) {
     if (!positiveNumber(value, &number)) {
       reportBadMaxBytes(value);
       return false;
@@ -223,7 +233,7 @@ bool App::parseLongOption(const std::string& optionText) {
     tableWriter_.setMaxBytes(number);
     return true;
   }
-  if (valueOf("threads")) {
+  if (longValue(optionText, "threads", &value)) {
     if (!positiveNumber(value, &number)) {
       reportBadThreads(value);
       return false;
@@ -234,85 +244,81 @@ bool App::parseLongOption(const std::string& optionText) {
         std::min<uint64_t>(number, OrderedWork::kMaxThreads));
     return true;
   }
-  if (valueOf("baseline")) {
-    if (value.empty()) {
-      reportMissingBaseline();
-      return false;
-    }
-    baselineFile_ = value;
-    return true;
-  }
-  if (valueOf("heading")) {
+  if (longValue(optionText, "heading", &value)) {
     pendingHeading_ = value;
     headingPending_ = true;
     return true;
   }
-  if (optionText == "no-item-list") {
-    noItemList_ = true;
-    return true;
-  }
-  if (optionText == "utf8") {
-    LineReader::setUnmarkedUtf8(true);
-    return true;
-  }
-  if (valueOf("rules")) {
-    if (value.empty()) {
-      reportMissingRules();
-      return false;
-    }
-    rulesFile_ = value;
-    return true;
-  }
-  if (valueOf("known")) {
-    if (value.empty()) {
-      reportMissingKnown();
-      return false;
-    }
-    knownFile_ = value;
-    return true;
-  }
-  if (optionText == "strict-known") {
-    strictKnown_ = true;
-    return true;
-  }
-  if (valueOf("history")) {
-    if (value.empty()) {
-      reportMissingHistory();
-      return false;
-    }
-    historyFile_ = value;
-    return true;
-  }
-  if (optionText == "pass-flaky") {
-    passFlaky_ = true;
-    return true;
-  }
-  if (valueOf("run-label")) {
+  if (longValue(optionText, "run-label", &value)) {
     runLabel_ = value;
     return true;
   }
-  if (valueOf("run-time")) {
+  if (longValue(optionText, "run-time", &value)) {
     if (!runTime_.parse(value)) {
       reportBadRunTime(value);
       return false;
     }
     return true;
   }
-  if (valueOf("fail-on")) {
-    if (value == "differ") {
-      failOn_ = FailOn::Differ;
-    } else if (value == "changed") {
-      failOn_ = FailOn::Changed;
-    } else if (value == "regressed") {
-      failOn_ = FailOn::Regressed;
-    } else {
-      reportBadFailOn(value);
-      return false;
-    }
-    return true;
-  }
+  if (longValue(optionText, "fail-on", &value))
+    return setFailOn(value);
   reportUnknownOption("-" + optionText);
   return false;
+}
+
+bool App::parseFlag(const std::string& optionText) {
+  if (optionText == "no-item-list")
+    noItemList_ = true;
+  else if (optionText == "utf8")
+    LineReader::setUnmarkedUtf8(true);
+  else if (optionText == "strict-known")
+    strictKnown_ = true;
+  else if (optionText == "pass-flaky")
+    passFlaky_ = true;
+  else
+    return false;
+  return true;
+}
+
+bool App::parseFileOption(const std::string& optionText, bool* ok) {
+  struct FileOption {
+    std::string_view name;
+    std::string App::*file;
+    /// Writes the message for the option without its file.
+    void (*missing)();
+  };
+  static const FileOption kFileOptions[] = {
+      {"baseline", &App::baselineFile_, &reportMissingBaseline},
+      {"rules", &App::rulesFile_, &reportMissingRules},
+      {"known", &App::knownFile_, &reportMissingKnown},
+      {"history", &App::historyFile_, &reportMissingHistory},
+  };
+  std::string value;
+  for (const FileOption& option : kFileOptions) {
+    if (!longValue(optionText, option.name, &value))
+      continue;
+    *ok = !value.empty();
+    if (*ok)
+      this->*option.file = value;
+    else
+      option.missing();
+    return true;
+  }
+  return false;
+}
+
+bool App::setFailOn(const std::string& value) {
+  if (value == "differ") {
+    failOn_ = FailOn::Differ;
+  } else if (value == "changed") {
+    failOn_ = FailOn::Changed;
+  } else if (value == "regressed") {
+    failOn_ = FailOn::Regressed;
+  } else {
+    reportBadFailOn(value);
+    return false;
+  }
+  return true;
 }
 
 bool App::readResponseFile(const std::string& name) {
@@ -344,21 +350,41 @@ int App::run(const std::vector<std::string>& args) {
   if (args.empty())
     return usage();
   std::string itemBriefFile;
+  int status = 0;
+  if (!takeArguments(args, &itemBriefFile, &status))
+    return status;
+  if (!checkOptions() || !readRulesAndKnownList())
+    return 1;
+  status = readInputs(itemBriefFile);
+  if (status == 0)
+    status = completeTable(itemBriefFile);
+  if (status == 0)
+    status = writeOutputs();
+  return status == 0 ? gate() : status;
+}
+
+bool App::takeArguments(const std::vector<std::string>& args,
+                        std::string* itemBriefFile, int* status) {
   bool haveItemBriefFile = false;
+  *status = 1;
   for (const std::string& word : args) {
     // Windows' "/?" is "-?" there.
     const std::string& arg = isPlatformHelpSwitch(word) ? "-?" : word;
     // Whole arguments of the command line only: in a response file these
     // are options like any other, and unknown.
-    if (arg == "--help")
-      return help();
-    if (arg == "--version")
-      return version();
+    if (arg == "--help") {
+      *status = help();
+      return false;
+    }
+    if (arg == "--version") {
+      *status = version();
+      return false;
+    }
     if (!arg.empty() && arg[0] == '-') {
       if (!parseOption(arg.substr(1), false))
-        return 1;
+        return false;
     } else if (!haveItemBriefFile) {
-      itemBriefFile = arg;
+      *itemBriefFile = arg;
       haveItemBriefFile = true;
       firstHeading_ = pendingHeading_;
       firstHeaded_ = headingPending_;
@@ -367,34 +393,51 @@ int App::run(const std::vector<std::string>& args) {
       const size_t first = resultFiles_.size();
       if (!expandResultPattern(arg, &resultFiles_)) {
         reportNoFileMatches(arg);
-        return 1;
+        return false;
       }
       takeHeading(first);
     }
   }
   // Options alone name no item-brief file: show how to call the program.
-  if (!haveItemBriefFile)
-    return usage();
+  if (!haveItemBriefFile) {
+    *status = usage();
+    return false;
+  }
+  return true;
+}
+
+bool App::gatesSinceBaseline() const {
+  return failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
+}
+
+bool App::checkOptions() {
   if (headingPending_) {
     reportHeadingWithoutFile(pendingHeading_);
-    return 1;
+    return false;
   }
-  const bool sinceBaseline =
-      failOn_ == FailOn::Changed || failOn_ == FailOn::Regressed;
-  if (sinceBaseline && baselineFile_.empty()) {
+  if (gatesSinceBaseline() && baselineFile_.empty()) {
     reportFailOnNeedsBaseline(failOn_ == FailOn::Changed ? "changed"
                                                          : "regressed");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+bool App::readRulesAndKnownList() {
   if (!rulesFile_.empty()) {
     if (!rules_.read(rulesFile_))
-      return 1;
+      return false;
     reader_.setRules(&rules_);
   }
   if (!readKnownList())
-    return 1;
+    return false;
   // The messages of each input go out once it has been read.
   flushMessages();
+  return true;
+}
+
+int App::readInputs(const std::string& itemBriefFile) {
+  const bool sinceBaseline = gatesSinceBaseline();
   // Only the forms that show a baseline list the tests that the item list
   // lacks, and only the gates since a baseline count them: elsewhere they
   // are reported as read and kept nowhere.
@@ -409,33 +452,9 @@ int App::run(const std::vector<std::string>& args) {
   bool results = noItemList_;
   if (!results && !reader_.openFirst(itemBriefFile, &results))
     return 1;
-  if (results) {
-    std::vector<std::string> names{itemBriefFile};
-    names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
-    std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
-                                                          : nullptr};
-    for (size_t k = 0; k < resultFiles_.size(); ++k)
-      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResultsAlone(names, headings))
-      return 1;
-    // The results name no briefs.
-    tableWriter_.setBriefColumn(false);
-  } else {
-    // A heading before the item-brief file is the first result file's.
-    if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
-      headings_[0] = firstHeading_;
-      headed_[0] = true;
-    }
-    if (!reader_.readItemBriefs(itemBriefFile))
-      return 1;
-    flushMessages();
-    std::vector<const std::string*> headings;
-    for (size_t k = 0; k < resultFiles_.size(); ++k)
-      headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-    if (!reader_.readResults(resultFiles_, headings,
-                             threadsFor(resultFiles_.size())))
-      return 1;
-  }
+  if (!(results ? readRowsFromResults(itemBriefFile)
+                : readItemsThenResults(itemBriefFile)))
+    return 1;
   tableWriter_.setThreads(threadsFor(store_.resultCount()));
   flushMessages();
   if (!baselineFile_.empty() &&
@@ -449,6 +468,41 @@ int App::run(const std::vector<std::string>& args) {
     reportBaselineWithoutOutcomes(baselineFile_, baseline_.format());
     return 1;
   }
+  return 0;
+}
+
+bool App::readRowsFromResults(const std::string& firstFile) {
+  std::vector<std::string> names{firstFile};
+  names.insert(names.end(), resultFiles_.begin(), resultFiles_.end());
+  std::vector<const std::string*> headings{firstHeaded_ ? &firstHeading_
+                                                        : nullptr};
+  for (size_t k = 0; k < resultFiles_.size(); ++k)
+    headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+  if (!reader_.readResultsAlone(names, headings))
+    return false;
+  // The results name no briefs.
+  tableWriter_.setBriefColumn(false);
+  return true;
+}
+
+bool App::readItemsThenResults(const std::string& itemBriefFile) {
+  // A heading before the item-brief file is the first result file's.
+  if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
+    headings_[0] = firstHeading_;
+    headed_[0] = true;
+  }
+  if (!reader_.readItemBriefs(itemBriefFile))
+    return false;
+  flushMessages();
+  std::vector<const std::string*> headings;
+  for (size_t k = 0; k < resultFiles_.size(); ++k)
+    headings.push_back(headed_[k] ? &headings_[k] : nullptr);
+  return reader_.readResults(resultFiles_, headings,
+                             threadsFor(resultFiles_.size()));
+}
+
+int App::completeTable(const std::string& itemBriefFile) {
+  const bool sinceBaseline = gatesSinceBaseline();
   if (!checkOutputs(itemBriefFile))
     return 1;
   if (!historyFile_.empty() && !HistoryReader(history_).read(historyFile_))
@@ -467,8 +521,7 @@ int App::run(const std::vector<std::string>& args) {
     tableWriter_.setBaseline(&comparison_);
   }
   flushMessages();
-  const int status = writeOutputs();
-  return status == 0 ? gate() : status;
+  return 0;
 }
 
 size_t App::threadsFor(size_t columns) const {

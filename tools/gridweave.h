@@ -34,6 +34,51 @@ class App {
   bool parseOption(const std::string& optionText, bool fromResponseFile);
   /// Applies a long option, given without its "--"; false as parseOption.
   bool parseLongOption(const std::string& optionText);
+  /// True where the option \a letter has a \a value; false after its
+  /// message where it is empty.
+  bool valueGiven(char letter, const std::string& value);
+  /// Applies the long option \a optionText where it is one without a value
+  /// (--no-item-list, --utf8, --strict-known, --pass-flaky); false for any
+  /// other.
+  bool parseFlag(const std::string& optionText);
+  /// Applies the long option \a optionText where it names an input file
+  /// (--baseline, --rules, --known, --history), \a ok false after its
+  /// message where the name is empty; false for any other.
+  bool parseFileOption(const std::string& optionText, bool* ok);
+  /// Sets the gate of --fail-on to \a value; false after its message for a
+  /// word that names none.
+  bool setFailOn(const std::string& value);
+  /// Takes the command line's words \a args: the options, the item-brief
+  /// file's name in \a itemBriefFile, the result files; false when the run
+  /// ends there with \a status (--help, --version, no item-brief file, a
+  /// refused option or name).
+  bool takeArguments(const std::vector<std::string>& args,
+                     std::string* itemBriefFile, int* status);
+  /// True for a --fail-on that compares with the baseline.
+  bool gatesSinceBaseline() const;
+  /// Refuses, with its message, options that go together with none or
+  /// need another: a --heading after the last file, a --fail-on since a
+  /// baseline without --baseline.
+  bool checkOptions();
+  /// Reads the --rules file and the --known list, which the results need
+  /// first; false after its message.
+  bool readRulesAndKnownList();
+  /// Reads the item-brief file and the result files (or the result files
+  /// alone), then the baseline, which --fail-on=regressed needs with
+  /// outcomes; gives 0, or 1 after its message.
+  int readInputs(const std::string& itemBriefFile);
+  /// Reads \a firstFile, a test runner's file (or any, with
+  /// --no-item-list), and the other result files, whose tests are the
+  /// rows; false after its message.
+  bool readRowsFromResults(const std::string& firstFile);
+  /// Reads the item-brief file, then the result files, on the threads
+  /// that threadsFor gives the table; false after its message.
+  bool readItemsThenResults(const std::string& itemBriefFile);
+  /// Makes the table ready to write once the inputs are read: the outputs
+  /// checked, the history read and the run added to it, the known list
+  /// matched, the comparison with the baseline made; gives 0, or 1 after
+  /// its message.
+  int completeTable(const std::string& itemBriefFile);
   /// Appends a result file name.
   void addResultFile(const std::string& name);
   /// Gives a --heading that waits for its file to the result files from

@@ -24,6 +24,13 @@ int aboveStandard(int fd) {
   return moved;
 }
 
+bool entryIs(int directory, const std::string& leaf, int fd) {
+  struct stat entry, open;
+  return fstatat(directory, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &open) == 0 && entry.st_dev == open.st_dev &&
+         entry.st_ino == open.st_ino;
+}
+
 Opening openInputFile(const std::string& name, InputFile* file,
                       bool lookFirst) {
   if (!isUsableFileName(name))

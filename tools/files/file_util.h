@@ -34,6 +34,10 @@ std::string fullPathOf(const std::string& name);
 /// output into a file of its own; -1 when it cannot be moved.
 int aboveStandard(int fd);
 
+/// POSIX: true when the entry \a leaf of the directory open as \a directory
+/// is the file open as \a fd, itself and no link to it.
+bool entryIs(int directory, const std::string& leaf, int fd);
+
 /// Where a name leads, to tell whether two names are one file.
 struct FileId {
   /// True when the name leads to a file that exists; false when only the

@@ -97,7 +97,7 @@ InPlaceRoom InPlaceWrite::reserve(intptr_t handle, const std::string& folder,
 }
 
 /// Makes the file open as \a to hold the \a length bytes of the file open
-/// as \a from (from its start), or else \a bytes when \a from is null, so
+/// as \a source (from its start), or else \a bytes when \a source is -1, so
 /// that a full disk fails before any old byte changes.  Where the room was
 /// reserved (\a room), the file is written from its start; where it is not
 /// known, the part beyond the old length is written first and flushed, so
@@ -110,7 +110,7 @@ InPlace InPlaceWrite::rewrite(intptr_t file, intptr_t source,
                               std::string_view bytes, int64_t length,
                               InPlaceRoom room, bool copied, Allows allows) {
   HANDLE to = asHandle(file);
-  HANDLE from = asHandle(source);
+  HANDLE from = source == -1 ? nullptr : asHandle(source);
   LARGE_INTEGER size;
   if (room == InPlaceRoom::Full || !GetFileSizeEx(to, &size))
     return InPlace::Untouched;

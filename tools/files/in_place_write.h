@@ -43,10 +43,9 @@ class InPlaceWrite {
   /// compressed), so that overwriting them takes no room.
   static bool holdsItsBytes(intptr_t file, int64_t length);
   /// Makes \a file hold the \a length bytes of the file \a from (from
-  /// its start), or else \a bytes when \a from is none (POSIX: -1,
-  /// Windows: null), as \a room allows; \a copied tells that a whole copy
-  /// of the new content is kept beside the file.  \a allows is asked
-  /// before each block.
+  /// its start), or else \a bytes when \a from is -1, as \a room allows;
+  /// \a copied tells that a whole copy of the new content is kept beside
+  /// the file.  \a allows is asked before each block.
   static InPlace rewrite(intptr_t file, intptr_t from, std::string_view bytes,
                          int64_t length, InPlaceRoom room, bool copied,
                          Allows allows);

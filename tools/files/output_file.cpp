@@ -1,5 +1,8 @@
 #include "files/output_file.h"
 
+#include "files/file_replace.h"
+#include "files/in_place_write.h"
+#include "files/pending_files.h"
 #include "platform/console.h"
 
 OutputFile::TestHook OutputFile::testHook_ = nullptr;
@@ -7,10 +10,34 @@ void (*OutputFile::beforeDirectWrite_)() = nullptr;
 
 OutputFile::OutputFile()
     : kind_(Kind::Closed), handle_(kNone), owned_(false), console_(false),
-      utf8_(false), memory_(nullptr), destination_(kNone), directory_(kNone),
-      inPlace_(false) {}
+      utf8_(false), memory_(nullptr) {}
 
 OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::open(const std::string& name) {
+  abandon();
+  intptr_t stream = kNone;
+  bool owned = false;
+  switch (destination_.open(name, opening, &stream, &owned)) {
+    case Opened::Refused:
+      return false;
+    case Opened::Stream:
+      kind_ = Kind::Direct;
+      handle_ = stream;
+      owned_ = owned;
+      console_ = isConsole(handle_);
+      return true;
+    case Opened::File:
+      break;
+  }
+  // A file of several names is written in place, so that every name still
+  // shows the same file; its content is held until then.
+  kind_ = !destination_.hasSeveralNames() && destination_.located() &&
+                  createTemporary()
+              ? Kind::Replace
+              : Kind::Held;
+  return true;
+}
 
 void OutputFile::openMemory(std::string* bytes) {
   abandon();
@@ -66,23 +93,16 @@ bool OutputFile::close() {
 }
 
 bool OutputFile::createTemporary() {
-  return temporary_.create(directory_, target_, creating, &left_);
+  return temporary_.create(destination_.directory(), destination_.name(),
+                           creating, &left_);
 }
 
 void OutputFile::drop() {
   close();
   temporary_.remove(removing, &left_);
-  if (destination_ != kNone)
-    closeHandle(destination_);
-  destination_ = kNone;
-  // A destination that open made, empty, held nothing before the run.
-  madeTarget_.remove(removing, &left_);
-  closeDirectory();
-  directoryPath_.clear();
-  target_.clear();
+  destination_.drop(removing, &left_);
   std::string().swap(held_);
   block_.release();
-  inPlace_ = false;
   kind_ = Kind::Closed;
 }
 
@@ -93,7 +113,7 @@ bool OutputFile::commit() {
                   : kind_ == Kind::Held  ? commitFile()
                                          : close();
   if (ok)
-    madeTarget_.keep();
+    destination_.made().keep();
   drop();
   return ok;
 }
@@ -102,4 +122,66 @@ void OutputFile::abandon() {
   kept_.clear();
   left_.clear();
   drop();
+}
+
+bool OutputFile::commitFile() {
+  if (kind_ == Kind::Replace) {
+    switch (FileReplace::replace(destination_.handle(),
+                                 destination_.directory(), destination_.name(),
+                                 temporary_, destination_.made(), renaming)) {
+      case Replaced::Moved:
+        return true;
+      case Replaced::Failed:
+        return false;
+      case Replaced::Refused:
+        break;
+    }
+  }
+  return writeInPlace();
+}
+
+bool OutputFile::writeInPlace() {
+  const intptr_t source =
+      kind_ == Kind::Replace ? temporary_.handle() : TemporaryFile::kNone;
+  int64_t length = static_cast<int64_t>(held_.size());
+  if (source != TemporaryFile::kNone && !temporary_.size(&length))
+    return false;
+  const intptr_t to = destination_.handle();
+  const InPlaceRoom room =
+      InPlaceWrite::reserve(to, destination_.directoryPath(), length);
+  // Where the room is not known and the old bytes have holes (or, on
+  // Windows, are compressed), the content held in memory gets a whole copy
+  // beside the file first (the new file has it already), which a failure
+  // halfway keeps.
+  if (room == InPlaceRoom::Unknown && kind_ == Kind::Held &&
+      destination_.located() && !InPlaceWrite::holdsItsBytes(to, length) &&
+      createTemporary() &&
+      (!writeAll(temporary_.handle(), held_.data(), held_.size()) ||
+       !temporary_.flush()))
+    temporary_.remove(removing, &left_);
+  InPlace result;
+  {
+    // The file is the old one or the new one whatever signal comes.
+    PendingFiles::Hold held;
+    result = InPlaceWrite::rewrite(
+        to, source, held_, length, room, temporary_.isMade(),
+        [] { return allows(Step::WriteInPlace, std::string()); });
+    // A destination that open made holds the new content now.
+    if (result == InPlace::Written)
+      destination_.made().unlist();
+  }
+  const bool closed = destination_.close();
+  if (result == InPlace::Written)
+    return closed;
+  if (result == InPlace::Broken && destination_.located()) {
+    // The only whole copy of the new content is kept in a new file.
+    if (kind_ == Kind::Held && !temporary_.isMade() && createTemporary() &&
+        !writeAll(temporary_.handle(), held_.data(), held_.size()))
+      temporary_.remove(removing, &left_);
+    if (temporary_.isMade()) {
+      kept_ = temporary_.path(destination_.directoryPath());
+      temporary_.keep();
+    }
+  }
+  return false;
 }

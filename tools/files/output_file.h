@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/in_place_write.h"
-#include "files/made_file.h"
-#include "files/pending_files.h"
+#include "files/destination.h"
 #include "files/temporary_file.h"
 #include "platform/text_buffer.h"
 
@@ -20,24 +18,24 @@
 /// takes them in large blocks.
 ///
 /// A name is opened by the system as the shell's > opens it, but without
-/// cutting the file: a symbolic link is followed only where the system
-/// follows it (protected_symlinks and its kin, as set), and a file that
-/// this made is removed again by a run that fails.  A regular file is then
-/// written as a new file beside the one that opened (a short fixed-length
-/// name in the directory that holds it, made there and nowhere else), and
-/// commit moves the new file into place, once the old file's owner, group,
-/// mode and extended attributes (its ACL among them, never its
-/// capabilities) have been given to it and the old file is found to be
-/// still where it was.  Where any of this cannot be done, where the file
-/// has several names, or where the system refuses the move, commit writes
-/// the old file in place, from the finished content: room for it is
-/// reserved first and the ending signals are held, so that the file is the
-/// old one or the new one; where that still fails halfway, the new content
-/// is kept in a new file (keptFile).  The new file is read back only
-/// through the descriptor that made it.  A terminal, a pipe, a FIFO or a
-/// device is written directly, and so is a descriptor that the process was
-/// started with (/dev/stdout, /dev/fd/N), as it was opened.  The bytes are
-/// written as they are given; lineEnd says how lines end.
+/// cutting the file: a symbolic link is followed only where the system follows
+/// it (protected_symlinks and its kin, as set), and a file that this made is
+/// removed again by a run that fails (MadeFile).  A regular file is then
+/// written as a new file beside the one that opened (TemporaryFile: a short
+/// fixed-length name in the directory that holds it, made there and nowhere
+/// else), and commit moves the new file into place (FileReplace), once the old
+/// file's owner, group, mode and extended attributes (its ACL among them, never
+/// its capabilities) have been given to it and the old file is found to be
+/// still where it was.  Where any of this cannot be done, where the file has
+/// several names, or where the system refuses the move, commit writes the old
+/// file in place (InPlaceWrite), from the finished content: room for it is
+/// reserved first and the ending signals are held, so that the file is the old
+/// one or the new one; where that still fails halfway, the new content is kept
+/// in a new file (keptFile).  The new file is read back only through the
+/// descriptor that made it.  A terminal, a pipe, a FIFO or a device is written
+/// directly, and so is a descriptor that the process was started with
+/// (/dev/stdout, /dev/fd/N), as it was opened.  The bytes are written as they
+/// are given; lineEnd says how lines end.
 class OutputFile {
  public:
   OutputFile();
@@ -119,9 +117,24 @@ class OutputFile {
   /// Makes the new file beside the destination, into temporary_; false
   /// when none can be made there.
   bool createTemporary();
-  /// The test hook's seams for the new file and the destination made.
+  /// Puts the finished new file in place of the destination (Replace), or
+  /// writes the destination in place (Held, or a move refused); false when
+  /// that failed.
+  bool commitFile();
+  /// Writes the destination in place, from the new file (Replace) or from
+  /// held_ (Held), the ending signals held; false when that failed, which
+  /// keeps the new content in a new file where the destination was
+  /// written halfway.
+  bool writeInPlace();
+  /// The test hook's seams: the open, the new file, its move, removals.
+  static bool opening(const std::string& name) {
+    return allows(Step::Open, name);
+  }
   static bool creating(const std::string& name) {
     return allows(Step::Create, name);
+  }
+  static bool renaming(const std::string& name) {
+    return allows(Step::Rename, name);
   }
   static bool removing(const std::string& name) {
     return allows(Step::Remove, name);
@@ -134,11 +147,6 @@ class OutputFile {
   static bool writeAll(intptr_t handle, const char* p, size_t n);
   /// Closes \a handle; false when closing reported an error.
   static bool closeHandle(intptr_t handle);
-  /// Puts the finished new file in place of the destination (Replace), or
-  /// writes the destination from held_ (Held); false when that failed.
-  bool commitFile();
-  /// Closes the destination's directory, where one is open.
-  void closeDirectory();
 
  public:
   /// The steps at which a test may act on a file being written, through
@@ -193,21 +201,8 @@ class OutputFile {
   std::string* memory_;
   /// The content of a Held file.
   std::string held_;
-  /// The destination of Replace and Held, open for writing as the system
-  /// opened it; kNone when none.
-  intptr_t destination_;
-  /// POSIX: the directory that holds the destination, open (kNone when it
-  /// could not be found), its path and the destination's name in it.
-  /// Windows: the destination's full path in target_.
-  intptr_t directory_;
-  std::string directoryPath_;
-  std::string target_;
-  /// True when commit writes the destination in place rather than moving
-  /// the new file over it: it has several names.
-  bool inPlace_;
-  /// The destination, where open made it itself, empty, so that a run that
-  /// fails removes it again (POSIX: only where its directory was found).
-  MadeFile madeTarget_;
+  /// The destination of Replace and Held: the file that the name opened.
+  Destination destination_;
   /// The new file written in the destination's stead, where Replace
   /// writes; and where a content held in memory is copied beside the
   /// destination before it is written in place.

@@ -74,6 +74,10 @@ bool TemporaryFile::create(intptr_t directory, const std::string&,
   return false;
 }
 
+std::string TemporaryFile::path(const std::string& directoryPath) const {
+  return directoryPath + (directoryPath == "/" ? "" : "/") + name();
+}
+
 bool TemporaryFile::flush() {
   return fdatasync(static_cast<int>(handle_)) == 0;
 }

@@ -44,6 +44,8 @@ bool TemporaryFile::create(intptr_t, const std::string& target,
   return false;
 }
 
+std::string TemporaryFile::path(const std::string&) const { return name(); }
+
 bool TemporaryFile::flush() {
   return FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0;
 }

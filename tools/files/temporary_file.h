@@ -34,6 +34,9 @@ class TemporaryFile {
   bool isMade() const { return made_.isNoted(); }
   /// Its name: in its directory (POSIX) or a full path (Windows).
   const std::string& name() const { return made_.name(); }
+  /// A name that leads to it from where the program runs, given the path
+  /// of its directory (POSIX); in the platform's part.
+  std::string path(const std::string& directoryPath) const;
   /// What writes and reads the file; kNone when it is closed.
   intptr_t handle() const { return handle_; }
   static constexpr intptr_t kNone = -1;

@@ -16,8 +16,16 @@
 /// its bytes are kept.
 inline void appendCsvCell(std::string_view text, bool fromRunner,
                           TextBuffer& out) {
-  if (!fromRunner || (text.find_first_of(",\r\n") == std::string_view::npos &&
-                      (text.empty() || text[0] != '"'))) {
+  bool plain = !fromRunner || text.empty() || text[0] != '"';
+  // A byte at a time: the texts are short, most of them a word or two.
+  // ',', CR and LF lie at or below ',', which most bytes are above.
+  if (fromRunner && plain)
+    for (const char c : text)
+      if (c <= ',' && (c == ',' || c == '\r' || c == '\n')) {
+        plain = false;
+        break;
+      }
+  if (plain) {
     out.append(text);
     return;
   }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
+#include "inputs/field_scan.h"
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
@@ -42,9 +44,6 @@ const std::array<WordsOfLetter, 26> kWordsByLetter = [] {
   return byLetter;
 }();
 
-/// The length of the longest of kWords ("UNSUPPORTED").
-constexpr size_t kLongestWord = 11;
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// What a line of "=== ... ===" begins: the results of a tool, or its
@@ -80,21 +79,16 @@ Heading headingOf(std::string_view line, std::string_view* tool) {
 }  // namespace
 
 int DejaGnuReader::rankOf(std::string_view line, size_t* length) {
-  // No word holds a colon: the line's first one ends the word, if any.  The
-  // words are capitals of at most kLongestWord letters, so the look for the
-  // colon ends at the first other byte, not at the end of the line.
-  size_t colon = 0;
-  while (colon < line.size() && colon <= kLongestWord && line[colon] >= 'A' &&
-         line[colon] <= 'Z')
-    ++colon;
-  if (colon == 0 || colon > kLongestWord || colon == line.size() ||
-      line[colon] != ':')
+  // A word is capitals and no word begins another with a colon after it:
+  // the words of the line's first letter are tried, each with its colon.
+  if (line.empty() || line[0] < 'A' || line[0] > 'Z')
     return -1;
   for (const int8_t i : kWordsByLetter[static_cast<size_t>(line[0] - 'A')]) {
     if (i < 0)
       break;
     const std::string_view word = kWords[i].word;
-    if (word.size() == colon && startsWith(line, word)) {
+    if (line.size() > word.size() && line[word.size()] == ':' &&
+        std::memcmp(line.data(), word.data(), word.size()) == 0) {
       *length = word.size();
       return i;
     }
@@ -113,30 +107,49 @@ bool DejaGnuReader::recognises(const ResultHead& head) {
 bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
   tally.takeLinesOf(in);
   bool tests = false;
-  std::string_view line;
   size_t lineNo = 0;
-  while (in.next(&line)) {
-    ++lineNo;
-    std::string_view tool;
-    const Heading heading = headingOf(line, &tool);
-    if (heading != Heading::None) {
-      tests = heading == Heading::Tests;
-      if (tests)
-        tally.setSection(tool);
-      continue;
-    }
-    size_t length;
-    const int rank = tests ? rankOf(line, &length) : -1;
-    if (rank < 0)
-      continue;
-    size_t from = length + 1;
-    while (from < line.size() && isBlank(line[from]))
-      ++from;
-    size_t to = from;
-    while (to < line.size() && !isBlank(line[to]))
-      ++to;
-    tally.add(line.substr(from, to - from), line.substr(0, length), rank,
-              lineNo);
-  }
+  // The results of a block's lines go to the tally in groups, views into
+  // the block.
+  constexpr size_t kGroup = 32;
+  ResultTally::Result group[kGroup];
+  size_t grouped = 0;
+  const auto flush = [&] {
+    tally.addGroup(group, grouped);
+    grouped = 0;
+  };
+  FieldScan::eachLine(
+      in,
+      [&](std::string_view line) {
+        ++lineNo;
+        std::string_view tool;
+        const Heading heading = headingOf(line, &tool);
+        if (heading != Heading::None) {
+          flush();
+          tests = heading == Heading::Tests;
+          if (tests)
+            tally.setSection(tool);
+          return;
+        }
+        size_t length;
+        const int rank = tests ? rankOf(line, &length) : -1;
+        if (rank < 0)
+          return;
+        size_t from = length + 1;
+        while (from < line.size() && isBlank(line[from]))
+          ++from;
+        size_t to = from;
+        while (to < line.size() && !isBlank(line[to]))
+          ++to;
+        // Field by field, as TapReader::read sets them.
+        ResultTally::Result& result = group[grouped++];
+        result.name = line.substr(from, to - from);
+        result.text = line.substr(0, length);
+        result.rank = rank;
+        result.line = lineNo;
+        result.whole = true;
+        if (grouped == kGroup)
+          flush();
+      },
+      flush);
   return true;
 }

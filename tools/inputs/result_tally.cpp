@@ -1,5 +1,7 @@
 #include "inputs/result_tally.h"
 
+#include <algorithm>
+
 #include "files/message.h"
 #include "inputs/input_reader.h"
 #include "inputs/junit_reader.h"
@@ -22,13 +24,22 @@ void giveBack(Held& held, Held& spare) {
 /// ("passed", "not ok") have no white space to squeeze: none at their ends,
 /// and single blanks between words.
 bool isWhole(std::string_view text) {
-  bool plain = text.size() <= ResultTally::kMaxText &&
-               (text.empty() || (!InputReader::isSpace(text.front()) &&
-                                 !InputReader::isSpace(text.back())));
-  for (size_t i = 0; plain && i < text.size(); ++i)
-    plain = !InputReader::isSpace(text[i]) ||
-            (text[i] == ' ' && !InputReader::isSpace(text[i + 1]));
-  return plain;
+  if (text.size() > ResultTally::kMaxText)
+    return false;
+  if (text.empty())
+    return true;
+  if (InputReader::isSpace(text.front()) || InputReader::isSpace(text.back()))
+    return false;
+  // Most bytes are above the blank, which one comparison passes over; a
+  // blank is followed by a byte, the last one being none.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) > ' ')
+      continue;
+    if (c == ' ' ? InputReader::isSpace(text[i + 1]) : InputReader::isSpace(c))
+      return false;
+  }
+  return true;
 }
 
 /// Appends \a text to \a out as ResultTally::wholeText gives it.
@@ -131,10 +142,8 @@ void ResultTally::takeLinesOf(const LineReader& in) {
   takeUtf8(utf8, utf8);
 }
 
-std::string_view ResultTally::narrowText(std::string_view text) {
+std::string_view ResultTally::narrowUtf8Text(std::string_view text) {
   lost_.clear();
-  if (!utf8Texts_)
-    return text;
   if (!unicode_.toNarrow(text, &text_))
     lost_ = wholeUtf8Text(text);
   return text_;
@@ -166,20 +175,49 @@ void ResultTally::appendText(std::string_view text, std::string& out) const {
     out += text;
 }
 
-void ResultTally::add(std::string_view name, std::string_view text, int rank,
-                      size_t line) {
+void ResultTally::addTest(std::string_view name, std::string_view text,
+                          int rank, size_t line, bool whole) {
   if (utf8Names_) {
     unicode_.toNarrow(name, &name_);
     name = name_;
   }
-  text = narrowText(text);
   name = InputReader::trim(name.data(), name.data() + name.size());
+  addFound(name, text, rank, line, whole,
+           name.empty() || collect_ ? -1 : store_.itemPosition(name));
+}
+
+void ResultTally::addGroup(const Result* results, size_t count) {
+  if (utf8Names_ || collect_) {
+    // Names made in name_ one at a time, or looked up among the tests.
+    for (size_t i = 0; i < count; ++i)
+      addTest(results[i].name, results[i].text, results[i].rank,
+              results[i].line, results[i].whole);
+    return;
+  }
+  constexpr size_t kGroup = 32;
+  std::string_view names[kGroup];
+  int32_t items[kGroup];
+  for (size_t from = 0; from < count; from += kGroup) {
+    const size_t n = std::min(kGroup, count - from);
+    const Result* group = results + from;
+    for (size_t i = 0; i < n; ++i)
+      names[i] = InputReader::trim(group[i].name.data(),
+                                   group[i].name.data() + group[i].name.size());
+    store_.findItems(names, n, items);
+    for (size_t i = 0; i < n; ++i)
+      addFound(names[i], group[i].text, group[i].rank, group[i].line,
+               group[i].whole, items[i]);
+  }
+}
+
+void ResultTally::addFound(std::string_view name, std::string_view text,
+                           int rank, size_t line, bool whole, int32_t item) {
+  text = narrowText(text);
   if (name.empty())
     return;
   if (!collect_) {
-    const int32_t item = store_.itemPosition(name);
     if (item >= 0) {
-      addNarrowAt(static_cast<size_t>(item), text, rank);
+      addNarrowAt(static_cast<size_t>(item), text, rank, whole);
       return;
     }
     // A test that the item list lacks is reported, and kept for the counts
@@ -224,10 +262,11 @@ size_t ResultTally::placeOfName(std::string_view name, bool listed,
 }
 
 void ResultTally::addAt(size_t item, std::string_view text, int rank) {
-  addNarrowAt(item, narrowText(text), rank);
+  addNarrowAt(item, narrowText(text), rank, false);
 }
 
-void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
+void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank,
+                              bool whole) {
   GW_ASSERT(!collect_ && item > 0 && rank >= 0 && uint32_t(rank) < kOnce);
   if (testOf_.empty()) {
     if (keepsSpare_)
@@ -239,7 +278,8 @@ void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
     // A test's first result goes straight into its cell: most tests have
     // only the one.  The heading's item is gathered, since finish sets the
     // heading before the tests' cells.
-    const std::string_view cell = cellText(text);
+    const std::string_view cell =
+        outcome_ && !whole && !isWhole(text) ? squeezedCell(text) : text;
     if (outcome_)
       store_.setResultAt(item, cell, outcome_(rank));
     else
@@ -256,13 +296,12 @@ void ResultTally::addNarrowAt(size_t item, std::string_view text, int rank) {
   if (place & kOnce) {
     // A second result: the test is gathered from its first, in its cell.
     const int first = static_cast<int>(place & ~kOnce);
-    std::string_view cell = store_.result(item, store_.resultCount() - 1);
-    const std::string kept(cell);
+    const std::string_view cell = store_.result(item, store_.resultCount() - 1);
     const size_t at = texts_.size();
-    texts_ += kept;
+    texts_.append(cell.data(), cell.size());
     tests_.push_back(Test{store_.itemBrief(item).item(),
                           static_cast<uint32_t>(item), first, 1, 1, at,
-                          kept.size(), static_cast<uint32_t>(section_), true});
+                          cell.size(), static_cast<uint32_t>(section_), true});
     place = static_cast<uint32_t>(tests_.size());
     if (!readAt_.empty()) {
       const auto read = readAt_.find(item);
@@ -285,13 +324,10 @@ size_t ResultTally::gather(size_t item, std::string_view text, int rank) {
   return tests_.size() - 1;
 }
 
-std::string_view ResultTally::cellText(std::string_view text) {
-  if (outcome_ && !isWhole(text)) {
-    cell_.clear();
-    appendWholeText(text, cell_);
-    return cell_;
-  }
-  return text;
+std::string_view ResultTally::squeezedCell(std::string_view text) {
+  cell_.clear();
+  appendWholeText(text, cell_);
+  return cell_;
 }
 
 void ResultTally::count(size_t place, std::string_view text, int rank) {

@@ -80,6 +80,7 @@ class ResultTally {
   void takeUtf8(bool names, bool texts) {
     utf8Names_ = names;
     utf8Texts_ = texts;
+    lost_.clear();
   }
   /// takeUtf8 for the lines of \a in: names and texts in UTF-8 where \a in
   /// gives Unicode text so.
@@ -94,7 +95,29 @@ class ResultTally {
   /// line; a lower \a rank is a worse result.  A name that no item bears is
   /// reported, as a result line of gridweave's own format is, and kept as
   /// an unlisted test of the store; an empty one is passed over.
-  void add(std::string_view name, std::string_view text, int rank, size_t line);
+  void add(std::string_view name, std::string_view text, int rank,
+           size_t line) {
+    addTest(name, text, rank, line, false);
+  }
+  /// add for a text that is as a cell keeps it (wholeText) whatever the
+  /// line: a word of the format's own ("PASS", "not ok"), which a test's
+  /// first result then puts in its cell as it is.
+  void addWhole(std::string_view name, std::string_view text, int rank,
+                size_t line) {
+    addTest(name, text, rank, line, true);
+  }
+  /// A result as addGroup takes it: add's, or addWhole's where \a whole.
+  struct Result {
+    std::string_view name;
+    std::string_view text;
+    int rank;
+    size_t line;
+    bool whole;
+  };
+  /// add (or addWhole) for each of the \a count \a results in turn; their
+  /// names are looked up together (ResultStore::findItems), so that they do
+  /// not wait for memory one after the other.
+  void addGroup(const Result* results, size_t count);
   /// add for the test of the item at position \a item, found already (not
   /// in a run without an item list).
   void addAt(size_t item, std::string_view text, int rank);
@@ -146,18 +169,29 @@ class ResultTally {
   void count(size_t place, std::string_view text, int rank);
   /// \a text in the code page where texts come in UTF-8, with what it
   /// lost kept in lost_; else \a text.
-  std::string_view narrowText(std::string_view text);
+  std::string_view narrowText(std::string_view text) {
+    return utf8Texts_ ? narrowUtf8Text(text) : text;
+  }
+  /// narrowText where texts come in UTF-8.
+  std::string_view narrowUtf8Text(std::string_view text);
   /// Keeps lost_ as the text as read of the test at \a place, whose text
   /// has just been set (or forgets the one it had).
   void keepLost(size_t place);
-  /// addAt for a text in the code page.
-  void addNarrowAt(size_t item, std::string_view text, int rank);
+  /// add, or addWhole where \a whole.
+  void addTest(std::string_view name, std::string_view text, int rank,
+               size_t line, bool whole);
+  /// addTest for the trimmed \a name, looked up already: \a item is the
+  /// position of its item, -1 for none (and in a run without an item list).
+  void addFound(std::string_view name, std::string_view text, int rank,
+                size_t line, bool whole, int32_t item);
+  /// addAt for a text in the code page; \a whole as addWhole says.
+  void addNarrowAt(size_t item, std::string_view text, int rank, bool whole);
   /// Adds to tests_ the test of the item at position \a item with its first
   /// result; gives its place there.
   size_t gather(size_t item, std::string_view text, int rank);
-  /// \a text as its cell keeps it (appendText), in cell_ where that
-  /// differs.
-  std::string_view cellText(std::string_view text);
+  /// \a text as a cell keeps it (wholeText), in cell_: for a text that
+  /// has white space to squeeze or is too long.
+  std::string_view squeezedCell(std::string_view text);
   /// The place in tests_ of the test named \a name that no item bears, or
   /// of a run without an item list; a new test where there is none, \a
   /// listed as given.
@@ -209,7 +243,7 @@ class ResultTally {
   /// The text as read of the tests of testOf_'s kOnce whose text the code
   /// page could not hold, by item position; finish keeps them.
   std::unordered_map<size_t, std::string> readAt_;
-  /// The cell's text at hand, where cellText changed it.
+  /// The cell's text at hand, where squeezedCell made it.
   std::string cell_;
   /// The names of the tests that no item position holds, which stay where
   /// they are, and their places in tests_; made at the first.

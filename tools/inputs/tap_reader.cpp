@@ -1,14 +1,17 @@
 #include "inputs/tap_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "inputs/field_scan.h"
 #include "inputs/input_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/result_format.h"
 #include "inputs/result_tally.h"
 #include "model/result_store.h"
 #include "platform/code_page.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -78,7 +81,8 @@ std::string TapReader::Test::text() const {
 }
 
 std::string_view TapReader::Test::text(std::string& scratch) const {
-  const std::string_view word = ok ? "ok" : "not ok";
+  const std::string_view word =
+      ok ? std::string_view("ok", 2) : std::string_view("not ok", 6);
   if (directive.empty())
     return word;
   scratch.assign(word.data(), word.size());
@@ -88,40 +92,66 @@ std::string_view TapReader::Test::text(std::string& scratch) const {
 }
 
 bool TapReader::parseTest(std::string_view line, Test* test) {
-  size_t p;
+  // By pointers into the line: every line of a file is asked.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* q;
   if (startsWith(line, "ok")) {
     test->ok = true;
-    p = 2;
+    q = begin + 2;
   } else if (startsWith(line, "not ok")) {
     test->ok = false;
-    p = 6;
+    q = begin + 6;
   } else {
     return false;
   }
-  if (p < line.size() && !isBlank(line[p]))
+  const auto skipBlanksFrom = [end](const char* at) {
+    // Nearly always a single blank.
+    if (end - at >= 2 && at[0] == ' ' && !isBlank(at[1]))
+      return at + 1;
+    while (at < end && isBlank(*at))
+      ++at;
+    return at;
+  };
+  if (q < end && !isBlank(*q))
     return false;
-  p = skipBlanks(line, p);
-  size_t digits = 0;
-  while (p + digits < line.size() && isDigit(line[p + digits]))
-    ++digits;
+  q = skipBlanksFrom(q);
+  const char* digits = q;
+  uint64_t value = 0;
+  while (digits < end && isDigit(*digits))
+    value = value * 10 + static_cast<uint64_t>(*digits++ - '0');
   test->number = 0;
-  if (digits > 0 && (p + digits == line.size() || isBlank(line[p + digits]) ||
-                     line[p + digits] == '#')) {
-    test->number = numberAt(line, p, digits);
-    p = skipBlanks(line, p + digits);
+  if (digits > q && (digits == end || isBlank(*digits) || *digits == '#')) {
+    // More digits than 18 make a number too large to tell.
+    test->number = digits - q > 18 ? UINT64_MAX : value;
+    q = skipBlanksFrom(digits);
   }
-  if (p < line.size() && line[p] == '-' &&
-      (p + 1 == line.size() || isBlank(line[p + 1])))
-    p = skipBlanks(line, p + 1);
+  if (q < end && *q == '-' && (q + 1 == end || isBlank(q[1])))
+    q = skipBlanksFrom(q + 1);
   // The description runs to the first "#" that no backslash escapes: the
   // line itself up to a "#" where no backslash comes before it.
-  const size_t from = p;
-  size_t hash = line.find('#', p);
-  if (hash == std::string_view::npos)
-    hash = line.size();
-  if (line.substr(from, hash - from).find('\\') == std::string_view::npos) {
-    test->description = line.substr(from, hash - from);
-    p = hash;
+  const char* hash = q;
+  bool escapes = false;
+  // Eight bytes at a time up to a word that holds either.
+  for (uint64_t word; end - hash >= 8; hash += 8) {
+    std::memcpy(&word, hash, 8);
+    if (bytesOf(word, '#') | bytesOf(word, '\\'))
+      break;
+  }
+  // Fewer than eight bytes left: the line's last eight bytes hold them.
+  if (end - hash < 8 && end - begin >= 8) {
+    uint64_t word;
+    std::memcpy(&word, end - 8, 8);
+    if (!(bytesOf(word, '#') | bytesOf(word, '\\')))
+      hash = end;
+  }
+  for (; hash < end && *hash != '#'; ++hash)
+    escapes |= *hash == '\\';
+  size_t p = static_cast<size_t>(q - begin);
+  test->escaped = escapes;
+  if (!escapes) {
+    test->description = std::string_view(q, static_cast<size_t>(hash - q));
+    p = static_cast<size_t>(hash - begin);
   } else {
     test->unescaped.clear();
     // A character of several bytes goes whole: its second byte may be a
@@ -197,17 +227,42 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   bool bailedOut = false;
   std::string bailOut;
   size_t bailOutLine = 0;
-  std::string_view line;
   size_t lineNo = 0;
   Test test;
-  while (in.next(&line)) {
+  // The results of a block's lines go to the tally in groups, views into
+  // the block: those whose name and text are the line's own and a word.
+  constexpr size_t kGroup = 32;
+  ResultTally::Result group[kGroup];
+  size_t grouped = 0;
+  const auto flush = [&] {
+    tally.addGroup(group, grouped);
+    grouped = 0;
+  };
+  const auto take = [&](std::string_view line) {
     ++lineNo;
     uint64_t count;
     if (bailedOut) {
-      continue;
+      return;
     } else if (parseTest(line, &test)) {
       last = test.number ? test.number : last + 1;
       done.push_back(last);
+      if (!test.escaped && !test.description.empty() &&
+          test.directive.empty()) {
+        // Without a directive the text is the word alone.
+        // Field by field: a whole struct made first and copied is stored
+        // in parts and loaded whole, which stalls.
+        ResultTally::Result& result = group[grouped++];
+        result.name = test.description;
+        result.text =
+            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6);
+        result.rank = static_cast<int>(test.rank);
+        result.line = lineNo;
+        result.whole = true;
+        if (grouped == kGroup)
+          flush();
+        return;
+      }
+      flush();
       if (test.description.empty()) {
         numberName = std::to_string(last);
         test.description = numberName;
@@ -223,8 +278,12 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
     } else if (parsePlan(line, &count)) {
       plan = count;
       planned = true;
+      // Room for the numbers of the tests planned, within reason.
+      if (done.empty())
+        done.reserve(static_cast<size_t>(std::min<uint64_t>(plan, 1 << 16)));
     }
-  }
+  };
+  FieldScan::eachLine(in, take, flush);
   // The tests that did not run are known by their numbers alone.
   if (bailedOut && planned) {
     std::sort(done.begin(), done.end());

@@ -35,6 +35,8 @@ class TapReader {
     /// or into unescaped where it had escapes; valid as long as both.
     std::string_view description;
     std::string unescaped;
+    /// True where the description is in unescaped, not in the line.
+    bool escaped = false;
     /// The directive from its word on ("SKIP no network"); empty for none.
     std::string_view directive;
     Rank rank = Rank::Ok;

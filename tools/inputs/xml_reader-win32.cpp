@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "inputs/line_reader.h"
+#include "inputs/text_decoder.h"
 
 namespace {
 
@@ -377,7 +377,7 @@ struct XmlReader::State {
   /// Sets misplacedLine where \a block, the first of a UTF-8 document,
   /// begins with white space and then an XML declaration.
   void findMisplacedDeclaration(std::string_view block) {
-    block.remove_prefix(LineReader::utf8MarkLength(block));
+    block.remove_prefix(TextDecoder::utf8MarkLength(block));
     size_t at = 0;
     size_t lines = 1;
     while (at < block.size() && (block[at] == ' ' || block[at] == '\t' ||

@@ -136,8 +136,9 @@ class XmlReader {
   /// refused, for one that is not read.
   bool declared(std::string_view encoding, size_t line);
   /// True when \a bytes, the start of a document, begin with a UTF-16
-  /// byte-order mark (Utf16Converter::hasByteOrderMark's rule); where
-  /// \a bigEndian is given, it says whether that mark is big-endian.
+  /// byte-order mark (Utf16Converter::hasByteOrderMark's rule, by which
+  /// TextDecoder tells every input's); where \a bigEndian is given, it
+  /// says whether that mark is big-endian.
   static bool beginsWithUtf16Mark(std::string_view bytes,
                                   bool* bigEndian = nullptr);
   /// Stops reading for \a fault on \a line (Malformed: for \a reason),

@@ -369,29 +369,45 @@ const std::string* ResultStore::exactText(size_t n, size_t idx) const {
 
 void ResultStore::setResults(ResultLine* lines, size_t count) {
   GW_ASSERT(itemBriefsFixed_ && !results_.empty());
-  // In three passes: every index slot of the lines is asked for, then every
-  // cell, then the texts go in, in the order of the lines.
+  // Every name of a group is looked up, then the texts go in, in the order
+  // of the lines.
   const size_t kGroup = 32;
-  uint64_t hashes[kGroup];
+  std::string_view names[kGroup];
   int32_t positions[kGroup];
   Result1& column = results_.back();
-  const NameIndex& index = items_->itemIndex_;
   for (size_t from = 0; from < count; from += kGroup) {
     const size_t n = std::min(kGroup, count - from);
     ResultLine* group = lines + from;
-    for (size_t i = 0; i < n; ++i) {
-      hashes[i] = index.hashOf(group[i].item);
-      index.prefetch(hashes[i]);
-    }
-    for (size_t i = 0; i < n; ++i) {
-      positions[i] = index.find(group[i].item, hashes[i]);
-      if (positions[i] >= 0)
-        column.prefetchCell(static_cast<size_t>(positions[i]));
-    }
+    for (size_t i = 0; i < n; ++i)
+      names[i] = group[i].item;
+    findItems(names, n, positions);
     for (size_t i = 0; i < n; ++i) {
       group[i].found = positions[i] >= 0;
       if (group[i].found)
         column.setText(static_cast<size_t>(positions[i]), group[i].text);
+    }
+  }
+}
+
+void ResultStore::findItems(const std::string_view* names, size_t count,
+                            int32_t* positions) const {
+  GW_ASSERT(itemBriefsFixed_ && !results_.empty());
+  // In two passes: every index slot of the names is asked for, then every
+  // cell.
+  const size_t kGroup = 32;
+  uint64_t hashes[kGroup];
+  const Result1& column = results_.back();
+  const NameIndex& index = items_->itemIndex_;
+  for (size_t from = 0; from < count; from += kGroup) {
+    const size_t n = std::min(kGroup, count - from);
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = index.hashOf(names[from + i]);
+      index.prefetch(hashes[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      positions[from + i] = index.find(names[from + i], hashes[i]);
+      if (positions[from + i] >= 0)
+        column.prefetchCell(static_cast<size_t>(positions[from + i]));
     }
   }
 }

@@ -372,6 +372,12 @@ class ResultStore {
   /// line's found what setResult gives.  The lines are looked up together,
   /// so that they do not wait for memory one after the other.
   void setResults(ResultLine* lines, size_t count);
+  /// Gives in \a positions[i] the position of the first item named \a
+  /// names[i], -1 where none is, for each of the \a count names; looked up
+  /// together, as setResults looks its lines up, and the last result's
+  /// cells of those found asked for, to be set soon after.
+  void findItems(const std::string_view* names, size_t count,
+                 int32_t* positions) const;
   /// Sets the text of item 1, the column's heading, in the last result;
   /// \a user for one that the user gave (--heading).
   void setHeading(std::string_view text, bool user = false) {

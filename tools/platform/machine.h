@@ -66,6 +66,15 @@ inline uint64_t endsHash(const char* p, size_t size) {
   return foldedProduct(head ^ size, tail ^ 0x9E3779B97F4A7C15ull);
 }
 
+/// The top bit of each byte of \a word that is \a c, and no other bit: exact,
+/// with nothing carried from one byte to the next.
+inline uint64_t bytesOf(uint64_t word, char c) {
+  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x =
+      word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return ~(((x & lows) + lows) | x) & ~lows;
+}
+
 /// The place in memory, 0 to 7, of the first of the bytes of a number that
 /// \a marks marks with their top bit (no other bit may be set); \a marks is
 /// not 0.
