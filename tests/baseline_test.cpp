@@ -136,6 +136,22 @@ TEST(BaselineTest, KeepsOutcomesOfFormat2) {
   EXPECT_TRUE(baseline.hasOutcomes());
   EXPECT_EQ(baseline.outcome(0, 0), Outcome::Pass);
   EXPECT_EQ(baseline.outcome(0, 1), Outcome::None);
+  // One text, an outcome per cell; the outcomes before the results; a row
+  // that gives none has unknown ones, beside rows that do.
+  ASSERT_TRUE(BaselineReader(baseline).readBytes(
+      head + "[\"pass\", \"none\"]}, {\"kind\": \"test\", \"name\": \"y\", "
+             "\"outcomes\": [\"fail\", \"xfail\"], \"results\": [\"ok\", "
+             "\"ok\"]}, "
+             "{\"kind\": \"test\", \"name\": \"z\", \"results\": [\"ok\", "
+             "\"A\"]}]}",
+      "b.json"));
+  EXPECT_FALSE(baseline.hasOutcomes());
+  EXPECT_EQ(baseline.outcome(0, 0), Outcome::Pass);
+  EXPECT_EQ(baseline.outcome(1, 0), Outcome::Fail);
+  EXPECT_EQ(baseline.outcome(1, 1), Outcome::Xfail);
+  EXPECT_EQ(baseline.result(1, 1), "ok");
+  EXPECT_EQ(baseline.outcome(2, 0), Outcome::Unknown);
+  EXPECT_EQ(baseline.result(2, 1), "A");
   ASSERT_TRUE(BaselineReader(baseline).readBytes(
       document({{"a", "A"}}, {{"test", "x", "ok"}}), "b.json"));
   EXPECT_EQ(baseline.format(), 1u);

@@ -108,15 +108,9 @@ bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
   tally.takeLinesOf(in);
   bool tests = false;
   size_t lineNo = 0;
-  // The results of a block's lines go to the tally in groups, views into
-  // the block.
-  constexpr size_t kGroup = 32;
-  ResultTally::Result group[kGroup];
-  size_t grouped = 0;
-  const auto flush = [&] {
-    tally.addGroup(group, grouped);
-    grouped = 0;
-  };
+  // The results of a block's lines go to the tally in groups.
+  ResultTally::Group group(tally);
+  const auto flush = [&] { group.flush(); };
   FieldScan::eachLine(
       in,
       [&](std::string_view line) {
@@ -140,15 +134,8 @@ bool DejaGnuReader::read(LineReader& in, ResultTally& tally) {
         size_t to = from;
         while (to < line.size() && !isBlank(line[to]))
           ++to;
-        // Field by field, as TapReader::read sets them.
-        ResultTally::Result& result = group[grouped++];
-        result.name = line.substr(from, to - from);
-        result.text = line.substr(0, length);
-        result.rank = rank;
-        result.line = lineNo;
-        result.whole = true;
-        if (grouped == kGroup)
-          flush();
+        group.addWhole(line.substr(from, to - from), line.substr(0, length),
+                       rank, lineNo);
       },
       flush);
   return true;

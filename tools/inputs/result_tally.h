@@ -118,6 +118,40 @@ class ResultTally {
   /// names are looked up together (ResultStore::findItems), so that they do
   /// not wait for memory one after the other.
   void addGroup(const Result* results, size_t count);
+  /// The results of a block's lines held for addGroup, views into the
+  /// block: a reader adds each, and the group goes to the tally when it is
+  /// full and when the block ends (flush).
+  class Group {
+   public:
+    explicit Group(ResultTally& tally) : tally_(tally) {}
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+    /// Holds a result as addWhole takes it.
+    void addWhole(std::string_view name, std::string_view text, int rank,
+                  size_t line) {
+      // Field by field: a Result made whole first and copied would be
+      // stored in parts and loaded whole, which stalls.
+      Result& result = results_[count_++];
+      result.name = name;
+      result.text = text;
+      result.rank = rank;
+      result.line = line;
+      result.whole = true;
+      if (count_ == kSize)
+        flush();
+    }
+    /// Gives the results held to the tally.
+    void flush() {
+      tally_.addGroup(results_, count_);
+      count_ = 0;
+    }
+
+   private:
+    static constexpr size_t kSize = 32;
+    ResultTally& tally_;
+    Result results_[kSize];
+    size_t count_ = 0;
+  };
   /// add for the test of the item at position \a item, found already (not
   /// in a run without an item list).
   void addAt(size_t item, std::string_view text, int rank);

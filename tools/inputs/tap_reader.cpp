@@ -229,15 +229,10 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   size_t bailOutLine = 0;
   size_t lineNo = 0;
   Test test;
-  // The results of a block's lines go to the tally in groups, views into
-  // the block: those whose name and text are the line's own and a word.
-  constexpr size_t kGroup = 32;
-  ResultTally::Result group[kGroup];
-  size_t grouped = 0;
-  const auto flush = [&] {
-    tally.addGroup(group, grouped);
-    grouped = 0;
-  };
+  // The results of a block's lines go to the tally in groups: those whose
+  // name and text are the line's own and a word.
+  ResultTally::Group group(tally);
+  const auto flush = [&] { group.flush(); };
   const auto take = [&](std::string_view line) {
     ++lineNo;
     uint64_t count;
@@ -249,17 +244,10 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
       if (!test.escaped && !test.description.empty() &&
           test.directive.empty()) {
         // Without a directive the text is the word alone.
-        // Field by field: a whole struct made first and copied is stored
-        // in parts and loaded whole, which stalls.
-        ResultTally::Result& result = group[grouped++];
-        result.name = test.description;
-        result.text =
-            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6);
-        result.rank = static_cast<int>(test.rank);
-        result.line = lineNo;
-        result.whole = true;
-        if (grouped == kGroup)
-          flush();
+        group.addWhole(
+            test.description,
+            test.ok ? std::string_view("ok", 2) : std::string_view("not ok", 6),
+            static_cast<int>(test.rank), lineNo);
         return;
       }
       flush();
