@@ -368,6 +368,25 @@ bool InputReader::readResultLines(LineReader& in, const std::string& name,
   return reportReadError(in, name);
 }
 
+bool InputReader::takeLongLine(LineReader& in, std::string_view block,
+                               size_t lineNo, const std::string& name) {
+  const char* p = block.data();
+  const char* end = p + block.size();
+  FieldScan scan(p, end);
+  ResultLine line;
+  if (!cutResultLine(scan, p, &line.item, &line.text) || p != end ||
+      line.text.size() < Result1::kTakenText)
+    return false;
+  TextBuffer memory;
+  in.giveBlock(&memory);
+  if (!store_.takeResult(line.item, line.text, std::move(memory))) {
+    // The memory stays until the text is copied.
+    reportNotFound(name, lineNo, line.item);
+    store_.addUnlisted(line.item, line.text);
+  }
+  return true;
+}
+
 template <bool kUnicode>
 void InputReader::setResultLines(LineReader& in, const std::string& name) {
   // The lines of a block are handed over in groups, each line with its
@@ -380,14 +399,15 @@ void InputReader::setResultLines(LineReader& in, const std::string& name) {
   std::string_view block;
   size_t lineNo = 0;
   while (in.nextBlock(&block)) {
+    if (!kUnicode && block.size() > Result1::kTakenText &&
+        takeLongLine(in, block, lineNo + 1, name)) {
+      ++lineNo;
+      continue;
+    }
     const char* p = block.data();
     const char* end = p + block.size();
     FieldScan scan(p, end);
-    // A long line comes as a block of its own: the store takes the
-    // block's memory rather than copy its text.
-    TextBuffer taken;
     while (p < end) {
-      const char* from = p;
       size_t count = 0;
       while (count < kGroup && p < end) {
         ++lineNo;
@@ -396,14 +416,7 @@ void InputReader::setResultLines(LineReader& in, const std::string& name) {
       }
       if constexpr (kUnicode)
         unicode.toNarrow(lines, count);
-      if (!kUnicode && count == 1 && from == block.data() && p == end &&
-          lines[0].text.size() >= Result1::kTakenText) {
-        in.giveBlock(&taken);
-        lines[0].found =
-            store_.takeResult(lines[0].item, lines[0].text, std::move(taken));
-      } else {
-        store_.setResults(lines, count);
-      }
+      store_.setResults(lines, count);
       if constexpr (kUnicode)
         unicode.keepLost(store_, lines, count);
       for (size_t i = 0; i < count; ++i)

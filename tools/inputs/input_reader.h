@@ -88,6 +88,12 @@ class InputReader {
   /// first.
   template <bool kUnicode>
   void setResultLines(LineReader& in, const std::string& name);
+  /// Sets the text of \a block, a line alone (\a lineNo of \a name) whose
+  /// text is long enough for the store to take with its memory
+  /// (Result1::kTakenText), without copying it; false, having done nothing,
+  /// for any other block.
+  bool takeLongLine(LineReader& in, std::string_view block, size_t lineNo,
+                    const std::string& name);
 
   /// Cuts \a line at every comma into trimmed fields; a last field is kept
   /// only when it held at least one byte before trimming.  Fields after the
