@@ -17,13 +17,22 @@ bool JsonForm::writeTo(OutputFile& out) {
   // A long text goes straight to the destination, not through the line.
   line_.setDrain(&OutputFile::drainTo, out_);
   rows_.survey();
-  const size_t width = rows_.columnCount();
   line_.append('{');
   key(JsonFormat::kFormatKey);
   number(JsonFormat::kVersion);
-  bool ok = line(",");
+  if (!line(",") || !writeColumns() || !writeRows() || !writeUnlisted() ||
+      !writeKnown() || !writeHistory())
+    return false;
+  addCounts();
+  if (!rows_.baseline())
+    return line("]}") && line("}");
+  return line("]},") && writeBaseline() && line("}");
+}
+
+bool JsonForm::writeColumns() {
+  const size_t width = rows_.columnCount();
   key(JsonFormat::kColumnsKey);
-  ok = ok && line("[");
+  bool ok = line("[");
   const OutcomeTotals totals(store_);
   for (size_t j = 0; j < width && ok; ++j) {
     line_.append('{');
@@ -43,16 +52,23 @@ bool JsonForm::writeTo(OutputFile& out) {
     addTotals(totals, j);
     ok = line(j + 1 < width ? "}," : "}");
   }
-  ok = ok && line("],");
+  return ok && line("],");
+}
+
+bool JsonForm::writeRows() {
   key(JsonFormat::kRowsKey);
-  ok = ok && line("[");
+  bool ok = line("[");
   TableRow row;
   size_t left = rows_.rowCount();
   while (ok && rows_.next(row)) {
     addRow(row);
     ok = line(--left > 0 ? "}," : "}");
   }
-  ok = ok && line("],") && writeUnlisted() && writeKnown() && writeHistory();
+  return ok && line("],");
+}
+
+void JsonForm::addCounts() {
+  const size_t width = rows_.columnCount();
   line_.append("\"counts\": {\"tests\": ");
   number(rows_.testRows());
   line_.append(", \"differing\": ");
@@ -69,9 +85,6 @@ bool JsonForm::writeTo(OutputFile& out) {
       number(tied ? rows_.tiedCells(j) : rows_.oddCells(j));
     }
   }
-  if (!rows_.baseline())
-    return ok && line("]}") && line("}");
-  return ok && line("]},") && writeBaseline() && line("}");
 }
 
 bool JsonForm::writeUnlisted() {

@@ -85,6 +85,14 @@ class JsonForm {
   bool writeTo(OutputFile& out);
 
  private:
+  /// Writes the columns, a line each, with their totals; false when a
+  /// write failed.
+  bool writeColumns();
+  /// Writes the rows, a line each; false when a write failed.
+  bool writeRows();
+  /// Adds the counts of the rows and of each column's odd and tied cells,
+  /// the list of tied cells left open.
+  void addCounts();
   /// Adds the line of \a row.
   void addRow(const TableRow& row);
   /// Adds the kind of \a row and the texts of its item: its name, brief

@@ -72,6 +72,52 @@ std::string_view cellKey(const ResultStore& store, Utf8Encoder& encoder,
                : runKey(encoder, store.result(n, j), bytes, held);
 }
 
+/// A table's keys of its columns, by column: its heading, where it has one
+/// that is not empty, its file's name as it was given (the whole path), and
+/// that name without its directories; in UTF-8, as the baseline holds them,
+/// or where the baseline holds the bytes of a text that is not well formed,
+/// those.
+struct ColumnKeys {
+  std::vector<std::string> headings;
+  std::vector<std::string> paths;
+  std::vector<std::string> files;
+};
+
+/// The keys of the run's columns in \a store, against \a baseline.
+ColumnKeys runColumnKeys(const ResultStore& store, const Baseline& baseline) {
+  const size_t width = store.resultCount();
+  Utf8Encoder encoder;
+  const bool bytes = baseline.knowsBytes();
+  std::string held;
+  ColumnKeys keys{std::vector<std::string>(width),
+                  std::vector<std::string>(width),
+                  std::vector<std::string>(width)};
+  for (size_t j = 0; j < width; ++j) {
+    if (store.itemCount() > 1 && store.hasResult(1, j))
+      keys.headings[j] = cellKey(store, encoder, 1, j, bytes, held);
+    const std::string& name = store.resultName(j);
+    keys.paths[j] = withSlashes(
+        namesAreUtf8() ? name
+                       : std::string(runKey(encoder, name, bytes, held)));
+    keys.files[j] = withoutDirectories(keys.paths[j]);
+  }
+  return keys;
+}
+
+/// The keys of \a baseline's columns.
+ColumnKeys baselineColumnKeys(const Baseline& baseline) {
+  const size_t width = baseline.columnCount();
+  ColumnKeys keys{std::vector<std::string>(width),
+                  std::vector<std::string>(width),
+                  std::vector<std::string>(width)};
+  for (size_t b = 0; b < width; ++b) {
+    keys.headings[b] = baseline.headingKey(b);
+    keys.paths[b] = withSlashes(std::string(baseline.fileKey(b)));
+    keys.files[b] = withoutDirectories(keys.paths[b]);
+  }
+  return keys;
+}
+
 }  // namespace
 
 BaselineComparison::BaselineComparison()
@@ -83,50 +129,11 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   const size_t width = baseline.columnCount();
   columns_.assign(width_, kNone);
   runColumns_.assign(width, kNone);
-  // A column's keys: its heading, where it has one that is not empty, its
-  // file's name as it was given (the whole path), and that name without its
-  // directories; in UTF-8, as the baseline holds them, or where the
-  // baseline holds the bytes of a text that is not well formed, those.
-  Utf8Encoder encoder;
-  const bool bytes = baseline.knowsBytes();
-  std::string held;
-  std::vector<std::string> runHeadings(width_);
-  std::vector<std::string> runPaths(width_);
-  std::vector<std::string> runFiles(width_);
-  for (size_t j = 0; j < width_; ++j) {
-    if (store.itemCount() > 1 && store.hasResult(1, j))
-      runHeadings[j] = cellKey(store, encoder, 1, j, bytes, held);
-    const std::string& name = store.resultName(j);
-    runPaths[j] = withSlashes(
-        namesAreUtf8() ? name
-                       : std::string(runKey(encoder, name, bytes, held)));
-    runFiles[j] = withoutDirectories(runPaths[j]);
-  }
-  std::vector<std::string> headings(width);
-  std::vector<std::string> paths(width);
-  std::vector<std::string> files(width);
-  for (size_t b = 0; b < width; ++b) {
-    headings[b] = baseline.headingKey(b);
-    paths[b] = withSlashes(std::string(baseline.fileKey(b)));
-    files[b] = withoutDirectories(paths[b]);
-  }
-  // By a key that one column alone of those left in each table has.
-  auto matchBy = [&](const std::vector<std::string>& runKeys,
-                     const std::vector<std::string>& keys) {
-    const KeyCounts inRun = countKeys(runKeys, columns_);
-    const KeyCounts inBaseline = countKeys(keys, runColumns_);
-    for (const auto& [key, count] : inRun) {
-      const auto found = inBaseline.find(key);
-      if (count.first != 1 || found == inBaseline.end() ||
-          found->second.first != 1)
-        continue;
-      columns_[count.second] = found->second.second;
-      runColumns_[found->second.second] = count.second;
-    }
-  };
-  matchBy(runHeadings, headings);
-  matchBy(runPaths, paths);
-  matchBy(runFiles, files);
+  const ColumnKeys run = runColumnKeys(store, baseline);
+  const ColumnKeys old = baselineColumnKeys(baseline);
+  matchColumnsBy(run.headings, old.headings);
+  matchColumnsBy(run.paths, old.paths);
+  matchColumnsBy(run.files, old.files);
   for (size_t j = 0; j < std::min(width_, width); ++j) {
     if (columns_[j] == kNone && runColumns_[j] == kNone) {
       columns_[j] = j;
@@ -139,6 +146,20 @@ void BaselineComparison::matchColumns(const ResultStore& store) {
   for (size_t b = 0; b < width; ++b)
     if (runColumns_[b] == kNone)
       goneColumns_.push_back(b);
+}
+
+void BaselineComparison::matchColumnsBy(const std::vector<std::string>& runKeys,
+                                        const std::vector<std::string>& keys) {
+  const KeyCounts inRun = countKeys(runKeys, columns_);
+  const KeyCounts inBaseline = countKeys(keys, runColumns_);
+  for (const auto& [key, count] : inRun) {
+    const auto found = inBaseline.find(key);
+    if (count.first != 1 || found == inBaseline.end() ||
+        found->second.first != 1)
+      continue;
+    columns_[count.second] = found->second.second;
+    runColumns_[found->second.second] = count.second;
+  }
 }
 
 void BaselineComparison::compare(const ResultStore& store,

@@ -116,6 +116,11 @@ class BaselineComparison {
   /// The steps of compare, in this order.  Matches the run's columns with
   /// the baseline's.
   void matchColumns(const ResultStore& store);
+  /// Matches the columns left in both tables by a key that one column
+  /// alone of those left in each has: \a runKeys the run's, \a keys the
+  /// baseline's.
+  void matchColumnsBy(const std::vector<std::string>& runKeys,
+                      const std::vector<std::string>& keys);
   /// Matches each test row of the run with the baseline's row of its name,
   /// the k-th with the k-th; the baseline's rows left are gone.
   void matchRows(const ResultStore& store);

@@ -186,50 +186,55 @@ void RunHistory::trim() {
   if (drop > 0)
     runs_.erase(runs_.begin(),
                 runs_.begin() + static_cast<std::ptrdiff_t>(drop));
+  const std::vector<size_t> columnTo = keepColumns(drop);
+  const std::vector<size_t> testTo = keepTests(columnTo, drop);
+  for (size_t& t : testOf_)
+    t = t == kNone ? kNone : testTo[t];
+  for (size_t& c : columnOf_)
+    c = c == kNone ? kNone : columnTo[c];
+}
+
+bool RunHistory::holds(const Test& test, size_t c, size_t drop) const {
   const size_t runs = runs_.size();
-  // A cell is held where a run of the window holds it.
-  const auto held = [&](const Test& test, size_t c) {
-    const char* from = test.letters.data() + c * stride_ + drop;
-    return std::find_if(from, from + runs, [](char letter) {
-             return letter != kAbsent;
-           }) != from + runs;
-  };
+  const char* from = test.letters.data() + c * stride_ + drop;
+  return std::find_if(from, from + runs, [](char letter) {
+           return letter != kAbsent;
+         }) != from + runs;
+}
+
+std::vector<size_t> RunHistory::keepColumns(size_t drop) {
   // The columns that some test was in, and where each goes.
   std::vector<size_t> columnTo(columns_.size(), kNone);
   size_t kept = 0;
   for (size_t c = 0; c < columns_.size(); ++c) {
     bool any = false;
     for (size_t t = 0; t < tests_.size() && !any; ++t)
-      any = held(tests_[t], c);
+      any = holds(tests_[t], c, drop);
     if (any) {
       if (kept != c)
         columns_[kept] = std::move(columns_[c]);
       columnTo[c] = kept++;
     }
   }
-  const size_t width = columnTo.size();
-  const bool moved = drop > 0 || kept != width;
   columns_.resize(kept);
+  return columnTo;
+}
+
+std::vector<size_t> RunHistory::keepTests(const std::vector<size_t>& columnTo,
+                                          size_t drop) {
+  const size_t width = columnTo.size();
+  const bool moved = drop > 0 || columns_.size() != width;
   std::vector<size_t> testTo(tests_.size(), kNone);
   size_t tests = 0;
   for (size_t t = 0; t < tests_.size(); ++t) {
     Test& test = tests_[t];
     bool any = false;
     for (size_t c = 0; c < width && !any; ++c)
-      any = columnTo[c] != kNone && held(test, c);
+      any = columnTo[c] != kNone && holds(test, c, drop);
     if (!any)
       continue;
-    // The window's letters of the columns kept move down in place, each
-    // to a place before its own.
-    if (moved) {
-      char* letters = &test.letters[0];
-      for (size_t c = 0; c < width; ++c)
-        if (columnTo[c] != kNone)
-          std::copy(letters + c * stride_ + drop,
-                    letters + c * stride_ + drop + runs,
-                    letters + columnTo[c] * stride_);
-      test.letters.resize(kept * stride_);
-    }
+    if (moved)
+      moveLetters(test, columnTo, drop);
     if (tests != t)
       tests_[tests] = std::move(test);
     testTo[t] = tests++;
@@ -241,10 +246,21 @@ void RunHistory::trim() {
     for (size_t t = 0; t < tests_.size(); ++t)
       testIndex_.emplace(tests_[t].name, t);
   }
-  for (size_t& t : testOf_)
-    t = t == kNone ? kNone : testTo[t];
-  for (size_t& c : columnOf_)
-    c = c == kNone ? kNone : columnTo[c];
+  return testTo;
+}
+
+void RunHistory::moveLetters(Test& test, const std::vector<size_t>& columnTo,
+                             size_t drop) {
+  // The window's letters of the columns kept move down in place, each to a
+  // place before its own.
+  const size_t runs = runs_.size();
+  char* letters = &test.letters[0];
+  for (size_t c = 0; c < columnTo.size(); ++c)
+    if (columnTo[c] != kNone)
+      std::copy(letters + c * stride_ + drop,
+                letters + c * stride_ + drop + runs,
+                letters + columnTo[c] * stride_);
+  test.letters.resize(columns_.size() * stride_);
 }
 
 RunHistory::Figures RunHistory::figures(size_t i, size_t j) const {

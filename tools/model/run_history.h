@@ -138,6 +138,21 @@ class RunHistory {
   /// Drops the oldest runs beyond kMaxRuns, then the tests and columns that
   /// no run left holds.
   void trim();
+  /// True when a run of the window, the \a drop oldest runs gone from
+  /// \a test's letters, holds column \a c of \a test.
+  bool holds(const Test& test, size_t c, size_t drop) const;
+  /// Keeps the columns that some test of the window is in, in their
+  /// order; gives where each column goes (kNone: dropped).
+  std::vector<size_t> keepColumns(size_t drop);
+  /// Keeps the tests that a column kept holds, their letters moved where
+  /// the columns or the window moved; gives where each test goes (kNone:
+  /// dropped).
+  std::vector<size_t> keepTests(const std::vector<size_t>& columnTo,
+                                size_t drop);
+  /// Moves the window's letters of \a test's columns kept, \a columnTo,
+  /// down in place, past the \a drop oldest.
+  void moveLetters(Test& test, const std::vector<size_t>& columnTo,
+                   size_t drop);
   /// Works out the summaries once the run is added.
   void summarise(const ResultStore& store);
 
