@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,21 +27,23 @@ int gridweaveMain(int argc, char** argv);
 namespace {
 
 /// Allocations to go before the one that fails; -1 for none that fails.
-long countdown = -1;
+/// Atomic, for the program's worker threads allocate too.
+std::atomic<long> countdown{-1};
 /// True when every allocation fails once the countdown has run out.
 bool persistent = false;
 /// The allocations that failed.
-long failures = 0;
+std::atomic<long> failures{0};
 
 void* allocate(size_t size) {
-  if (countdown == 0) {
+  long left = countdown.load();
+  while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 0) {
     if (!persistent)
       countdown = -1;
     ++failures;
     throw std::bad_alloc();
   }
-  if (countdown > 0)
-    --countdown;
   if (void* p = std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();
@@ -225,6 +228,15 @@ void everyAllocationMayFail(const std::vector<std::string>& args,
 TEST_F(OutOfMemoryTest, EveryAllocationMayFail) {
   everyAllocationMayFail(
       {"gridweave", "-sP", "-oout.txt", "items.txt", "-rresp", "r2.txt"},
+      "same as the left");
+}
+
+// The result files read on worker threads, each file's messages held until
+// its turn: memory may run out on a worker or on the main thread.
+TEST_F(OutOfMemoryTest, EveryAllocationMayFailOnThreads) {
+  everyAllocationMayFail(
+      {"gridweave", "--threads=4", "-pukitbl", "-sP", "-oout.txt", "items.txt",
+       "r1.txt", "r2.txt", "r1.txt", "run.tap"},
       "same as the left");
 }
 

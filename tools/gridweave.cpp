@@ -14,9 +14,9 @@
 #include "inputs/known_list_reader.h"
 #include "inputs/line_reader.h"
 #include "inputs/response_file.h"
-#include "inputs/result_workers.h"
 #include "platform/command_line.h"
 #include "platform/file_name.h"
+#include "platform/ordered_work.h"
 
 App::App()
     : reader_(store_), tableWriter_(&store_), sourcePageWriter_(store_),
@@ -60,7 +60,7 @@ const char* const kMoreOptionLines[] = {
     "  --heading=T  T heads the next result file's column",
     "  --no-item-list Every name a result file; rows from the results",
     "  --utf8       Inputs without a byte-order mark are UTF-8",
-    "  --threads=N  N threads read the result files (the machine's, at most 8)",
+    "  --threads=N  Read and write on N threads (the machine's, at most 8)",
     "  --help       This help, on standard output.",
     "  --version    Print the version."};
 
@@ -241,7 +241,7 @@ bool App::parseLongOption(const std::string& optionText) {
     // More threads than the most read no faster: the main thread takes
     // the files in turn.
     threads_ = static_cast<size_t>(
-        std::min<uint64_t>(number, ResultWorkers::kMaxThreads));
+        std::min<uint64_t>(number, OrderedWork::kMaxThreads));
     return true;
   }
   if (longValue(optionText, "heading", &value)) {
@@ -444,16 +444,18 @@ int App::readInputs(const std::string& itemBriefFile) {
   store_.keepUnlisted(tableWriter_.mode().showsBaseline || sinceBaseline);
   // The baseline is read on a thread of its own meanwhile, where there are
   // several; its messages wait for its turn, after the result files'.
-  const size_t threads = threads_ ? threads_ : ResultWorkers::machineThreads();
-  BaselineWorker baselineWorker(baseline_, baselineFile_, threads);
+  BaselineWorker baselineWorker(
+      baseline_, baselineFile_,
+      threads_ ? threads_ : OrderedWork::machineThreads());
   // A test runner's file first, or --no-item-list, makes the rows from the
   // results: the first name is a result file too.
   bool results = noItemList_;
   if (!results && !reader_.openFirst(itemBriefFile, &results))
     return 1;
   if (!(results ? readRowsFromResults(itemBriefFile)
-                : readItemsThenResults(itemBriefFile, threads)))
+                : readItemsThenResults(itemBriefFile)))
     return 1;
+  tableWriter_.setThreads(threadsFor(store_.resultCount()));
   flushMessages();
   if (!baselineFile_.empty() &&
       !(baselineWorker.started()
@@ -483,8 +485,7 @@ bool App::readRowsFromResults(const std::string& firstFile) {
   return true;
 }
 
-bool App::readItemsThenResults(const std::string& itemBriefFile,
-                               size_t threads) {
+bool App::readItemsThenResults(const std::string& itemBriefFile) {
   // A heading before the item-brief file is the first result file's.
   if (firstHeaded_ && !resultFiles_.empty() && !headed_[0]) {
     headings_[0] = firstHeading_;
@@ -496,7 +497,8 @@ bool App::readItemsThenResults(const std::string& itemBriefFile,
   std::vector<const std::string*> headings;
   for (size_t k = 0; k < resultFiles_.size(); ++k)
     headings.push_back(headed_[k] ? &headings_[k] : nullptr);
-  return reader_.readResults(resultFiles_, headings, threads);
+  return reader_.readResults(resultFiles_, headings,
+                             threadsFor(resultFiles_.size()));
 }
 
 int App::completeTable(const std::string& itemBriefFile) {
@@ -520,6 +522,15 @@ int App::completeTable(const std::string& itemBriefFile) {
   }
   flushMessages();
   return 0;
+}
+
+size_t App::threadsFor(size_t columns) const {
+  if (threads_ > 0)
+    return threads_;
+  // Starting threads and handing their work over costs more than they
+  // save on a small table (bench/run threads: typical).
+  const size_t cells = (store_.itemCount() - 1) * columns;
+  return cells >= kCellsForThreads ? OrderedWork::machineThreads() : 1;
 }
 
 bool App::checkOutputs(const std::string& itemBriefFile) {

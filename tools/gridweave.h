@@ -71,9 +71,9 @@ class App {
   /// --no-item-list), and the other result files, whose tests are the
   /// rows; false after its message.
   bool readRowsFromResults(const std::string& firstFile);
-  /// Reads the item-brief file, then the result files, \a threads at a
-  /// time; false after its message.
-  bool readItemsThenResults(const std::string& itemBriefFile, size_t threads);
+  /// Reads the item-brief file, then the result files, on the threads
+  /// that threadsFor gives the table; false after its message.
+  bool readItemsThenResults(const std::string& itemBriefFile);
   /// Makes the table ready to write once the inputs are read: the outputs
   /// checked, the history read and the run added to it, the known list
   /// matched, the comparison with the baseline made; gives 0, or 1 after
@@ -101,6 +101,11 @@ class App {
   /// file) or the other output.  The sources and headers that the page
   /// lists are checked as they are listed.
   bool checkOutputs(const std::string& itemBriefFile);
+  /// The threads for a table of the items and \a columns result columns:
+  /// --threads where it was given, else as many as the machine has for a
+  /// table of at least kCellsForThreads cells, one for a smaller one.
+  size_t threadsFor(size_t columns) const;
+  static constexpr size_t kCellsForThreads = size_t(128) << 10;
   /// Writes the table, then the page, and puts them in place in this order
   /// once both are written; gives the exit status.
   int writeOutputs();
@@ -158,8 +163,8 @@ class App {
   bool passFlaky_ = false;
   /// True with --no-item-list: the first name is a result file too.
   bool noItemList_;
-  /// --threads: how many threads read the result files; 0 where it was not
-  /// given, for as many as the machine has.
+  /// --threads: how many threads read the result files and format the
+  /// rows; 0 where it was not given (threadsFor).
   size_t threads_ = 0;
   /// Per result file, the heading that --heading gave it, and whether it
   /// gave one; then the heading given before the first name, and one that

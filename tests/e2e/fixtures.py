@@ -39,7 +39,7 @@ HELP = (USAGE[:-1] +
         b"  --heading=T  T heads the next result file's column\n"
         b"  --no-item-list Every name a result file; rows from the results\n"
         b"  --utf8       Inputs without a byte-order mark are UTF-8\n"
-        b"  --threads=N  N threads read the result files (the machine's, at most 8)\n"
+        b"  --threads=N  Read and write on N threads (the machine's, at most 8)\n"
         b"  --help       This help, on standard output.\n"
         b"  --version    Print the version.\n"
         b"\n")

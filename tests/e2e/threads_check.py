@@ -80,6 +80,36 @@ MIXED = ["r00.txt", "j.xml", "r01.txt", "u16.txt", "t.tap", "r02.txt", "g.sum", 
          "r03.txt", "r04.txt"]
 
 
+def rows_files(width=40, sections=25, per_section=40):
+    """A table of many rows for the writers on several threads: head rows,
+    heading and section rows, names with and without a full stop, texts
+    that repeat their left neighbour, lines missing, a UTF-16 file."""
+    names = [b"[=first heading]", b"[=second heading]"]
+    for k in range(sections):
+        names.append(b"[=part %d]" % k if k % 7 == 3 else b"[section %d]" % k)
+        names += [(b"t%d_%d.c" % (k, i)) if i % 3 else (b"case%d_%d" % (k, i))
+                  for i in range(per_section)]
+    files = {"items.txt": b"[test],heading\n" + b"".join(
+        b"%s,brief %d\n" % (n, i) for i, n in enumerate(names))}
+    tests = [n for n in names if not n.startswith(b"[")]
+    for j in range(width):
+        lines = [b"[test],run %d" % j]
+        for i, n in enumerate(tests):
+            if (i + j) % 17 == 0:
+                continue
+            text = b"failed: the same long text" if (i + j // 3) % 5 == 0 else b"ok %d" % (i % 4)
+            lines.append(n + b"," + text)
+        files["w%02d.txt" % j] = b"\n".join(lines) + b"\n"
+    files["w%02d.txt" % width] = ("[test],wide\r\n" + "".join(
+        "%s,caf\u00e9 \u3042 %d\r\n" % (n.decode(), i) for i, n in enumerate(tests[:50]))
+        ).encode("utf-16")
+    return files, ["items.txt"] + ["w%02d.txt" % j for j in range(width + 1)]
+
+
+ROWS, ROW_NAMES = rows_files()
+LONG_ROWS = dict(ROWS, **{"w00.txt": ROWS["w00.txt"] + b"case0_0," + b"x" * 300 + b"\n"})
+
+
 def corpus_case(name, target):
     """The corpus of a fuzz target, every file a result file of one run."""
     files = {"items.txt": items(NAMES[:4] + [b"t", b"a", b"x.c"])}
@@ -133,6 +163,18 @@ def own_cases():
              files=MANY),
         Case("threads: a baseline, unlisted tests of many files", [], files=MANY,
              shell=baseline_shell, skip_on=("windows",)),
+    ]
+    cases += [
+        Case("threads: rows on several threads, -csv", ["-csv"] + ROW_NAMES, files=ROWS),
+        Case("threads: rows on several threads, -pukicsv", ["-pukicsv"] + ROW_NAMES,
+             files=ROWS),
+        Case("threads: rows on several threads, -pukitbl with its page",
+             ["-pukitbl", "-sPage", "-oout.txt", "-lsame"] + ROW_NAMES, files=ROWS),
+        Case("threads: rows on several threads, no names, no briefs",
+             ["-pukitbl", "-notestname", "-nobrief"] + ROW_NAMES, files=ROWS),
+        Case("threads: rows with a long text, -csv", ["-csv"] + ROW_NAMES, files=LONG_ROWS),
+        Case("threads: rows to standard output closed", ["-csv"] + ROW_NAMES, files=ROWS,
+             stdout_closed=True),
     ]
     for target in ("junit", "tap", "dejagnu", "lines", "utf16"):
         if os.path.isdir(os.path.join(CORPORA, target)):

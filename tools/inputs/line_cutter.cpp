@@ -11,24 +11,34 @@ namespace {
 const size_t kKeptBuffer = 4 * LineCutter::kBlockSize;
 
 /// The buffer of the last cutter to go, for the next one to read into, on
-/// the thread that reads all but the result files that workers read.
+/// the thread that reads all but the files that workers read.
 TextBuffer spareBuffer;
-/// False on a thread whose cutters hand no buffer on (handOnNoBuffer).
-thread_local bool handsOn = true;
+/// Where the cutters of this thread hand their buffer on, once
+/// handOnThrough set it; before, spareBuffer.
+thread_local TextBuffer* handedOn = nullptr;
+thread_local bool handsOnElsewhere = false;
+
+/// The buffer that the cutters of this thread hand on; null for none.
+TextBuffer* spare() { return handsOnElsewhere ? handedOn : &spareBuffer; }
 
 }  // namespace
 
-void LineCutter::handOnNoBuffer() { handsOn = false; }
+void LineCutter::handOnThrough(TextBuffer* buffer) {
+  handedOn = buffer;
+  handsOnElsewhere = true;
+}
 
 LineCutter::~LineCutter() {
-  if (handsOn && buffer_.capacity() <= kKeptBuffer &&
-      buffer_.capacity() > spareBuffer.capacity())
-    std::swap(buffer_, spareBuffer);
+  TextBuffer* next = spare();
+  if (next && buffer_.capacity() <= kKeptBuffer &&
+      buffer_.capacity() > next->capacity())
+    std::swap(buffer_, *next);
 }
 
 void LineCutter::clear() {
-  if (handsOn && buffer_.capacity() == 0)
-    std::swap(buffer_, spareBuffer);
+  TextBuffer* next = spare();
+  if (next && buffer_.capacity() == 0)
+    std::swap(buffer_, *next);
   buffer_.clear();
   begin_ = scan_ = 0;
 }

@@ -44,11 +44,12 @@ class LineCutter {
     return end;
   }
 
-  /// Makes the cutters of the calling thread hand no buffer on: for a
-  /// worker thread, whose buffer would be an object of its own that it
-  /// leaves behind when it ends (MinGW's winpthreads frees such objects
-  /// wrongly).
-  static void handOnNoBuffer();
+  /// Makes the cutters of the calling thread hand their buffer on through
+  /// \a buffer, which its owner keeps, or with null hand none on: for a
+  /// worker thread, whose buffer must be no object of its own, which it
+  /// would leave behind when it ends (MinGW's winpthreads frees such
+  /// objects wrongly).
+  static void handOnThrough(TextBuffer* buffer);
 
   /// Empties the cutter for a new input, its memory kept (or taken from the
   /// cutter before).

@@ -19,7 +19,9 @@ LineReader::LineReader()
 
 void LineReader::setUnmarkedUtf8(bool on) { unmarkedUtf8 = on; }
 
-void LineReader::handOnNoBuffer() { LineCutter::handOnNoBuffer(); }
+void LineReader::handOnThrough(TextBuffer* buffer) {
+  LineCutter::handOnThrough(buffer);
+}
 
 LineReader::~LineReader() = default;
 

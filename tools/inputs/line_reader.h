@@ -62,7 +62,11 @@ class LineReader {
   /// worker thread, whose buffer would be an object of its own that it
   /// leaves behind when it ends (MinGW's winpthreads frees such objects
   /// wrongly).
-  static void handOnNoBuffer();
+  static void handOnNoBuffer() { handOnThrough(nullptr); }
+  /// Makes the readers of the calling thread hand their buffer on through
+  /// \a buffer, which its owner keeps (a worker's, of a work of many
+  /// files); null for none (LineCutter::handOnThrough).
+  static void handOnThrough(TextBuffer* buffer);
 
   /// The rules of an input's text that every reader of it shares, for the
   /// readers that look at its bytes themselves: TextDecoder's mark and

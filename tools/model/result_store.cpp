@@ -12,9 +12,10 @@
 namespace {
 
 /// The first block of the arena of a store of one column read apart: its
-/// cells and texts come in blocks of their own size where they are large,
-/// and the few small things that it keeps take no large page each.
-const size_t kColumnRoom = size_t(64) << 10;
+/// cells and its texts come in blocks of their own size, and the few small
+/// things that it keeps take no large block each (a run of 1,000 files
+/// kept 14 MB more with blocks of 64 KiB).
+const size_t kColumnRoom = size_t(4) << 10;
 
 }  // namespace
 
@@ -75,7 +76,7 @@ char* StoreArena::allocate(size_t n) {
       blocks_.back().capacity() - blocks_.back().size() < n) {
     const size_t room = firstRoom_ << std::min<size_t>(blocks_.size(), 2);
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(room, n));
+    blocks_.back().reserveExactly(std::max(room, n));
   }
   TextBuffer& block = blocks_.back();
   char* p = block.room(n);
@@ -265,6 +266,8 @@ bool ResultStore::addItemBrief(std::string_view item, std::string_view brief,
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   // Anchors are numbered in item order, over every item that takes one.
   const int32_t number = ItemBrief::takesNumber(item) ? ++lastNumber_ : 0;
+  longestItem_ =
+      std::max({longestItem_, item.size(), brief.size(), remark.size()});
   itemBriefs_.emplace_back(arena_.add(item), arena_.add(brief),
                            arena_.add(remark), k, number);
   return itemIndex_.insert(itemBriefs_.back().item(), k);
@@ -278,6 +281,8 @@ bool ResultStore::addFoundItem(std::string_view item, bool section,
     return false;
   const int32_t k = static_cast<int32_t>(itemBriefs_.size());
   const int32_t number = section ? 0 : ++lastNumber_;
+  // A suite's row shows its name in brackets.
+  longestItem_ = std::max(longestItem_, item.size());
   itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
                            std::string_view(), k, number);
   itemBriefs_.back().setFound(section, fromRunner);
@@ -286,6 +291,7 @@ bool ResultStore::addFoundItem(std::string_view item, bool section,
 
 void ResultStore::addHeadingItem(std::string_view item) {
   GW_ASSERT(!itemBriefsFixed_ && itemBriefs_.size() == 1);
+  longestItem_ = std::max(longestItem_, item.size());
   itemBriefs_.emplace_back(arena_.add(item), std::string_view(),
                            std::string_view(), 1, 0);
   itemBriefs_.back().setFound(true, false);
@@ -298,12 +304,14 @@ void ResultStore::addUnlisted(std::string_view name, std::string_view text,
     return;
   // Only the columns that name a test hold a cell of it: most unlisted
   // tests are named by one file of many.
-  int32_t at = unlistedIndex_.find(name);
+  if (!unlistedIndex_)
+    unlistedIndex_ = std::make_unique<NameIndex>();
+  int32_t at = unlistedIndex_->find(name);
   if (at < 0) {
     GW_ASSERT(unlisted_.size() < INT32_MAX);
     at = static_cast<int32_t>(unlisted_.size());
     unlisted_.push_back(UnlistedTest{arena_.add(name), {}});
-    unlistedIndex_.insert(unlisted_.back().name, at);
+    unlistedIndex_->insert(unlisted_.back().name, at);
   }
   UnlistedTest& test = unlisted_[static_cast<size_t>(at)];
   const size_t column = results_.size() - 1;
@@ -446,6 +454,13 @@ void ResultStore::rowTexts(size_t n, size_t count,
   GW_ASSERT(itemBriefsFixed_);
   for (size_t idx = 0; idx < results_.size(); ++idx)
     results_[idx].texts(n, count, texts + idx, results_.size());
+}
+
+size_t ResultStore::longestText() const {
+  size_t longest = items_->longestItem_;
+  for (const Result1& column : results_)
+    longest = std::max(longest, column.longest());
+  return longest;
 }
 
 const ItemBrief& ResultStore::itemBrief(size_t n) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -197,6 +198,8 @@ class Result1 {
   }
   /// True when the column keeps an outcome per cell.
   bool hasOutcomes() const { return outcomes_ != nullptr; }
+  /// The length of the longest text set, replaced ones included.
+  size_t longest() const { return longest_; }
 
  private:
   friend class ResultStore;
@@ -298,6 +301,7 @@ class Result1 {
   bool finished_;
   bool fromRunner_;
   bool userHeading_ = false;
+  size_t longest_ = 0;
   /// The result file's name as it was given.
   std::string name_;
 };
@@ -468,6 +472,9 @@ class ResultStore {
   /// + idx].  Gathered a column at a time, which is what a writer of rows
   /// of many columns spends least on.
   void rowTexts(size_t n, size_t count, std::string_view* texts) const;
+  /// The length of the longest text that the table shows: an item's name,
+  /// brief or remark, or a result's (one replaced included).
+  size_t longestText() const;
   /// Every file that the listings name: each source's listedFileNames, in
   /// the order of the items.
   std::vector<std::string> listedFiles() const;
@@ -532,7 +539,9 @@ class ResultStore {
  private:
   std::vector<UnlistedTest> unlisted_;
   /// A name of unlisted_ to its place there.
-  NameIndex unlistedIndex_;
+  /// Made at the first: a column read apart, which names none as a rule,
+  /// makes no index.
+  std::unique_ptr<NameIndex> unlistedIndex_;
   bool keepUnlisted_ = true;
   /// A text kept by setExactText: as set in the cell, and as read.
   struct ExactText {
@@ -553,6 +562,8 @@ class ResultStore {
   bool itemBriefsFixed_;
   /// The anchor number of the last item that took one.
   int32_t lastNumber_;
+  /// The length of the longest text of an item.
+  size_t longestItem_ = 0;
   /// The item texts, the cells, the texts of finished columns.
   StoreArena arena_;
   /// The store whose items these are: this one, or the one that a store of
@@ -588,6 +599,7 @@ inline void Result1::setText(size_t n, std::string_view text) {
   uint64_t& cell = result_[n];
   const uint64_t old = cell;
   const size_t size = text.size();
+  longest_ = size > longest_ ? size : longest_;
   uint64_t* recent = nullptr;
   if (size > kInlineText && size < kLongLength) {
     recent = &recentSlot(text);

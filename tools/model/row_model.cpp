@@ -87,6 +87,19 @@ void RowModel::restart() {
   walk_.restart();
 }
 
+void RowModel::skipTo(size_t n) {
+  GW_ASSERT(n >= i_ && (n >= itemCount_ || (n - 1) % kBlock == 0));
+  // What next keeps from row to row, without the texts.
+  for (; i_ < n && i_ < itemCount_; ++i_) {
+    const RowKind kind = store_.itemBrief(i_).rowKind();
+    if (kind != RowKind::Heading)
+      leading_ = false;
+    if (nextOdd_ < differing_.size() && differing_[nextOdd_] == i_)
+      ++nextOdd_;
+    walk_.meet(i_, kind);
+  }
+}
+
 size_t RowModel::headRows() const {
   size_t i = 1;
   while (i < itemCount_ && store_.itemBrief(i).rowKind() == RowKind::Heading)

@@ -225,6 +225,14 @@ class RowModel {
   void peek(size_t i, TableRow& row) const;
   /// Starts again at the first row.
   void restart();
+  /// Goes on to the row of item \a n, at or after the next row, as if the
+  /// rows before it had been given: \a n begins a block of kBlock rows
+  /// (1, 1 + kBlock, ...), or is past the last row.  For a writer of rows
+  /// on several threads, each with its model.
+  void skipTo(size_t n);
+  /// The rows gathered together, of which a writer on several threads
+  /// gives each a whole number.
+  static constexpr size_t kBlock = 8;
 
   /// The counts of the survey: the test rows, the test rows whose results
   /// differ in order, and per column its odd and its tied cells.
@@ -323,7 +331,6 @@ class RowModel {
   /// Per column, true where another column has the same heading, not
   /// empty.
   std::vector<bool> sharedHeading_;
-  static constexpr size_t kBlock = 8;
   /// Per item, what the survey found; empty without a survey.
   std::vector<RowCommon> common_;
   std::vector<size_t> differing_;

@@ -23,6 +23,16 @@ void TextBuffer::grow(size_t more) {
   room_ = room;
 }
 
+void TextBuffer::reserveExactly(size_t n) {
+  if (n <= room_)
+    return;
+  char* data = static_cast<char*>(std::realloc(data_, n));
+  if (!data)
+    throw std::bad_alloc();
+  data_ = data;
+  room_ = n;
+}
+
 void TextBuffer::pour(std::string_view text) {
   if ((size_ > 0 && !drain_(context_, view())) || !drain_(context_, text))
     drainFailed_ = true;

@@ -84,6 +84,10 @@ class TextBuffer {
     if (n > size_)
       room(n - size_);
   }
+  /// reserve, with room for exactly \a n bytes where it grows: for a block
+  /// that is filled once and never grows (the store's arena), whose spare
+  /// room would only be memory that the allocator hands out again.
+  void reserveExactly(size_t n);
 
   /// The bytes appended.
   std::string_view view() const { return std::string_view(data_, size_); }
