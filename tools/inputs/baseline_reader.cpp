@@ -299,66 +299,13 @@ class BaselineReader::Parser {
       case Where::Skip:
         return true;
       case Where::Top:
-        if (key_ != JsonFormat::kFormatKey)
-          return !reads() || unexpected();
-        if (value != Value::Number || number_ == 0 || haveFormat_)
-          return unexpected();
-        haveFormat_ = true;
-        table_.setFormat(number_);
-        if (number_ > static_cast<uint64_t>(JsonFormat::kVersion)) {
-          version_ = number_;
-          later_ = true;
-          return fail(JsonFault::Unexpected);
-        }
-        return true;
+        return topValue(value);
       case Where::Column:
-        if (key_ == JsonFormat::kFileKey) {
-          haveFile_ = true;
-          return value == Value::String ? (file_ = table_.keep(*text), true)
-                                        : unexpected();
-        }
-        if (key_ == JsonFormat::kFileBytesKey)
-          return bytesOrNull(value, text, &fileBytes_);
-        if (key_ == JsonFormat::kHeadingBytesKey)
-          return bytesOrNull(value, text, &headingBytes_);
-        return key_ != JsonFormat::kHeadingKey ||
-               textOrNull(value, text, &heading_);
+        return columnValue(value, text);
       case Where::Row:
-        if (key_ == JsonFormat::kKindKey) {
-          if (value != Value::String || haveKind_)
-            return unexpected();
-          haveKind_ = true;
-          kind_ = *text;
-          return true;
-        }
-        if (key_ == JsonFormat::kNameKey) {
-          haveName_ = true;
-          return textOrNull(value, text, &name_);
-        }
-        if (key_ == JsonFormat::kNameBytesKey)
-          return bytesOrNull(value, text, &nameBytes_);
-        if (key_ == JsonFormat::kResultsBytesKey) {
-          // Null where every result is well formed.
-          if (value != Value::Null || haveResultsBytes_)
-            return unexpected();
-          haveResultsBytes_ = true;
-          table_.setKnowsBytes();
-          return true;
-        }
-        if (key_ == JsonFormat::kOutcomesKey)
-          return value == Value::Null || unexpected();
-        return key_ != JsonFormat::kResultsKey || unexpected();
-      case Where::Results: {
-        if (value != Value::Null && value != Value::String)
-          return unexpected();
-        const std::string_view result = value == Value::String
-                                            ? std::string_view(*text)
-                                            : std::string_view();
-        if (table_.addCell(value == Value::String ? &result : nullptr))
-          return true;
-        full_ = true;
-        return fail(JsonFault::Unexpected);
-      }
+        return rowValue(value, text);
+      case Where::Results:
+        return resultValue(value, text);
       case Where::ResultsBytes: {
         Span span;
         if (!bytesOrNull(value, text, &span))
@@ -378,6 +325,75 @@ class BaselineReader::Parser {
         break;
     }
     return unexpected();
+  }
+  /// A value of the document's own keys: the format, refused where it is
+  /// later than this reader's.
+  bool topValue(Value value) {
+    if (key_ != JsonFormat::kFormatKey)
+      return !reads() || unexpected();
+    if (value != Value::Number || number_ == 0 || haveFormat_)
+      return unexpected();
+    haveFormat_ = true;
+    table_.setFormat(number_);
+    if (number_ > static_cast<uint64_t>(JsonFormat::kVersion)) {
+      version_ = number_;
+      later_ = true;
+      return fail(JsonFault::Unexpected);
+    }
+    return true;
+  }
+  /// A value of a column's keys.
+  bool columnValue(Value value, const string_t* text) {
+    if (key_ == JsonFormat::kFileKey) {
+      haveFile_ = true;
+      return value == Value::String ? (file_ = table_.keep(*text), true)
+                                    : unexpected();
+    }
+    if (key_ == JsonFormat::kFileBytesKey)
+      return bytesOrNull(value, text, &fileBytes_);
+    if (key_ == JsonFormat::kHeadingBytesKey)
+      return bytesOrNull(value, text, &headingBytes_);
+    return key_ != JsonFormat::kHeadingKey ||
+           textOrNull(value, text, &heading_);
+  }
+  /// A value of a row's keys, its lists of results and outcomes apart.
+  bool rowValue(Value value, const string_t* text) {
+    if (key_ == JsonFormat::kKindKey) {
+      if (value != Value::String || haveKind_)
+        return unexpected();
+      haveKind_ = true;
+      kind_ = *text;
+      return true;
+    }
+    if (key_ == JsonFormat::kNameKey) {
+      haveName_ = true;
+      return textOrNull(value, text, &name_);
+    }
+    if (key_ == JsonFormat::kNameBytesKey)
+      return bytesOrNull(value, text, &nameBytes_);
+    if (key_ == JsonFormat::kResultsBytesKey) {
+      // Null where every result is well formed.
+      if (value != Value::Null || haveResultsBytes_)
+        return unexpected();
+      haveResultsBytes_ = true;
+      table_.setKnowsBytes();
+      return true;
+    }
+    if (key_ == JsonFormat::kOutcomesKey)
+      return value == Value::Null || unexpected();
+    return key_ != JsonFormat::kResultsKey || unexpected();
+  }
+  /// A result of a row's list: a text or null, refused where the table
+  /// is full.
+  bool resultValue(Value value, const string_t* text) {
+    if (value != Value::Null && value != Value::String)
+      return unexpected();
+    const std::string_view result =
+        value == Value::String ? std::string_view(*text) : std::string_view();
+    if (table_.addCell(value == Value::String ? &result : nullptr))
+      return true;
+    full_ = true;
+    return fail(JsonFault::Unexpected);
   }
   /// Ends a row: a test row is kept, any other dropped.
   bool endRow() {
