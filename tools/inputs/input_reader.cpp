@@ -244,6 +244,23 @@ bool InputReader::readResultsAlone(
     const std::vector<std::string>& names,
     const std::vector<const std::string*>& headings) {
   std::vector<std::unique_ptr<ResultTally>> tallies(names.size());
+  if (!collectAll(names, headings, tallies))
+    return false;
+  first_.reset();
+  addFoundItems(tallies);
+  store_.fixItemBriefs();
+  for (const auto& tally : tallies) {
+    tally->finish();
+    if (!tally->fromRunner() && rules_)
+      giveOutcomes(*rules_);
+  }
+  return true;
+}
+
+bool InputReader::collectAll(
+    const std::vector<std::string>& names,
+    const std::vector<const std::string*>& headings,
+    std::vector<std::unique_ptr<ResultTally>>& tallies) {
   for (size_t k = 0; k < names.size(); ++k) {
     const bool read = guarded(names[k], [&] {
       LineReader own;
@@ -255,7 +272,11 @@ bool InputReader::readResultsAlone(
     if (k < headings.size() && headings[k])
       tallies[k]->fixHeading(*headings[k]);
   }
-  first_.reset();
+  return true;
+}
+
+void InputReader::addFoundItems(
+    const std::vector<std::unique_ptr<ResultTally>>& tallies) {
   // The tests of no suite come first, then each suite in the order first
   // named, with its tests in the order first named, whichever file named
   // them.
@@ -300,13 +321,6 @@ bool InputReader::readResultsAlone(
     for (size_t t : members[at])
       store_.addFoundItem(tests[t].name, false, tests[t].fromRunner);
   }
-  store_.fixItemBriefs();
-  for (const auto& tally : tallies) {
-    tally->finish();
-    if (!tally->fromRunner() && rules_)
-      giveOutcomes(*rules_);
-  }
-  return true;
 }
 
 bool InputReader::readResultInput(LineReader& in, const std::string& name,

@@ -125,6 +125,15 @@ class InputReader {
   /// run without an item list.
   bool collect(LineReader& in, const std::string& name,
                std::unique_ptr<ResultTally>* tally);
+  /// collect for each of \a names into \a tallies, the column of each
+  /// with its heading of \a headings where there is one; false after the
+  /// message of the first that fails.
+  bool collectAll(const std::vector<std::string>& names,
+                  const std::vector<const std::string*>& headings,
+                  std::vector<std::unique_ptr<ResultTally>>& tallies);
+  /// Adds the items that \a tallies named: the tests of no suite, then each
+  /// suite as a section row with its tests, in the order first named.
+  void addFoundItems(const std::vector<std::unique_ptr<ResultTally>>& tallies);
 
   /// Gives each cell of the last result, one of gridweave's own lines,
   /// its outcome by \a rules: none where it has no line.
