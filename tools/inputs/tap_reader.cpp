@@ -91,47 +91,26 @@ std::string_view TapReader::Test::text(std::string& scratch) const {
   return scratch;
 }
 
-bool TapReader::parseTest(std::string_view line, Test* test) {
-  // By pointers into the line: every line of a file is asked.
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* q;
-  if (startsWith(line, "ok")) {
-    test->ok = true;
-    q = begin + 2;
-  } else if (startsWith(line, "not ok")) {
-    test->ok = false;
-    q = begin + 6;
-  } else {
-    return false;
-  }
-  const auto skipBlanksFrom = [end](const char* at) {
-    // Nearly always a single blank.
-    if (end - at >= 2 && at[0] == ' ' && !isBlank(at[1]))
-      return at + 1;
-    while (at < end && isBlank(*at))
-      ++at;
-    return at;
-  };
-  if (q < end && !isBlank(*q))
-    return false;
-  q = skipBlanksFrom(q);
-  const char* digits = q;
-  uint64_t value = 0;
-  while (digits < end && isDigit(*digits))
-    value = value * 10 + static_cast<uint64_t>(*digits++ - '0');
-  test->number = 0;
-  if (digits > q && (digits == end || isBlank(*digits) || *digits == '#')) {
-    // More digits than 18 make a number too large to tell.
-    test->number = digits - q > 18 ? UINT64_MAX : value;
-    q = skipBlanksFrom(digits);
-  }
-  if (q < end && *q == '-' && (q + 1 == end || isBlank(q[1])))
-    q = skipBlanksFrom(q + 1);
-  // The description runs to the first "#" that no backslash escapes: the
-  // line itself up to a "#" where no backslash comes before it.
-  const char* hash = q;
-  bool escapes = false;
+namespace {
+
+/// \a at past the blanks that follow it, up to \a end.
+inline const char* skipBlanksFrom(const char* at, const char* end) {
+  // Nearly always a single blank.
+  if (end - at >= 2 && at[0] == ' ' && !isBlank(at[1]))
+    return at + 1;
+  while (at < end && isBlank(*at))
+    ++at;
+  return at;
+}
+
+/// The first "#" from \a from on that no backslash escapes, or \a end:
+/// where the description that begins at \a from ends, in the line
+/// [\a begin, \a end); \a escapes tells whether a backslash comes before
+/// it.
+inline const char* descriptionEnd(const char* begin, const char* from,
+                                  const char* end, bool* escapes) {
+  const char* hash = from;
+  *escapes = false;
   // Eight bytes at a time up to a word that holds either.
   for (uint64_t word; end - hash >= 8; hash += 8) {
     std::memcpy(&word, hash, 8);
@@ -146,46 +125,98 @@ bool TapReader::parseTest(std::string_view line, Test* test) {
       hash = end;
   }
   for (; hash < end && *hash != '#'; ++hash)
-    escapes |= *hash == '\\';
+    *escapes |= *hash == '\\';
+  return hash;
+}
+
+/// Undoes the escapes of the description that begins at \a p of \a line
+/// into \a out, up to the first "#" that none escapes; gives where it
+/// stopped.
+size_t unescapeDescription(std::string_view line, size_t p, std::string& out) {
+  out.clear();
+  // A character of several bytes goes whole: its second byte may be a
+  // backslash (932's 0x5C) that escapes nothing.
+  while (p < line.size() && line[p] != '#') {
+    if (static_cast<unsigned char>(line[p]) >= 0x80) {
+      const size_t n = characterLength(line, p);
+      out.append(line.data() + p, n);
+      p += n;
+      continue;
+    }
+    if (line[p] == '\\' && p + 1 < line.size() &&
+        (line[p + 1] == '#' || line[p + 1] == '\\'))
+      ++p;
+    out += line[p++];
+  }
+  return p;
+}
+
+/// Sets the directive of \a test, and its rank, from the "#" at \a p of
+/// its \a line where there is one.
+inline void parseDirective(std::string_view line, size_t p,
+                           TapReader::Test* test) {
+  test->directive = std::string_view();
+  test->rank = test->ok ? TapReader::Rank::Ok : TapReader::Rank::NotOk;
+  if (p >= line.size())
+    return;
+  std::string_view word = line.substr(skipBlanks(line, p + 1));
+  const bool skip = beginsWithWord(word, "skip");
+  if (skip || beginsWithWord(word, "todo")) {
+    test->directive = InputReader::trim(word.data(), word.data() + word.size());
+    test->rank = skip       ? TapReader::Rank::Skip
+                 : test->ok ? TapReader::Rank::OkTodo
+                            : TapReader::Rank::NotOkTodo;
+  }
+}
+
+}  // namespace
+
+bool TapReader::parseTest(std::string_view line, Test* test) {
+  // By pointers into the line: every line of a file is asked.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* q;
+  if (startsWith(line, "ok")) {
+    test->ok = true;
+    q = begin + 2;
+  } else if (startsWith(line, "not ok")) {
+    test->ok = false;
+    q = begin + 6;
+  } else {
+    return false;
+  }
+  if (q < end && !isBlank(*q))
+    return false;
+  q = skipBlanksFrom(q, end);
+  const char* digits = q;
+  uint64_t value = 0;
+  while (digits < end && isDigit(*digits))
+    value = value * 10 + static_cast<uint64_t>(*digits++ - '0');
+  test->number = 0;
+  if (digits > q && (digits == end || isBlank(*digits) || *digits == '#')) {
+    // More digits than 18 make a number too large to tell.
+    test->number = digits - q > 18 ? UINT64_MAX : value;
+    q = skipBlanksFrom(digits, end);
+  }
+  if (q < end && *q == '-' && (q + 1 == end || isBlank(q[1])))
+    q = skipBlanksFrom(q + 1, end);
+  // The description runs to the first "#" that no backslash escapes: the
+  // line itself up to a "#" where no backslash comes before it.
+  bool escapes;
+  const char* hash = descriptionEnd(begin, q, end, &escapes);
   size_t p = static_cast<size_t>(q - begin);
   test->escaped = escapes;
   if (!escapes) {
     test->description = std::string_view(q, static_cast<size_t>(hash - q));
     p = static_cast<size_t>(hash - begin);
   } else {
-    test->unescaped.clear();
-    // A character of several bytes goes whole: its second byte may be a
-    // backslash (932's 0x5C) that escapes nothing.
-    while (p < line.size() && line[p] != '#') {
-      if (static_cast<unsigned char>(line[p]) >= 0x80) {
-        const size_t n = characterLength(line, p);
-        test->unescaped.append(line.data() + p, n);
-        p += n;
-        continue;
-      }
-      if (line[p] == '\\' && p + 1 < line.size() &&
-          (line[p + 1] == '#' || line[p + 1] == '\\'))
-        ++p;
-      test->unescaped += line[p++];
-    }
+    p = unescapeDescription(line, p, test->unescaped);
     test->description = test->unescaped;
   }
   while (!test->description.empty() &&
          InputReader::isSpace(test->description.back()))
     test->description.remove_suffix(1);
-  test->directive = std::string_view();
-  test->rank = test->ok ? Rank::Ok : Rank::NotOk;
-  if (p < line.size()) {
-    std::string_view word = line.substr(skipBlanks(line, p + 1));
-    const bool skip = beginsWithWord(word, "skip");
-    if (skip || beginsWithWord(word, "todo")) {
-      test->directive =
-          InputReader::trim(word.data(), word.data() + word.size());
-      test->rank = skip       ? Rank::Skip
-                   : test->ok ? Rank::OkTodo
-                              : Rank::NotOkTodo;
-    }
-  }
+  parseDirective(line, p, test);
   return true;
 }
 
@@ -273,27 +304,32 @@ bool TapReader::read(LineReader& in, ResultTally& tally) {
   };
   FieldScan::eachLine(in, take, flush);
   // The tests that did not run are known by their numbers alone.
-  if (bailedOut && planned) {
-    std::sort(done.begin(), done.end());
-    const ResultStore& store = tally.store();
-    // The items named by a planned number without a result, by number and
-    // place; of several items of one number the first gets the bail out.
-    std::vector<std::pair<uint64_t, size_t>> unrun;
-    for (size_t n = 1; n < store.itemCount(); ++n) {
-      uint64_t number;
-      if (isTestNumber(store.itemBrief(n).item(), &number) && number <= plan &&
-          !std::binary_search(done.begin(), done.end(), number))
-        unrun.emplace_back(number, n);
-    }
-    std::sort(unrun.begin(), unrun.end());
-    std::vector<size_t> items;
-    for (size_t i = 0; i < unrun.size(); ++i)
-      if (i == 0 || unrun[i].first != unrun[i - 1].first)
-        items.push_back(unrun[i].second);
-    std::sort(items.begin(), items.end());
-    for (size_t n : items)
-      tally.add(store.itemBrief(n).item(), bailOut,
-                static_cast<int>(Rank::BailOut), bailOutLine);
-  }
+  if (bailedOut && planned)
+    addUnrun(tally, plan, done, bailOut, bailOutLine);
   return true;
+}
+
+void TapReader::addUnrun(ResultTally& tally, uint64_t plan,
+                         std::vector<uint64_t>& done,
+                         const std::string& bailOut, size_t bailOutLine) {
+  std::sort(done.begin(), done.end());
+  const ResultStore& store = tally.store();
+  // The items named by a planned number without a result, by number and
+  // place; of several items of one number the first gets the bail out.
+  std::vector<std::pair<uint64_t, size_t>> unrun;
+  for (size_t n = 1; n < store.itemCount(); ++n) {
+    uint64_t number;
+    if (isTestNumber(store.itemBrief(n).item(), &number) && number <= plan &&
+        !std::binary_search(done.begin(), done.end(), number))
+      unrun.emplace_back(number, n);
+  }
+  std::sort(unrun.begin(), unrun.end());
+  std::vector<size_t> items;
+  for (size_t i = 0; i < unrun.size(); ++i)
+    if (i == 0 || unrun[i].first != unrun[i - 1].first)
+      items.push_back(unrun[i].second);
+  std::sort(items.begin(), items.end());
+  for (size_t n : items)
+    tally.add(store.itemBrief(n).item(), bailOut,
+              static_cast<int>(Rank::BailOut), bailOutLine);
 }

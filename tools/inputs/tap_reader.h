@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/outcome.h"
 
@@ -57,6 +58,14 @@ class TapReader {
   /// Gives in \a count the number of tests of the plan \a line ("1..N",
   /// maybe with a directive); false when it is no plan.
   static bool parsePlan(std::string_view line, uint64_t* count);
+
+ private:
+  /// After a bail out, gives \a tally the result \a bailOut, of the line
+  /// \a bailOutLine, for each item that a number of the \a plan names
+  /// and no test line of \a done (sorted here) gave a result.
+  static void addUnrun(ResultTally& tally, uint64_t plan,
+                       std::vector<uint64_t>& done, const std::string& bailOut,
+                       size_t bailOutLine);
 };
 
 #endif  // GRIDWEAVE_TAP_READER_H_
