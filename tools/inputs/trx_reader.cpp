@@ -8,6 +8,7 @@
 #include "inputs/junit_reader.h"
 #include "inputs/result_tally.h"
 #include "inputs/xml_reader.h"
+#include "model/keyed_hash.h"
 #include "platform/utf8_converter.h"
 
 namespace {
@@ -93,7 +94,7 @@ class TrxRun {
   Utf8Converter utf8_;
   std::vector<Result> results_;
   // A <UnitTest>'s id to "className.name" of its <TestMethod>.
-  std::unordered_map<std::string, std::string> names_;
+  std::unordered_map<std::string, std::string, KeyedHash> names_;
   std::string unitTest_;
   // The elements open, the root's first, and the results open in them,
   // each with how many results it holds.

@@ -13,8 +13,9 @@
 /// that the process draws from the system once),
 /// so that no input can be made of keys that all land in one place: the
 /// item index's (NameIndex), and as the hasher of every std::unordered_map
-/// and _set keyed by an input (TAP test numbers, the baseline's row names
-/// and headings).  Nothing that the program writes depends on the keys.
+/// and _set keyed by an input (TAP test numbers, TRX test ids, the
+/// baseline's row names and headings).  Nothing that the program writes
+/// depends on the keys.
 class KeyedHash {
  public:
   /// A hash keyed with a seed drawn from the system.
