@@ -63,6 +63,25 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + "...(%d bytes)" % len(data)
 
 
+def run_binary(case, binary, emulator, root, options=()):
+    """Runs the binary as \a case says, in \a root, \a options before the
+    case's arguments: the completed process, stdout None where the case
+    closes it."""
+    env = dict(os.environ)
+    env.update({"LC_ALL": "C", "LANG": "C"})
+    env.update(case.env)
+    command = emulator + [binary] + list(options) + case.args
+    stdout_target = subprocess.PIPE
+    if case.shell:
+        command = ["sh", "-c", case.shell, "sh"] + command
+    if case.stdout_closed:
+        # The shell closes standard output before it starts the program.
+        command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+        stdout_target = subprocess.DEVNULL
+    return subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
+                          stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
+
+
 def run_probes(cases, pool, binary, emulator, crlf):
     """Runs the probe of every case that needs one, once each: the probe ->
     None where it passes, else the reason to skip."""
@@ -99,19 +118,7 @@ def run_case_once(case, binary, emulator, crlf, html5lib=None):
     with tempfile.TemporaryDirectory(prefix="gridweave-e2e-") as root:
         lay_files(root, case.files)
         before = snapshot(root)
-        env = dict(os.environ)
-        env.update({"LC_ALL": "C", "LANG": "C"})
-        env.update(case.env)
-        command = emulator + [binary] + case.args
-        stdout_target = subprocess.PIPE
-        if case.shell:
-            command = ["sh", "-c", case.shell, "sh"] + command
-        if case.stdout_closed:
-            # The shell closes standard output before it starts the program.
-            command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
-            stdout_target = subprocess.DEVNULL
-        proc = subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
-                              stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
+        proc = run_binary(case, binary, emulator, root)
         out = proc.stdout if proc.stdout is not None else b""
         if case.shell and proc.returncode == SKIP and proc.stderr.startswith(b"skip: "):
             # The shell could not set the case up here, and says why.

@@ -26,12 +26,11 @@ import glob
 import importlib
 import os
 import shlex
-import subprocess
 import sys
 import tempfile
 
 from case import Case
-from run import lay_files, snapshot
+from run import lay_files, run_binary, snapshot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPORA = os.path.join(HERE, "..", "fuzz", "corpus")
@@ -195,18 +194,7 @@ def run_once(case, binary, emulator, threads):
     stdout, stderr, files), the temporary directory's name replaced."""
     with tempfile.TemporaryDirectory(prefix="gridweave-threads-") as root:
         lay_files(root, case.files)
-        env = dict(os.environ)
-        env.update({"LC_ALL": "C", "LANG": "C"})
-        env.update(case.env)
-        command = emulator + [binary, "--threads=" + threads] + case.args
-        stdout_target = subprocess.PIPE
-        if case.shell:
-            command = ["sh", "-c", case.shell, "sh"] + command
-        if case.stdout_closed:
-            command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
-            stdout_target = subprocess.DEVNULL
-        proc = subprocess.run(command, cwd=root, env=env, stdin=subprocess.DEVNULL,
-                              stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
+        proc = run_binary(case, binary, emulator, root, ["--threads=" + threads])
         mark = os.fsencode(root)
 
         def plain(data):
