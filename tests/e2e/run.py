@@ -82,6 +82,14 @@ def run_binary(case, binary, emulator, root, options=()):
                           stdout=stdout_target, stderr=subprocess.PIPE, timeout=600)
 
 
+def left_out(case, platform, args):
+    """Whether \a case is left out on \a platform ("posix" or "windows")
+    with the options \a args (instrumented, no_xml)."""
+    return (platform in case.skip_on
+            or (args.instrumented and "instrumented" in case.skip_on)
+            or ("no-xml" if args.no_xml else "xml") in case.skip_on)
+
+
 def run_probes(cases, pool, binary, emulator, crlf):
     """Runs the probe of every case that needs one, once each: the probe ->
     None where it passes, else the reason to skip."""
@@ -198,9 +206,7 @@ def main():
         for case in module.CASES:
             if args.only and args.only not in case.name:
                 continue
-            if (platform in case.skip_on
-                    or (args.instrumented and "instrumented" in case.skip_on)
-                    or ("no-xml" if args.no_xml else "xml") in case.skip_on):
+            if left_out(case, platform, args):
                 skipped += 1
                 continue
             cases.append(case)

@@ -30,7 +30,7 @@ import sys
 import tempfile
 
 from case import Case
-from run import lay_files, run_binary, snapshot
+from run import lay_files, left_out, run_binary, snapshot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPORA = os.path.join(HERE, "..", "fuzz", "corpus")
@@ -242,9 +242,7 @@ def main():
     platform = "windows" if args.crlf else "posix"
     cases = own_cases() + ([] if args.own else suite_cases())
     # Where run.py leaves a case out, so does this.
-    cases = [c for c in cases if args.only in c.name and platform not in c.skip_on
-             and not (args.instrumented and "instrumented" in c.skip_on)
-             and ("no-xml" if args.no_xml else "xml") not in c.skip_on]
+    cases = [c for c in cases if args.only in c.name and not left_out(c, platform, args)]
 
     def run(case, threads):
         # Under an emulator (Wine) a run very rarely ends with status 1
